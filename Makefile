@@ -1,0 +1,66 @@
+# Set-up, build, tests and the sample game. Every target installs what is missing first.
+.PHONY: all deps build build-asan test test-normal test-asan run fuzz tsan bench clean
+
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
+FUZZ_RUNS ?= 100000
+TEST_ENV = BRIX_MSGBOX=ignore SDL_AUDIODRIVER=dummy
+CTEST = ctest --output-on-failure -j $(JOBS) --timeout 120
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(ASAN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIX_SANITIZE=ON -DBRIX_BENCH=OFF
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-normal: build
+	cd $(BUILD) && $(TEST_ENV) xvfb-run -a $(CTEST)
+
+test-asan: build-asan
+	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 xvfb-run -a $(CTEST)
+
+# Runs every test headless, in the normal and in the sanitizer build.
+test: test-normal test-asan
+
+# Until the game exists, the most useful program: the language-file converter.
+run: build
+	$(BUILD)/langconv/langconv </dev/null || true
+
+# libFuzzer targets under clang; FUZZ_RUNS inputs each.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIX_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@set -e; for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
+	  [ -x "$$f" ] || continue; \
+	  name=$$(basename $$f); mkdir -p fuzz-out/$$name; \
+	  seeds=fuzz/seeds/$${name#fuzz_}; [ -d $$seeds ] || seeds=; \
+	  echo "== $$name ($(FUZZ_RUNS) runs)"; \
+	  $$f -runs=$(FUZZ_RUNS) -max_len=65536 fuzz-out/$$name $$seeds; \
+	done
+
+# ThreadSanitizer run of the thread and mutex tests.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIX_TSAN=ON -DBRIX_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_lang
+	cd $(TSAN_BUILD) && $(TEST_ENV) ctest --output-on-failure -R '^lang\.(Thread|Mutex)'
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && $$b; done; true
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

@@ -1,0 +1,45 @@
+# Lua 5.1 (compiled as C++, float numbers) and Box2D 2.4.1 from the unpacked and
+# patched Debian sources in third_party/, plus the system libraries from Debian.
+set(BRIX_THIRD_PARTY ${CMAKE_SOURCE_DIR}/third_party)
+if(NOT EXISTS ${BRIX_THIRD_PARTY}/lua5.1/.brix-stamp OR NOT EXISTS ${BRIX_THIRD_PARTY}/box2d/.brix-stamp)
+  message(FATAL_ERROR "third_party/ is not prepared: run tools/install-deps.sh (make does)")
+endif()
+
+# The engine's random generator; Lua's math.random draws from it too.
+add_library(brix_crt STATIC ${CMAKE_SOURCE_DIR}/platform/source/crt/CrtRandom.cpp)
+target_include_directories(brix_crt PUBLIC ${CMAKE_SOURCE_DIR}/platform/include)
+
+set(LUA_DIR ${BRIX_THIRD_PARTY}/lua5.1/src)
+set(LUA_CORE_NAMES lapi lcode ldebug ldo ldump lfunc lgc llex lmem lobject lopcodes
+  lparser lstate lstring ltable ltm lundump lvm lzio
+  lauxlib lbaselib ldblib liolib lmathlib loslib ltablib lstrlib loadlib linit)
+set(LUA_SOURCES)
+foreach(n ${LUA_CORE_NAMES})
+  list(APPEND LUA_SOURCES ${LUA_DIR}/${n}.c)
+endforeach()
+# Compiled as C++ so that a Lua error is a C++ exception that unwinds native frames.
+set_source_files_properties(${LUA_SOURCES} PROPERTIES LANGUAGE CXX)
+add_library(lua51 STATIC ${LUA_SOURCES})
+target_include_directories(lua51 SYSTEM PUBLIC ${LUA_DIR})
+target_compile_definitions(lua51 PRIVATE LUA_USE_POSIX)
+if(BRIX_LUA_APICHECK)
+  target_compile_definitions(lua51 PUBLIC LUA_USE_APICHECK)
+endif()
+target_compile_options(lua51 PRIVATE -w -x c++)
+target_link_libraries(lua51 PUBLIC brix_crt m)
+
+file(GLOB_RECURSE BOX2D_SOURCES ${BRIX_THIRD_PARTY}/box2d/src/*.cpp)
+add_library(box2d STATIC ${BOX2D_SOURCES})
+target_include_directories(box2d SYSTEM PUBLIC ${BRIX_THIRD_PARTY}/box2d/include)
+target_include_directories(box2d PRIVATE ${BRIX_THIRD_PARTY}/box2d/src)
+target_compile_definitions(box2d PRIVATE NDEBUG)
+target_compile_options(box2d PRIVATE -w)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(CJSON REQUIRED IMPORTED_TARGET libcjson)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(GLEW REQUIRED)
