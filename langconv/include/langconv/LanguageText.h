@@ -1,0 +1,34 @@
+// The editable text file: one id=text line per text id, texts escaped, lines
+// ending in CR LF, UTF-8 with a byte-order signature.
+#pragma once
+
+#include <langconv/Quillstorm_DAT_Type.h>
+#include <langconv/TArrayOfByte.h>
+
+#include <string>
+#include <vector>
+
+namespace langconv {
+
+// What a string that is not sound is written as.
+extern const char* const UnsoundStringText;
+
+// Pass as the language index to write every language, each under a
+// "[language id]" header line.
+constexpr int AllLanguages = -1;
+
+// Writes the texts of one language (or all of them) as text-file lines,
+// preceded by the UTF-8 signature EF BB BF when withSignature is set. False
+// when the language index is outside the record.
+bool BuildLanguageText(const Quillstorm_DAT_Type& dat, int languageIndex, bool withSignature, TArrayOfByte& text);
+
+// Applies the lines of a text file to the texts of one block: a line
+// "key=value" whose key (before the first "=", at least one byte, untrimmed)
+// equals a text id replaces that id's text with the unescaped value. Lines end
+// at CR LF, LF or CR; a leading signature is dropped; other lines are ignored
+// and a later line for the same id wins. A value longer than MaxTextBytes is
+// refused: the old text stays and the id is appended to refusedIds.
+void ApplyLanguageText(const Quillstorm_RWStringArrayType& ids, Quillstorm_TXGP_blockType& block,
+                       const TArrayOfByte& text, std::vector<std::string>& refusedIds);
+
+} // namespace langconv

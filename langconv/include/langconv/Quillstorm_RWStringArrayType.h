@@ -1,0 +1,13 @@
+// Quillstorm_RWStringArrayType: a list of stored strings (language ids, text
+// ids, or the texts of one language).
+#pragma once
+
+#include <langconv/Quillstorm_RWStringType.h>
+
+#include <vector>
+
+namespace langconv {
+
+using Quillstorm_RWStringArrayType = std::vector<Quillstorm_RWStringType>;
+
+} // namespace langconv
