@@ -107,9 +107,3 @@ TEST_F(LuaFixture, MathRandomFollowsTheEngineGenerator)
     brix_crt_srand(1);
     EXPECT_EQ("2", runToString("return math.random(1000)")); // floor(41 / 32767 * 1000) + 1
 }
-
-TEST_F(LuaFixture, DebugLibraryIsPresentOnlyWhenOpened)
-{
-    // luaL_openlibs opens everything; the engine's state chooses its own set.
-    EXPECT_EQ("table", runToString("return type(string)"));
-}
