@@ -1,0 +1,212 @@
+// The command line, console texts, waits and exit codes of the converter,
+// through the entry function and through the built program.
+#include "LanguageFileFixture.h"
+
+#include <langconv/Converter.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+
+using namespace langconv;
+using namespace langconv_test;
+
+extern char** environ;
+
+namespace {
+
+const std::string banner = "\n"
+                           " -----------------------------------------------------------------------------\n"
+                           " Quillstorm .dat <-> .txt Converter v0.10\n"
+                           " -----------------------------------------------------------------------------\n"
+                           "\n";
+
+std::string usage(const std::string& name)
+{
+    return " E R R O R !\n"
+           "\n"
+           " Usage: " + name + " <switch> <dat_file> <text_file> <langID>\n"
+           "\n"
+           " Examples:\n"
+           "\n"
+           " Export the english language to textfile:\n"
+           "   " + name + " EXP TEXTS_BASIC.dat english.txt en_EN\n"
+           "\n"
+           " Import the english language from the given textfile:\n"
+           "   " + name + " IMP TEXTS_BASIC.dat english.txt en_EN\n"
+           "\n"
+           " You can add new language section:\n"
+           "   " + name + " IMP TEXTS_BASIC.dat english.txt hu_HU\n";
+}
+
+struct ConsoleRun {
+    int exitCode = -1;
+    std::string console;
+    std::vector<unsigned> waits;
+};
+
+ConsoleRun run(const std::vector<std::string>& args)
+{
+    std::vector<const char*> argv;
+    for (const auto& arg : args)
+        argv.push_back(arg.c_str());
+    ConsoleRun result;
+    std::ostringstream out;
+    result.exitCode = RunConverter(static_cast<int>(argv.size()), argv.data(), out,
+                                   [&](unsigned ms) { result.waits.push_back(ms); });
+    result.console = out.str();
+    return result;
+}
+
+} // namespace
+
+TEST(Converter, SeparatorIsABlankAnd77Hyphens)
+{
+    const std::string line = banner.substr(1, banner.find('\n', 1) - 1);
+    EXPECT_EQ(line.size(), 78u);
+    EXPECT_EQ(line, " " + std::string(77, '-'));
+}
+
+TEST(Converter, UsageForEveryWrongCommandLine)
+{
+    ScratchDir dir;
+    dir.write("TEXTS_BASIC.dat", fixtureFile());
+    const std::string dat = dir.file("TEXTS_BASIC.dat");
+    const std::vector<std::vector<std::string>> cases = {
+        {"/usr/local/bin/langconv"},
+        {"/usr/local/bin/langconv", "EXP", dat, dir.file("out.txt")},
+        {"/usr/local/bin/langconv", "CONV", dat, dir.file("out.txt"), "en_EN"},
+        {"/usr/local/bin/langconv", "EXPORT", dat, dir.file("out.txt"), "en_EN"},
+        {"/usr/local/bin/langconv", "EXP", dat, dir.file("out.txt"), "xx_XX"},
+        {"/usr/local/bin/langconv", "IMP", dat, dir.file("missing.txt"), "en_EN"},
+        {"/usr/local/bin/langconv", "EXP", dir.file("missing.dat"), dir.file("out.txt"), "en_EN"},
+    };
+    for (const auto& args : cases) {
+        const ConsoleRun result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << args.size();
+        EXPECT_EQ(result.console, banner + usage("langconv")) << args.size();
+        EXPECT_EQ(result.waits, std::vector<unsigned>{3789});
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"TEXTS_BASIC.dat"}));
+}
+
+TEST(Converter, ProgramNameIsThePathAfterTheLastSeparator)
+{
+    EXPECT_EQ(run({"C:\\tools\\langconv.exe"}).console, banner + usage("langconv.exe"));
+    EXPECT_EQ(run({"./bin/lc"}).console, banner + usage("lc"));
+    EXPECT_EQ(run({"lc"}).console, banner + usage("lc"));
+    EXPECT_EQ(run({}).console, banner + usage(""));
+}
+
+TEST(Converter, ExportAndImportInAnyCase)
+{
+    ScratchDir dir;
+    dir.write("TEXTS_BASIC.dat", fixtureFile());
+    const std::string dat = dir.file("TEXTS_BASIC.dat"), text = dir.file("english.txt");
+
+    for (const char* command : {"EXP", "exp", "eXp"}) {
+        const ConsoleRun result = run({"langconv", command, dat, text, "en_EN", "ignored"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.console, banner + " O.K. Successfully exported!\n");
+        EXPECT_EQ(result.waits, std::vector<unsigned>{2000});
+    }
+    for (const char* command : {"IMP", "imp", "Imp"}) {
+        const ConsoleRun result = run({"langconv", command, dat, text, "en_EN"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.console, banner + " O.K. Successfully Imported!\n");
+        EXPECT_EQ(result.waits, std::vector<unsigned>{2000});
+    }
+    EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), fixtureFile());
+}
+
+TEST(Converter, ImportNamesTooLongTextsAndStillSucceeds)
+{
+    ScratchDir dir;
+    dir.write("TEXTS_BASIC.dat", fixtureFile());
+    dir.write("in.txt", toBytes("HELP=" + std::string(32000, 'x') + "\r\n"));
+    const ConsoleRun result = run({"langconv", "IMP", dir.file("TEXTS_BASIC.dat"), dir.file("in.txt"), "hu_HU"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.console, banner + " Text too long (32000 bytes or more), old text kept for id: HELP\n"
+                                  " O.K. Successfully Imported!\n");
+    EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), fixtureFile());
+}
+
+#ifdef LANGCONV_EXECUTABLE
+namespace {
+
+struct ChildRun {
+    int exitCode = -1;
+    std::string console;
+    double seconds = 0;
+};
+
+// Runs the built program with standard input closed and its output in a pipe.
+ChildRun runProgram(const std::vector<std::string>& args)
+{
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+
+    std::vector<char*> argv;
+    std::string program = LANGCONV_EXECUTABLE;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (auto& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    ChildRun result;
+    EXPECT_EQ(spawned, 0);
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        result.console.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+} // namespace
+
+TEST(ConverterProgram, EndsByItselfWithStandardInputClosed)
+{
+    ScratchDir dir;
+    dir.write("TEXTS_BASIC.dat", fixtureFile());
+
+    const ChildRun failed = runProgram({"EXP", dir.file("TEXTS_BASIC.dat"), dir.file("a.txt")});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.console, banner + usage("langconv"));
+    EXPECT_GE(failed.seconds, 3.7);
+
+    const ChildRun exported = runProgram({"exp", dir.file("TEXTS_BASIC.dat"), dir.file("a.txt"), "hu_HU"});
+    EXPECT_EQ(exported.exitCode, 0);
+    EXPECT_EQ(exported.console, banner + " O.K. Successfully exported!\n");
+    EXPECT_GE(exported.seconds, 1.9);
+
+    const ChildRun imported = runProgram({"IMP", dir.file("TEXTS_BASIC.dat"), dir.file("a.txt"), "de_DE"});
+    EXPECT_EQ(imported.exitCode, 0);
+    EXPECT_EQ(imported.console, banner + " O.K. Successfully Imported!\n");
+    auto languages = fixtureLanguages();
+    languages.push_back({"de_DE", languages[1].texts});
+    EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), makeLanguageFile(languages, fixtureIds()));
+}
+#endif
