@@ -1,0 +1,365 @@
+// The engine's byte string: inline storage for up to 15 bytes, a heap buffer
+// grown by at least half its capacity beyond that.
+#include <lang/String.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
+namespace lang
+{
+
+namespace
+{
+
+int textLength(const char* text)
+{
+    if (!text)
+        return 0;
+    size_t n = strlen(text);
+    return n > static_cast<size_t>(INT_MAX - 1) ? INT_MAX - 1 : static_cast<int>(n);
+}
+
+// Clamps [pos, pos + count) to a string of the given length; a negative count
+// means up to the end.
+void clampRange(int length, int& pos, int& count)
+{
+    if (pos < 0)
+        pos = 0;
+    if (pos > length)
+        pos = length;
+    if (count < 0 || count > length - pos)
+        count = length - pos;
+}
+
+// One UTF-8 encoding of a code point; returns the byte count (0 when too large).
+int encodeUTF8(uint32_t cp, char* out)
+{
+    if (cp < 0x80)
+    {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800)
+    {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp <= 0xFFFF)
+    {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    if (cp < 0x200000)
+    {
+        out[0] = static_cast<char>(0xF0 | (cp >> 18));
+        out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 4;
+    }
+    return 0;
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+String::String() : m_length(0), m_capacity(INLINE_CAPACITY)
+{
+    m_store.chars[0] = 0;
+}
+
+String::String(const char* text) : m_length(0), m_capacity(INLINE_CAPACITY)
+{
+    m_store.chars[0] = 0;
+    appendChars(text, textLength(text));
+}
+
+String::String(const String& other) : m_length(0), m_capacity(INLINE_CAPACITY)
+{
+    m_store.chars[0] = 0;
+    appendChars(other.c_str(), other.m_length);
+}
+
+String::String(const String& other, int pos, int count) : m_length(0), m_capacity(INLINE_CAPACITY)
+{
+    m_store.chars[0] = 0;
+    assign(other, pos, count);
+}
+
+String::~String()
+{
+    if (m_capacity > INLINE_CAPACITY)
+        delete[] m_store.heap;
+}
+
+String& String::operator=(const String& other)
+{
+    if (this != &other)
+        assign(other, 0, -1);
+    return *this;
+}
+
+String& String::operator=(const char* text)
+{
+    assignChars(text, textLength(text));
+    return *this;
+}
+
+String String::fromUTF16(const uint16_t* text)
+{
+    String result;
+    if (!text)
+        return result;
+    size_t n = 0;
+    while (text[n])
+        ++n;
+    char utf8[4];
+    for (size_t i = 0; i < n;)
+    {
+        uint32_t unit = text[i];
+        uint32_t cp = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+        {
+            // A high surrogate needs a second unit; the last one alone is dropped.
+            if (i + 1 >= n)
+                break;
+            cp = 0x10000 + (unit - 0xD800) * 1024 + (static_cast<uint32_t>(text[i + 1]) - 0xDC00);
+            i += 2;
+        }
+        else
+        {
+            i += 1;
+        }
+        int bytes = encodeUTF8(cp, utf8);
+        result.appendChars(utf8, bytes);
+    }
+    return result;
+}
+
+void String::setLength(int length)
+{
+    m_length = length;
+    data()[length] = 0;
+}
+
+void String::assign(const String& src, int pos, int count)
+{
+    clampRange(src.m_length, pos, count);
+    if (&src == this)
+    {
+        // The substring is computed in place: cut after it, then move it to the front.
+        char* chars = data();
+        memmove(chars, chars + pos, static_cast<size_t>(count));
+        setLength(count);
+        return;
+    }
+    ensureCapacity(count);
+    memcpy(data(), src.c_str() + pos, static_cast<size_t>(count));
+    setLength(count);
+}
+
+void String::assignChars(const char* chars, int count)
+{
+    if (count < 0)
+        count = 0;
+    const char* own = c_str();
+    if (chars >= own && chars <= own + m_length)
+    {
+        assign(*this, static_cast<int>(chars - own), count);
+        return;
+    }
+    ensureCapacity(count);
+    if (count > 0)
+        memcpy(data(), chars, static_cast<size_t>(count));
+    setLength(count);
+}
+
+void String::ensureCapacity(int count)
+{
+    if (m_capacity >= count)
+        return;
+    // At least half again the old capacity keeps repeated appends linear;
+    // the sum is taken in 64 bits and held below INT_MAX so that it cannot wrap.
+    long long grown = static_cast<long long>(m_capacity) + m_capacity / 2;
+    long long newCapacity = grown > count ? grown : count;
+    if (newCapacity > INT_MAX - 1)
+        newCapacity = INT_MAX - 1;
+    char* buffer = new char[static_cast<size_t>(newCapacity) + 1];
+    memcpy(buffer, c_str(), static_cast<size_t>(m_length));
+    if (m_capacity > INLINE_CAPACITY)
+        delete[] m_store.heap;
+    m_store.heap = buffer;
+    m_capacity = static_cast<int>(newCapacity);
+    buffer[m_length] = 0;
+}
+
+void String::resize(int count)
+{
+    if (count < 0)
+        count = 0;
+    if (count < m_length)
+    {
+        setLength(count);
+    }
+    else if (count > m_length)
+    {
+        ensureCapacity(count);
+        memset(data() + m_length, 0, static_cast<size_t>(count - m_length));
+        setLength(count);
+    }
+}
+
+void String::appendChars(const char* chars, int count)
+{
+    if (count <= 0)
+        return;
+    // The source may lie inside this string's own buffer, which growth frees.
+    const char* own = c_str();
+    bool inside = chars >= own && chars <= own + m_length;
+    std::ptrdiff_t offset = chars - own;
+    if (count > INT_MAX - 1 - m_length)
+        count = INT_MAX - 1 - m_length;
+    ensureCapacity(m_length + count);
+    if (inside)
+        chars = c_str() + offset;
+    memmove(data() + m_length, chars, static_cast<size_t>(count));
+    setLength(m_length + count);
+}
+
+void String::appendString(const String& other)
+{
+    appendChars(other.c_str(), other.m_length);
+}
+
+void String::append(const char* text)
+{
+    appendChars(text, textLength(text));
+}
+
+String String::substring(int begin) const
+{
+    return String(*this, begin, -1);
+}
+
+String String::substring(int begin, int end) const
+{
+    if (begin < 0)
+        begin = 0;
+    if (begin > m_length)
+        begin = m_length;
+    if (end > m_length)
+        end = m_length;
+    if (end < begin)
+        end = begin;
+    return String(*this, begin, end - begin);
+}
+
+int String::indexOf(const String& needle, int start) const
+{
+    int n = needle.m_length;
+    if (m_length == 0 || n == 0)
+        return -1;
+    if (start < 0)
+        start = 0;
+    const char* hay = c_str();
+    const char* pin = needle.c_str();
+    for (int i = start; i <= m_length - n; ++i)
+    {
+        if (hay[i] == pin[0] && memcmp(hay + i, pin, static_cast<size_t>(n)) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int String::lastIndexOf(const String& needle, int start) const
+{
+    int n = needle.m_length;
+    if (start > m_length - n)
+        start = m_length - n;
+    const char* hay = c_str();
+    const char* pin = needle.c_str();
+    for (int i = start; i >= 0; --i)
+    {
+        if (memcmp(hay + i, pin, static_cast<size_t>(n)) == 0)
+            return i;
+    }
+    return -1;
+}
+
+String String::toLowerCase() const
+{
+    String result(*this);
+    char* chars = result.data();
+    for (int i = 0; i < result.m_length; ++i)
+        chars[i] = asciiLower(chars[i]);
+    return result;
+}
+
+String String::toUpperCase() const
+{
+    String result(*this);
+    char* chars = result.data();
+    for (int i = 0; i < result.m_length; ++i)
+        chars[i] = asciiUpper(chars[i]);
+    return result;
+}
+
+String String::replaceBackslashes() const
+{
+    String result(*this);
+    char* chars = result.data();
+    for (int i = 0; i < result.m_length; ++i)
+    {
+        if (chars[i] == '\\')
+            chars[i] = '/';
+    }
+    return result;
+}
+
+int String::compareTo(const String& other) const
+{
+    int n = m_length < other.m_length ? m_length : other.m_length;
+    int c = memcmp(c_str(), other.c_str(), static_cast<size_t>(n));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    if (m_length == other.m_length)
+        return 0;
+    return m_length < other.m_length ? -1 : 1;
+}
+
+bool String::equals(const char* text) const
+{
+    int n = textLength(text);
+    return n == m_length && memcmp(c_str(), text ? text : "", static_cast<size_t>(n)) == 0;
+}
+
+String operator+(const String& left, const String& right)
+{
+    String result;
+    result.ensureCapacity(left.length() + right.length());
+    result.appendString(left);
+    result.appendString(right);
+    return result;
+}
+
+String operator+(const String& left, const char* right)
+{
+    String result(left);
+    result.append(right);
+    return result;
+}
+
+} // namespace lang
