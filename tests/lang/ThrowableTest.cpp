@@ -29,10 +29,10 @@ std::string message(const Throwable& e)
 }
 
 // Sets BRIX_MSGBOX for one scope and restores the previous value.
-class MessageBoxAnswer
+class ScopedMessageBoxAnswer
 {
 public:
-    explicit MessageBoxAnswer(const char* answer)
+    explicit ScopedMessageBoxAnswer(const char* answer)
     {
         const char* old = getenv("BRIX_MSGBOX");
         m_had = old != nullptr;
@@ -40,7 +40,7 @@ public:
             m_old = old;
         setenv("BRIX_MSGBOX", answer, 1);
     }
-    ~MessageBoxAnswer()
+    ~ScopedMessageBoxAnswer()
     {
         if (m_had)
             setenv("BRIX_MSGBOX", m_old.c_str(), 1);
@@ -140,7 +140,7 @@ TEST(Throwable, ShowMessageBoxRetryAndIgnoreReturn)
     const lang::Exception e(Format("script {0} failed", "menu.lua"));
     for (const char* answer : {"retry", "ignore"})
     {
-        MessageBoxAnswer scoped(answer);
+        ScopedMessageBoxAnswer scoped(answer);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         Throwable::showMessageBox(e);
