@@ -3,6 +3,8 @@
 #include <io/IOException.h>
 #include <io/PathName.h>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,11 +12,6 @@
 
 namespace
 {
-
-std::string messageOf(const lang::Throwable& e)
-{
-    return e.getMessage().toString().c_str();
-}
 
 struct PathCase
 {

@@ -1,0 +1,86 @@
+// Input stream on a file in the per-user application-data folder.
+#include <io/AppDataInputStream.h>
+#include <io/IOException.h>
+
+#include "StdioFile.h"
+
+#include <sys/types.h>
+
+namespace io
+{
+
+namespace
+{
+
+lang::String& readRoot()
+{
+    static lang::String folder;
+    return folder;
+}
+
+} // namespace
+
+void AppDataInputStream::setRoot(const lang::String& folder)
+{
+    readRoot() = folder;
+}
+
+lang::String AppDataInputStream::root()
+{
+    return readRoot();
+}
+
+AppDataInputStream::AppDataInputStream(const lang::String& fileName) : m_file(nullptr)
+{
+    if (!stdio::appDataPath(readRoot(), fileName, m_name))
+    {
+        throw IOException(lang::Format("Failed to open {0}, the name leads outside the application-data folder",
+            stdio::shortenedName(fileName)));
+    }
+    m_file = fopen(m_name.c_str(), "rb");
+    if (!m_file)
+        throw IOException(lang::Format("Failed to open {0}", stdio::shortenedName(m_name)));
+}
+
+AppDataInputStream::~AppDataInputStream()
+{
+    if (m_file)
+        fclose(m_file);
+}
+
+int AppDataInputStream::read(char* buffer, int n)
+{
+    return stdio::read(m_file, buffer, n, m_name);
+}
+
+bool AppDataInputStream::seek(int offset, int whence)
+{
+    switch (whence)
+    {
+    case SEEK_FROM_START:
+        return fseeko(m_file, offset, SEEK_SET) == 0;
+    case SEEK_FROM_CURRENT:
+        return fseeko(m_file, offset, SEEK_CUR) == 0;
+    case SEEK_FROM_END:
+        return fseeko(m_file, offset, SEEK_END) == 0;
+    default:
+        return false;
+    }
+}
+
+int AppDataInputStream::available()
+{
+    if (!m_file)
+        return 0;
+    int bytes = 0;
+    if (!stdio::available(m_file, bytes))
+        throw IOException(lang::Format("Failed to seek {0}", m_name));
+    return bytes;
+}
+
+lang::String AppDataInputStream::toString() const
+{
+    return m_name;
+}
+
+} // namespace io

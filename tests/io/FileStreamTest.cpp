@@ -1,0 +1,142 @@
+// File input and output streams: errors with their exact texts, skip, seek
+// and available on real files.
+#include <io/FileInputStream.h>
+#include <io/FileNotFoundException.h>
+#include <io/FileOutputStream.h>
+#include <io/IOException.h>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace
+{
+
+TEST(FileInputStream, OpenErrorsShortenLongNames)
+{
+    TempDir dir;
+    std::string shortName = dir.file("missing.dat");
+    std::string longName = dir.file("");
+    longName += std::string(200 - longName.size(), 'n');
+    ASSERT_EQ(200u, longName.size());
+    std::string exactly128 = dir.file("");
+    exactly128 += std::string(128 - exactly128.size(), 'm');
+
+    const struct
+    {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {shortName, shortName},
+        {exactly128, exactly128},
+        {longName, "... " + longName.substr(200 - 124)},
+    };
+    for (const auto& c : cases)
+    {
+        try
+        {
+            io::FileInputStream in(c.name.c_str());
+            ADD_FAILURE() << "opened " << c.name;
+        }
+        catch (const io::IOException& e)
+        {
+            EXPECT_EQ("Failed to open " + c.shown + " with errno " + std::to_string(ENOENT), messageOf(e));
+        }
+    }
+}
+
+TEST(FileInputStream, ReadErrorNamesTheRequestedCount)
+{
+    TempDir dir;
+    // A folder opens but cannot be read.
+    io::FileInputStream in(dir.path().c_str());
+    char buffer[10];
+    try
+    {
+        in.read(buffer, 10);
+        FAIL() << "reading a folder succeeded";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to read 10 bytes from " + dir.path(), messageOf(e));
+    }
+}
+
+TEST(FileInputStream, ReadSkipSeekAndAvailable)
+{
+    TempDir dir;
+    dir.write("ten.bin", "0123456789");
+    io::FileInputStream in(dir.file("ten.bin").c_str());
+    EXPECT_EQ(dir.file("ten.bin"), in.toString().c_str());
+    EXPECT_EQ(10, in.available());
+
+    EXPECT_EQ(0, in.skip(-5));
+    EXPECT_EQ(10, in.skip(1000));
+    EXPECT_EQ(0, in.available());
+    char buffer[16] = {};
+    EXPECT_EQ(0, in.read(buffer, 4)); // the end is not an error
+
+    EXPECT_TRUE(in.seek(2, io::InputStream::SEEK_FROM_START));
+    EXPECT_EQ(8, in.available());
+    EXPECT_TRUE(in.seek(3, io::InputStream::SEEK_FROM_CURRENT));
+    EXPECT_EQ(5, in.available());
+    EXPECT_TRUE(in.seek(-4, io::InputStream::SEEK_FROM_END));
+    EXPECT_EQ(4, in.read(buffer, 16));
+    EXPECT_EQ("6789", std::string(buffer, 4));
+    EXPECT_FALSE(in.seek(0, 7));
+    EXPECT_FALSE(in.seek(-100, io::InputStream::SEEK_FROM_START));
+    EXPECT_EQ(0, in.available());
+
+    EXPECT_TRUE(in.seek(1, io::InputStream::SEEK_FROM_START));
+    EXPECT_EQ(3, in.skip(3));
+    EXPECT_EQ(2, in.read(buffer, 2));
+    EXPECT_EQ("45", std::string(buffer, 2));
+}
+
+TEST(FileOutputStream, WritesAndReportsFailures)
+{
+    TempDir dir;
+    {
+        io::FileOutputStream out(dir.file("out.bin").c_str());
+        out.write("abc", 3);
+        out.write("defg", 4);
+        out.write("x", 0);
+        EXPECT_EQ(dir.file("out.bin"), out.toString().c_str());
+    }
+    EXPECT_EQ("abcdefg", dir.readBack("out.bin"));
+
+    // Opening truncates.
+    {
+        io::FileOutputStream out(dir.file("out.bin").c_str());
+    }
+    EXPECT_EQ("", dir.readBack("out.bin"));
+
+    std::string noFolder = dir.file("no/such/folder.bin");
+    try
+    {
+        io::FileOutputStream out(noFolder.c_str());
+        FAIL() << "opened a file in a missing folder";
+    }
+    catch (const io::FileNotFoundException& e)
+    {
+        EXPECT_EQ("Failed to open " + noFolder + " for writing", messageOf(e));
+    }
+}
+
+TEST(FileOutputStream, FullDeviceFailsInTheWrite)
+{
+    io::FileOutputStream out("/dev/full");
+    try
+    {
+        out.write("abc", 3);
+        FAIL() << "a write to a full device succeeded";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to write 3 bytes to /dev/full", messageOf(e));
+    }
+}
+
+} // namespace
