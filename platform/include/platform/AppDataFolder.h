@@ -1,0 +1,14 @@
+// The per-user folder for an application's data:
+// ${XDG_DATA_HOME:-$HOME/.local/share}/<publisher>/<product>, made when missing.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The folder's path in folder, creating every missing part. False (folder
+// left empty) when either name is empty, ".", ".." or holds a "/", when no
+// home folder is known, or when the folder cannot be made.
+bool appDataFolder(const std::string& publisher, const std::string& product, std::string& folder);
+
+} // namespace platform

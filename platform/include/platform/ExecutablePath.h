@@ -1,0 +1,13 @@
+// Where the running program's executable lies (from /proc/self/exe).
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The executable's full path; empty when it cannot be read.
+std::string executablePath();
+// The folder of the executable, without a trailing "/" (but "/" for the root).
+std::string executableFolder();
+
+} // namespace platform

@@ -1,0 +1,56 @@
+// The event source on SDL2: turns SDL events into the Windows-meaning event
+// records (keys as virtual-key codes, typed text as code points with
+// backspace, tab, enter and escape made from their keys, mouse, wheel in
+// units of 120, fingers in client pixels, size, focus, leave and close).
+#pragma once
+
+#include <platform/EventSource.h>
+
+#include <SDL.h>
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class SdlEventAdapter : public EventSource {
+public:
+    // Starts SDL's event subsystem (a window is not needed for that).
+    SdlEventAdapter();
+    ~SdlEventAdapter() override;
+
+    bool poll(Event& event) override;
+    bool wait(Event& event) override;
+    bool waitFor(Event& event, int timeoutMs) override;
+    void postQuit(int code) override;
+    void post(const Event& event) override;
+
+    // Appends the events one SDL event stands for (none, one, or a key and
+    // the character it types, or one per code point of a text).
+    void translate(const SDL_Event& sdl, std::vector<Event>& out);
+    // The virtual-key code of a key, 0 for keys that have none.
+    static int virtualKeyOf(const SDL_Keysym& key);
+    // Client size that finger positions scale to when the event names no
+    // window SDL knows (fingers come in fractions of the window).
+    void setTouchArea(int width, int height);
+
+private:
+    bool takeQueued(Event& event);
+    void pump(const SDL_Event& sdl);
+
+    std::deque<Event> queued_;
+    std::vector<Event> scratch_;
+    bool quitPosted_ = false;
+    int quitCode_ = 0;
+    Uint32 wakeEvent_ = 0;
+    int touchWidth_ = 0;
+    int touchHeight_ = 0;
+
+    // Events posted from other threads, moved into the queue when the wake
+    // event they sent reaches the main thread.
+    std::mutex postedLock_;
+    std::deque<Event> posted_;
+};
+
+} // namespace platform

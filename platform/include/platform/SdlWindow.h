@@ -1,0 +1,74 @@
+// The main window on SDL2 with its X11 driver, created with the OpenGL
+// attributes the devices need (compatibility profile, 32 depth bits or 24
+// when the server has no such visual).
+#pragma once
+
+#include <platform/Window.h>
+#include <platform/WindowSettings.h>
+
+#include <array>
+#include <cstdint>
+
+struct SDL_Window;
+struct SDL_Cursor;
+
+namespace platform {
+
+class SdlWindow : public Window {
+public:
+    // Throws std::runtime_error with the reason when no window can be made.
+    explicit SdlWindow(const WindowSettings& settings);
+    ~SdlWindow() override;
+
+    void setTitle(const std::string& title) override;
+    std::string title() const override;
+
+    Rect clientRect() const override;
+    void setClientSize(int width, int height) override;
+    void setClientRect(const Rect& rect) override;
+
+    bool setFullscreen(bool on) override;
+    bool isFullscreen() const override;
+    void refitFullscreen() override;
+
+    Rect displayBounds() const override;
+
+    void minimize() override;
+    void restore() override;
+    void activate() override;
+    bool hasFocus() const override;
+
+    void setCursor(CursorKind kind) override;
+    void setCursorVisible(bool visible) override;
+    void captureMouse(bool on) override;
+    void clipCursor(const Rect& screenRect) override;
+    void releaseCursorClip() override;
+    bool isCursorClipped() const override;
+    void warpMouse(int x, int y) override;
+    void mousePosition(int& x, int& y) const override;
+
+    std::string clipboardText() const override;
+    bool setClipboardText(const std::string& text) override;
+
+    std::unique_ptr<GLContext> createGLContext() override;
+
+    // The SDL window id that this window's events carry.
+    std::uint32_t id() const;
+    SDL_Window* sdlWindow() const { return window_; }
+    // Bounds of the primary display, where a window created in full screen goes.
+    static Rect primaryDisplayBounds();
+
+private:
+    void placeOn(const Rect& bounds);
+
+    SDL_Window* window_ = nullptr;
+    bool fullscreen_ = false;
+    bool clipped_ = false;
+    bool resizable_ = true;
+    // The windowed client rectangle restored when full screen ends.
+    Rect savedRect_;
+    static constexpr int kCursorKinds = 12;
+    std::array<SDL_Cursor*, kCursorKinds> cursors_{};
+};
+
+} // namespace platform

@@ -1,0 +1,47 @@
+// Keeps a program to one running copy per user: the first copy holds a lock
+// file (flock, in $XDG_RUNTIME_DIR or /tmp) and listens on an abstract Unix
+// socket; a later copy finds the lock taken, pokes the first through the
+// socket so that it comes forward, and ends.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+class SingleInstance {
+public:
+    // The name tells programs apart (the program path as started); onPoke
+    // runs on a thread of its own each time another copy pokes this one.
+    SingleInstance(const std::string& name, std::function<void()> onPoke);
+    ~SingleInstance();
+
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Takes the lock; true when this is the first copy, which then listens
+    // for pokes. False when another copy holds it (or the lock file cannot
+    // be opened: then a copy cannot tell, and runs as the first).
+    bool acquire();
+    // From a later copy: asks the first to come forward; true when it was
+    // reached.
+    bool pokeFirst();
+
+    const std::string& lockPath() const { return lockPath_; }
+    // The socket's abstract name, without its leading zero byte.
+    const std::string& socketName() const { return socketName_; }
+
+private:
+    void listen();
+
+    std::function<void()> onPoke_;
+    std::string lockPath_;
+    std::string socketName_;
+    int lockFd_ = -1;
+    int listenFd_ = -1;
+    int wakeFds_[2] = {-1, -1};
+    std::thread listener_;
+};
+
+} // namespace platform

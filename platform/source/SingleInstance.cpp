@@ -1,0 +1,181 @@
+// One running copy per user: a flock lock file and an abstract Unix socket
+// through which a later copy pokes the first.
+#include <platform/SingleInstance.h>
+
+#include <platform/MonotonicClock.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// A name that is safe in a file name and a socket address: the user, the
+// last part of the name for people reading /tmp, and a hash of all of it.
+std::string identity(const std::string& name)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : name) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    std::size_t slash = name.find_last_of("/\\");
+    std::string tail = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string tag;
+    for (char c : tail) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                     c == '-' || c == '_';
+        tag += plain ? c : '_';
+        if (tag.size() == 32) {
+            break;
+        }
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return "brix-" + std::to_string(static_cast<unsigned long>(getuid())) + "-" + tag + "-" + hex;
+}
+
+std::string lockFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st{};
+    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
+        return runtime;
+    }
+    return "/tmp";
+}
+
+socklen_t abstractAddress(const std::string& name, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::size_t length = std::min(name.size(), sizeof(address.sun_path) - 1);
+    std::memcpy(address.sun_path + 1, name.data(), length);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const std::string& name, std::function<void()> onPoke)
+    : onPoke_(std::move(onPoke))
+{
+    std::string id = identity(name);
+    lockPath_ = lockFolder() + "/" + id + ".lock";
+    socketName_ = id;
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (listener_.joinable()) {
+        char stop = 1;
+        while (write(wakeFds_[1], &stop, 1) < 0 && errno == EINTR) {
+        }
+        listener_.join();
+    }
+    for (int fd : {listenFd_, wakeFds_[0], wakeFds_[1], lockFd_}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+bool SingleInstance::acquire()
+{
+    if (lockFd_ >= 0) {
+        return true;
+    }
+    int fd = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return true;
+    }
+    int r;
+    do {
+        r = flock(fd, LOCK_EX | LOCK_NB);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) {
+        int e = errno;
+        close(fd);
+        return e != EWOULDBLOCK;
+    }
+    lockFd_ = fd;
+
+    // Pokes are a courtesy: without the socket the program still runs alone.
+    listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) {
+        return true;
+    }
+    sockaddr_un address;
+    socklen_t length = abstractAddress(socketName_, address);
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listenFd_, 8) != 0 ||
+        pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        close(listenFd_);
+        listenFd_ = -1;
+        return true;
+    }
+    listener_ = std::thread([this] { listen(); });
+    return true;
+}
+
+void SingleInstance::listen()
+{
+    for (;;) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (fds[1].revents) {
+            return;
+        }
+        if (fds[0].revents & POLLIN) {
+            int peer = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (peer >= 0) {
+                close(peer);
+                if (onPoke_) {
+                    onPoke_();
+                }
+            }
+        }
+    }
+}
+
+bool SingleInstance::pokeFirst()
+{
+    sockaddr_un address;
+    socklen_t length = abstractAddress(socketName_, address);
+    // The first copy may hold the lock a moment before it listens.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            return false;
+        }
+        int r = connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+        int e = errno;
+        close(fd);
+        if (r == 0) {
+            return true;
+        }
+        if (e != ECONNREFUSED && e != EAGAIN && e != EINTR) {
+            return false;
+        }
+        MonotonicClock::instance().sleepMillis(20);
+    }
+    return false;
+}
+
+} // namespace platform

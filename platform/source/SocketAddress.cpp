@@ -1,0 +1,22 @@
+// The printable form of a resolved address.
+#include <platform/SocketAddress.h>
+
+#include <netdb.h>
+
+namespace platform {
+
+std::string SocketAddress::text() const
+{
+    char host[NI_MAXHOST];
+    char port[NI_MAXSERV];
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&storage), length, host, sizeof host, port, sizeof port,
+                    NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+        return std::string();
+    }
+    if (family == AF_INET6) {
+        return std::string("[") + host + "]:" + port;
+    }
+    return std::string(host) + ":" + port;
+}
+
+} // namespace platform

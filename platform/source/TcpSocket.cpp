@@ -1,0 +1,197 @@
+// A TCP stream socket on POSIX with a bounded connect.
+#include <platform/TcpSocket.h>
+
+#include <platform/MonotonicClock.h>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+timeval toTimeval(int ms)
+{
+    if (ms < 0) {
+        ms = 0;
+    }
+    timeval tv{};
+    tv.tv_sec = ms / 1000;
+    tv.tv_usec = static_cast<suseconds_t>(ms % 1000) * 1000;
+    return tv;
+}
+
+} // namespace
+
+TcpSocket::~TcpSocket()
+{
+    close();
+}
+
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept : fd_(other.fd_)
+{
+    other.fd_ = -1;
+}
+
+TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+int TcpSocket::resolve(const std::string& host, const std::string& service, std::vector<SocketAddress>& out)
+{
+    out.clear();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    int r = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    if (r != 0) {
+        return r;
+    }
+    for (addrinfo* a = list; a; a = a->ai_next) {
+        if (a->ai_addrlen > sizeof(sockaddr_storage)) {
+            continue;
+        }
+        SocketAddress address;
+        address.family = a->ai_family;
+        address.socketType = a->ai_socktype;
+        address.protocol = a->ai_protocol;
+        std::memcpy(&address.storage, a->ai_addr, a->ai_addrlen);
+        address.length = a->ai_addrlen;
+        out.push_back(address);
+    }
+    freeaddrinfo(list);
+    return out.empty() ? EAI_NONAME : 0;
+}
+
+std::string TcpSocket::resolveErrorText(int code)
+{
+    return gai_strerror(code);
+}
+
+int TcpSocket::connect(const SocketAddress& address, int timeoutMs)
+{
+    close();
+    int fd = socket(address.family, address.socketType | SOCK_CLOEXEC | SOCK_NONBLOCK, address.protocol);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
+        error = errno;
+    }
+    if (error == EINPROGRESS || error == EINTR) {
+        // Wait for the handshake ourselves: the system would keep trying
+        // for minutes before it gave up on a silent address.
+        MonotonicClock& clock = MonotonicClock::instance();
+        const std::int64_t deadline = clock.millis() + (timeoutMs < 0 ? 0 : timeoutMs);
+        error = ETIMEDOUT;
+        for (;;) {
+            std::int64_t left = deadline - clock.millis();
+            if (left <= 0) {
+                break;
+            }
+            pollfd p{fd, POLLOUT, 0};
+            int r = poll(&p, 1, static_cast<int>(left));
+            if (r < 0 && errno == EINTR) {
+                continue;
+            }
+            if (r < 0) {
+                error = errno;
+                break;
+            }
+            if (r > 0) {
+                int soError = 0;
+                socklen_t length = sizeof soError;
+                error = getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) != 0 ? errno : soError;
+                break;
+            }
+        }
+    }
+    if (error != 0) {
+        ::close(fd);
+        return error;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = errno;
+        ::close(fd);
+        return error;
+    }
+    fd_ = fd;
+    return 0;
+}
+
+int TcpSocket::setTimeouts(int receiveMs, int sendMs)
+{
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    timeval receive = toTimeval(receiveMs);
+    timeval send = toTimeval(sendMs);
+    if (setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0 ||
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+long TcpSocket::send(const void* data, std::size_t n, int& error)
+{
+    if (fd_ < 0) {
+        error = EBADF;
+        return -1;
+    }
+    for (;;) {
+        ssize_t r = ::send(fd_, data, n, MSG_NOSIGNAL);
+        if (r >= 0) {
+            error = 0;
+            return static_cast<long>(r);
+        }
+        if (errno != EINTR) {
+            error = errno;
+            return -1;
+        }
+    }
+}
+
+long TcpSocket::receive(void* data, std::size_t n, int& error)
+{
+    if (fd_ < 0) {
+        error = EBADF;
+        return -1;
+    }
+    for (;;) {
+        ssize_t r = ::recv(fd_, data, n, 0);
+        if (r >= 0) {
+            error = 0;
+            return static_cast<long>(r);
+        }
+        if (errno != EINTR) {
+            error = errno;
+            return -1;
+        }
+    }
+}
+
+void TcpSocket::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+} // namespace platform
