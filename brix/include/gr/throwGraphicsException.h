@@ -1,0 +1,15 @@
+// The single throw path of the graphics subsystem.
+#ifndef GR_THROWGRAPHICSEXCEPTION_H
+#define GR_THROWGRAPHICSEXCEPTION_H
+
+#include <lang/Throwable.h>
+
+namespace gr
+{
+
+// Throws a gr::GraphicsException carrying the message of e.
+[[noreturn]] void throwGraphicsException(const lang::Throwable& e);
+
+} // namespace gr
+
+#endif
