@@ -2,11 +2,13 @@
 // operations, searching, case mapping, comparison and the string hash.
 #include <gtest/gtest.h>
 
+#include <lang/Array.h>
 #include <lang/Hash.h>
 #include <lang/String.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using lang::String;
 
@@ -247,6 +249,33 @@ TEST(String, ComparisonIsByUnsignedBytesThenLength)
     EXPECT_NE(zeros, String()) << "equal only when the lengths are equal";
     EXPECT_TRUE(String("key") == "key");
     EXPECT_TRUE("key" != String("keys"));
+}
+
+TEST(String, SplitKeepsEmptyPieces)
+{
+    struct Case
+    {
+        const char* text;
+        const char* separator;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"a,,b,", ",", {"a", "", "b", ""}},
+        {"a,,b", ",", {"a", "", "b"}},
+        {"", ",", {""}},
+        {"abc", "", {"abc"}},
+        {"one--two--three", "--", {"one", "two", "three"}},
+        {"--", "--", {"", ""}},
+        {"no separator here", ";", {"no separator here"}},
+    };
+    for (const Case& c : cases)
+    {
+        const lang::Array<String> pieces = String(c.text).split(c.separator);
+        std::vector<std::string> got;
+        for (int i = 0; i < pieces.size(); ++i)
+            got.push_back(bytes(pieces[i]));
+        EXPECT_EQ(c.pieces, got) << c.text << " at " << c.separator;
+    }
 }
 
 TEST(String, FromUTF16)

@@ -7,6 +7,9 @@
 namespace lang
 {
 
+template <class T>
+class Array;
+
 class String
 {
 public:
@@ -64,6 +67,10 @@ public:
     String toLowerCase() const;
     String toUpperCase() const;
     String replaceBackslashes() const;
+
+    // The pieces between occurrences of separator, empty pieces included; an
+    // empty separator gives the whole string. Callers include <lang/Array.h>.
+    Array<String> split(const String& separator) const;
 
     // Byte-wise on unsigned values, the shorter string first when one is a prefix.
     int compareTo(const String& other) const;

@@ -1,6 +1,7 @@
 // The engine's byte string: inline storage for up to 15 bytes, a heap buffer
 // grown by at least half its capacity beyond that.
 #include <lang/String.h>
+#include <lang/Array.h>
 
 #include <climits>
 #include <cstddef>
@@ -327,6 +328,19 @@ String String::replaceBackslashes() const
             chars[i] = '/';
     }
     return result;
+}
+
+Array<String> String::split(const String& separator) const
+{
+    Array<String> pieces;
+    int start = 0;
+    for (int p = indexOf(separator, 0); p >= 0; p = indexOf(separator, start))
+    {
+        pieces.add(substring(start, p));
+        start = p + separator.m_length;
+    }
+    pieces.add(substring(start, m_length));
+    return pieces;
 }
 
 int String::compareTo(const String& other) const
