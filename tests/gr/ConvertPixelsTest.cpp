@@ -80,6 +80,37 @@ TEST(ConvertPixels, IntegerFormats)
 			<< SurfaceFormat(c.from).toString() << " -> " << SurfaceFormat(c.to).toString() << ": " << c.why;
 }
 
+TEST(ConvertPixels, LongRowsMatchPixelByPixelConversionForEveryIntegerPair)
+{
+	// Long rows take the eight-at-a-time path; a pixel alone never does.
+	const int COUNT = 37;
+	uint8_t source[COUNT * 4];
+	uint32_t state = 12345;
+	for (uint8_t& b : source)
+	{
+		state = state * 214013u + 2531011u;
+		b = static_cast<uint8_t>(state >> 16);
+	}
+	for (int from = 1; from < SurfaceFormat::COUNT; ++from)
+		for (int to = 1; to < SurfaceFormat::COUNT; ++to)
+		{
+			const SurfaceFormat f = SurfaceFormat::fromId(from);
+			const SurfaceFormat t = SurfaceFormat::fromId(to);
+			if (f.isCompressed() || t.isCompressed() || f.isFloat() || t.isFloat() || f.bitsPerPixel() < 8 ||
+				t.bitsPerPixel() < 8)
+				continue;
+			const int sb = f.bitsPerPixel() / 8;
+			const int db = t.bitsPerPixel() / 8;
+			uint8_t row[COUNT * 4];
+			uint8_t single[COUNT * 4];
+			gr::convertPixels(row, source, t, f, NO_PALETTE, nullptr, COUNT);
+			for (int i = 0; i < COUNT; ++i)
+				gr::convertPixels(single + i * db, source + i * sb, t, f, NO_PALETTE, nullptr, 1);
+			ASSERT_EQ(0, std::memcmp(row, single, static_cast<size_t>(COUNT * db)))
+				<< f.toString() << " -> " << t.toString();
+		}
+}
+
 TEST(ConvertPixels, RowsAdvanceBySourceAndDestinationSize)
 {
 	const uint8_t rgb[] = {0x33, 0x22, 0x11, 0x66, 0x55, 0x44, 0x99, 0x88, 0x77};

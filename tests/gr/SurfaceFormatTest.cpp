@@ -52,9 +52,13 @@ TEST(SurfaceFormat, MasksFitThePixelAndOnlyLuminanceSharesBits)
 		{
 			const uint32_t m = f.channelMask(c);
 			if (bits < 32)
+			{
 				EXPECT_EQ(0u, m >> bits) << f.toString();
+			}
 			if (f != SurfaceFormat::L8 && f != SurfaceFormat::A8L8)
+			{
 				EXPECT_EQ(0u, seen & m) << f.toString();
+			}
 			seen |= m;
 		}
 	}

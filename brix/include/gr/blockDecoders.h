@@ -31,10 +31,11 @@ void decodeETC1Block(const uint8_t* block, uint32_t texels[16]);
 // are ceil(width / 4) blocks long.
 uint32_t fetchETC1(const void* surface, int width, int x, int y);
 
-// Decodes count texels of row y starting at column x of a DXT1/3/5 or ETC1
-// surface into A8R8G8B8 values; returns false (writing nothing) for other formats.
-bool decodeCompressedRow(const SurfaceFormat& format, const void* surface, int pitch, int width,
-	int x, int y, int count, uint32_t* out);
+// Decodes the 4x4 block holding texel (x, y) of a DXT1/3/5 surface (block rows
+// pitch bytes apart) or an ETC1 surface (of the given width) into 16 A8R8G8B8
+// texels, row by row; returns false, writing nothing, for other formats.
+bool decodeBlock(const SurfaceFormat& format, const void* surface, int pitch, int width, int x, int y,
+	uint32_t texels[16]);
 
 } // namespace gr
 

@@ -54,38 +54,37 @@ inline int clampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 inline int extend4(int v) { return (v << 4) | v; }
 inline int extend5(int v) { return (v << 3) | (v >> 2); }
 
-void decodeDXTRow(const SurfaceFormat& format, const uint8_t* surface, int pitch, int x, int y,
-	int count, uint32_t* out)
+// DXT1 (colour only) or DXT3/DXT5 (alpha block, then colour block).
+void decodeDXTBlock(const SurfaceFormat& format, const uint8_t* block, uint32_t texels[16])
 {
-	const int blockBytes = format == SurfaceFormat::DXT1 ? 8 : 16;
-	const int colorOffset = format == SurfaceFormat::DXT1 ? 0 : 8;
-	const int end = x + count;
-	while (x < end)
+	const uint8_t* colorBlock = format == SurfaceFormat::DXT1 ? block : block + 8;
+	uint32_t colors[4];
+	decodeDXTColors(colorBlock, colors);
+	// Texel i's colour index is bits 2i and 2i + 1 of the little-endian word at byte 4.
+	uint32_t indices = colorBlock[4] | (colorBlock[5] << 8) | (colorBlock[6] << 16) |
+		(static_cast<uint32_t>(colorBlock[7]) << 24);
+	if (format == SurfaceFormat::DXT1)
 	{
-		const uint8_t* block = blockAt(surface, pitch, x, y, blockBytes);
-		const uint8_t* colorBlock = block + colorOffset;
-		uint32_t colors[4];
-		decodeDXTColors(colorBlock, colors);
-		uint8_t alphas[8];
-		uint64_t alphaBits = 0;
-		if (format == SurfaceFormat::DXT5)
-		{
-			decodeDXT5Alphas(block, alphas);
-			alphaBits = dxt5AlphaBits(block);
-		}
-		const int blockEnd = (x | 3) + 1 < end ? (x | 3) + 1 : end;
-		for (; x < blockEnd; ++x)
-		{
-			const uint32_t color = colors[colorIndex(colorBlock, x, y)];
-			if (format == SurfaceFormat::DXT1)
-				*out++ = color;
-			else if (format == SurfaceFormat::DXT3)
-				*out++ = (dxt3Alpha(block, x, y) << 24) | (color & 0xFFFFFF);
-			else
-				*out++ = (static_cast<uint32_t>(alphas[dxt5AlphaIndex(alphaBits, x, y)]) << 24) |
-					(color & 0xFFFFFF);
-		}
+		for (int i = 0; i < 16; ++i, indices >>= 2)
+			texels[i] = colors[indices & 3];
+		return;
 	}
+	for (int i = 0; i < 4; ++i)
+		colors[i] &= 0xFFFFFF;
+	if (format == SurfaceFormat::DXT3)
+	{
+		uint64_t alphaBits = 0;
+		for (int i = 7; i >= 0; --i)
+			alphaBits = (alphaBits << 8) | block[i];
+		for (int i = 0; i < 16; ++i, indices >>= 2, alphaBits >>= 4)
+			texels[i] = ((static_cast<uint32_t>(alphaBits & 0xF) * 0x11) << 24) | colors[indices & 3];
+		return;
+	}
+	uint8_t alphas[8];
+	decodeDXT5Alphas(block, alphas);
+	uint64_t alphaBits = dxt5AlphaBits(block);
+	for (int i = 0; i < 16; ++i, indices >>= 2, alphaBits >>= 3)
+		texels[i] = (static_cast<uint32_t>(alphas[alphaBits & 7]) << 24) | colors[indices & 3];
 }
 
 } // namespace
@@ -231,29 +230,22 @@ uint32_t fetchETC1(const void* surface, int width, int x, int y)
 	return texels[4 * (y & 3) + (x & 3)];
 }
 
-bool decodeCompressedRow(const SurfaceFormat& format, const void* surface, int pitch, int width,
-	int x, int y, int count, uint32_t* out)
+bool decodeBlock(const SurfaceFormat& format, const void* surface, int pitch, int width, int x, int y,
+	uint32_t texels[16])
 {
 	switch (format.type())
 	{
 	case SurfaceFormat::DXT1:
+		decodeDXTBlock(format, blockAt(surface, pitch, x, y, 8), texels);
+		return true;
 	case SurfaceFormat::DXT3:
 	case SurfaceFormat::DXT5:
-		decodeDXTRow(format, static_cast<const uint8_t*>(surface), pitch, x, y, count, out);
+		decodeDXTBlock(format, blockAt(surface, pitch, x, y, 16), texels);
 		return true;
 	case SurfaceFormat::ETC1_RGB_4BPP:
 	{
 		const int64_t blocksPerRow = (static_cast<int64_t>(width) + 3) / 4;
-		const uint8_t* rowBlocks = static_cast<const uint8_t*>(surface) + (y / 4) * blocksPerRow * 8;
-		const int end = x + count;
-		while (x < end)
-		{
-			uint32_t texels[16];
-			decodeETC1Block(rowBlocks + static_cast<int64_t>(x / 4) * 8, texels);
-			const int blockEnd = (x | 3) + 1 < end ? (x | 3) + 1 : end;
-			for (; x < blockEnd; ++x)
-				*out++ = texels[4 * (y & 3) + (x & 3)];
-		}
+		decodeETC1Block(static_cast<const uint8_t*>(surface) + ((y / 4) * blocksPerRow + x / 4) * 8, texels);
 		return true;
 	}
 	default:

@@ -142,26 +142,84 @@ struct IntegerMapping
 		}
 	}
 
+	// P is a pixel or a vector of pixels; the channels are spelled out so that
+	// the whole mapping stays in registers.
+	template <class P>
+	inline void apply(const P& p, P& out) const
+	{
+		out = base | ((((p & sourceMask[0]) >> rightShift[0]) << leftShift[0]) & keep[0]) |
+			((((p & sourceMask[1]) >> rightShift[1]) << leftShift[1]) & keep[1]) |
+			((((p & sourceMask[2]) >> rightShift[2]) << leftShift[2]) & keep[2]) |
+			((((p & sourceMask[3]) >> rightShift[3]) << leftShift[3]) & keep[3]);
+	}
+
 	inline uint32_t apply(uint32_t p) const
 	{
-		uint32_t out = base;
-		for (int c = 0; c < 4; ++c)
-			out |= (((p & sourceMask[c]) >> rightShift[c]) << leftShift[c]) & keep[c];
+		uint32_t out;
+		apply(p, out);
 		return out;
 	}
 };
 
-template <int SB, int DB>
-void integerRow(const IntegerMapping& map, uint8_t* d, const uint8_t* s, int count)
+// Eight pixels at a time for the whole-byte sizes 8, 16 and 32 bits.
+const int LANES = 8;
+typedef uint32_t PixelVector __attribute__((vector_size(LANES * 4)));
+
+template <int BITS>
+struct LaneVector;
+template <>
+struct LaneVector<8>
 {
-	for (int i = 0; i < count; ++i)
+	typedef uint8_t Type __attribute__((vector_size(LANES)));
+};
+template <>
+struct LaneVector<16>
+{
+	typedef uint16_t Type __attribute__((vector_size(LANES * 2)));
+};
+template <>
+struct LaneVector<32>
+{
+	typedef uint32_t Type __attribute__((vector_size(LANES * 4)));
+};
+
+template <int SB, int DB>
+int integerRowVectors(const IntegerMapping& map, uint8_t* d, const uint8_t* s, int count)
+{
+	typedef typename LaneVector<SB>::Type SourceVector;
+	typedef typename LaneVector<DB>::Type DestinationVector;
+	int i = 0;
+	for (; i + LANES <= count; i += LANES)
+	{
+		SourceVector in;
+		std::memcpy(&in, s + i * (SB / 8), sizeof in);
+		const PixelVector pixels = __builtin_convertvector(in, PixelVector);
+		PixelVector out;
+		map.apply(pixels, out);
+		const DestinationVector packed = __builtin_convertvector(out, DestinationVector);
+		std::memcpy(d + i * (DB / 8), &packed, sizeof packed);
+	}
+	return i;
+}
+
+template <int SB, int DB>
+void integerRow(const IntegerMapping& mapping, uint8_t* d, const uint8_t* s, int count)
+{
+	// A local copy: the byte stores below could alias the caller's mapping and
+	// force it to be reloaded for every pixel.
+	const IntegerMapping map = mapping;
+	int i = 0;
+	if constexpr (SB % 8 == 0 && SB != 24 && DB % 8 == 0 && DB != 24)
+		i = integerRowVectors<SB, DB>(map, d, s, count);
+	for (; i < count; ++i)
 		storePixel<DB>(d, i, map.apply(loadPixel<SB>(s, i)));
 }
 
 template <int SB, int DB>
-void paletteRow(const IntegerMapping& map, uint8_t* d, const uint8_t* s, int count,
+void paletteRow(const IntegerMapping& mapping, uint8_t* d, const uint8_t* s, int count,
 	const uint8_t* palette, int entryBytes, uint32_t indexMask)
 {
+	const IntegerMapping map = mapping;
 	for (int i = 0; i < count; ++i)
 	{
 		const uint32_t index = loadPixel<SB>(s, i) & indexMask;
@@ -390,22 +448,30 @@ void convertSurface(void* destination, const SurfaceFormat& sourceFormat,
 		return;
 	}
 
-	// Decoded texels go through a small buffer in chunks, so that the row
-	// conversion is set up once per chunk rather than once per texel.
+	// Each 4x4 block is decoded once into a band of four rows, which is then
+	// converted row by row, a chunk of columns at a time.
 	const int CHUNK = 256;
-	uint32_t texels[CHUNK];
+	uint32_t band[4][CHUNK];
 	const SurfaceFormat decoded(SurfaceFormat::A8R8G8B8);
 	const int64_t destinationBits = destinationFormat.bitsPerPixel();
-	for (int y = 0; y < height; ++y)
+	for (int y0 = 0; y0 < height; y0 += 4)
 	{
-		uint8_t* row = d + static_cast<int64_t>(y) * destinationPitch;
-		for (int x = 0; x < width; x += CHUNK)
+		const int rows = height - y0 < 4 ? height - y0 : 4;
+		for (int x0 = 0; x0 < width; x0 += CHUNK)
 		{
-			const int count = width - x < CHUNK ? width - x : CHUNK;
-			if (!decodeCompressedRow(sourceFormat, s, sourcePitch, width, x, y, count, texels))
-				return; // PVRTC is not decoded
-			convertPixels(row + x * destinationBits / 8, texels, destinationFormat, decoded,
-				paletteFormat, nullptr, count);
+			const int count = width - x0 < CHUNK ? width - x0 : CHUNK;
+			for (int bx = 0; bx < count; bx += 4)
+			{
+				uint32_t texels[16];
+				if (!decodeBlock(sourceFormat, s, sourcePitch, width, x0 + bx, y0, texels))
+					return; // PVRTC is not decoded
+				const int columns = count - bx < 4 ? count - bx : 4;
+				for (int r = 0; r < rows; ++r)
+					std::memcpy(&band[r][bx], &texels[4 * r], static_cast<size_t>(columns) * 4);
+			}
+			for (int r = 0; r < rows; ++r)
+				convertPixels(d + static_cast<int64_t>(y0 + r) * destinationPitch + x0 * destinationBits / 8,
+					band[r], destinationFormat, decoded, paletteFormat, nullptr, count);
 		}
 	}
 }
