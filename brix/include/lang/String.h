@@ -7,6 +7,7 @@
 namespace lang
 {
 
+class Converter;
 template <class T>
 class Array;
 
@@ -22,6 +23,9 @@ public:
     String(const String& other);
     // count bytes of other from pos (count -1: up to the end).
     String(const String& other, int pos, int count);
+    // count bytes in the converter's encoding, stored as UTF-8; undecodable
+    // bytes are dropped.
+    String(const void* bytes, int count, const Converter& encoding);
     ~String();
 
     String& operator=(const String& other);
@@ -71,6 +75,11 @@ public:
     // The pieces between occurrences of separator, empty pieces included; an
     // empty separator gives the whole string. Callers include <lang/Array.h>.
     Array<String> split(const String& separator) const;
+
+    // Encodes the content into the converter's encoding, storing at most size
+    // bytes in buffer (no terminator); returns the full encoded length, so a
+    // first call with size 0 measures.
+    int getBytes(char* buffer, int size, const Converter& encoding) const;
 
     // Byte-wise on unsigned values, the shorter string first when one is a prefix.
     int compareTo(const String& other) const;

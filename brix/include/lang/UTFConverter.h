@@ -29,8 +29,8 @@ public:
     // Malformed UTF-8 (a stray continuation byte, a lead byte without its
     // continuation bytes, an overlong form) and a UTF-16 high surrogate without
     // a low one after it are undecodable.
-    bool decode(const void* begin, const void* end, int& used, int& codePoint) override;
-    bool encode(void* begin, void* end, int& written, int codePoint) override;
+    bool decode(const void* begin, const void* end, int& used, int& codePoint) const override;
+    bool encode(void* begin, void* end, int& written, int codePoint) const override;
 
 private:
     int m_kind;

@@ -2,6 +2,8 @@
 // grown by at least half its capacity beyond that.
 #include <lang/String.h>
 #include <lang/Array.h>
+#include <lang/OutOfMemoryException.h>
+#include <lang/UTFConverter.h>
 
 #include <climits>
 #include <cstddef>
@@ -98,6 +100,48 @@ String::String(const String& other, int pos, int count) : m_length(0), m_capacit
 {
     m_store.chars[0] = 0;
     assign(other, pos, count);
+}
+
+String::String(const void* bytes, int count, const Converter& encoding) : m_length(0), m_capacity(INLINE_CAPACITY)
+{
+    m_store.chars[0] = 0;
+    if (!bytes || count <= 0)
+        return;
+    const char* begin = static_cast<const char*>(bytes);
+    const char* end = begin + count;
+    UTFConverter utf8(UTFConverter::KIND_UTF8);
+    // The first pass measures and the second writes, so the text is allocated once.
+    char* out = nullptr;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        long long total = 0;
+        for (const char* p = begin; p < end;)
+        {
+            int used = 1;
+            int cp = 0;
+            bool ok = encoding.decode(p, end, used, cp);
+            // An undecodable unit is skipped whole (at least one byte), so that
+            // a multi-byte encoding stays in step.
+            long long step = used > 1 ? used : 1;
+            p += step < end - p ? step : end - p;
+            char scratch[4];
+            int n = 0;
+            if (!ok || !utf8.encode(scratch, scratch + sizeof(scratch), n, cp))
+                continue;
+            if (out)
+                memcpy(out + total, scratch, static_cast<size_t>(n));
+            total += n;
+        }
+        if (pass == 0)
+        {
+            if (total == 0)
+                return;
+            if (total > INT_MAX - 1)
+                throwOutOfMemory();
+            resize(static_cast<int>(total));
+            out = data();
+        }
+    }
 }
 
 String::~String()
@@ -341,6 +385,31 @@ Array<String> String::split(const String& separator) const
     }
     pieces.add(substring(start, m_length));
     return pieces;
+}
+
+int String::getBytes(char* buffer, int size, const Converter& encoding) const
+{
+    UTFConverter utf8(UTFConverter::KIND_UTF8);
+    const char* p = c_str();
+    const char* end = p + m_length;
+    long long total = 0;
+    while (p < end)
+    {
+        int used = 1;
+        int cp = 0;
+        bool ok = utf8.decode(p, end, used, cp);
+        p += ok && used > 1 ? used : 1;
+        char scratch[8];
+        int n = 0;
+        if (!ok || !encoding.encode(scratch, scratch + sizeof(scratch), n, cp))
+            continue;
+        for (int i = 0; i < n; ++i, ++total)
+        {
+            if (total < size)
+                buffer[total] = scratch[i];
+        }
+    }
+    return total > INT_MAX ? INT_MAX : static_cast<int>(total);
 }
 
 int String::compareTo(const String& other) const

@@ -168,7 +168,7 @@ bool encodeUTF16(uint8_t* p, long room, bool bigEndian, int& written, uint32_t c
 
 } // namespace
 
-bool UTFConverter::decode(const void* begin, const void* end, int& used, int& codePoint)
+bool UTFConverter::decode(const void* begin, const void* end, int& used, int& codePoint) const
 {
     const uint8_t* p = static_cast<const uint8_t*>(begin);
     long available = static_cast<long>(static_cast<const uint8_t*>(end) - p);
@@ -210,7 +210,7 @@ bool UTFConverter::decode(const void* begin, const void* end, int& used, int& co
     return ok;
 }
 
-bool UTFConverter::encode(void* begin, void* end, int& written, int codePoint)
+bool UTFConverter::encode(void* begin, void* end, int& written, int codePoint) const
 {
     uint8_t* p = static_cast<uint8_t*>(begin);
     long room = static_cast<long>(static_cast<uint8_t*>(end) - p);
