@@ -301,6 +301,15 @@ TEST(Hashtable, CopyIsAnExactReplica)
     assigned = copy;
     EXPECT_EQ(keysInOrder(copy), keysInOrder(assigned));
     EXPECT_FALSE(assigned.containsKey(9));
+
+    // Read-only access through a const table.
+    const IntTable& view = assigned;
+    std::vector<uint32_t> constKeys;
+    for (IntTable::ConstIterator it(view); it.next();)
+        constKeys.push_back(it.key());
+    EXPECT_EQ(keysInOrder(assigned), constKeys);
+    ASSERT_NE(nullptr, view.find(112));
+    EXPECT_EQ(5, *view.find(112));
 }
 
 TEST(Hashtable, BehavesLikeAMapUnderRandomOperations)
