@@ -31,7 +31,7 @@ test-normal: build
 	cd $(BUILD) && $(TEST_ENV) xvfb-run -a $(CTEST)
 
 test-asan: build-asan
-	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 xvfb-run -a $(CTEST)
 
 # Runs every test headless, in the normal and in the sanitizer build.
