@@ -1,0 +1,105 @@
+// A one-connection server on 127.0.0.1 for the network tests: it accepts
+// one client on a thread of its own and runs the test's handler on it.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace nettest
+{
+
+// Waits at most timeoutMs for fd to become readable.
+inline bool waitReadable(int fd, int timeoutMs)
+{
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, timeoutMs) > 0;
+}
+
+// The bytes of a request up to and including its blank line; whatever came
+// by then when the client stops sending or 5 s pass.
+inline std::string readRequest(int fd)
+{
+    std::string request;
+    char byte;
+    while (request.size() < 4 || request.compare(request.size() - 4, 4, "\r\n\r\n") != 0)
+    {
+        if (!waitReadable(fd, 5000) || recv(fd, &byte, 1, 0) != 1)
+            break;
+        request += byte;
+    }
+    return request;
+}
+
+inline void sendAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size())
+    {
+        ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+// Blocks until the client closes its end (or 5 s pass), so that a server
+// that says nothing stays silent rather than closing.
+inline void waitForClientToClose(int fd)
+{
+    char buffer[256];
+    while (waitReadable(fd, 5000) && recv(fd, buffer, sizeof buffer, 0) > 0)
+    {
+    }
+}
+
+class LocalServer
+{
+public:
+    // handler gets the accepted connection; it is closed afterwards.
+    explicit LocalServer(std::function<void(int)> handler, int backlog = 4) : m_handler(std::move(handler))
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(m_listener, backlog);
+        socklen_t length = sizeof a;
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &length);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            if (!waitReadable(m_listener, 10000))
+                return;
+            int client = accept(m_listener, nullptr, nullptr);
+            if (client < 0)
+                return;
+            m_handler(client);
+            close(client);
+        });
+    }
+    ~LocalServer()
+    {
+        m_thread.join();
+        close(m_listener);
+    }
+
+    int port() const { return m_port; }
+
+    // "http://127.0.0.1/<path>" style address naming this server's host.
+    std::string url(const std::string& path) const { return "http://127.0.0.1" + path; }
+
+private:
+    std::function<void(int)> m_handler;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+} // namespace nettest
