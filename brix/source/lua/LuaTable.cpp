@@ -294,7 +294,10 @@ public:
 	}
 
 	// The shortest text, from six significant digits up, that Lua reads back
-	// as the same float; the non-finite values as expressions.
+	// as the same float. Lua merges equal number constants of a chunk, and 0
+	// equals -0, so a written -0 would turn later zeros negative (and 1/0 into
+	// -1/0): negative zero is written as 0. Infinities are numerals that
+	// overflow; NaN is an expression.
 	void number(lua_Number value)
 	{
 		if (value != value)
@@ -304,7 +307,12 @@ public:
 		}
 		if (std::isinf(value))
 		{
-			put(value > 0 ? "1/0" : "-1/0");
+			put(value > 0 ? "1e999" : "-1e999");
+			return;
+		}
+		if (value == 0)
+		{
+			put('0');
 			return;
 		}
 		char text[32];
