@@ -11,7 +11,7 @@ namespace gr
 class SurfaceFormat
 {
 public:
-	enum Type
+	enum Type : int
 	{
 		UNKNOWN = 0,
 		R8G8B8 = 1,

@@ -1,0 +1,24 @@
+// Default slots of the device objects.
+#include <gr/ContextObject.h>
+
+namespace gr
+{
+
+ContextObject::~ContextObject()
+{
+}
+
+void ContextObject::setFlags(int)
+{
+}
+
+void ContextObject::commit()
+{
+}
+
+int ContextObject::getKind() const
+{
+	return KIND;
+}
+
+} // namespace gr

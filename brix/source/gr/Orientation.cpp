@@ -1,0 +1,26 @@
+// Rotation matrices of the screen orientations.
+#include <gr/Orientation.h>
+
+#include <math/float3.h>
+#include <math/float3x3.h>
+
+namespace gr
+{
+
+math::float4x4 Orientation::makeRotation(int orientation)
+{
+	const float PI = 3.14159265358979323846f;
+	float angle;
+	switch (orientation)
+	{
+	case ORIENTATION_90: angle = -PI / 2.0f; break;
+	case ORIENTATION_180: angle = PI; break;
+	case ORIENTATION_270: angle = PI / 2.0f; break;
+	default: return math::float4x4::identity();
+	}
+	math::float3x3 rotation;
+	rotation.setRotation(math::float3(0.0f, 0.0f, 1.0f), angle);
+	return math::float4x4(rotation, math::float3(0.0f, 0.0f, 0.0f));
+}
+
+} // namespace gr
