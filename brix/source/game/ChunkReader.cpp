@@ -1,0 +1,192 @@
+// Chunk files: header check, nested chunk walk and reads bounded by the
+// innermost chunk.
+#include <game/ChunkReader.h>
+#include <io/FileInputStream.h>
+#include <io/IOException.h>
+
+namespace game
+{
+
+lang::String ChunkReader::tagName(uint32_t id)
+{
+    char text[5];
+    for (int i = 0; i < 4; ++i)
+    {
+        char c = static_cast<char>((id >> (24 - 8 * i)) & 0xFF);
+        text[i] = c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    text[4] = 0;
+    return lang::String(text);
+}
+
+ChunkReader::ChunkReader(const lang::String& path)
+    : m_name(path), m_content(io::FileInputStream(path)), m_data(m_content), m_container(false), m_start(0)
+{
+    readHeader();
+}
+
+ChunkReader::ChunkReader(const void* data, int size, const lang::String& name)
+    : m_name(name), m_content(data, size), m_data(m_content), m_container(false), m_start(0)
+{
+    readHeader();
+}
+
+void ChunkReader::readHeader()
+{
+    if (readUnsignedInt() == MAGIC)
+    {
+        m_container = true;
+        // A total size below the bytes that follow is accepted; nothing else uses it.
+        uint32_t totalSize = readUnsignedInt();
+        if (totalSize > static_cast<uint32_t>(remaining()))
+            throw io::IOException(lang::Format("Malformed BRIX file: {0}", m_name));
+        m_start = position();
+    }
+    else
+    {
+        m_data.seek(0, io::InputStream::SEEK_FROM_START);
+    }
+}
+
+void ChunkReader::rewind()
+{
+    m_scopes.clear();
+    m_data.seek(m_start, io::InputStream::SEEK_FROM_START);
+}
+
+int ChunkReader::scopeEnd() const
+{
+    return m_scopes.isEmpty() ? m_content.size() : m_scopes[m_scopes.size() - 1].end;
+}
+
+int ChunkReader::remaining() const
+{
+    return scopeEnd() - position();
+}
+
+void ChunkReader::require(long long n) const
+{
+    if (n > remaining())
+        throwEndOfScope();
+}
+
+void ChunkReader::throwEndOfScope() const
+{
+    if (m_scopes.isEmpty())
+        throw io::IOException(lang::Format("Unexpected end of file in {0}.", m_name));
+    throw io::IOException(lang::Format("Unexpected end of {0} in {1}.", m_scopes[m_scopes.size() - 1].label, m_name));
+}
+
+bool ChunkReader::nextChunk(Chunk& chunk)
+{
+    if (remaining() <= 0)
+        return false;
+    require(8);
+    chunk.id = readUnsignedInt();
+    chunk.size = readUnsignedInt();
+    chunk.begin = position();
+    long long declaredEnd = static_cast<long long>(chunk.begin) + chunk.size;
+    chunk.end = declaredEnd < scopeEnd() ? static_cast<int>(declaredEnd) : scopeEnd();
+    return true;
+}
+
+void ChunkReader::skipChunk(const Chunk& chunk)
+{
+    int end = chunk.end < scopeEnd() ? chunk.end : scopeEnd();
+    if (end > position())
+        m_data.skip(end - position());
+}
+
+void ChunkReader::enterChunk(const Chunk& chunk)
+{
+    Scope scope;
+    scope.end = chunk.end < scopeEnd() ? chunk.end : scopeEnd();
+    scope.label = tagName(chunk.id) + " chunk";
+    m_scopes.add(scope);
+}
+
+void ChunkReader::enterBlock(uint32_t length, const lang::String& label)
+{
+    long long declaredEnd = static_cast<long long>(position()) + length;
+    Scope scope;
+    scope.end = declaredEnd < scopeEnd() ? static_cast<int>(declaredEnd) : scopeEnd();
+    scope.label = label;
+    m_scopes.add(scope);
+}
+
+void ChunkReader::leaveChunk()
+{
+    if (!m_scopes.isEmpty())
+        m_scopes.remove(m_scopes.size() - 1);
+}
+
+int8_t ChunkReader::readByte()
+{
+    require(1);
+    return m_data.readByte();
+}
+
+uint8_t ChunkReader::readUnsignedByte()
+{
+    require(1);
+    return m_data.readUnsignedByte();
+}
+
+int16_t ChunkReader::readShort()
+{
+    require(2);
+    return m_data.readShort();
+}
+
+uint16_t ChunkReader::readUnsignedShort()
+{
+    return static_cast<uint16_t>(readShort());
+}
+
+int32_t ChunkReader::readInt()
+{
+    require(4);
+    return m_data.readInt();
+}
+
+uint32_t ChunkReader::readUnsignedInt()
+{
+    return static_cast<uint32_t>(readInt());
+}
+
+float ChunkReader::readFloat()
+{
+    require(4);
+    return m_data.readFloat();
+}
+
+lang::String ChunkReader::readUTF()
+{
+    if (!hasString())
+        throwEndOfScope();
+    return m_data.readUTF();
+}
+
+void ChunkReader::readFully(char* buffer, int n)
+{
+    require(n);
+    m_data.readFully(buffer, n);
+}
+
+void ChunkReader::skip(uint32_t n)
+{
+    require(n);
+    m_data.skip(static_cast<int>(n));
+}
+
+bool ChunkReader::hasString() const
+{
+    int left = remaining();
+    if (left < 2)
+        return false;
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(m_content.data()) + position();
+    int count = static_cast<int16_t>(static_cast<uint16_t>((at[0] << 8) | at[1]));
+    return count < 0 || count <= left - 2;
+}
+
+} // namespace game
