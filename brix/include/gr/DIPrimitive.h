@@ -8,6 +8,8 @@
 #include <lang/Array.h>
 #include <math/float4x4.h>
 
+#include <memory>
+
 namespace gr
 {
 
@@ -53,7 +55,8 @@ public:
 	int getEndVertex() const override { return m_endVertex; }
 	int getFirstIndex() const override { return m_firstIndex; }
 	int getEndIndex() const override { return m_endIndex; }
-	const uint8_t* getBoneRemap() const override { return m_boneRemap.data(); }
+	// Null when there is no remap.
+	const uint8_t* getBoneRemap() const override { return m_boneRemap.get(); }
 	int getBoneRemapCount() const override { return m_boneRemapCount; }
 	int getVertexCapacity() const override { return m_vertexCapacity; }
 	int getIndexCapacity() const override { return m_indexCapacity; }
@@ -110,7 +113,7 @@ protected:
 	float m_boundsRadius;
 	// Starts with the stream table: DT_SIZE element streams, then the indices.
 	uint8_t* m_storage;
-	lang::Array<uint8_t> m_boneRemap;
+	std::unique_ptr<uint8_t[]> m_boneRemap;
 	int m_boneRemapCount;
 	int m_vertexCapacity;
 	int m_indexCapacity;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 
 namespace gr
 {
@@ -40,6 +42,17 @@ bool truncateIndex(float value, int& out)
 		return false;
 	out = static_cast<int>(value);
 	return true;
+}
+
+// count bytes (null for none); lang::OutOfMemoryException when they cannot be had.
+uint8_t* newBytes(int count)
+{
+	if (count <= 0)
+		return nullptr;
+	uint8_t* bytes = new (std::nothrow) uint8_t[static_cast<size_t>(count)];
+	if (!bytes)
+		lang::throwOutOfMemory();
+	return bytes;
 }
 
 math::float3 xyz(const float v[4])
@@ -156,7 +169,7 @@ void DIPrimitive::clear()
 	m_endVertex = 0;
 	m_firstIndex = 0;
 	m_endIndex = 0;
-	m_boneRemap = lang::Array<uint8_t>();
+	m_boneRemap.reset();
 	freeStorage();
 }
 
@@ -365,16 +378,13 @@ void DIPrimitive::remapBoneIndices()
 	}
 
 	int position[MAX_BONES];
-	lang::Array<uint8_t> remap;
+	int usedCount = 0;
 	for (int bone = 0; bone < MAX_BONES; ++bone)
-	{
-		position[bone] = 0;
+		position[bone] = used[bone] ? usedCount++ : 0;
+	std::unique_ptr<uint8_t[]> remap(newBytes(usedCount));
+	for (int bone = 0; bone < MAX_BONES; ++bone)
 		if (used[bone])
-		{
-			position[bone] = remap.size();
-			remap.add(static_cast<uint8_t>(bone));
-		}
-	}
+			remap[position[bone]] = static_cast<uint8_t>(bone);
 
 	for (int v = 0; v < n; ++v)
 	{
@@ -385,8 +395,8 @@ void DIPrimitive::remapBoneIndices()
 			bones[v][k] = listed ? static_cast<float>(position[bone]) : 0.0f;
 		}
 	}
-	m_boneRemap = remap;
-	m_boneRemapCount = remap.size();
+	m_boneRemap = std::move(remap);
+	m_boneRemapCount = usedCount;
 	setBoneIndices(0, bones.data(), n);
 }
 
@@ -395,13 +405,13 @@ void DIPrimitive::setBoneRemap(const uint8_t* bones, int count)
 	if (count > MAX_BONES)
 		throwGraphicsException(GraphicsException(lang::Format(
 			"A bone remap of {0} entries exceeds the {1} bones a primitive can use", count, MAX_BONES)));
-	lang::Array<uint8_t> remap;
+	std::unique_ptr<uint8_t[]> remap;
 	if (count > 0)
 	{
-		remap.resize(count);
-		std::memcpy(remap.data(), bones, static_cast<size_t>(count));
+		remap.reset(newBytes(count));
+		std::memcpy(remap.get(), bones, static_cast<size_t>(count));
 	}
-	m_boneRemap = remap;
+	m_boneRemap = std::move(remap);
 	m_boneRemapCount = count > 0 ? count : 0;
 }
 
