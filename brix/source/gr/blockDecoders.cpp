@@ -103,29 +103,21 @@ void decodeDXTColors(const uint8_t* endpoints, uint32_t colors[4])
 	const uint16_t c1 = static_cast<uint16_t>(endpoints[2] | (endpoints[3] << 8));
 	const uint32_t a = rgb565ToArgb(c0);
 	const uint32_t b = rgb565ToArgb(c1);
+	const uint32_t ra = channel(a, 16), ga = channel(a, 8), ba = channel(a, 0);
+	const uint32_t rb = channel(b, 16), gb = channel(b, 8), bb = channel(b, 0);
 	colors[0] = a;
 	colors[1] = b;
-	uint32_t mix2[3];
-	uint32_t mix3[3];
-	for (int i = 0; i < 3; ++i)
+	if (c1 < c0)
 	{
-		const int shift = 16 - 8 * i;
-		const uint32_t ca = channel(a, shift);
-		const uint32_t cb = channel(b, shift);
-		if (c1 < c0)
-		{
-			mix2[i] = (2 * ca + cb + 1) / 3;
-			mix3[i] = (ca + 2 * cb + 1) / 3;
-		}
-		else
-		{
-			mix2[i] = (ca + cb) / 2;
-			mix3[i] = 0;
-		}
+		colors[2] = argb(0xFF, (2 * ra + rb + 1) / 3, (2 * ga + gb + 1) / 3, (2 * ba + bb + 1) / 3);
+		colors[3] = argb(0xFF, (ra + 2 * rb + 1) / 3, (ga + 2 * gb + 1) / 3, (ba + 2 * bb + 1) / 3);
 	}
-	colors[2] = argb(0xFF, mix2[0], mix2[1], mix2[2]);
-	// Without the four-colour order the last colour is transparent black.
-	colors[3] = c1 < c0 ? argb(0xFF, mix3[0], mix3[1], mix3[2]) : 0;
+	else
+	{
+		colors[2] = argb(0xFF, (ra + rb) / 2, (ga + gb) / 2, (ba + bb) / 2);
+		// Without the four-colour order the last colour is transparent black.
+		colors[3] = 0;
+	}
 }
 
 void decodeDXT5Alphas(const uint8_t* endpoints, uint8_t alphas[8])
