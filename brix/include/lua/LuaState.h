@@ -92,7 +92,10 @@ public:
 	// Returns when the value at index has exactly that type (-1 above the top).
 	void checkType(int index, int type)
 	{
-		if (typeAt(m_active, index) != type)
+		// Positions 1 to LUA_MINSTACK are always inside the running function's
+		// frame, where Lua itself answers "none" above the top.
+		int found = index > 0 && index <= LUA_MINSTACK ? lua_type(m_active, index) : typeAt(m_active, index);
+		if (found != type)
 			throwTypeMismatch(index, type);
 	}
 

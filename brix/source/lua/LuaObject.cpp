@@ -34,20 +34,25 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding, l
 	LuaState* state = getState();
 	lua_State* lua = state->getLua();
 	StackGuard guard(lua);
-	LuaState::ensureStack(lua, 5);
+	LuaState::ensureStack(lua, 6);
 	state->pushTable(this);
 	lua_pushstring(lua, name);
 	lua_pushlightuserdata(lua, binding.object);
 	lua_pushlightuserdata(lua, binding.code);
 	lua_pushlightuserdata(lua, binding.adjustment);
-	lua_pushcclosure(lua, dispatcher, 3);
+	// The owner rides along as a fourth upvalue: found from any thread, and
+	// without a registry lookup on every call.
+	lua_pushlightuserdata(lua, state);
+	lua_pushcclosure(lua, dispatcher, 4);
 	state->checkType(-3, LUA_TTABLE);
 	lua_rawset(lua, -3);
 }
 
 void LuaObject::fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding)
 {
-	*owner = LuaState::fromLua(lua);
+	*owner = static_cast<LuaState*>(lua_touserdata(lua, lua_upvalueindex(OWNER_UPVALUE)));
+	if (!*owner)
+		*owner = LuaState::fromLua(lua);
 	if (!*owner)
 		luaL_error(lua, "native method called on an interpreter without its owner");
 	binding->object = lua_touserdata(lua, lua_upvalueindex(1));
