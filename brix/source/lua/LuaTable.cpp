@@ -411,11 +411,9 @@ void writeTable(lua_State* lua, TextWriter& out, int indent, bool bracketKeys, s
 	while (lua_next(lua, table))
 	{
 		int keyType = lua_type(lua, -2);
+		// An entry whose value is a table being written would close a cycle.
 		bool cycle = lua_type(lua, -1) == LUA_TTABLE && onPath(path, lua_topointer(lua, -1));
-		if (cycle)
-		{
-		}
-		else if (keyType == LUA_TSTRING)
+		if (!cycle && keyType == LUA_TSTRING)
 		{
 			size_t length = 0;
 			const char* key = lua_tolstring(lua, -2, &length);
@@ -444,7 +442,7 @@ void writeTable(lua_State* lua, TextWriter& out, int indent, bool bracketKeys, s
 				keyed = true;
 			}
 		}
-		else if (keyType == LUA_TNUMBER && bracketKeys)
+		else if (!cycle && keyType == LUA_TNUMBER && bracketKeys)
 		{
 			lua_Number key = lua_tonumber(lua, -2);
 			if (!keyed && key == nextIndex)
