@@ -222,7 +222,8 @@ BENCHMARK(BM_MemberCall_PlainApi);
 BENCHMARK(BM_SerializeReload_Binding);
 BENCHMARK(BM_SerializeReload_PlainApi);
 
-// Keeps each benchmark's time per iteration for the ratios.
+// Keeps each benchmark's CPU time per iteration for the ratios (steadier
+// than wall time on a busy machine).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -233,10 +234,10 @@ public:
 		{
 			const std::string& name = run.run_name.function_name;
 			if (run.run_type == Run::RT_Iteration && !medians.count(name))
-				times[name] = run.GetAdjustedRealTime();
+				times[name] = run.GetAdjustedCPUTime();
 			else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
 			{
-				times[name] = run.GetAdjustedRealTime();
+				times[name] = run.GetAdjustedCPUTime();
 				medians[name] = true;
 			}
 		}
