@@ -1,0 +1,19 @@
+// The difference of two member lists of JSON objects: what a new document
+// removed, added or changed against an old one.
+#pragma once
+
+struct cJSON;
+
+namespace util
+{
+
+// Adds to diff, for two member lists sorted by name (util::sortJSONMembers):
+// a null member for each removed name, the new member for each added name or
+// each member whose type changed (false and true count as different types),
+// and util::diffJSONValue of the members that kept their name and type. The
+// added members are references: they share the new document's content, so the
+// new document must outlive diff. A member without a name is appended to diff
+// as an element. Throws lang::OutOfMemoryException when a node cannot be made.
+void diffJSONMembers(const cJSON* oldFirst, const cJSON* newFirst, cJSON* diff);
+
+} // namespace util

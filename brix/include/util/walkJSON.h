@@ -1,0 +1,15 @@
+// Turns a list of sibling cJSON nodes into util::JSONVisitor events, depth first.
+#pragma once
+
+struct cJSON;
+
+namespace util
+{
+
+class JSONVisitor;
+
+// Visits first and every node after it in order, entering arrays and objects.
+// A null first visits nothing.
+void walkJSON(const cJSON* first, JSONVisitor& visitor);
+
+} // namespace util

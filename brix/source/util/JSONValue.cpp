@@ -1,0 +1,96 @@
+// Owning and viewing holders of cJSON nodes.
+#include <util/JSONValue.h>
+
+#include <cjson/cJSON.h>
+
+#include <climits>
+
+namespace util
+{
+
+JSONValue::JSONValue() : m_owned(false), m_node(nullptr)
+{
+}
+
+JSONValue::JSONValue(cJSON* node, bool owned) : m_owned(owned && node != nullptr), m_node(node)
+{
+}
+
+JSONValue::JSONValue(const JSONValue& other) : m_owned(false), m_node(other.m_node)
+{
+}
+
+JSONValue::JSONValue(JSONValue&& other) noexcept : m_owned(other.m_owned), m_node(other.m_node)
+{
+    other.m_owned = false;
+    other.m_node = nullptr;
+}
+
+JSONValue::~JSONValue()
+{
+    release();
+}
+
+void JSONValue::release()
+{
+    if (m_owned)
+        cJSON_Delete(m_node);
+    m_owned = false;
+    m_node = nullptr;
+}
+
+JSONValue JSONValue::parse(const char* text)
+{
+    if (text == nullptr)
+        return JSONValue();
+    return JSONValue(cJSON_Parse(text), true);
+}
+
+JSONValue JSONValue::get(const char* name) const
+{
+    if (m_node == nullptr)
+        return empty();
+    return JSONValue(cJSON_GetObjectItem(m_node, name), false);
+}
+
+bool JSONValue::isNumber() const
+{
+    return m_node != nullptr && (m_node->type & 0xFF) == cJSON_Number;
+}
+
+bool JSONValue::isString() const
+{
+    return m_node != nullptr && (m_node->type & 0xFF) == cJSON_String && m_node->valuestring != nullptr;
+}
+
+double JSONValue::toNumber() const
+{
+    return isNumber() ? m_node->valuedouble : 0.0;
+}
+
+int JSONValue::toInt() const
+{
+    if (!isNumber())
+        return 0;
+    double value = m_node->valuedouble;
+    if (value != value)
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+lang::String JSONValue::toString() const
+{
+    return isString() ? lang::String(m_node->valuestring) : lang::String();
+}
+
+const JSONValue& JSONValue::empty()
+{
+    static const JSONValue holder;
+    return holder;
+}
+
+} // namespace util
