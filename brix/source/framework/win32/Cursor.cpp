@@ -1,0 +1,20 @@
+// Showing a cursor handle on the window.
+#include <framework/win32/Cursor.h>
+
+#include <platform/Window.h>
+
+namespace framework
+{
+
+void Cursor::showOn(platform::Window& window) const
+{
+	if (m_none)
+	{
+		window.setCursorVisible(false);
+		return;
+	}
+	window.setCursor(m_kind);
+	window.setCursorVisible(true);
+}
+
+} // namespace framework

@@ -1,0 +1,133 @@
+// The OS interface on the main window and the framework state.
+#include <framework/win32/OSWin32.h>
+
+#include <framework/App.h>
+#include <framework/win32/FrameworkState.h>
+#include <framework/win32/switchFullscreen.h>
+#include <gr/Context.h>
+#include <lang/Exception.h>
+#include <lang/Format.h>
+#include <platform/Window.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace framework
+{
+
+namespace
+{
+
+// The platform layer shows only the system cursor shapes, so a cursor file
+// never becomes a cursor here. The code tells a missing or unreadable file
+// (its errno) from one that exists (not supported).
+[[noreturn]] void throwCursorFailure(const lang::String& name)
+{
+	int code = ENOTSUP;
+	errno = 0;
+	if (FILE* file = std::fopen(name.c_str(), "rb"))
+		std::fclose(file);
+	else if (errno != 0)
+		code = errno;
+	throw lang::Exception(lang::Format("Setting cursor \"{0}\" failed! Code: {1}", name, code));
+}
+
+} // namespace
+
+OSWin32::OSWin32(FrameworkState& state) : m_state(state) {}
+
+OSWin32::~OSWin32() {}
+
+void OSWin32::setArguments(const lang::Array<lang::String>& arguments)
+{
+	m_arguments = arguments;
+}
+
+void OSWin32::reserved1(int, int) {}
+
+lang::String OSWin32::getBasePath() const
+{
+	return m_basePath;
+}
+
+void OSWin32::setWindowSize(int width, int height)
+{
+	if (m_state.window)
+		m_state.window->setClientSize(width, height);
+}
+
+void OSWin32::setOrientation(int orientation)
+{
+	if (!m_state.device)
+		return;
+	m_state.device->setOrientation(orientation);
+	if (App* app = App::getInstance())
+	{
+		app->orientationChanged();
+		app->resolutionChanged();
+	}
+}
+
+void OSWin32::setIdleAllowed(bool) {}
+
+bool OSWin32::isOtherAudioPlaying()
+{
+	return false;
+}
+
+void OSWin32::activate()
+{
+	setActive(true);
+}
+
+void OSWin32::deactivate()
+{
+	setActive(false);
+}
+
+void OSWin32::setActive(bool active)
+{
+	m_state.active = active;
+	if (App* app = App::getInstance())
+	{
+		app->activate(active);
+		app->setAudioActive(m_state.active);
+	}
+}
+
+void OSWin32::setFullscreen(bool on)
+{
+	switchFullscreen(m_state, on);
+}
+
+bool OSWin32::isFullscreen() const
+{
+	return m_state.fullscreen;
+}
+
+bool OSWin32::setMouseCapture(bool on)
+{
+	m_state.mouseCaptureMode = on;
+	return true;
+}
+
+bool OSWin32::isMouseCaptured() const
+{
+	return m_state.mouseCaptureMode;
+}
+
+bool OSWin32::setMousePosition(int, int)
+{
+	return false;
+}
+
+void OSWin32::setCursor(const lang::String& name)
+{
+	const Cursor* known = m_state.cursors.find(name);
+	if (!known)
+		throwCursorFailure(name);
+	m_state.currentCursor = *known;
+	m_state.showCursor();
+}
+
+} // namespace framework
