@@ -5,6 +5,7 @@
 #include <lang/Array.h>
 #include <lang/Hash.h>
 #include <lang/String.h>
+#include <lang/UTFConverter.h>
 
 #include <cstring>
 #include <string>
@@ -291,12 +292,25 @@ TEST(String, FromUTF16)
         {u"\U0001F600", "\xF0\x9F\x98\x80"},
         {std::u16string(1, char16_t(0xDC00)), "\xED\xB0\x80"}, // a lone low surrogate is kept
         {std::u16string(u"x") + char16_t(0xD83D), "x"},         // a cut pair is dropped
+        // A high surrogate pairs only with a following low one; alone it is
+        // dropped and the unit after it kept.
+        {std::u16string(1, char16_t(0xD83D)) + u"A", "A"},
+        {std::u16string(1, char16_t(0xD83D)) + u"\U0001F600", "\xF0\x9F\x98\x80"},
     };
     for (const Case& c : cases)
     {
         std::u16string z = c.units;
         String s = String::fromUTF16(reinterpret_cast<const uint16_t*>(z.c_str()));
         EXPECT_EQ(c.utf8, bytes(s));
+        // The same as decoding the units' little-endian bytes.
+        std::vector<uint8_t> le;
+        for (char16_t unit : z)
+        {
+            le.push_back(static_cast<uint8_t>(unit & 0xFF));
+            le.push_back(static_cast<uint8_t>(unit >> 8));
+        }
+        String decoded(le.data(), static_cast<int>(le.size()), lang::UTFConverter(lang::UTFConverter::KIND_UTF16LE));
+        EXPECT_EQ(c.utf8, bytes(decoded));
     }
     EXPECT_EQ(0, String::fromUTF16(nullptr).length());
 }

@@ -178,10 +178,15 @@ String String::fromUTF16(const uint16_t* text)
         uint32_t cp = unit;
         if (unit >= 0xD800 && unit <= 0xDBFF)
         {
-            // A high surrogate needs a second unit; the last one alone is dropped.
-            if (i + 1 >= n)
-                break;
-            cp = 0x10000 + (unit - 0xD800) * 1024 + (static_cast<uint32_t>(text[i + 1]) - 0xDC00);
+            // A high surrogate pairs only with a low one after it; alone it is
+            // dropped and the next unit is read on its own, as the converter does.
+            uint32_t low = i + 1 < n ? text[i + 1] : 0;
+            if (low < 0xDC00 || low > 0xDFFF)
+            {
+                i += 1;
+                continue;
+            }
+            cp = 0x10000 + (unit - 0xD800) * 1024 + (low - 0xDC00);
             i += 2;
         }
         else
