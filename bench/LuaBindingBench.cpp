@@ -15,9 +15,10 @@
 #include <lua.h>
 #include <lualib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <ctime>
 #include <string>
 
 namespace
@@ -56,43 +57,55 @@ void runSource(lua::LuaState& state, const char* source)
 	state.runChunk(nullptr, &in, static_cast<int>(strlen(source)), "=bench");
 }
 
-void BM_MemberCall_Binding(benchmark::State& bench)
+// One unit of work: the Lua loop of CALLS_PER_LOOP member calls.
+class BindingCalls
 {
-	lua::LuaState state;
-	BoundAdder object(&state);
-	state.getGlobals().setTable("obj", &object);
-	runSource(state, LOOP_SOURCE);
-	lua_State* L = state.getLua();
-	for (auto _ : bench)
+public:
+	BindingCalls() : m_object(&m_state)
 	{
-		lua::StackGuard guard(L);
-		state.getGlobals().pushField("loop");
-		lua_pushnumber(L, CALLS_PER_LOOP);
-		state.call(1, 1);
-		benchmark::DoNotOptimize(lua_tonumber(L, -1));
+		m_state.getGlobals().setTable("obj", &m_object);
+		runSource(m_state, LOOP_SOURCE);
 	}
-	bench.SetItemsProcessed(bench.iterations() * CALLS_PER_LOOP);
-}
 
-void BM_SerializeReload_Binding(benchmark::State& bench)
+	float run()
+	{
+		lua_State* L = m_state.getLua();
+		lua::StackGuard guard(L);
+		m_state.getGlobals().pushField("loop");
+		lua_pushnumber(L, CALLS_PER_LOOP);
+		m_state.call(1, 1);
+		return static_cast<float>(lua_tonumber(L, -1));
+	}
+
+private:
+	lua::LuaState m_state;
+	BoundAdder m_object;
+};
+
+// One unit of work: the table written as Lua text and run into a new table.
+class BindingSerialize
 {
-	lua::LuaState state;
-	runSource(state, TABLE_SOURCE);
-	lua::LuaTable data = state.getGlobals().getTable("data");
-	long long bytes = 0;
-	for (auto _ : bench)
+public:
+	BindingSerialize()
+	{
+		runSource(m_state, TABLE_SOURCE);
+		m_data = m_state.getGlobals().getTable("data");
+	}
+
+	int run()
 	{
 		io::ByteArrayOutputStream out;
-		data.serialize(&out, 0, false);
+		m_data.serialize(&out, 0, false);
 		io::ByteArrayInputStream in(out.toByteArray().data(), out.size());
-		lua::LuaTable loaded(&state);
+		lua::LuaTable loaded(&m_state);
 		loaded.runChunk(&in);
-		bytes += out.size();
-		benchmark::DoNotOptimize(loaded.getReference());
+		return out.size();
 	}
-	bench.SetBytesProcessed(bytes);
-	bench.SetItemsProcessed(bench.iterations() * TABLE_ENTRIES);
-}
+
+private:
+	lua::LuaState m_state;
+	lua::LuaTable m_data;
+};
 
 // ---- through the plain C API
 
@@ -105,34 +118,35 @@ int plainAdd(lua_State* L)
 	return 1;
 }
 
-lua_State* newPlainState()
+class PlainCalls
 {
-	lua_State* L = luaL_newstate();
-	luaL_openlibs(L);
-	return L;
-}
+public:
+	PlainCalls() : L(luaL_newstate())
+	{
+		luaL_openlibs(L);
+		lua_newtable(L);
+		lua_pushlightuserdata(L, &m_adder);
+		lua_pushcclosure(L, plainAdd, 1);
+		lua_setfield(L, -2, "add");
+		lua_setglobal(L, "obj");
+		luaL_dostring(L, LOOP_SOURCE);
+	}
+	~PlainCalls() { lua_close(L); }
 
-void BM_MemberCall_PlainApi(benchmark::State& bench)
-{
-	lua_State* L = newPlainState();
-	Adder adder;
-	lua_newtable(L);
-	lua_pushlightuserdata(L, &adder);
-	lua_pushcclosure(L, plainAdd, 1);
-	lua_setfield(L, -2, "add");
-	lua_setglobal(L, "obj");
-	luaL_dostring(L, LOOP_SOURCE);
-	for (auto _ : bench)
+	float run()
 	{
 		lua_getglobal(L, "loop");
 		lua_pushnumber(L, CALLS_PER_LOOP);
 		lua_pcall(L, 1, 1, 0);
-		benchmark::DoNotOptimize(lua_tonumber(L, -1));
+		float result = static_cast<float>(lua_tonumber(L, -1));
 		lua_pop(L, 1);
+		return result;
 	}
-	bench.SetItemsProcessed(bench.iterations() * CALLS_PER_LOOP);
-	lua_close(L);
-}
+
+private:
+	lua_State* L;
+	Adder m_adder;
+};
 
 void appendQuoted(std::string& text, const char* s, size_t length)
 {
@@ -192,67 +206,92 @@ void plainSerialize(lua_State* L, int table, std::string& text)
 	}
 }
 
-void BM_SerializeReload_PlainApi(benchmark::State& bench)
+class PlainSerialize
 {
-	lua_State* L = newPlainState();
-	luaL_dostring(L, TABLE_SOURCE);
-	lua_getglobal(L, "data");
-	int data = lua_gettop(L);
-	long long bytes = 0;
-	for (auto _ : bench)
+public:
+	PlainSerialize() : L(luaL_newstate())
+	{
+		luaL_openlibs(L);
+		luaL_dostring(L, TABLE_SOURCE);
+		lua_getglobal(L, "data");
+		m_data = lua_gettop(L);
+	}
+	~PlainSerialize() { lua_close(L); }
+
+	int run()
 	{
 		std::string text;
-		plainSerialize(L, data, text);
+		plainSerialize(L, m_data, text);
 		luaL_loadbuffer(L, text.data(), text.size(), "data");
 		lua_newtable(L);
 		lua_pushvalue(L, -1);
 		int loaded = luaL_ref(L, LUA_REGISTRYINDEX);
 		lua_setfenv(L, -2);
 		lua_pcall(L, 0, 0, 0);
-		bytes += static_cast<long long>(text.size());
 		luaL_unref(L, LUA_REGISTRYINDEX, loaded);
+		return static_cast<int>(text.size());
 	}
-	bench.SetBytesProcessed(bytes);
-	bench.SetItemsProcessed(bench.iterations() * TABLE_ENTRIES);
-	lua_close(L);
+
+private:
+	lua_State* L;
+	int m_data;
+};
+
+template <class Work>
+void BM_MemberCall(benchmark::State& bench)
+{
+	Work work;
+	for (auto _ : bench)
+		benchmark::DoNotOptimize(work.run());
+	bench.SetItemsProcessed(bench.iterations() * CALLS_PER_LOOP);
 }
 
-BENCHMARK(BM_MemberCall_Binding);
-BENCHMARK(BM_MemberCall_PlainApi);
-BENCHMARK(BM_SerializeReload_Binding);
-BENCHMARK(BM_SerializeReload_PlainApi);
-
-// Keeps each benchmark's CPU time per iteration for the ratios (steadier
-// than wall time on a busy machine).
-class RatioReporter : public benchmark::ConsoleReporter
+template <class Work>
+void BM_SerializeReload(benchmark::State& bench)
 {
-public:
-	void ReportRuns(const std::vector<Run>& runs) override
-	{
-		// With repetitions the median stands for the benchmark.
-		for (const Run& run : runs)
-		{
-			const std::string& name = run.run_name.function_name;
-			if (run.run_type == Run::RT_Iteration && !medians.count(name))
-				times[name] = run.GetAdjustedCPUTime();
-			else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-			{
-				times[name] = run.GetAdjustedCPUTime();
-				medians[name] = true;
-			}
-		}
-		ConsoleReporter::ReportRuns(runs);
-	}
+	Work work;
+	long long bytes = 0;
+	for (auto _ : bench)
+		bytes += work.run();
+	bench.SetBytesProcessed(bytes);
+	bench.SetItemsProcessed(bench.iterations() * TABLE_ENTRIES);
+}
 
-	void printRatio(const char* what, const std::string& binding, const std::string& plain)
-	{
-		if (times.count(binding) && times.count(plain) && times[plain] > 0)
-			printf("%s: binding / plain C API = %.2fx\n", what, times[binding] / times[plain]);
-	}
+BENCHMARK_TEMPLATE(BM_MemberCall, BindingCalls);
+BENCHMARK_TEMPLATE(BM_MemberCall, PlainCalls);
+BENCHMARK_TEMPLATE(BM_SerializeReload, BindingSerialize);
+BENCHMARK_TEMPLATE(BM_SerializeReload, PlainSerialize);
 
-	std::map<std::string, double> times;
-	std::map<std::string, bool> medians;
-};
+double cpuSeconds()
+{
+	timespec now;
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Runs the two alternately and compares their best times: interference from
+// other processes only ever adds time, so the best rounds of both, taken side
+// by side, give a ratio that a busy machine does not distort.
+template <class Binding, class Plain>
+void printRatio(const char* what, int rounds)
+{
+	Binding binding;
+	Plain plain;
+	double bestBinding = 1e30;
+	double bestPlain = 1e30;
+	for (int i = 0; i < rounds; ++i)
+	{
+		double t0 = cpuSeconds();
+		benchmark::DoNotOptimize(binding.run());
+		double t1 = cpuSeconds();
+		benchmark::DoNotOptimize(plain.run());
+		double t2 = cpuSeconds();
+		bestBinding = std::min(bestBinding, t1 - t0);
+		bestPlain = std::min(bestPlain, t2 - t1);
+	}
+	printf("%s: binding %.3f ms, plain C API %.3f ms, binding / plain = %.2fx\n", what, bestBinding * 1e3,
+		bestPlain * 1e3, bestBinding / bestPlain);
+}
 
 void quiet(void*, const char*)
 {
@@ -264,11 +303,9 @@ int main(int argc, char** argv)
 {
 	lang::setDebugSink(quiet, nullptr);
 	benchmark::Initialize(&argc, argv);
-	RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
-	reporter.printRatio("native member call from Lua", "BM_MemberCall_Binding", "BM_MemberCall_PlainApi");
-	reporter.printRatio("serialize + reload of 10,000 entries", "BM_SerializeReload_Binding",
-		"BM_SerializeReload_PlainApi");
+	benchmark::RunSpecifiedBenchmarks();
+	printRatio<BindingCalls, PlainCalls>("native member call from Lua (10,000 calls)", 300);
+	printRatio<BindingSerialize, PlainSerialize>("serialize + reload of 10,000 entries", 40);
 	benchmark::Shutdown();
 	return 0;
 }

@@ -51,9 +51,8 @@ public:
 	LuaObject(const LuaObject&) = delete;
 	LuaObject& operator=(const LuaObject&) = delete;
 
-	// t[name] = a closure of dispatcher with the three binding words as
-	// upvalues 1 to 3 and the owning state as upvalue 4; a name registered
-	// again is replaced.
+	// t[name] = a closure of dispatcher that carries the binding's three words
+	// and the owning state; a name registered again is replaced.
 	void registerMethod(const char* name, const MethodBinding& binding, lua_CFunction dispatcher);
 
 	// Registers a member function of one of the supported signatures.
@@ -72,8 +71,7 @@ public:
 		registerMethod(name, MethodBinding::make(static_cast<C*>(object), method), &dispatchRaw<C>);
 	}
 
-	// The owner (upvalue 4, else the registry) and the binding (upvalues 1 to
-	// 3) of the running closure; a script error when there is no owner.
+	// The owner and the binding of the running closure.
 	static void fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding);
 
 	// The dispatcher of a member-function pointer type.
@@ -129,8 +127,6 @@ public:
 	}
 
 private:
-	static const int OWNER_UPVALUE = 4;
-
 	template <class M>
 	struct Member;
 	template <class C, class R, class... A>

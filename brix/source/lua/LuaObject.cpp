@@ -29,35 +29,43 @@ LuaObject::~LuaObject()
 {
 }
 
+namespace
+{
+
+// What a registered closure carries as its one upvalue (a userdata, out of
+// the scripts' reach without the debug library): the binding and the owner,
+// found with one look-up on every call and from any thread.
+struct ClosureBinding
+{
+	MethodBinding binding;
+	LuaState* owner;
+};
+
+} // namespace
+
 void LuaObject::registerMethod(const char* name, const MethodBinding& binding, lua_CFunction dispatcher)
 {
 	LuaState* state = getState();
 	lua_State* lua = state->getLua();
 	StackGuard guard(lua);
-	LuaState::ensureStack(lua, 6);
+	LuaState::ensureStack(lua, 3);
 	state->pushTable(this);
 	lua_pushstring(lua, name);
-	lua_pushlightuserdata(lua, binding.object);
-	lua_pushlightuserdata(lua, binding.code);
-	lua_pushlightuserdata(lua, binding.adjustment);
-	// The owner rides along as a fourth upvalue: found from any thread, and
-	// without a registry lookup on every call.
-	lua_pushlightuserdata(lua, state);
-	lua_pushcclosure(lua, dispatcher, 4);
+	ClosureBinding* words = static_cast<ClosureBinding*>(lua_newuserdata(lua, sizeof(ClosureBinding)));
+	words->binding = binding;
+	words->owner = state;
+	lua_pushcclosure(lua, dispatcher, 1);
 	state->checkType(-3, LUA_TTABLE);
 	lua_rawset(lua, -3);
 }
 
 void LuaObject::fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding)
 {
-	*owner = static_cast<LuaState*>(lua_touserdata(lua, lua_upvalueindex(OWNER_UPVALUE)));
-	if (!*owner)
-		*owner = LuaState::fromLua(lua);
-	if (!*owner)
-		luaL_error(lua, "native method called on an interpreter without its owner");
-	binding->object = lua_touserdata(lua, lua_upvalueindex(1));
-	binding->code = lua_touserdata(lua, lua_upvalueindex(2));
-	binding->adjustment = lua_touserdata(lua, lua_upvalueindex(3));
+	const ClosureBinding* words = static_cast<const ClosureBinding*>(lua_touserdata(lua, lua_upvalueindex(1)));
+	if (!words)
+		luaL_error(lua, "native method called without its binding");
+	*owner = words->owner;
+	*binding = words->binding;
 }
 
 } // namespace lua
