@@ -63,7 +63,7 @@ public:
 	}
 	lua::LuaTable emptyRecord() { return lua::LuaTable(); }
 	void fail(lang::String what) { throw lua::LuaException(lang::Format("member failed: {0}", what)); }
-	float count() const { return static_cast<float>(log.size()); }
+	float count() const noexcept { return static_cast<float>(log.size()); }
 	int pair(lua::LuaState* state)
 	{
 		float a = state->toNumber(1);

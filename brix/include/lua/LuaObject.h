@@ -141,6 +141,14 @@ private:
 	struct Member<R (C::*)(A...) const> : Member<R (C::*)(A...)>
 	{
 	};
+	template <class C, class R, class... A>
+	struct Member<R (C::*)(A...) noexcept> : Member<R (C::*)(A...)>
+	{
+	};
+	template <class C, class R, class... A>
+	struct Member<R (C::*)(A...) const noexcept> : Member<R (C::*)(A...)>
+	{
+	};
 
 	template <class T>
 	struct Tag
