@@ -93,6 +93,15 @@ TEST(FileInputStream, ReadSkipSeekAndAvailable)
     EXPECT_EQ(3, in.skip(3));
     EXPECT_EQ(2, in.read(buffer, 2));
     EXPECT_EQ("45", std::string(buffer, 2));
+
+    // Past the end nothing is left, and a seek from the end still lands
+    // relative to the end.
+    EXPECT_TRUE(in.seek(20, io::InputStream::SEEK_FROM_START));
+    EXPECT_EQ(0, in.available());
+    EXPECT_EQ(0, in.skip(3));
+    EXPECT_TRUE(in.seek(-1, io::InputStream::SEEK_FROM_END));
+    EXPECT_EQ(1, in.read(buffer, 4));
+    EXPECT_EQ('9', buffer[0]);
 }
 
 TEST(FileOutputStream, WritesAndReportsFailures)

@@ -52,7 +52,9 @@ bool FileInputStream::seek(int offset, int whence)
     case SEEK_FROM_CURRENT:
         return fseeko(m_file, offset, SEEK_CUR) == 0;
     case SEEK_FROM_END:
-        return fseeko(m_file, static_cast<off_t>(available()) + offset, SEEK_CUR) == 0;
+        // Relative to the end itself: past the end available() counts 0, and a
+        // move from the current position would then miss the end.
+        return fseeko(m_file, offset, SEEK_END) == 0;
     default:
         return false;
     }
