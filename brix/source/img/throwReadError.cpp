@@ -1,0 +1,15 @@
+// Short reads of image files.
+#include <img/throwReadError.h>
+
+#include <io/IOException.h>
+#include <io/InputStream.h>
+
+namespace img
+{
+
+void throwReadError(const io::InputStream& stream, long long count)
+{
+	throw io::IOException(lang::Format("Failed to read {0} bytes from {1}", count, stream.toString()));
+}
+
+} // namespace img
