@@ -142,6 +142,7 @@ TEST(PropertyParser, TypedQueries)
     io::PropertyParser parser;
     parser.parse("gravity = 9.8\non = On\nyes = YES\nno=disabled\nhalf = 2.5\nneg = -3\n"
                  "word = abc\nbad = .x\nbadexp = 1ex\nhuge = 1e30\nbig = 3e9\nwhole = 2.0\n"
+                 "max = 2147483647\nmin = -2147483648\n"
                  "empty =\n",
         "fire");
 
@@ -151,6 +152,8 @@ TEST(PropertyParser, TypedQueries)
     EXPECT_EQ(-3, parser.getInteger("neg"));
     EXPECT_EQ(0, parser.getInteger("word"));
     EXPECT_EQ(2, parser.getInteger("whole"));
+    EXPECT_EQ(2147483647, parser.getInteger("max"));
+    EXPECT_EQ(-2147483647 - 1, parser.getInteger("min"));
     EXPECT_EQ(0.0f, parser.getNumber("word"));
     EXPECT_EQ(1e30f, parser.getNumber("huge"));
 
@@ -166,8 +169,9 @@ TEST(PropertyParser, TypedQueries)
         {1, "half", "Failed to parse integer half from \"fire\" (number is not integer)"},
         {1, "bad", "Failed to parse integer bad from \"fire\""},
         {1, "badexp", "Failed to parse integer badexp from \"fire\""},
-        {1, "big", "Failed to parse integer big from \"fire\""},
-        {1, "huge", "Failed to parse integer huge from \"fire\""},
+        // Scanned without error but beyond an int: not an integer either.
+        {1, "big", "Failed to parse integer big from \"fire\" (number is not integer)"},
+        {1, "huge", "Failed to parse integer huge from \"fire\" (number is not integer)"},
         {1, "missing", "Failed to parse number, no key missing in \"fire\""},
         {2, "bad", "Failed to parse number bad from \"fire\""},
         {2, "missing", "Failed to parse number, no key missing in \"fire\""},

@@ -182,11 +182,11 @@ double PropertyParser::getScanned(const char* key, const char* kind)
 int PropertyParser::getInteger(const char* key)
 {
     double value = getScanned(key, "integer");
-    // Out of the int range (or not finite) no truncation is defined.
-    if (!(value >= static_cast<double>(INT_MIN) && value <= static_cast<double>(INT_MAX)))
-        throw IOException(lang::Format("Failed to parse integer {0} from \"{1}\"", key, m_name));
-    int truncated = static_cast<int>(value);
-    if (static_cast<double>(truncated) != value)
+    // Out of the int range (or not finite) no int equals the value; the
+    // range is tested first because such a truncation is undefined.
+    bool inRange = value >= static_cast<double>(INT_MIN) && value <= static_cast<double>(INT_MAX);
+    int truncated = inRange ? static_cast<int>(value) : 0;
+    if (!inRange || static_cast<double>(truncated) != value)
     {
         throw IOException(
             lang::Format("Failed to parse integer {0} from \"{1}\" (number is not integer)", key, m_name));
