@@ -168,6 +168,20 @@ TEST(PathName, BufferBudgetIsTheRealLimit)
             messageOf(e));
     }
 
+    // A name with a dot is split in two even when the base name is empty, so
+    // a leading dot costs a byte more than a plain name.
+    std::string dotted = "." + std::string(247, 'a');
+    try
+    {
+        io::PathName tooLong(dotted.c_str());
+        FAIL() << "a 248-character name with a leading dot fitted the buffer";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Path name buffer overflow, 501 bytes. Initial path name was \"" + dotted + "\".",
+            messageOf(e));
+    }
+
     // Drive, directory, base name and extension each add a terminator.
     std::string four = "c:/" + std::string(239, 'd') + "/b.e"; // 246 characters
     ASSERT_EQ(246u, four.size());

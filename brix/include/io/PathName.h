@@ -11,10 +11,11 @@ namespace io
 // All parts live in one fixed buffer inside the object, so building a path
 // never touches the heap. The buffer holds the full path once as built and
 // once more split into its parts, so a path of L characters without
-// reducible dot segments needs 2L + 3 bytes plus one per non-empty part
-// (drive, directory, base name, extension): a single plain name may have at
-// most 248 characters, a path with all four parts at most 246. Longer paths
-// pass the length checks but throw the buffer overflow.
+// reducible dot segments needs 2L + 3 bytes plus one per part present
+// (drive, directory, base name, extension; a name with a dot has both of the
+// last two, even when the base name is empty): a single plain name may have
+// at most 248 characters, a path with all four parts at most 246. Longer
+// paths pass the length checks but throw the buffer overflow.
 class PathName
 {
 public:

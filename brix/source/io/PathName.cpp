@@ -197,8 +197,8 @@ void PathName::set(const char* directory, int directoryLength, const char* name,
     int dot = lastIndexOf(rest, restLength, '.');
     if (dot >= 0)
     {
-        if (dot > 0)
-            m_baseName = copyPart(rest, dot);
+        // Copied even when empty (a leading dot), which the budget counts.
+        m_baseName = copyPart(rest, dot);
         m_extension = copyPart(rest + dot, restLength - dot);
     }
     else if (restLength > 0)
