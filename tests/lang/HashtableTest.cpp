@@ -416,6 +416,34 @@ TEST(Hashtable, FailedAllocationWhileGrowingLeavesTheTableValid)
     }
 }
 
+TEST(Hashtable, FailedKeyCopyWhileGrowingThrowsOutOfMemory)
+{
+    // Keys longer than the inline buffer: moving one into the new table
+    // allocates. Failure 1 is the bucket table, the later ones key copies.
+    const std::string prefix = "a key too long to stay inline #";
+    const String added((prefix + "new").c_str());
+    for (int failAt : {2, 20})
+    {
+        StringTable t;
+        for (int i = 0; i < 26; ++i)
+            t[(prefix + std::to_string(i)).c_str()] = i;
+        std::vector<std::string> before = stringKeysInOrder(t);
+        {
+            AllocationFailure failure(failAt);
+            EXPECT_THROW(t[added] = 1, lang::OutOfMemoryException) << failAt;
+            EXPECT_TRUE(failure.happened());
+        }
+        EXPECT_EQ(37, t.bucketCount()) << failAt;
+        EXPECT_EQ(26, t.size()) << failAt;
+        EXPECT_EQ(before, stringKeysInOrder(t)) << failAt;
+        EXPECT_EQ(7, t.get((prefix + "7").c_str()));
+
+        t[added] = 1;
+        EXPECT_EQ(67, t.bucketCount());
+        EXPECT_EQ(27, t.size());
+    }
+}
+
 TEST(Hashtable, FailedNodeAllocationOnInsertThrows)
 {
     IntTable t;

@@ -1,9 +1,12 @@
 // lang::String: inline and heap storage, growth rule, self-referencing
 // operations, searching, case mapping, comparison and the string hash.
+#include "AllocationFailure.h"
+
 #include <gtest/gtest.h>
 
 #include <lang/Array.h>
 #include <lang/Hash.h>
+#include <lang/OutOfMemoryException.h>
 #include <lang/String.h>
 #include <lang/UTFConverter.h>
 
@@ -101,6 +104,20 @@ TEST(String, RepeatedAppendsFollowTheGrowthRule)
         }
     }
     EXPECT_EQ(expected, bytes(s));
+}
+
+TEST(String, FailedGrowthThrowsOutOfMemoryAndKeepsTheString)
+{
+    String s("inline text");
+    {
+        AllocationFailure failure(1);
+        EXPECT_THROW(s.append(" that no longer fits inline"), lang::OutOfMemoryException);
+        EXPECT_TRUE(failure.happened());
+    }
+    EXPECT_EQ("inline text", bytes(s));
+    EXPECT_EQ(15, s.capacity());
+    s.append(" that no longer fits inline");
+    EXPECT_EQ("inline text that no longer fits inline", bytes(s));
 }
 
 TEST(String, ResizePadsWithZerosAndCuts)

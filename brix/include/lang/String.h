@@ -41,6 +41,8 @@ public:
     void assignChars(const char* chars, int count);
 
     // Makes room for count bytes (plus the terminator), keeping the content.
+    // Throws lang::OutOfMemoryException, leaving the string unchanged, when the
+    // buffer cannot be allocated; every growing operation goes through here.
     void ensureCapacity(int count);
     // Cuts to count bytes, or pads with zero bytes up to count.
     void resize(int count);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace lang
 {
@@ -247,7 +248,10 @@ void String::ensureCapacity(int count)
     long long newCapacity = grown > count ? grown : count;
     if (newCapacity > INT_MAX - 1)
         newCapacity = INT_MAX - 1;
-    char* buffer = new char[static_cast<size_t>(newCapacity) + 1];
+    // A failure is reported like every container's: the string stays as it was.
+    char* buffer = new (std::nothrow) char[static_cast<size_t>(newCapacity) + 1];
+    if (!buffer)
+        throwOutOfMemory();
     memcpy(buffer, c_str(), static_cast<size_t>(m_length));
     if (m_capacity > INLINE_CAPACITY)
         delete[] m_store.heap;
