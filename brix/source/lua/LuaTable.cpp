@@ -315,6 +315,24 @@ public:
 			put('0');
 			return;
 		}
+		// Whole numbers that a float holds exactly (scores, counts, indices).
+		if (value == std::floor(value) && std::fabs(value) < 16777216.0f)
+		{
+			char digits[16];
+			long whole = static_cast<long>(value);
+			unsigned long magnitude = static_cast<unsigned long>(whole < 0 ? -whole : whole);
+			int count = 0;
+			do
+			{
+				digits[count++] = static_cast<char>('0' + magnitude % 10);
+				magnitude /= 10;
+			} while (magnitude > 0);
+			if (whole < 0)
+				put('-');
+			while (count > 0)
+				put(digits[--count]);
+			return;
+		}
 		char text[32];
 		for (int digits = 6; digits <= 9; ++digits)
 		{
@@ -354,9 +372,11 @@ bool isLuaName(const char* text, size_t length)
 		if (!letter && !(digit && i > 0))
 			return false;
 	}
+	if (length > 8)
+		return true;
 	for (const char* word : reserved)
 	{
-		if (strlen(word) == length && memcmp(word, text, length) == 0)
+		if (word[0] == text[0] && strlen(word) == length && memcmp(word, text, length) == 0)
 			return false;
 	}
 	return true;
