@@ -281,11 +281,14 @@ TEST_F(Http, HeaderCutShortIsRefused)
 TEST_F(Http, BodyWithoutLengthIsBounded)
 {
     const std::string header = "HTTP/1.1 200 OK\r\n\r\n";
+    // The header goes out before the 64 MB body is even made, and the client
+    // waits generously: on a loaded machine the body takes seconds to pass.
     LocalServer server([&](int fd) {
         nettest::readRequest(fd);
-        nettest::sendAll(fd, header + std::string(net::HttpFileInputStream::MAX_BODY_BYTES + 10, 'z'));
+        nettest::sendAll(fd, header);
+        nettest::sendAll(fd, std::string(net::HttpFileInputStream::MAX_BODY_BYTES + 10, 'z'));
     });
-    auto stream = open(server, server.url("/huge"));
+    auto stream = open(server, server.url("/huge"), "", 60000);
     EXPECT_EQ("Response body from http://127.0.0.1/huge is longer than 67108864 bytes",
         failureOf([&] { body(*stream); }));
 }
