@@ -157,3 +157,30 @@ TEST(ChunkReader, HeaderOfBothLayouts)
     }
     EXPECT_EQ(game::ChunkReader::tagName(game::ChunkReader::tag("A\x01" "C\xFF")), "A?C?");
 }
+
+TEST(ChunkReader, NamesAFileInMemoryInItsMessages)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"negative string count", container(u16(0x8001) + "ab"), "Invalid UTF-8 data in mem."},
+        {"string past the end", container(u16(5) + "ab"), "Unexpected end of file in mem."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<game::ChunkReader> file(readerOf(c.bytes));
+        try
+        {
+            file->readUTF();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const io::IOException& e)
+        {
+            EXPECT_EQ(messageOf(e), c.message);
+        }
+    }
+}

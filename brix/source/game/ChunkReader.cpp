@@ -164,6 +164,10 @@ lang::String ChunkReader::readUTF()
 {
     if (!hasString())
         throwEndOfScope();
+    // The data stream would name its byte array, not the file it came from.
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(m_content.data()) + position();
+    if (at[0] & 0x80)
+        throw io::IOException(lang::Format("Invalid UTF-8 data in {0}.", m_name));
     return m_data.readUTF();
 }
 
