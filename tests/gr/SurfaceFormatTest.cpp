@@ -19,19 +19,56 @@ TEST(SurfaceFormat, RowsCarryNameBitsAndMasks)
 	};
 	const Row rows[] = {
 		{SurfaceFormat::UNKNOWN, "UNKNOWN", 0, 0, 0, 0, 0},
+		{SurfaceFormat::R8G8B8, "R8G8B8", 24, 0xFF0000, 0xFF00, 0xFF, 0},
 		{SurfaceFormat::B8G8R8, "B8G8R8", 24, 0xFF, 0xFF00, 0xFF0000, 0},
 		{SurfaceFormat::A8R8G8B8, "A8R8G8B8", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+		{SurfaceFormat::X8R8G8B8, "X8R8G8B8", 32, 0xFF0000, 0xFF00, 0xFF, 0},
+		{SurfaceFormat::X8B8G8R8, "X8B8G8R8", 32, 0xFF, 0xFF00, 0xFF0000, 0},
+		{SurfaceFormat::A8B8G8R8, "A8B8G8R8", 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+		{SurfaceFormat::R5G6B5, "R5G6B5", 16, 0xF800, 0x7E0, 0x1F, 0},
+		{SurfaceFormat::R5G5B5, "R5G5B5", 16, 0x7C00, 0x3E0, 0x1F, 0},
 		{SurfaceFormat::R6G6B6, "R6G6B6", 32, 0x3F000, 0xFC0, 0x3F, 0},
+		{SurfaceFormat::P4, "P4", 4, 0, 0, 0, 0},
+		{SurfaceFormat::P8, "P8", 8, 0, 0, 0, 0},
+		{SurfaceFormat::L8, "L8", 8, 0xFF, 0xFF, 0xFF, 0},
 		{SurfaceFormat::A8L8, "A8L8", 16, 0xFF, 0xFF, 0xFF, 0xFF00},
+		{SurfaceFormat::A1R5G5B5, "A1R5G5B5", 16, 0x7C00, 0x3E0, 0x1F, 0x8000},
+		{SurfaceFormat::X4R4G4B4, "X4R4G4B4", 16, 0xF00, 0xF0, 0xF, 0},
+		{SurfaceFormat::A4R4G4B4, "A4R4G4B4", 16, 0xF00, 0xF0, 0xF, 0xF000},
+		{SurfaceFormat::A4B4G4R4, "A4B4G4R4", 16, 0xF, 0xF0, 0xF00, 0xF000},
+		{SurfaceFormat::R4G4B4A4, "R4G4B4A4", 16, 0xF000, 0xF00, 0xF0, 0xF},
+		{SurfaceFormat::A1B5G5R5, "A1B5G5R5", 16, 0x1F, 0x3E0, 0x7C00, 0x8000},
 		{SurfaceFormat::R5G5B5A1, "R5G5B5A1", 16, 0xF800, 0x7C0, 0x3E, 0x1},
+		{SurfaceFormat::R3G3B2, "R3G3B2", 8, 0xE0, 0x1C, 0x3, 0},
+		{SurfaceFormat::R3G2B3, "R3G2B3", 8, 0xE0, 0x18, 0x7, 0},
+		{SurfaceFormat::A8, "A8", 8, 0, 0, 0, 0xFF},
+		{SurfaceFormat::A8R3G3B2, "A8R3G3B2", 16, 0xE0, 0x1C, 0x3, 0xFF00},
 		{SurfaceFormat::A8R3G2B3, "A8R3G2B3", 16, 0xE0, 0x18, 0x7, 0xFF00},
+		{SurfaceFormat::DXT1, "DXT1", 0, 0, 0, 0, 0},
+		{SurfaceFormat::DXT3, "DXT3", 0, 0, 0, 0, 0},
+		{SurfaceFormat::DXT5, "DXT5", 0, 0, 0, 0, 0},
 		{SurfaceFormat::RGB_PVRTC_GL_2BPP, "RGB_PVRTC_GL_2BPP", 2, 0, 0, 0, 0},
+		{SurfaceFormat::RGBA_PVRTC_GL_2BPP, "RGBA_PVRTC_GL_2BPP", 2, 0, 0, 0, 0},
+		{SurfaceFormat::RGB_PVRTC_GL_4BPP, "RGB_PVRTC_GL_4BPP", 4, 0, 0, 0, 0},
+		{SurfaceFormat::RGBA_PVRTC_GL_4BPP, "RGBA_PVRTC_GL_4BPP", 4, 0, 0, 0, 0},
+		{SurfaceFormat::ETC1_RGB_4BPP, "ETC1_RGB_4BPP", 4, 0, 0, 0, 0},
+		{SurfaceFormat::R16F, "R16F", 16, 0, 0, 0, 0},
+		{SurfaceFormat::G16R16F, "G16R16F", 32, 0, 0, 0, 0},
+		{SurfaceFormat::A16B16G16R16F, "A16B16G16R16F", 64, 0, 0, 0, 0},
+		{SurfaceFormat::R32F, "R32F", 32, 0, 0, 0, 0},
+		{SurfaceFormat::G32R32F, "G32R32F", 64, 0, 0, 0, 0},
 		{SurfaceFormat::A32B32G32R32F, "A32B32G32R32F", 128, 0, 0, 0, 0},
+		{SurfaceFormat::D32, "D32", 32, 0, 0, 0, 0},
+		{SurfaceFormat::D24, "D24", 24, 0, 0, 0, 0},
+		{SurfaceFormat::D16, "D16", 16, 0, 0, 0, 0},
 		{SurfaceFormat::D24S8, "D24S8", 32, 0, 0, 0, 0},
 	};
+	// Every row of the table, in id order.
+	int id = 0;
 	for (const Row& row : rows)
 	{
 		const SurfaceFormat f(row.type);
+		EXPECT_EQ(id++, f.id()) << row.name;
 		EXPECT_STREQ(row.name, f.toString());
 		EXPECT_EQ(row.bits, f.bitsPerPixel()) << row.name;
 		EXPECT_EQ(row.r, f.redMask()) << row.name;
@@ -81,15 +118,27 @@ TEST(SurfaceFormat, Groups)
 
 TEST(SurfaceFormat, FloatLayouts)
 {
-	const SurfaceFormat g16r16(SurfaceFormat::G16R16F);
-	EXPECT_EQ(16, g16r16.floatComponentBits());
-	EXPECT_EQ(0, g16r16.floatComponentIndex(SurfaceFormat::RED));
-	EXPECT_EQ(1, g16r16.floatComponentIndex(SurfaceFormat::GREEN));
-	EXPECT_EQ(-1, g16r16.floatComponentIndex(SurfaceFormat::BLUE));
-	EXPECT_EQ(-1, g16r16.floatComponentIndex(SurfaceFormat::ALPHA));
-	const SurfaceFormat a32(SurfaceFormat::A32B32G32R32F);
-	EXPECT_EQ(32, a32.floatComponentBits());
-	EXPECT_EQ(3, a32.floatComponentIndex(SurfaceFormat::ALPHA));
+	struct Layout
+	{
+		SurfaceFormat::Type type;
+		int componentBits;
+		int index[4]; // red, green, blue, alpha
+	};
+	const Layout layouts[] = {
+		{SurfaceFormat::R16F, 16, {0, -1, -1, -1}},
+		{SurfaceFormat::G16R16F, 16, {0, 1, -1, -1}},
+		{SurfaceFormat::A16B16G16R16F, 16, {0, 1, 2, 3}},
+		{SurfaceFormat::R32F, 32, {0, -1, -1, -1}},
+		{SurfaceFormat::G32R32F, 32, {0, 1, -1, -1}},
+		{SurfaceFormat::A32B32G32R32F, 32, {0, 1, 2, 3}},
+	};
+	for (const Layout& l : layouts)
+	{
+		const SurfaceFormat f(l.type);
+		EXPECT_EQ(l.componentBits, f.floatComponentBits()) << f.toString();
+		for (int c = SurfaceFormat::RED; c <= SurfaceFormat::ALPHA; ++c)
+			EXPECT_EQ(l.index[c], f.floatComponentIndex(c)) << f.toString() << " channel " << c;
+	}
 	EXPECT_EQ(0, SurfaceFormat(SurfaceFormat::A8R8G8B8).floatComponentBits());
 	EXPECT_EQ(-1, SurfaceFormat(SurfaceFormat::A8R8G8B8).floatComponentIndex(SurfaceFormat::RED));
 }
