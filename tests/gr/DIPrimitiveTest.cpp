@@ -332,7 +332,9 @@ namespace
 {
 
 // Three triangles whose centroids lie at x = 0 (A), 10 (B) and 4 (C), each
-// 1 away in y either side; a fourth, unused vertex at x = -30 widens the bounds.
+// 1 away in y either side; a tenth, unused vertex at x = 12 widens the bounds
+// so that their centre (5.5, 0.5) orders the triangles unlike the origin, the
+// bounds' corners or the centre of the indexed vertices alone would.
 void makeThreeTriangles(TestPrimitive& p, const VertexFormat& format)
 {
 	p.allocateStorage(format, 10, 9);
@@ -344,7 +346,7 @@ void makeThreeTriangles(TestPrimitive& p, const VertexFormat& format)
 		positions[3 * t + 1] = float4(centres[t] + 1, -1, 0, 1);
 		positions[3 * t + 2] = float4(centres[t], 2, 0, 1);
 	}
-	positions[9] = float4(-30, 0, 0, 1);
+	positions[9] = float4(12, 0, 0, 1);
 	p.setPositions(0, positions, 10);
 	const int indices[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 	p.setIndices32(0, indices, 9);
@@ -377,8 +379,8 @@ TEST(DIPrimitive, DepthSortOrders)
 		int mode;
 		const char* order;
 	};
-	// Inside out and outside in measure from the bounds centre x = (-30 + 11) / 2.
-	const Case cases[] = {{1, "ACB"}, {2, "BCA"}, {3, "ACB"}, {4, "BCA"}};
+	// Inside out and outside in measure from the bounds centre: C 1.5, B 4.5, A 5.5 away in x.
+	const Case cases[] = {{1, "ACB"}, {2, "BCA"}, {3, "CBA"}, {4, "ABC"}};
 	for (const Case& c : cases)
 	{
 		TestPrimitive p;
