@@ -407,6 +407,15 @@ TEST(DIPrimitive, DepthSortOrders)
 	lang::Array<uint8_t> scratch;
 	p.sortBackToFront(scratch, camera, world, noBones);
 	EXPECT_EQ("BCA", triangleOrder(p));
+
+	// A bottom row that makes w = 1 + 10 x: the key adds (w - 1) squared, which
+	// outweighs the distances here (A 400 + 0, C 256 + 1600, B 100 + 10000).
+	TestPrimitive projected;
+	makeThreeTriangles(projected, positionsOnly());
+	math::float4x4 projective = identity;
+	projective.m[3][0] = 10;
+	projected.sortBackToFront(scratch, camera, projective, noBones);
+	EXPECT_EQ("BCA", triangleOrder(projected));
 }
 
 TEST(DIPrimitive, DepthSortSkinsWithTwoInfluences)
@@ -432,14 +441,15 @@ TEST(DIPrimitive, DepthSortSkinsWithTwoInfluences)
 	lang::Array<math::float4x4> matrices;
 	matrices.add(math::float4x4::identity());
 	math::float4x4 moved = math::float4x4::identity();
-	moved.m[3][0] = 100; // A ends up at x = 100, far behind the others
+	moved.m[3][0] = 19; // A ends up at x = 19, right before the camera
 	matrices.add(moved);
 	lang::Array<uint8_t> scratch;
-	// Skinning replaces the world matrix, which would otherwise reverse the order.
+	// Skinning replaces the world matrix (which would give ACB); unskinned
+	// positions would give BCA.
 	math::float4x4 world = math::float4x4::identity();
 	world.m[0][3] = 1000;
 	p.sortFrontToBack(scratch, float4(20, 0, 0, 1), world, matrices);
-	EXPECT_EQ("BCA", triangleOrder(p));
+	EXPECT_EQ("ABC", triangleOrder(p));
 
 	// A bone index beyond the matrices given is refused.
 	bones[4] = float4(0, 2, 0, 0);
