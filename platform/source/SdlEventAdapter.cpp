@@ -220,6 +220,7 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keysym& key = sdl.key.keysym;
+        keyMod_ = key.mod;
         bool down = sdl.type == SDL_KEYDOWN;
         bool system = isSystemKey(key);
         Event e = makeEvent(system ? (down ? EventKind::SysKeyDown : EventKind::SysKeyUp)
@@ -239,8 +240,7 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
     }
     case SDL_TEXTINPUT: {
         // Alt combinations type system characters, not text.
-        SDL_Keymod mod = SDL_GetModState();
-        if ((mod & KMOD_ALT) && !(mod & KMOD_CTRL)) {
+        if ((keyMod_ & KMOD_ALT) && !(keyMod_ & KMOD_CTRL)) {
             break;
         }
         std::size_t i = 0;

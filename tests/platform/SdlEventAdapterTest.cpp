@@ -219,6 +219,32 @@ TEST_F(SdlEventAdapterTest, TextBecomesOneCharacterPerCodePoint)
     }
 }
 
+// Whether text is typed with Alt held is decided by the key event before it,
+// not by SDL's live modifier state, which may already reflect presses and
+// releases pumped later in the same batch (here it says no key at all).
+TEST_F(SdlEventAdapterTest, TextAfterAnAltKeyIsNotTyped)
+{
+    struct Case {
+        const char* what;
+        SDL_Event key;
+        std::size_t characters;
+    } cases[] = {
+        {"a with Alt held", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LALT), 0},
+        {"Alt released", keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, SDLK_LALT), 1},
+        {"AltGr (Ctrl+Alt) types", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_E, SDLK_e, KMOD_RALT | KMOD_LCTRL), 1},
+        {"plain key", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        translate(c.key);
+        SDL_Event text;
+        SDL_zero(text);
+        text.type = SDL_TEXTINPUT;
+        SDL_strlcpy(text.text.text, "a", sizeof text.text.text);
+        EXPECT_EQ(c.characters, translate(text).size());
+    }
+}
+
 TEST_F(SdlEventAdapterTest, MouseButtonsMotionAndWheelNotches)
 {
     SDL_Event e;

@@ -46,6 +46,10 @@ private:
     Uint32 wakeEvent_ = 0;
     int touchWidth_ = 0;
     int touchHeight_ = 0;
+    // Modifiers of the last key event translated: the text a key types comes
+    // right after its key event, while SDL's live state may already hold
+    // later presses and releases pumped in the same batch.
+    Uint16 keyMod_ = KMOD_NONE;
 
     // Events posted from other threads, moved into the queue when the wake
     // event they sent reaches the main thread.
