@@ -38,6 +38,8 @@ TEST(BlockDecoders, Rgb565ExpandsToFullRange)
 	EXPECT_EQ(0xFF00FF00u, gr::rgb565ToArgb(0x07E0));
 	EXPECT_EQ(0xFF0000FFu, gr::rgb565ToArgb(0x001F));
 	EXPECT_EQ(0xFF080808u, gr::rgb565ToArgb(0x0841)); // 1 * 255 / 31, 2 * 255 / 63, integer division
+	// 4, 32 and 16: 32, 129 and 131 by the division, where replicating the top bits gives 33, 130 and 132.
+	EXPECT_EQ(0xFF208183u, gr::rgb565ToArgb(0x2410));
 	EXPECT_EQ(0xFF000000u, gr::rgb565ToArgb(0));
 }
 
@@ -57,6 +59,14 @@ TEST(BlockDecoders, DxtColorModes)
 	EXPECT_EQ(0xFF7F007Fu, c[2]);
 	EXPECT_EQ(0u, c[3]);
 
+	// The + 1 of the thirds matters: white and (8, 4, 0) give red 519 / 3 = 173 in
+	// colour 2 and green 264 / 3 = 88 in colour 3 (172 and 87 without it).
+	putColors(e, 0xFFFF, 0x0820);
+	gr::decodeDXTColors(e, c);
+	EXPECT_EQ(0xFF080400u, c[1]);
+	EXPECT_EQ(0xFFADABAAu, c[2]);
+	EXPECT_EQ(0xFF5A5855u, c[3]);
+
 	putColors(e, 0x07E0, 0x07E0); // equal endpoints take the three-colour mode too
 	gr::decodeDXTColors(e, c);
 	EXPECT_EQ(0xFF00FF00u, c[2]);
@@ -74,6 +84,7 @@ TEST(BlockDecoders, Dxt5AlphaModes)
 		{200, 100, {200, 100, 186, 171, 157, 143, 129, 114}},
 		{50, 150, {50, 150, 70, 90, 110, 130, 0, 255}},
 		{77, 77, {77, 77, 77, 77, 77, 77, 0, 255}},
+		{10, 13, {10, 13, 11, 11, 12, 12, 0, 255}}, // the + 2 of the fifths rounds 53 / 5 up
 	};
 	for (const Case& c : cases)
 	{
@@ -225,6 +236,21 @@ TEST(BlockDecoders, Etc1DifferentialModeWithFlip)
 			const uint32_t expected = y < 2 ? 0xFFAE09FFu : 0xFF8E1AFFu; // 165 + 9, 0 + 9; 140 + 2, 24 + 2
 			EXPECT_EQ(expected, texels[4 * y + x]) << x << "," << y;
 		}
+}
+
+TEST(BlockDecoders, Etc1ModifierTables)
+{
+	// Base 0x44 in both halves, the same table codeword for both; texel (0, 0)
+	// has index 0 (+a) and texel (0, 1) index 1 (+b).
+	const int magnitudes[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
+	for (int table = 0; table < 8; ++table)
+	{
+		const uint8_t block[8] = {0x44, 0x44, 0x44, static_cast<uint8_t>((table << 5) | (table << 2)), 0, 0, 0, 0x02};
+		uint32_t texels[16];
+		gr::decodeETC1Block(block, texels);
+		EXPECT_EQ(uint32_t(0x44 + magnitudes[table][0]), texels[0] & 0xFF) << "table " << table;
+		EXPECT_EQ(uint32_t(0x44 + magnitudes[table][1]), texels[4] & 0xFF) << "table " << table;
+	}
 }
 
 TEST(BlockDecoders, Etc1SurfacesRoundUpToWholeBlocks)

@@ -201,6 +201,11 @@ TEST(ConvertPixels, FloatSourcesClampAndTruncate)
 	gr::convertPixels(&out, &nan, SurfaceFormat(SurfaceFormat::A8R8G8B8), SurfaceFormat(SurfaceFormat::R32F),
 		NO_PALETTE, nullptr, 1);
 	EXPECT_EQ(0xFF000000u, out);
+
+	// Bits outside every mask are set for float sources too: the X byte.
+	gr::convertPixels(&out, &red, SurfaceFormat(SurfaceFormat::X8R8G8B8), SurfaceFormat(SurfaceFormat::R32F),
+		NO_PALETTE, nullptr, 1);
+	EXPECT_EQ(0xFFFF0000u, out);
 }
 
 TEST(ConvertPixels, IntegerSourcesIntoFloatFormats)
