@@ -18,11 +18,19 @@ TEST(RenderState, Defaults)
 	EXPECT_EQ(0.0f, rs.rotation[1]);
 	EXPECT_EQ(0.0f, rs.rotation[2]);
 	EXPECT_EQ(1.0f, rs.rotation[3]);
+	EXPECT_EQ(0.0f, rs.translationX);
+	EXPECT_EQ(0.0f, rs.translationY);
 	EXPECT_EQ(1.0f, rs.scaleX);
 	EXPECT_EQ(1.0f, rs.scaleY);
+	EXPECT_EQ(0.0f, rs.originX);
+	EXPECT_EQ(0.0f, rs.originY);
+	EXPECT_EQ(0.0f, rs.reserved0[0]);
+	EXPECT_EQ(0.0f, rs.reserved0[1]);
 	EXPECT_EQ(1.0f, rs.alpha);
+	EXPECT_EQ(1.0f, rs.reserved1);
 	EXPECT_EQ(0.0f, rs.angle);
 	EXPECT_EQ(1, rs.reserved2[0]);
+	EXPECT_EQ(1, rs.reserved2[1]);
 	EXPECT_EQ(5, rs.reserved2[2]);
 
 	rs.translationX = 3;
@@ -49,6 +57,7 @@ TEST(RenderState, PlacingPoints)
 		{"translated", 10, 20, 0, 0, 0, 10, 5, 120, 125},
 		{"rotated a quarter turn", 0, 0, HALF_PI, 0, 0, 10, 0, 100, 110},
 		{"rotated about the origin", 0, 0, HALF_PI, 5, 0, 10, 0, 105, 105},
+		{"rotated, a point below the anchor", 0, 0, HALF_PI, 0, 0, 0, 10, 90, 100},
 		{"origin without rotation changes nothing", 0, 0, 0, 5, 7, 10, 5, 110, 105},
 	};
 	for (const Case& c : cases)
