@@ -175,6 +175,23 @@ TEST(DIPrimitive, ElementsConvertToAndFromTheStreamEncoding)
 	EXPECT_EQ(float4(0.5f, 0.25f, 0, 0), uvBack[1]);
 	EXPECT_THROW(p.setTexCoords(0, 4, uv, 1), gr::GraphicsException);
 
+	// Streams step by the aligned element size: V3_8 normals 4 bytes apart.
+	VertexFormat aligned;
+	aligned.addNormal(VertexFormat::V3_8).setElementAlignment(4);
+	TestPrimitive q;
+	q.allocateStorage(aligned, 2, 0);
+	const float4 normals[2] = {float4(1, 2, 3, 9), float4(4, 5, 6, 9)};
+	q.setNormals(0, normals, 2);
+	void* stream = nullptr;
+	int stride = 0;
+	q.lockVertexStream(VertexFormat::DT_NORMAL, &stream, &stride);
+	EXPECT_EQ(4, stride);
+	const uint8_t expectedBytes[8] = {1, 2, 3, 0, 4, 5, 6, 0};
+	EXPECT_EQ(0, std::memcmp(expectedBytes, stream, 8));
+	float4 normalsBack[2];
+	q.getNormals(0, normalsBack, 2);
+	EXPECT_EQ(float4(4, 5, 6, 0), normalsBack[1]);
+
 	// setVertexData takes tightly packed source elements of any encoding.
 	const int16_t packed[6] = {1, 2, 3, -4, -5, -6};
 	p.setVertexData(VertexFormat::DT_POSITION, 0, packed, VertexFormat::V3_16, 2);
@@ -273,6 +290,10 @@ TEST(DIPrimitive, BoneRemap)
 	EXPECT_NE(static_cast<const void*>(bones), static_cast<const void*>(p.getBoneRemap()));
 	p.setBoneRemap(bones, 0);
 	EXPECT_EQ(0, p.getBoneRemapCount());
+	p.setBoneRemap(bones, 3);
+	p.setBoneRemap(bones, -1);
+	EXPECT_EQ(0, p.getBoneRemapCount());
+	EXPECT_EQ(nullptr, p.getBoneRemap());
 	std::vector<uint8_t> tooMany(256, 1);
 	EXPECT_THROW(p.setBoneRemap(tooMany.data(), 256), gr::GraphicsException);
 }
