@@ -56,6 +56,11 @@ TEST(OSWin32Window, FullScreenAndBackOnTheRealWindow)
 {
 	if (!std::getenv("DISPLAY"))
 		GTEST_SKIP() << "no X display; run under xvfb-run";
+	// A DISPLAY naming a server that is gone is no display either.
+	SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+		GTEST_SKIP() << "the X display cannot be opened (" << SDL_GetError() << "); run under xvfb-run";
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	platform::WindowSettings settings;
 	settings.x = 30;
 	settings.y = 40;
