@@ -121,6 +121,14 @@ TEST(ConvertPixels, RowsAdvanceBySourceAndDestinationSize)
 	EXPECT_EQ(0xF456, out[1]);
 	EXPECT_EQ(0xF789, out[2]);
 	EXPECT_EQ(0xBEEF, out[3]);
+
+	// A 4-bit destination fills the low nibble for the first pixel of a byte and
+	// the high nibble for the second (P4 has no masks, so every written bit is 1).
+	uint8_t nibbles[2] = {0x00, 0x00};
+	gr::convertPixels(nibbles, rgb, SurfaceFormat(SurfaceFormat::P4), SurfaceFormat(SurfaceFormat::R8G8B8),
+		NO_PALETTE, nullptr, 3);
+	EXPECT_EQ(0xFF, nibbles[0]);
+	EXPECT_EQ(0x0F, nibbles[1]);
 }
 
 TEST(ConvertPixels, EqualFormatsCopyBits)
