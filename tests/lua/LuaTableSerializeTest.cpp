@@ -113,6 +113,11 @@ TEST_F(SerializeTest, NumbersReadBackAsTheSameFloat)
 		const char* text;
 	} cases[] = {
 		{"1234567", "1234567"},
+		// Six significant digits wherever they are enough, whole numbers too.
+		{"999999", "999999"},
+		{"2000000", "2e+06"},
+		{"-1500000", "-1.5e+06"},
+		{"1234560", "1.23456e+06"},
 		{"0.1", "0.1"},
 		{"-0.5", "-0.5"},
 		{"16777216", "16777216"},

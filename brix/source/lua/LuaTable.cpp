@@ -315,8 +315,10 @@ public:
 			put('0');
 			return;
 		}
-		// Whole numbers that a float holds exactly (scores, counts, indices).
-		if (value == std::floor(value) && std::fabs(value) < 16777216.0f)
+		// Whole numbers below a million (scores, counts, indices): the digits
+		// that six significant digits would print, without a format round.
+		// Larger ones take the loop, which keeps "2e+06" where six digits hold.
+		if (value == std::floor(value) && std::fabs(value) < 1000000.0f)
 		{
 			char digits[16];
 			long whole = static_cast<long>(value);
