@@ -252,6 +252,22 @@ TEST_F(ObjectTest, RegisteringANameAgainReplacesTheMethod)
 	EXPECT_EQ("nothing;", object.log);
 }
 
+TEST_F(ObjectTest, RegisteringIntoAHandleWithoutATableThrows)
+{
+	lua::LuaObject bare(&state);
+	static_cast<lua::LuaTable&>(bare) = lua::LuaTable();
+	try
+	{
+		bare.registerMethod("nothing", &object, &Recorder::nothing);
+		FAIL();
+	}
+	catch (const lua::LuaException& e)
+	{
+		EXPECT_EQ("Excepted type TABLE at stack position -3 but found NIL (call stack not available)", messageOf(e));
+	}
+	EXPECT_EQ(0, lua_gettop(L));
+}
+
 namespace
 {
 

@@ -2,6 +2,7 @@
 // that every dispatcher starts with.
 #include <lua/LuaObject.h>
 
+#include <lua/LuaException.h>
 #include <lua/StackGuard.h>
 
 #include <lauxlib.h>
@@ -46,6 +47,13 @@ struct ClosureBinding
 void LuaObject::registerMethod(const char* name, const MethodBinding& binding, lua_CFunction dispatcher)
 {
 	LuaState* state = getState();
+	if (!state)
+	{
+		// A handle emptied by assignment keeps no interpreter to push its nil
+		// on; the type test would find that nil where the table belongs.
+		throw LuaException(lang::Format("Excepted type {0} at stack position {1} but found {2}{3}",
+			LuaState::getTypeName(LUA_TTABLE), -3, LuaState::getTypeName(LUA_TNIL), " (call stack not available)"));
+	}
 	lua_State* lua = state->getLua();
 	StackGuard guard(lua);
 	LuaState::ensureStack(lua, 3);
