@@ -179,6 +179,23 @@ TEST(BlockDecoders, BlocksAreAddressedByPitchIncludingPartialOnes)
 	for (int y = 0; y < 5; ++y)
 		for (int x = 0; x < 5; ++x)
 			EXPECT_EQ(gr::rgb565ToArgb(colours[(y / 4) * 2 + x / 4]), out[y * 5 + x]) << x << "," << y;
+
+	// Two 16-byte DXT5 blocks side by side (8 x 4): block b has alpha 0x40 (b + 1)
+	// and colour colours[b], every index 0.
+	std::vector<uint8_t> wide(32, 0);
+	for (int b = 0; b < 2; ++b)
+	{
+		wide[16 * b] = static_cast<uint8_t>(0x40 * (b + 1));
+		putColors(&wide[16 * b + 8], colours[b], 0);
+	}
+	const std::vector<uint32_t> texels = decodeToArgb(SurfaceFormat::DXT5, wide.data(), 32, 8, 4);
+	for (int i = 0; i < 32; ++i)
+	{
+		const int b = (i % 8) / 4;
+		const uint32_t expected = (uint32_t(0x40 * (b + 1)) << 24) | (gr::rgb565ToArgb(colours[b]) & 0xFFFFFF);
+		EXPECT_EQ(expected, texels[i]) << i;
+		EXPECT_EQ(expected, gr::fetchDXT5(wide.data(), 32, i % 8, i / 8)) << i;
+	}
 }
 
 TEST(BlockDecoders, DecodedTexelsConvertIntoTheDestinationFormat)
@@ -221,6 +238,12 @@ TEST(BlockDecoders, Etc1IndividualMode)
 	const uint8_t clamped[8] = {0xF0, 0x00, 0x80, 0xE0, 0xFF, 0xFF, 0xFF, 0xFF};
 	gr::decodeETC1Block(clamped, texels);
 	EXPECT_EQ(0xFF480000u, texels[0]); // 255 - 183, 0 - 183 -> 0, 0x88 - 183 -> 0
+
+	// The flip bit alone: the same halves split into top and bottom.
+	const uint8_t flipped[8] = {0x84, 0x84, 0x84, 0x05, 0, 0, 0, 0};
+	gr::decodeETC1Block(flipped, texels);
+	EXPECT_EQ(grey(0x88 + 2), texels[4 * 1 + 3]); // (3, 1) is in the top half
+	EXPECT_EQ(grey(0x44 + 5), texels[4 * 2 + 0]); // (0, 2) in the bottom half
 }
 
 TEST(BlockDecoders, Etc1DifferentialModeWithFlip)

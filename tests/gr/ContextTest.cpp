@@ -62,6 +62,15 @@ TEST(Orientation, RotationMatrices)
 
 TEST(Shader, ParameterNamesAndTypes)
 {
+	const char* const names[gr::Shader::PT_COUNT] = {"NONE", "CAMERAP", "WORLDTM", "VIEWTM", "VIEWTMINV",
+		"VIEWPROJTM", "PROJTM", "TOTALTM", "BONEWORLDTM", "TIME", "LIGHTP0", "LIGHTP1", "LIGHTP2", "LIGHTP3",
+		"LIGHTP4", "LIGHTP5", "LIGHTP6", "LIGHTP7", "LIGHTC0", "LIGHTC1", "LIGHTC2", "LIGHTC3", "LIGHTC4", "LIGHTC5",
+		"LIGHTC6", "LIGHTC7"};
+	for (int i = 0; i < gr::Shader::PT_COUNT; ++i)
+	{
+		EXPECT_STREQ(names[i], gr::Shader::getParamName(static_cast<gr::Shader::ParamType>(i)));
+		EXPECT_EQ(i, gr::Shader::getParamType(names[i]));
+	}
 	EXPECT_EQ(gr::Shader::PT_WORLDTM, gr::Shader::getParamType("WORLDTM"));
 	EXPECT_EQ(2, gr::Shader::getParamType("WORLDTM"));
 	EXPECT_STREQ("WORLDTM", gr::Shader::getParamName(gr::Shader::PT_WORLDTM));

@@ -49,8 +49,15 @@ TEST(VertexFormat, EncodingSizes)
 		EXPECT_EQ(components[df], VertexFormat::getComponentCount(f)) << VertexFormat::getDataFormatName(f);
 		EXPECT_EQ((bytes[df] + 3) / 4 * 4, VertexFormat::getElementSize(f, 4)) << VertexFormat::getDataFormatName(f);
 	}
-	EXPECT_STREQ("V4_16F", VertexFormat::getDataFormatName(VertexFormat::V4_16F));
-	EXPECT_STREQ("DT_BONEINDICES", VertexFormat::getDataTypeName(VertexFormat::DT_BONEINDICES));
+	const char* const formatNames[VertexFormat::DF_SIZE] = {"NONE", "S_32", "S_16", "S_8", "V2_32", "V2_16",
+		"V2_8", "V3_32", "V3_16", "V3_8", "V4_32", "V4_16", "V4_8", "V4_5", "V2_16F", "V3_16F", "V4_16F"};
+	for (int df = 0; df < VertexFormat::DF_SIZE; ++df)
+		EXPECT_STREQ(formatNames[df], VertexFormat::getDataFormatName(static_cast<VertexFormat::DataFormat>(df)));
+	const char* const typeNames[VertexFormat::DT_SIZE] = {"DT_POSITION", "DT_POSITIONT", "DT_BONEWEIGHTS",
+		"DT_BONEINDICES", "DT_NORMAL", "DT_DIFFUSE", "DT_SPECULAR", "DT_TEX0", "DT_TEX1", "DT_TEX2", "DT_TEX3",
+		"DT_TANGENT"};
+	for (int dt = 0; dt < VertexFormat::DT_SIZE; ++dt)
+		EXPECT_STREQ(typeNames[dt], VertexFormat::getDataTypeName(static_cast<VertexFormat::DataType>(dt)));
 }
 
 TEST(VertexFormat, NineBytesOfNibblesAndAlignments)
@@ -69,6 +76,10 @@ TEST(VertexFormat, NineBytesOfNibblesAndAlignments)
 		EXPECT_EQ(expected[i], bytes[i]) << "byte " << i;
 	EXPECT_EQ(VertexFormat::V3_16F, f.getDataFormat(VertexFormat::DT_TEX1));
 	EXPECT_EQ(VertexFormat::NONE, f.getDataFormat(VertexFormat::DT_POSITION));
+
+	const VertexFormat empty;
+	const uint8_t defaults[9] = {0, 0, 0, 0, 0, 0, 0, 1, 1};
+	EXPECT_EQ(0, std::memcmp(defaults, &empty, 9));
 }
 
 TEST(VertexFormat, V4_16FIsASourceEncodingOnly)
