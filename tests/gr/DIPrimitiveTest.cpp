@@ -192,6 +192,17 @@ TEST(DIPrimitive, ElementsConvertToAndFromTheStreamEncoding)
 	q.getNormals(0, normalsBack, 2);
 	EXPECT_EQ(float4(4, 5, 6, 0), normalsBack[1]);
 
+	// V4_32 elements padded to 32 bytes are read one by one, not as one block.
+	VertexFormat padded;
+	padded.setDataFormat(VertexFormat::DT_TANGENT, VertexFormat::V4_32).setElementAlignment(32);
+	TestPrimitive r;
+	r.allocateStorage(padded, 2, 0);
+	const float4 tangents[2] = {float4(1, 2, 3, 4), float4(5, 6, 7, 8)};
+	r.setTangents(0, tangents, 2);
+	float4 tangentsBack[2];
+	r.getTangents(0, tangentsBack, 2);
+	EXPECT_EQ(float4(5, 6, 7, 8), tangentsBack[1]);
+
 	// setVertexData takes tightly packed source elements of any encoding.
 	const int16_t packed[6] = {1, 2, 3, -4, -5, -6};
 	p.setVertexData(VertexFormat::DT_POSITION, 0, packed, VertexFormat::V3_16, 2);
@@ -437,6 +448,22 @@ TEST(DIPrimitive, DepthSortOrders)
 	projective.m[3][0] = 10;
 	projected.sortBackToFront(scratch, camera, projective, noBones);
 	EXPECT_EQ("BCA", triangleOrder(projected));
+
+	// The key is the centroid's distance, not a corner's: triangle 0 has a corner
+	// at 1 but its centroid at 61 / 3, beyond triangle 1's at 10.
+	TestPrimitive two;
+	two.allocateStorage(positionsOnly(), 6, 6);
+	const float4 corners[6] = {float4(1, 0, 0, 1), float4(30, 0, 0, 1), float4(30, 0, 0, 1), float4(10, 0, 0, 1),
+		float4(10, 0, 0, 1), float4(10, 0, 0, 1)};
+	two.setPositions(0, corners, 6);
+	const int twoIndices[6] = {0, 1, 2, 3, 4, 5};
+	two.setIndices32(0, twoIndices, 6);
+	two.sortFrontToBack(scratch, float4(0, 0, 0, 1), identity, noBones);
+	int sorted[6];
+	two.getIndices(0, sorted, 6);
+	const int expectedSorted[6] = {3, 4, 5, 0, 1, 2};
+	for (int i = 0; i < 6; ++i)
+		EXPECT_EQ(expectedSorted[i], sorted[i]) << i;
 }
 
 TEST(DIPrimitive, DepthSortSkinsWithTwoInfluences)
@@ -471,6 +498,13 @@ TEST(DIPrimitive, DepthSortSkinsWithTwoInfluences)
 	world.m[0][3] = 1000;
 	p.sortFrontToBack(scratch, float4(20, 0, 0, 1), world, matrices);
 	EXPECT_EQ("ABC", triangleOrder(p));
+
+	// Without bone weights in the format the bone matrices are not used and the
+	// world matrix applies.
+	TestPrimitive unskinned;
+	makeThreeTriangles(unskinned, positionsOnly());
+	unskinned.sortFrontToBack(scratch, float4(20, 0, 0, 1), world, matrices);
+	EXPECT_EQ("ACB", triangleOrder(unskinned));
 
 	// A bone index beyond the matrices given is refused.
 	bones[4] = float4(0, 2, 0, 0);
