@@ -48,7 +48,9 @@ void expectNear(const float3& expected, const float3& actual, float tolerance = 
     EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
-const unsigned SEEDS[] = {1u, 7u, 12345u, 0xdeadbeefu};
+// Seed 11160's first two units (3714 and 29054 / 32768) sum to exactly 1: the
+// triangle's fold boundary, which folds.
+const unsigned SEEDS[] = {1u, 7u, 12345u, 0xdeadbeefu, 11160u};
 }
 
 TEST(Random, UnitsComeFromTheSharedGenerator)
