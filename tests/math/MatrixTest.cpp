@@ -119,6 +119,9 @@ TEST(GenerateBasis, CandidatesInOrder)
         {float3(1, 0, 0), float3(-1, 0, 0), float3(0, 1, 0)},
         // zero hint falls through to x
         {float3(0, 0, 1), float3(0, 0, 0), float3(0, -1, 0)},
+        // nearly parallel hint: kept while |hint x dir|² >= 1e-10 (here 4e-10), else x (2.5e-11)
+        {float3(0, 1, 0), float3(0, 1, 2e-5f), float3(-1, 0, 0)},
+        {float3(0, 1, 0), float3(0, 1, 5e-6f), float3(0, 0, 1)},
     };
     for (const Case& c : cases)
     {
