@@ -198,6 +198,26 @@ TEST(FileCipher, RefusesShortKeysAndUsesTheFirst32Bytes)
     EXPECT_EQ(toHex(a), toHex(b));
 }
 
+TEST(FileCipher, ARecordKeepsTheScheduleItBuilt)
+{
+    // The schedule comes from the key of the record's first call; a later call's
+    // key is not read again.
+    const lang::Array<char> in = bytesOf(20, 8);
+    const lang::Array<char> otherKey = bytesOf(32, 12);
+    lang::Array<char> first, second;
+    util::FileCipher enc;
+    util::FileCipher::encrypt(first, enc, testKey(), in);
+    util::FileCipher::encrypt(second, enc, otherKey, in);
+    EXPECT_EQ(toHex(first), toHex(second));
+
+    lang::Array<char> back, again;
+    util::FileCipher dec;
+    ASSERT_TRUE(util::FileCipher::decrypt(first, back, dec, testKey()));
+    ASSERT_TRUE(util::FileCipher::decrypt(first, again, dec, otherKey));
+    EXPECT_EQ(toHex(in), toHex(back));
+    EXPECT_EQ(toHex(in), toHex(again));
+}
+
 TEST(FileCipher, InPlaceOnTheSameArray)
 {
     const lang::Array<char> key = testKey();
