@@ -33,9 +33,10 @@ public:
     void setRow(int r, const float4& v) { m[r][0] = v.x; m[r][1] = v.y; m[r][2] = v.z; m[r][3] = v.w; }
     void setColumn(int c, const float4& v) { m[0][c] = v.x; m[1][c] = v.y; m[2][c] = v.z; m[3][c] = v.w; }
 
-    // Perspective looking along +z: fov is the vertical field of view in radians, a point
-    // at distance front maps to depth 0 and one at distance back to depth 1 after
-    // the division by w (which becomes the input z).
+    // Perspective looking along +z: fov (radians) is the angle that x spans, scaled by
+    // |1 / tan(fov / 2)|, and y is scaled aspect times as much. A point at distance
+    // front maps to depth 0 and one at distance back to depth 1 after the division
+    // by w (which becomes the input z).
     void setPerspectiveProjection(float fov, float front, float back, float aspect);
 
     // Matrix product this * o.
