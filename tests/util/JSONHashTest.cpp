@@ -34,6 +34,7 @@ TEST(JSONHash, SumsOfKeyPathTexts)
         {"{\"m\":[[5],[6]]}", 6596740},                      // H("m") + 2 H("m0") + H("m005") + H("m006")
         {"{\"o\":[{\"k\":1},2]}", 3468135},                  // H("o") + H("o0") + H("o0k1") + H("o12")
         {"{\"t\":true,\"f\":false,\"n\":null}", -1166900097}, // H("ttrue") + H("ffalse"); null adds nothing
+        {"{\"x\":[null,true,null,2]}", -810530538},         // H("x") + H("x1true") + H("x32"): a null still takes its index
         {"{\"f\":0.5,\"g\":1e20,\"h\":-3,\"i\":0.1}", -1291497065}, // numbers as "%.16g"
         {"{\"\xc3\xa9\xc3\xa8\":\"\"}", 5977867},             // bytes above 0x7f count as unsigned
         {"{\"k\":\"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\"}", 620022379}, // wraps around
