@@ -136,6 +136,9 @@ TEST_F(ExportTest, TablesJSONCannotHoldAreRefused)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.message, failureOf(c.source)) << c.source;
+
+    // A table under a negative key arrives without a name, like an element.
+    EXPECT_EQ("[{\"a\":1}]", exportOf("t = {[-1] = {a = 1}}"));
 }
 
 TEST_F(ExportTest, ExportedDocumentsParseBackWithAnIndependentParser)

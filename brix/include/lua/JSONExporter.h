@@ -6,10 +6,12 @@
 // is always valid JSON: NaN and the infinities are written as null, and a
 // table that JSON cannot hold throws lang::Exception during the walk, namely a
 // table with both number-keyed and string-keyed entries ("Cannot export a
-// table with both sequence and keyed entries as JSON") and an entry under a
-// negative number key ("Cannot export a negative number key as JSON"). Only
-// valid UTF-8 in keys and strings gives valid UTF-8 out: other bytes from 0x80
-// up are copied unchanged.
+// table with both sequence and keyed entries as JSON") and a value under a
+// negative number key ("Cannot export a negative number key as JSON"). A
+// table under a negative number key is the exception: the walk hands it over
+// without a name, just like an element, and it is written as one. Only valid
+// UTF-8 in keys and strings gives valid UTF-8 out: other bytes from 0x80 up
+// are copied unchanged.
 #ifndef LUA_JSONEXPORTER_H
 #define LUA_JSONEXPORTER_H
 
