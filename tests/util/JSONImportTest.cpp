@@ -98,6 +98,16 @@ TEST_F(ImportTest, ImportingIntoAFilledTableReplacesAndRemovesOnlyWhatTheDocumen
             "t = {keep = 1, a = 5, gone = 2, seq = {1, 2, 3}}"));
 }
 
+TEST_F(ImportTest, StoresBypassTheMetatable)
+{
+    // A table that refuses every write through its metatable still gets the
+    // document, and no store consults __index either.
+    EXPECT_EQ("{a=1,b={1=true,3='x'},c={d='y'}}",
+        import("{\"a\":1,\"b\":[true,null,\"x\"],\"c\":{\"d\":\"y\"},\"e\":null}",
+            "t = setmetatable({}, {__newindex = function() error('refused') end,"
+            " __index = function() return 5 end})"));
+}
+
 TEST_F(ImportTest, RootArrayFailsWithTheNilIndexErrorAndTheStateGoesOn)
 {
     const char* texts[] = {"[1]", "[null]", "[{\"a\":1}]", "[[2]]", "[\"s\",true]"};
