@@ -64,7 +64,7 @@ TEST(Format, RendersPlaceholdersEscapesAndNumbers)
         {Format("{0}", 1234567), "1.23457e+06"},
         {Format("{0}", 42), "42"},
         {Format("{1}{0}", "a", "b"), "ba"},
-        {Format("{10}", "a", 2.6), "3"},  // argument 1 with the spec "0"
+        {Format("{10}", "a", 2.6), "3"},  // argument 1 with the number format "0"
         {Format("{0,000}", 7), "007"},
         {Format("{0,d}", -3.9), "-3"},
         {Format("{0,0.0d}", 7.9), "7"},   // an integer letter decides alone
