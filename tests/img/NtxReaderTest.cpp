@@ -77,6 +77,8 @@ TEST(NtxReader, MalformedFilesFail)
 		{"ntx_pool_z.ntx", "NTX file {0} has corrupted compressed data"},
 		{"ntx_words_z.ntx", "NTX file {0} has corrupted compressed data"},
 		{"ntx_bad_format.ntx", "NTX file {0} has an unsupported format (99)"},
+		{"ntx_dxt1.ntx", "NTX file {0} has an unsupported format (26)"}, // no whole bytes per pixel
+		{"ntx_p4.ntx", "NTX file {0} has an unsupported format (10)"},
 		{"ntx_big_palette.ntx", "NTX file {0} has an invalid palette (300 entries of R5G6B5)"},
 		{"ntx_wide_palette.ntx", "NTX file {0} has an invalid palette (16 entries of A16B16G16R16F)"},
 	};

@@ -107,7 +107,7 @@ TEST(PvrReader, PixelTypesGiveTheirFormats)
 			io::FileInputStream in(fixture(name).c_str());
 			ImageReader reader(in, ImageReader::KIND_PVR);
 			EXPECT_EQ(alpha ? t.alpha : t.plain, reader.sourceFormat().type());
-			EXPECT_EQ(gr::surfaceSize(reader.sourceFormat(), 8, 8), reader.levels()[0].pixels.size());
+			EXPECT_EQ(static_cast<size_t>(gr::surfaceSize(reader.sourceFormat(), 8, 8)), reader.levels()[0].pixels.size());
 		}
 	}
 }

@@ -715,6 +715,8 @@ def ntx_fixtures():
             bytes([1]) + struct.pack("<BH", 8, 2) + struct.pack("<HH", 5, 6) + struct.pack("<I", 8) + b"\x00")
     put("ntx_pool_z.ntx", deep)
     put("ntx_bad_format.ntx", ntx(259, w, h, 99, 0, body))
+    put("ntx_dxt1.ntx", ntx(259, w, h, 26, 0, body))
+    put("ntx_p4.ntx", ntx(259, w, h, 10, 0, body))
     put("ntx_big_palette.ntx", ntx(259, w, h, R5G6B5, 300, b"\0" * 1000))
     put("ntx_wide_palette.ntx", ntx(259, w, h, 36, 16, b"\0" * 200))
     put("ntx_truncated.ntx", ntx(259, w, h, A8R8G8B8, 0, body)[:-4])

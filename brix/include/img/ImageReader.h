@@ -8,9 +8,11 @@
 #include <io/ByteArrayInputStream.h>
 #include <lang/Array.h>
 #include <lang/Object.h>
+#include <lang/Ptr.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace io
 {
@@ -47,10 +49,11 @@ public:
 	// Bytes of the palette store: 256 entries of up to 4 bytes.
 	static const int PALETTE_BYTES = 1024;
 
-	// A decoded level of a PNG or PVR file.
+	// A decoded level of a PNG or PVR file. The bytes are a std::vector, whose
+	// zero fill is a memset: a level can be a whole 2048 x 2048 picture.
 	struct Level
 	{
-		lang::Array<uint8_t> pixels;
+		std::vector<uint8_t> pixels;
 		int width;
 		int height;
 
@@ -144,6 +147,7 @@ private:
 
 	void readExactly(void* buffer, int count);
 	void skipBytes(int64_t count);
+	void allocateLevel(Level& level, int64_t bytes);
 	void checkImageBytes(int64_t width, int64_t height, int64_t bytes) const;
 	[[noreturn]] void throwJPEGFailure();
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <cstring>
 #include <vector>
 
@@ -181,6 +182,18 @@ void ImageReader::skipBytes(int64_t count)
 		if (skipped <= 0)
 			return; // what is missing fails the reads that follow
 		count -= skipped;
+	}
+}
+
+void ImageReader::allocateLevel(Level& level, int64_t bytes)
+{
+	try
+	{
+		level.pixels.assign(static_cast<size_t>(bytes), 0);
+	}
+	catch (const std::bad_alloc&)
+	{
+		fail(lang::Format("Out of memory while reading {0}", m_stream->toString()));
 	}
 }
 
@@ -536,7 +549,7 @@ void ImageReader::readPNG()
 	Level& level = m_levels[0];
 	level.width = m_width;
 	level.height = m_height;
-	level.pixels.resize(static_cast<int>(pitch * height), 0);
+	allocateLevel(level, pitch * height);
 	std::vector<png_bytep> rows(static_cast<size_t>(height));
 	for (int64_t y = 0; y < height; ++y)
 		rows[static_cast<size_t>(y)] = level.pixels.data() + y * pitch;
@@ -561,9 +574,13 @@ void ImageReader::readNTX()
 	const int paletteCount = readU16(header + 8);
 	const int flags = header[10];
 
-	if (!gr::SurfaceFormat::isValidId(formatId))
+	// Rows hold whole bytes per pixel: block-compressed and sub-byte formats
+	// cannot be stored this way.
+	const gr::SurfaceFormat format(gr::SurfaceFormat::isValidId(formatId)
+			? static_cast<gr::SurfaceFormat::Type>(formatId)
+			: gr::SurfaceFormat::UNKNOWN);
+	if (format.bitsPerPixel() == 0 || format.bitsPerPixel() % 8 != 0)
 		fail(lang::Format("NTX file {0} has an unsupported format ({1})", name, formatId));
-	const gr::SurfaceFormat format(static_cast<gr::SurfaceFormat::Type>(formatId));
 	// Palette entries of at most 4 bytes, at most 256 of them: the palette store.
 	if (paletteCount > 0 && (paletteCount > 256 || format.bitsPerPixel() > 32))
 		fail(lang::Format("NTX file {0} has an invalid palette ({1} entries of {2})", name, paletteCount,
@@ -646,7 +663,7 @@ void ImageReader::readPVR()
 			const int available = m_stream->available();
 			if (available >= 0 && bytes > available)
 				throwReadError(*m_stream, bytes);
-			target.pixels.resize(bytes, 0);
+			allocateLevel(target, bytes);
 			readExactly(target.pixels.data(), bytes);
 		}
 	}
@@ -822,7 +839,7 @@ void ImageReader::copyLevel(void* destination, int destinationPitch, int width, 
 			// Copied unchanged; never more than a buffer of the asked size holds.
 			const int room = gr::surfaceSize(destinationFormat, width, height);
 			std::memcpy(destination, level.pixels.data(),
-				static_cast<size_t>(std::min(level.pixels.size(), room)));
+				std::min(level.pixels.size(), static_cast<size_t>(room)));
 		}
 		else
 		{
