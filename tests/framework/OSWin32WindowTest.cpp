@@ -56,11 +56,29 @@ TEST(OSWin32Window, FullScreenAndBackOnTheRealWindow)
 {
 	if (!std::getenv("DISPLAY"))
 		GTEST_SKIP() << "no X display; run under xvfb-run";
-	// A DISPLAY naming a server that is gone is no display either.
+	// The display connection is held for the whole test: an X server
+	// started without -noreset resets whenever its last client leaves, and a
+	// connection made during the reset fails. A few tries ride out a reset
+	// that another test program caused; a DISPLAY naming a server that is
+	// gone is no display, and the test is skipped.
+	struct Video
+	{
+		bool started = false;
+		~Video()
+		{
+			if (started)
+				SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		}
+	} video;
 	SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+	for (int attempt = 0; attempt < 20 && !video.started; ++attempt)
+	{
+		video.started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+		if (!video.started)
+			platform::MonotonicClock::instance().sleepMillis(100);
+	}
+	if (!video.started)
 		GTEST_SKIP() << "the X display cannot be opened (" << SDL_GetError() << "); run under xvfb-run";
-	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	platform::WindowSettings settings;
 	settings.x = 30;
 	settings.y = 40;

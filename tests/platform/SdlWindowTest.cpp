@@ -23,13 +23,30 @@ protected:
         if (!std::getenv("DISPLAY")) {
             GTEST_SKIP() << "no X display; run under xvfb-run";
         }
-        // A DISPLAY naming a server that is gone is no display either.
+        // The display connection is held for the whole test: an X server
+        // started without -noreset resets whenever its last client leaves,
+        // and a connection made during the reset fails. A few tries ride out
+        // a reset that another test program caused; a DISPLAY naming a
+        // server that is gone is no display, and the test is skipped.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        for (int attempt = 0; attempt < 20 && !videoStarted; ++attempt) {
+            videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!videoStarted) {
+                MonotonicClock::instance().sleepMillis(100);
+            }
+        }
+        if (!videoStarted) {
             GTEST_SKIP() << "the X display cannot be opened (" << SDL_GetError() << "); run under xvfb-run";
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         adapter = std::make_unique<SdlEventAdapter>();
+    }
+
+    void TearDown() override
+    {
+        adapter.reset();
+        if (videoStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
     }
 
     std::unique_ptr<SdlWindow> open(int width = 320, int height = 240, bool fullscreen = false)
@@ -80,6 +97,7 @@ protected:
     void push(SDL_Event e) { ASSERT_EQ(1, SDL_PushEvent(&e)); }
 
     std::unique_ptr<SdlEventAdapter> adapter;
+    bool videoStarted = false;
 };
 
 } // namespace
