@@ -4,8 +4,6 @@
 
 #include "StdioFile.h"
 
-#include <sys/types.h>
-
 namespace io
 {
 
@@ -55,27 +53,12 @@ int AppDataInputStream::read(char* buffer, int n)
 
 bool AppDataInputStream::seek(int offset, int whence)
 {
-    switch (whence)
-    {
-    case SEEK_FROM_START:
-        return fseeko(m_file, offset, SEEK_SET) == 0;
-    case SEEK_FROM_CURRENT:
-        return fseeko(m_file, offset, SEEK_CUR) == 0;
-    case SEEK_FROM_END:
-        return fseeko(m_file, offset, SEEK_END) == 0;
-    default:
-        return false;
-    }
+    return stdio::seek(m_file, offset, whence);
 }
 
 int AppDataInputStream::available()
 {
-    if (!m_file)
-        return 0;
-    int bytes = 0;
-    if (!stdio::available(m_file, bytes))
-        throw IOException(lang::Format("Failed to seek {0}", m_name));
-    return bytes;
+    return stdio::available(m_file, m_name);
 }
 
 lang::String AppDataInputStream::toString() const

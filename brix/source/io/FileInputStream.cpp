@@ -45,27 +45,12 @@ int FileInputStream::skip(int n)
 
 bool FileInputStream::seek(int offset, int whence)
 {
-    switch (whence)
-    {
-    case SEEK_FROM_START:
-        return fseeko(m_file, offset, SEEK_SET) == 0;
-    case SEEK_FROM_CURRENT:
-        return fseeko(m_file, offset, SEEK_CUR) == 0;
-    case SEEK_FROM_END:
-        // Relative to the end itself: past the end available() counts 0, and a
-        // move from the current position would then miss the end.
-        return fseeko(m_file, offset, SEEK_END) == 0;
-    default:
-        return false;
-    }
+    return stdio::seek(m_file, offset, whence);
 }
 
 int FileInputStream::available()
 {
-    int bytes = 0;
-    if (!stdio::available(m_file, bytes))
-        throw IOException(lang::Format("Failed to seek {0}", m_name));
-    return bytes;
+    return stdio::available(m_file, m_name);
 }
 
 lang::String FileInputStream::toString() const

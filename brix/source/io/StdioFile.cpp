@@ -2,6 +2,7 @@
 #include "StdioFile.h"
 
 #include <io/IOException.h>
+#include <io/InputStream.h>
 #include <io/PathName.h>
 
 #include <climits>
@@ -31,7 +32,10 @@ int read(FILE* file, char* buffer, int n, const lang::String& name)
     return static_cast<int>(got);
 }
 
-bool available(FILE* file, int& bytes)
+namespace
+{
+
+bool measure(FILE* file, int& bytes)
 {
     bytes = 0;
     off_t position = ftello(file);
@@ -46,6 +50,33 @@ bool available(FILE* file, int& bytes)
     off_t left = end - position;
     bytes = left < 0 ? 0 : (left > INT_MAX ? INT_MAX : static_cast<int>(left));
     return true;
+}
+
+} // namespace
+
+int available(FILE* file, const lang::String& name)
+{
+    int bytes = 0;
+    if (!measure(file, bytes))
+        throw IOException(lang::Format("Failed to seek {0}", name));
+    return bytes;
+}
+
+bool seek(FILE* file, int offset, int whence)
+{
+    switch (whence)
+    {
+    case InputStream::SEEK_FROM_START:
+        return fseeko(file, offset, SEEK_SET) == 0;
+    case InputStream::SEEK_FROM_CURRENT:
+        return fseeko(file, offset, SEEK_CUR) == 0;
+    case InputStream::SEEK_FROM_END:
+        // Relative to the end itself: past the end available() counts 0, and a
+        // move from the current position would then miss the end.
+        return fseeko(file, offset, SEEK_END) == 0;
+    default:
+        return false;
+    }
 }
 
 void write(FILE* file, const char* buffer, int n, const lang::String& name)

@@ -1,5 +1,5 @@
 // Shared pieces of the streams on runtime-library files: name shortening,
-// checked reads, writes and size measurement, and application-data paths.
+// checked reads, writes, seeks and size measurement, and application-data paths.
 #ifndef IO_STDIOFILE_H
 #define IO_STDIOFILE_H
 
@@ -19,9 +19,15 @@ lang::String shortenedName(const lang::String& name);
 // "Failed to read {1} bytes from {0}".
 int read(FILE* file, char* buffer, int n, const lang::String& name);
 
-// Bytes from the current position to the end, the position kept; false when
-// a seek or tell failed. Sizes beyond the int range count as INT_MAX.
-bool available(FILE* file, int& bytes);
+// Bytes from the current position to the end, the position kept; a failed
+// seek or tell throws "Failed to seek {0}". Sizes beyond the int range count
+// as INT_MAX.
+int available(FILE* file, const lang::String& name);
+
+// Moves to offset from the start, the current position or the end, whence
+// being one of InputStream's SEEK_FROM_* values; false for any other whence
+// or a move that failed.
+bool seek(FILE* file, int offset, int whence);
 
 // Writes and flushes n bytes, so that a full device fails here and not
 // silently when the file is closed; throws "Failed to write {1} bytes to {0}".
