@@ -28,11 +28,11 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-normal: build
-	cd $(BUILD) && $(TEST_ENV) xvfb-run -a $(CTEST)
+	cd $(BUILD) && $(TEST_ENV) xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(CTEST)
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 xvfb-run -a $(CTEST)
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(CTEST)
 
 # Runs every test headless, in the normal and in the sanitizer build.
 test: test-normal test-asan

@@ -1,33 +1,20 @@
-// Millisecond and microsecond clocks on CLOCK_MONOTONIC.
+// Millisecond and microsecond clocks: the platform's monotonic clock, which
+// tests can replace to control time.
 #include <lang/currentTime.h>
 
-#include <ctime>
+#include <platform/Clock.h>
 
 namespace lang
 {
 
-namespace
-{
-
-timespec now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t;
-}
-
-} // namespace
-
 int64_t currentTimeMillis()
 {
-    timespec t = now();
-    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return platform::Clock::current().millis();
 }
 
 int64_t currentTimeMicros()
 {
-    timespec t = now();
-    return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    return platform::Clock::current().micros();
 }
 
 } // namespace lang
