@@ -4,7 +4,7 @@
 
 #include <lang/debugPrint.h>
 
-#include "DebugCapture.h"
+#include "support/DebugCapture.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include <lang/Format.h>
 #include <lang/FormatException.h>
 
-#include "DebugCapture.h"
+#include "support/DebugCapture.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // lang::Thread: join and non-join lifetimes, the body's own copy of its call,
 // exceptions in the body, priorities and sleeping; and the clocks.
-#include "DebugCapture.h"
+#include "support/DebugCapture.h"
 
 #include <lang/Exception.h>
 #include <lang/Format.h>

@@ -11,7 +11,7 @@
 #include <lang/Throwable.h>
 #include <lua/LuaException.h>
 
-#include "DebugCapture.h"
+#include "support/DebugCapture.h"
 
 #include <cstdlib>
 #include <string>

@@ -5,29 +5,12 @@
 
 #include <io/ByteArrayInputStream.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
 
+#include "support/DebugCapture.h"
+
 #include <string>
-
-// Collects debug output for the lifetime of the object.
-class DebugCapture
-{
-public:
-	DebugCapture() { lang::setDebugSink(&DebugCapture::collect, this); }
-	~DebugCapture() { lang::setDebugSink(nullptr, nullptr); }
-
-	DebugCapture(const DebugCapture&) = delete;
-	DebugCapture& operator=(const DebugCapture&) = delete;
-
-	const std::string& text() const { return m_text; }
-
-private:
-	static void collect(void* context, const char* text) { static_cast<DebugCapture*>(context)->m_text += text; }
-
-	std::string m_text;
-};
 
 inline std::string messageOf(const lang::Throwable& e)
 {

@@ -1,6 +1,7 @@
-// Test fixture helper: collects everything written through lang::debugPrint
-// while it lives, and restores standard error afterwards.
-#pragma once
+// Test helper shared by the test folders: collects everything written through
+// lang::debugPrint while it lives, and restores standard error afterwards.
+#ifndef TESTS_SUPPORT_DEBUGCAPTURE_H
+#define TESTS_SUPPORT_DEBUGCAPTURE_H
 
 #include <lang/debugPrint.h>
 
@@ -33,3 +34,5 @@ private:
     std::string m_text;
     int m_calls = 0;
 };
+
+#endif
