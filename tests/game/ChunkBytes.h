@@ -1,14 +1,12 @@
 // Test helper: builds chunk files byte by byte (big-endian), the language
-// file in both layouts, and temporary files to read them from.
+// file in both layouts; support/TempDir.h holds the files to read them from.
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace chunkbytes
 {
@@ -120,44 +118,5 @@ inline std::string olderFile(const Strings& languages, const Strings& ids, const
     }
     return out + body;
 }
-
-// A temporary folder, removed with its files at the end of the test.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/brix-game-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_path = made ? made : "/tmp";
-    }
-
-    ~TempDir()
-    {
-        for (const std::string& f : m_files)
-            std::remove(f.c_str());
-        rmdir(m_path.c_str());
-    }
-
-    // Writes bytes to name in the folder (replacing it) and returns the path.
-    std::string write(const std::string& name, const std::string& bytes)
-    {
-        std::string path = m_path + "/" + name;
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (f)
-        {
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
-        m_files.push_back(path);
-        return path;
-    }
-
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-};
 
 } // namespace chunkbytes
