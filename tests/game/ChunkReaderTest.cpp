@@ -1,6 +1,7 @@
 // The chunk-file reader: header, nested walk, and reads bounded by the chunk
 // that holds them.
 #include "ChunkBytes.h"
+#include "support/LangText.h"
 
 #include <game/ChunkReader.h>
 #include <io/IOException.h>
@@ -14,11 +15,6 @@ using namespace chunkbytes;
 
 namespace
 {
-
-std::string messageOf(const lang::Throwable& e)
-{
-    return e.getMessage().toString().c_str();
-}
 
 game::ChunkReader* readerOf(const std::string& bytes)
 {

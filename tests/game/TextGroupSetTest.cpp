@@ -1,6 +1,7 @@
 // Language files: loading by language, both layouts, the lenient reader's
 // accepted and refused layouts, and the set's bookkeeping of groups.
 #include "ChunkBytes.h"
+#include "support/LangText.h"
 
 #include <game/ChunkReader.h>
 #include <game/TextGroup.h>
@@ -29,11 +30,6 @@ const Strings HUNGARIAN = {"J\xC3\xA1t\xC3\xA9k", "Els\xC5\x91 sor\nM\xC3\xA1sod
 std::string fixture()
 {
     return languageFile(LANGUAGES, IDS, {ENGLISH, HUNGARIAN});
-}
-
-std::string messageOf(const lang::Throwable& e)
-{
-    return e.getMessage().toString().c_str();
 }
 
 void expectTexts(game::TextGroup* group, const Strings& texts)

@@ -2,15 +2,7 @@
 #ifndef TESTS_IO_TESTSUPPORT_H
 #define TESTS_IO_TESTSUPPORT_H
 
-#include <lang/Throwable.h>
-
+#include "support/LangText.h"
 #include "support/TempDir.h"
-
-#include <string>
-
-inline std::string messageOf(const lang::Throwable& e)
-{
-    return e.getMessage().toString().c_str();
-}
 
 #endif
