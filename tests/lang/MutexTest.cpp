@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Gate.h"
+
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 using lang::Mutex;
 using lang::Thread;
@@ -17,28 +16,6 @@ using lang::makeFunc;
 
 namespace
 {
-
-class Gate
-{
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_open = true;
-        m_signal.notify_all();
-    }
-
-    bool wait()
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        return m_signal.wait_for(guard, std::chrono::seconds(10), [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_signal;
-    bool m_open = false;
-};
 
 // Takes the mutex on its own thread and keeps it until told to let go.
 struct Holder

@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Gate.h"
+
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -28,36 +27,6 @@ using lang::makeFunc;
 
 namespace
 {
-
-// A one-shot signal between threads, with a bounded wait so that a broken
-// thread never hangs the test.
-class Gate
-{
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_open = true;
-        m_signal.notify_all();
-    }
-
-    bool wait(int milliseconds = 10000)
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        return m_signal.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return m_open; });
-    }
-
-    bool isOpen()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_open;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_signal;
-    bool m_open = false;
-};
 
 struct Worker
 {
