@@ -204,24 +204,6 @@ TEST_F(ObjectTest, ResultsArePushedByKind)
 	EXPECT_EQ("two", toStd(g.getString("p2")));
 }
 
-namespace
-{
-
-// Tables held by the registry; a released reference leaves a number behind.
-int registryTables(lua_State* L)
-{
-	int count = 0;
-	lua_pushnil(L);
-	while (lua_next(L, LUA_REGISTRYINDEX))
-	{
-		count += lua_istable(L, -1) ? 1 : 0;
-		lua_pop(L, 1);
-	}
-	return count;
-}
-
-} // namespace
-
 TEST_F(ObjectTest, ReturnedTableHandlesReleaseTheirReference)
 {
 	runLua(state, "for i = 1, 10 do o.record() end");

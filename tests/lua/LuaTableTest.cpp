@@ -20,19 +20,6 @@
 namespace
 {
 
-// Tables held by the registry; a released reference leaves a number behind.
-int registryTables(lua_State* L)
-{
-	int count = 0;
-	lua_pushnil(L);
-	while (lua_next(L, LUA_REGISTRYINDEX))
-	{
-		count += lua_istable(L, -1) ? 1 : 0;
-		lua_pop(L, 1);
-	}
-	return count;
-}
-
 struct TableTest : ::testing::Test
 {
 	DebugCapture debug;

@@ -1,5 +1,6 @@
-// Helpers of the Lua binding tests: running source text, exception texts and a
-// quiet debug channel (every engine exception logs a line when it is made).
+// Helpers of the Lua binding tests: running source text, counting the tables
+// the registry holds, exception texts and a quiet debug channel (every engine
+// exception logs a line when it is made).
 #ifndef TESTS_LUA_LUATESTSUPPORT_H
 #define TESTS_LUA_LUATESTSUPPORT_H
 
@@ -10,6 +11,8 @@
 #include "support/DebugCapture.h"
 #include "support/LangText.h"
 
+#include <lua.h>
+
 #include <string>
 
 // Runs source text as a chunk of that name, in environment when one is given.
@@ -18,6 +21,19 @@ inline void runLua(lua::LuaState& state, const std::string& source, const char* 
 {
 	io::ByteArrayInputStream in(source.data(), static_cast<int>(source.size()));
 	state.runChunk(environment, &in, static_cast<int>(source.size()), name);
+}
+
+// Tables held by the registry; a released reference leaves a number behind.
+inline int registryTables(lua_State* L)
+{
+	int count = 0;
+	lua_pushnil(L);
+	while (lua_next(L, LUA_REGISTRYINDEX))
+	{
+		count += lua_istable(L, -1) ? 1 : 0;
+		lua_pop(L, 1);
+	}
+	return count;
 }
 
 #endif
