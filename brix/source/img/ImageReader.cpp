@@ -469,7 +469,8 @@ void ImageReader::readPNG()
 {
 	const lang::String name = m_stream->toString();
 	uint8_t signature[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-	m_stream->read(reinterpret_cast<char*>(signature), sizeof signature);
+	for (int got = 0, step = 1; got < 8 && step > 0; got += step)
+		step = m_stream->read(reinterpret_cast<char*>(signature) + got, 8 - got);
 	if (png_sig_cmp(signature, 0, sizeof signature) != 0)
 		fail(lang::Format("png_check_sig failed while loading \"{0}\". File is not png?", name));
 
