@@ -11,6 +11,10 @@
 
 #include <cjson/cJSON.h>
 
+#include "support/DebugCapture.h"
+#include "support/LangText.h"
+#include "support/TempDir.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,31 +25,7 @@
 #include <vector>
 
 // Every engine exception logs a line when it is made; the tests keep it.
-class QuietDebug
-{
-public:
-    QuietDebug() { lang::setDebugSink(&QuietDebug::collect, this); }
-    ~QuietDebug() { lang::setDebugSink(nullptr, nullptr); }
-    QuietDebug(const QuietDebug&) = delete;
-    QuietDebug& operator=(const QuietDebug&) = delete;
-
-    const std::string& text() const { return m_text; }
-
-private:
-    static void collect(void* context, const char* text) { static_cast<QuietDebug*>(context)->m_text += text; }
-    std::string m_text;
-};
-
-inline std::string messageOf(const lang::Throwable& e)
-{
-    lang::String text = e.getMessage().toString();
-    return std::string(text.c_str(), static_cast<size_t>(text.length()));
-}
-
-inline std::string toStd(const lang::String& text)
-{
-    return std::string(text.c_str(), static_cast<size_t>(text.length()));
-}
+using QuietDebug = DebugCapture;
 
 inline void runLua(lua::LuaState& state, const std::string& source)
 {
@@ -95,34 +75,13 @@ inline JSONTree parseTree(const char* text)
     return JSONTree(cJSON_Parse(text), cJSON_Delete);
 }
 
-// A temporary folder, removed with what it holds.
-class ScratchDir
-{
-public:
-    ScratchDir()
-    {
-        std::string pattern = "/tmp/brix-json-XXXXXX";
-        char* made = mkdtemp(&pattern[0]);
-        m_path = made != nullptr ? made : "";
-    }
-    ~ScratchDir()
-    {
-        if (!m_path.empty())
-            std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 // Parses each document with Python's json module (NaN and Infinity refused)
 // and gives back its canonical text (sorted keys, no blanks, ASCII escapes),
 // or "ERROR: ..." for a document that does not parse. available is false when
 // python3 cannot be run at all.
 inline std::vector<std::string> canonicalByPython(const std::vector<std::string>& documents, bool& available)
 {
-    ScratchDir dir;
+    TempDir dir;
     const std::string script = dir.path() + "/canon.py";
     const std::string input = dir.path() + "/docs.bin";
     const std::string output = dir.path() + "/canon.txt";
