@@ -4,10 +4,11 @@
 #ifndef TESTS_IMG_FIXTUREFILES_H
 #define TESTS_IMG_FIXTUREFILES_H
 
+#include "support/DebugCapture.h"
+
 #include <gr/SurfaceFormat.h>
 #include <io/InputStream.h>
 #include <lang/Ptr.h>
-#include <lang/debugPrint.h>
 
 #include <cstdint>
 #include <functional>
@@ -46,22 +47,6 @@ std::string fixtureFailure(const std::string& name, int kind,
 
 // pattern with every "{0}" replaced by name.
 std::string withName(const std::string& pattern, const std::string& name);
-
-class DebugCapture
-{
-public:
-	DebugCapture() { lang::setDebugSink(&DebugCapture::collect, this); }
-	~DebugCapture() { lang::setDebugSink(nullptr, nullptr); }
-	DebugCapture(const DebugCapture&) = delete;
-	DebugCapture& operator=(const DebugCapture&) = delete;
-
-	const std::string& text() const { return m_text; }
-
-private:
-	static void collect(void* context, const char* text) { static_cast<DebugCapture*>(context)->m_text += text; }
-
-	std::string m_text;
-};
 
 // A stream over bytes that fails once more than limit bytes have been asked
 // for, as a broken file or connection does.
