@@ -70,7 +70,7 @@ const Failure FAILURES[] = {
 	{"tga_map_type1_empty.tga", "Invalid color map type in {0}"},
 	{"tga_huge.tga", "Image {0} is too large (65535x65535)"},
 	{"tga_truncated.tga", "Failed to read 12 bytes from {0}"},
-	{"tga_truncated_rle.tga", "Failed to read 24 bytes from {0}"},
+	{"tga_truncated_rle.tga", "Failed to read 3 bytes from {0}"}, // raw packets are read pixel by pixel
 };
 
 TEST(TgaReader, HeaderFaultsAndShortFilesFailWithTheirMessages)

@@ -757,7 +757,7 @@ void ImageReader::readRows(void* destination, int destinationPitch, const gr::Su
 void ImageReader::readRLERow(uint8_t* row)
 {
 	const int bytes = m_bitsPerPixel / 8;
-	uint8_t packet[128 * 4];
+	uint8_t packet[4];
 	int placed = 0;
 	while (placed < m_width)
 	{
@@ -773,10 +773,13 @@ void ImageReader::readRLERow(uint8_t* row)
 		}
 		else
 		{
-			readExactly(packet, count * bytes);
-			const int fill = std::min(count, m_width - placed);
-			std::memcpy(row + placed * bytes, packet, static_cast<size_t>(fill * bytes));
-			placed += fill;
+			// Pixel by pixel, so a short file names the pixel that is missing.
+			for (int i = 0; i < count; ++i)
+			{
+				readExactly(packet, bytes);
+				if (placed < m_width)
+					std::memcpy(row + placed++ * bytes, packet, static_cast<size_t>(bytes));
+			}
 		}
 	}
 }
