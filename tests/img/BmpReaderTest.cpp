@@ -105,6 +105,7 @@ const Failure FAILURES[] = {
 	{"bmp_huge.bmp", "Image {0} is too large (65535x65535)"},
 	{"bmp_truncated_header.bmp", "Failed to read 14 bytes from {0}"},
 	{"bmp_truncated_rows.bmp", "Failed to read 12 bytes from {0}"},
+	{"bmp_truncated_palette.bmp", "Failed to read 4 bytes from {0}"}, // palette entries are read one by one
 };
 
 TEST(BmpReader, HeaderFaultsAndShortFilesFailWithTheirMessages)

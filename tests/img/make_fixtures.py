@@ -190,6 +190,8 @@ def bmp_fixtures():
     put("bmp_offset_in_header.bmp", bmp_file(bmp_info(40, w3, h3, 24), b"", rows24, offset=30))
     put("bmp_truncated_rows.bmp", bmp_file(bmp_info(40, w3, h3, 24), b"", rows24)[:-5])
     put("bmp_truncated_header.bmp", b"BM\0\0\0")
+    # Ends inside the eleventh of 20 palette entries.
+    put("bmp_truncated_palette.bmp", bmp_file(bmp_info(40, 5, 3, 8, colours_used=20), b"\1" * 42, []))
     put("bmp_huge.bmp", bmp_file(bmp_info(40, 65535, 65535, 32), b"", [b"\0" * 16]))
     put("bmp_too_wide.bmp", bmp_file(bmp_info(40, 70000, 1, 24), b"", [b"\0" * 16]))
     # 8 bits, colours used 0 but only 16 entries before the pixels: the pixel

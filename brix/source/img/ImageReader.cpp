@@ -208,23 +208,21 @@ void ImageReader::readPalette(io::InputStream& stream, uint8_t* palette, int ent
 {
 	if (entrySize < 0 || entrySize > 4 || count < 0 || count > PALETTE_BYTES / 4)
 		fail(lang::Format("Invalid palette in {0}", stream.toString()));
-	uint8_t entries[PALETTE_BYTES];
-	const int bytes = entrySize * count;
-	int done = 0;
-	while (done < bytes)
-	{
-		const int got = stream.read(reinterpret_cast<char*>(entries) + done, bytes - done);
-		if (got <= 0)
-			break;
-		done += got;
-	}
-	if (done != bytes)
-		throwReadError(stream, bytes);
-
 	for (int i = 0; i < count; ++i)
 	{
+		uint8_t entry[4] = {0, 0, 0, 0};
+		int done = 0;
+		while (done < entrySize)
+		{
+			const int got = stream.read(reinterpret_cast<char*>(entry) + done, entrySize - done);
+			if (got <= 0)
+				break;
+			done += got;
+		}
+		if (done != entrySize)
+			throwReadError(stream, entrySize);
+
 		uint8_t slot[4] = {0, 0, 0, 0}; // B, G, R, X as the file stores them
-		const uint8_t* entry = entries + i * entrySize;
 		if (entrySize == 2)
 		{
 			// 15- and 16-bit colour-map entries: 5 bits per channel, red highest.
