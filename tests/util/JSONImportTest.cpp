@@ -37,18 +37,7 @@ struct ImportTest : ::testing::Test
     }
 
     // Tables held by the registry: one per live handle.
-    int registryTables()
-    {
-        lua_State* L = state.getLua();
-        int count = 0;
-        lua_pushnil(L);
-        while (lua_next(L, LUA_REGISTRYINDEX))
-        {
-            count += lua_istable(L, -1) ? 1 : 0;
-            lua_pop(L, 1);
-        }
-        return count;
-    }
+    int registryTables() { return ::registryTables(state.getLua()); }
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <cjson/cJSON.h>
 
+#include "lua/LuaTestSupport.h"
 #include "support/DebugCapture.h"
 #include "support/LangText.h"
 #include "support/TempDir.h"
@@ -26,12 +27,6 @@
 
 // Every engine exception logs a line when it is made; the tests keep it.
 using QuietDebug = DebugCapture;
-
-inline void runLua(lua::LuaState& state, const std::string& source)
-{
-    io::ByteArrayInputStream in(source.data(), static_cast<int>(source.size()));
-    state.runChunk(nullptr, &in, static_cast<int>(source.size()), "=test");
-}
 
 // A Lua function describe(t) giving a table's entries in sorted key order:
 // numbers as Lua prints them, strings in single quotes, tables in braces,
