@@ -5,6 +5,7 @@
 
 #include <lang/OutOfMemoryException.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <new>
@@ -74,16 +75,14 @@ public:
         try
         {
             int keep = m_size < cap ? m_size : static_cast<int>(cap);
-            for (int i = 0; i < keep; ++i)
-                storage[i] = m_data[i];
+            std::copy(m_data, m_data + keep, storage);
         }
         catch (...)
         {
             delete[] storage;
             throw;
         }
-        for (int i = 0; i < m_capacity; ++i)
-            m_data[i] = T();
+        std::fill(m_data, m_data + m_capacity, T());
         delete[] m_data;
         m_data = storage;
         m_capacity = static_cast<int>(cap);
@@ -99,15 +98,14 @@ public:
         {
             T copy = fill; // fill may be one of our own elements
             setCapacity(count);
-            for (int i = m_size; i < count; ++i)
-                m_data[i] = copy;
+            std::fill(m_data + m_size, m_data + count, copy);
         }
         else
         {
-            for (int i = m_size; i < count; ++i)
-                m_data[i] = fill;
-            for (int i = count; i < m_size; ++i)
-                m_data[i] = T();
+            if (count > m_size)
+                std::fill(m_data + m_size, m_data + count, fill);
+            else if (count < m_size)
+                std::fill(m_data + count, m_data + m_size, T());
         }
         m_size = count;
     }
@@ -137,8 +135,7 @@ public:
     // Resets every element to the default value (releasing pointers); keeps the storage.
     void clear()
     {
-        for (int i = 0; i < m_size; ++i)
-            m_data[i] = T();
+        std::fill(m_data, m_data + m_size, T());
         m_size = 0;
     }
 
@@ -161,8 +158,8 @@ private:
     // Element-wise assignment from the front; safe for moving elements down.
     static void copyElements(T* dst, const T* src, int count)
     {
-        for (int i = 0; i < count; ++i)
-            dst[i] = src[i];
+        if (count > 0)
+            std::copy(src, src + count, dst);
     }
 };
 
