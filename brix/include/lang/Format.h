@@ -54,7 +54,7 @@ public:
     Format(const String& format, const Argument& arg0, const Argument& arg1);
     Format(const String& format, const Argument& arg0, const Argument& arg1, const Argument& arg2);
     Format(const String& format, const Argument& arg0, const Argument& arg1, const Argument& arg2,
-        const Argument& arg3);
+           const Argument& arg3);
 
     // Renders the text, cut to size - 1 characters and zero-terminated when
     // size is at least 1; nothing is written outside buffer[0 .. size - 1].

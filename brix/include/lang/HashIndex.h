@@ -15,7 +15,10 @@ template <class H>
 struct HashIndex
 {
     template <class K>
-    static int index(const K& key, int bucketCount) { return H()(key, bucketCount); }
+    static int index(const K& key, int bucketCount)
+    {
+        return H()(key, bucketCount);
+    }
 };
 
 // Saved files and later lookups rely on these exact indexes.
@@ -24,7 +27,8 @@ struct HashIndex<Hash>
 {
     static int index(const String& key, int bucketCount)
     {
-        return static_cast<int>((static_cast<uint32_t>(Hash::hash(key)) & 0x7fffffffu) % static_cast<uint32_t>(bucketCount));
+        return static_cast<int>((static_cast<uint32_t>(Hash::hash(key)) & 0x7fffffffu) %
+                                static_cast<uint32_t>(bucketCount));
     }
 
     static int index(uint32_t key, int bucketCount)

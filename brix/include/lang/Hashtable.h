@@ -39,8 +39,8 @@ public:
     class BasicIterator
     {
     public:
-        explicit BasicIterator(TableType& table)
-            : m_table(table.m_table), m_lastBucket(table.m_bucketCount - 1), m_bucket(-1), m_entry(nullptr)
+        explicit BasicIterator(TableType& table) :
+            m_table(table.m_table), m_lastBucket(table.m_bucketCount - 1), m_bucket(-1), m_entry(nullptr)
         {
         }
 
@@ -82,9 +82,9 @@ public:
     Hashtable() : m_bucketCount(0), m_table(nullptr), m_loadFactor(0.75f), m_size(0), m_threshold(0), m_default() {}
 
     // Allocates the table at once with the next bucket count after initialCapacity.
-    explicit Hashtable(int initialCapacity, float loadFactor = 0.75f, const V& defaultValue = V())
-        : m_bucketCount(0), m_table(nullptr), m_loadFactor(validLoadFactor(loadFactor)), m_size(0), m_threshold(0),
-          m_default(defaultValue)
+    explicit Hashtable(int initialCapacity, float loadFactor = 0.75f, const V& defaultValue = V()) :
+        m_bucketCount(0), m_table(nullptr), m_loadFactor(validLoadFactor(loadFactor)), m_size(0), m_threshold(0),
+        m_default(defaultValue)
     {
         int count = nextBucketCount(initialCapacity);
         m_table = allocateTable(count);
@@ -94,9 +94,9 @@ public:
 
     // An exact replica, vacant entries included, so that the copy iterates and
     // reuses entries in the same order as the original.
-    Hashtable(const Hashtable& other)
-        : Object(), m_bucketCount(0), m_table(nullptr), m_loadFactor(other.m_loadFactor), m_size(0), m_threshold(0),
-          m_default(other.m_default)
+    Hashtable(const Hashtable& other) :
+        Object(), m_bucketCount(0), m_table(nullptr), m_loadFactor(other.m_loadFactor), m_size(0), m_threshold(0),
+        m_default(other.m_default)
     {
         if (other.m_table)
         {
@@ -236,7 +236,8 @@ public:
     // The first bucket count above n: the prime table, then (n + 129403) with the low bit set.
     static int nextBucketCount(int n)
     {
-        static const int primes[PRIME_COUNT] = {37, 67, 131, 257, 521, 1031, 2053, 4099, 8209, 16411, 32771, 65543, 129403};
+        static const int primes[PRIME_COUNT] = {37,   67,   131,   257,   521,   1031,  2053,
+                                                4099, 8209, 16411, 32771, 65543, 129403};
         for (int i = 0; i < PRIME_COUNT; ++i)
         {
             if (primes[i] > n)

@@ -54,7 +54,10 @@ public:
     Ptr& operator=(const Ptr& other) { return *this = other.m_obj; }
 
     template <class U>
-    Ptr& operator=(const Ptr<U>& other) { return *this = other.get(); }
+    Ptr& operator=(const Ptr<U>& other)
+    {
+        return *this = other.get();
+    }
 
     Ptr& operator=(Ptr&& other) noexcept
     {
@@ -88,20 +91,44 @@ private:
 };
 
 template <class T, class U>
-bool operator==(const Ptr<T>& a, const Ptr<U>& b) { return a.get() == b.get(); }
+bool operator==(const Ptr<T>& a, const Ptr<U>& b)
+{
+    return a.get() == b.get();
+}
 template <class T, class U>
-bool operator!=(const Ptr<T>& a, const Ptr<U>& b) { return a.get() != b.get(); }
+bool operator!=(const Ptr<T>& a, const Ptr<U>& b)
+{
+    return a.get() != b.get();
+}
 template <class T, class U>
-bool operator==(const Ptr<T>& a, const U* b) { return a.get() == b; }
+bool operator==(const Ptr<T>& a, const U* b)
+{
+    return a.get() == b;
+}
 template <class T, class U>
-bool operator!=(const Ptr<T>& a, const U* b) { return a.get() != b; }
+bool operator!=(const Ptr<T>& a, const U* b)
+{
+    return a.get() != b;
+}
 template <class T, class U>
-bool operator==(const U* a, const Ptr<T>& b) { return a == b.get(); }
+bool operator==(const U* a, const Ptr<T>& b)
+{
+    return a == b.get();
+}
 template <class T, class U>
-bool operator!=(const U* a, const Ptr<T>& b) { return a != b.get(); }
+bool operator!=(const U* a, const Ptr<T>& b)
+{
+    return a != b.get();
+}
 template <class T>
-bool operator==(const Ptr<T>& a, std::nullptr_t) { return a.get() == nullptr; }
+bool operator==(const Ptr<T>& a, std::nullptr_t)
+{
+    return a.get() == nullptr;
+}
 template <class T>
-bool operator!=(const Ptr<T>& a, std::nullptr_t) { return a.get() != nullptr; }
+bool operator!=(const Ptr<T>& a, std::nullptr_t)
+{
+    return a.get() != nullptr;
+}
 
 } // namespace lang

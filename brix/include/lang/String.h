@@ -50,8 +50,16 @@ public:
     void appendString(const String& other);
     // A null pointer appends nothing.
     void append(const char* text);
-    String& operator+=(const String& other) { appendString(other); return *this; }
-    String& operator+=(const char* text) { append(text); return *this; }
+    String& operator+=(const String& other)
+    {
+        appendString(other);
+        return *this;
+    }
+    String& operator+=(const char* text)
+    {
+        append(text);
+        return *this;
+    }
 
     int length() const { return m_length; }
     int capacity() const { return m_capacity; }
@@ -108,15 +116,45 @@ static_assert(sizeof(String) == 24, "String keeps its 16-byte buffer, length and
 String operator+(const String& left, const String& right);
 String operator+(const String& left, const char* right);
 
-inline bool operator==(const String& a, const String& b) { return a.length() == b.length() && a.compareTo(b) == 0; }
-inline bool operator!=(const String& a, const String& b) { return !(a == b); }
-inline bool operator==(const String& a, const char* b) { return a.equals(b); }
-inline bool operator!=(const String& a, const char* b) { return !a.equals(b); }
-inline bool operator==(const char* a, const String& b) { return b.equals(a); }
-inline bool operator!=(const char* a, const String& b) { return !b.equals(a); }
-inline bool operator<(const String& a, const String& b) { return a.compareTo(b) < 0; }
-inline bool operator>(const String& a, const String& b) { return a.compareTo(b) > 0; }
-inline bool operator<=(const String& a, const String& b) { return a.compareTo(b) <= 0; }
-inline bool operator>=(const String& a, const String& b) { return a.compareTo(b) >= 0; }
+inline bool operator==(const String& a, const String& b)
+{
+    return a.length() == b.length() && a.compareTo(b) == 0;
+}
+inline bool operator!=(const String& a, const String& b)
+{
+    return !(a == b);
+}
+inline bool operator==(const String& a, const char* b)
+{
+    return a.equals(b);
+}
+inline bool operator!=(const String& a, const char* b)
+{
+    return !a.equals(b);
+}
+inline bool operator==(const char* a, const String& b)
+{
+    return b.equals(a);
+}
+inline bool operator!=(const char* a, const String& b)
+{
+    return !b.equals(a);
+}
+inline bool operator<(const String& a, const String& b)
+{
+    return a.compareTo(b) < 0;
+}
+inline bool operator>(const String& a, const String& b)
+{
+    return a.compareTo(b) > 0;
+}
+inline bool operator<=(const String& a, const String& b)
+{
+    return a.compareTo(b) <= 0;
+}
+inline bool operator>=(const String& a, const String& b)
+{
+    return a.compareTo(b) >= 0;
+}
 
 } // namespace lang

@@ -144,8 +144,7 @@ Format::Format(const String& format, const Argument& arg0) : m_format(format), m
     m_args[0] = arg0;
 }
 
-Format::Format(const String& format, const Argument& arg0, const Argument& arg1) :
-    m_format(format), m_argumentCount(2)
+Format::Format(const String& format, const Argument& arg0, const Argument& arg1) : m_format(format), m_argumentCount(2)
 {
     m_args[0] = arg0;
     m_args[1] = arg1;
@@ -160,8 +159,9 @@ Format::Format(const String& format, const Argument& arg0, const Argument& arg1,
 }
 
 Format::Format(const String& format, const Argument& arg0, const Argument& arg1, const Argument& arg2,
-    const Argument& arg3) :
-    m_format(format), m_argumentCount(4)
+               const Argument& arg3) :
+    m_format(format),
+    m_argumentCount(4)
 {
     m_args[0] = arg0;
     m_args[1] = arg1;
@@ -193,13 +193,15 @@ int Format::format(char* buffer, int size) const
                 throw FormatException(Format("Failed to format \"{0}\", '}' not found after {1}", m_format, i + 1));
             const int end = static_cast<int>(close - fmt);
             if (end == i + 1)
-                throw FormatException(Format("Failed to format \"{0}\", argument index not found at {1}", m_format, end));
+                throw FormatException(
+                    Format("Failed to format \"{0}\", argument index not found at {1}", m_format, end));
             const char digit = fmt[i + 1];
             if (digit < '0' || digit > '9')
                 throw FormatException(Format("Failed to format \"{0}\", digit expected at {1}", m_format, i + 1));
             const int index = digit - '0';
             if (index >= m_argumentCount)
-                throw FormatException(Format("Failed to format \"{0}\", invalid argument index at {1}", m_format, i + 1));
+                throw FormatException(
+                    Format("Failed to format \"{0}\", invalid argument index at {1}", m_format, i + 1));
             int specBegin = i + 2;
             if (specBegin < end && fmt[specBegin] == ',')
                 ++specBegin;

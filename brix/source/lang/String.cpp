@@ -1,8 +1,8 @@
 // The engine's byte string: inline storage for up to 15 bytes, a heap buffer
 // grown by at least half its capacity beyond that.
-#include <lang/String.h>
 #include <lang/Array.h>
 #include <lang/OutOfMemoryException.h>
+#include <lang/String.h>
 #include <lang/UTFConverter.h>
 
 #include <climits>

@@ -7,8 +7,8 @@
 #include <lang/ThreadInterruptedException.h>
 #include <lang/debugPrint.h>
 
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
 #include <cxxabi.h>
 #include <exception>

@@ -27,8 +27,8 @@ void Throwable::showMessageBox(const Throwable& e)
     String message = e.getMessage().toString();
     printf("EXCEPTION: %s\n", message.c_str());
     fflush(stdout);
-    platform::MessageBoxAnswer answer = platform::showMessageBox(nullptr, "C++ Exception Generated!",
-        message.c_str(), platform::MessageBoxButtons::AbortRetryIgnore);
+    platform::MessageBoxAnswer answer = platform::showMessageBox(nullptr, "C++ Exception Generated!", message.c_str(),
+                                                                 platform::MessageBoxButtons::AbortRetryIgnore);
     if (answer == platform::MessageBoxAnswer::Abort)
     {
         // Ends at once, as the user asked: no static destructors, no atexit handlers.
