@@ -33,7 +33,7 @@ AppDataInputStream::AppDataInputStream(const lang::String& fileName) : m_file(nu
     if (!stdio::appDataPath(readRoot(), fileName, m_name))
     {
         throw IOException(lang::Format("Failed to open {0}, the name leads outside the application-data folder",
-            stdio::shortenedName(fileName)));
+                                       stdio::shortenedName(fileName)));
     }
     m_file = fopen(m_name.c_str(), "rb");
     if (!m_file)

@@ -34,9 +34,9 @@ AppDataOutputStream::AppDataOutputStream(const lang::String& fileName) : m_file(
 {
     if (!stdio::appDataPath(writeRoot(), fileName, m_name))
     {
-        throw IOException(lang::Format(
-            "Failed to open {0} for writing, the name leads outside the application-data folder",
-            stdio::shortenedName(fileName)));
+        throw IOException(
+            lang::Format("Failed to open {0} for writing, the name leads outside the application-data folder",
+                         stdio::shortenedName(fileName)));
     }
     m_file = fopen(m_name.c_str(), "wb");
     if (!m_file)

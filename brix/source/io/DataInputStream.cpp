@@ -15,7 +15,7 @@ namespace
 uint32_t bigEndian32(const unsigned char* b)
 {
     return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
-        (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]);
+           (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]);
 }
 
 } // namespace

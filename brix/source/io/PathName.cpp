@@ -1,7 +1,7 @@
 // Path names: joining, separator and dot-segment normalisation and splitting,
 // all inside the object's own fixed buffer.
-#include <io/PathName.h>
 #include <io/IOException.h>
+#include <io/PathName.h>
 
 #include <cstring>
 
@@ -130,8 +130,8 @@ char* PathName::allocate(int n)
 {
     if (m_used + n > BUFFER_SIZE)
     {
-        throw IOException(lang::Format("Path name buffer overflow, {0} bytes. Initial path name was \"{1}\".",
-            m_used + n, m_full));
+        throw IOException(
+            lang::Format("Path name buffer overflow, {0} bytes. Initial path name was \"{1}\".", m_used + n, m_full));
     }
     char* p = m_buffer + m_used;
     memset(p, 0, static_cast<size_t>(n));

@@ -101,8 +101,8 @@ int PropertyParser::addLine(int position, int& line)
     position = skipBlanks(s, m_length, position, line);
     if (position >= m_length || s[position] != '=')
     {
-        throw IOException(lang::Format("Missing \"{0}=<value>\" on line {1} of property set \"{2}\":\n{3}",
-            entry.key, keyLine, m_name, m_text));
+        throw IOException(lang::Format("Missing \"{0}=<value>\" on line {1} of property set \"{2}\":\n{3}", entry.key,
+                                       keyLine, m_name, m_text));
     }
     position = skipBlanks(s, m_length, position + 1, line);
 
@@ -121,7 +121,7 @@ void PropertyParser::sortEntries()
 {
     // Stable, so that of two lines with the same key the first one is found.
     std::stable_sort(m_entries.begin(), m_entries.end(),
-        [](const Entry& a, const Entry& b) { return a.key.compareTo(b.key) < 0; });
+                     [](const Entry& a, const Entry& b) { return a.key.compareTo(b.key) < 0; });
 }
 
 bool PropertyParser::get(const char* key, lang::Array<char>& value) const
