@@ -30,14 +30,14 @@ public:
     // and encrypts it into out; out and in may be the same array. Throws
     // lang::Exception when the key holds fewer than 32 bytes.
     static void encrypt(lang::Array<char>& out, FileCipher& state, const lang::Array<char>& key,
-        const lang::Array<char>& in);
+                        const lang::Array<char>& in);
 
     // Decrypts in into out and removes min(last byte, 16) bytes of padding; a
     // wrong key is not detected. False, with out untouched, when the length of in
     // is not a positive multiple of 16. out and in may be the same array. Throws
     // lang::Exception when the key holds fewer than 32 bytes.
     static bool decrypt(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
-        const lang::Array<char>& key);
+                        const lang::Array<char>& key);
 };
 
 } // namespace util

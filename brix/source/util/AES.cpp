@@ -10,10 +10,8 @@ namespace util
 {
 
 // Any fixed value works as long as both directions use it; this one is arbitrary.
-const uint8_t AES::INITIAL_BLOCK[16] = {
-    0x5a, 0x1e, 0xc3, 0x77, 0x09, 0xb4, 0x62, 0xd8,
-    0x3f, 0xa0, 0x14, 0xe9, 0x86, 0x2b, 0xf5, 0x4c
-};
+const uint8_t AES::INITIAL_BLOCK[16] = {0x5a, 0x1e, 0xc3, 0x77, 0x09, 0xb4, 0x62, 0xd8,
+                                        0x3f, 0xa0, 0x14, 0xe9, 0x86, 0x2b, 0xf5, 0x4c};
 
 namespace
 {
@@ -147,8 +145,8 @@ bool buildTables(Tables& t)
 
 uint32_t subWord(uint32_t w)
 {
-    return packWord(tables.sbox[w & 0xff], tables.sbox[(w >> 8) & 0xff],
-        tables.sbox[(w >> 16) & 0xff], tables.sbox[w >> 24]);
+    return packWord(tables.sbox[w & 0xff], tables.sbox[(w >> 8) & 0xff], tables.sbox[(w >> 16) & 0xff],
+                    tables.sbox[w >> 24]);
 }
 
 // InvMixColumns of one round-key word: td of the S-box value undoes the
@@ -156,46 +154,62 @@ uint32_t subWord(uint32_t w)
 uint32_t invMixColumn(uint32_t w)
 {
     const Tables& t = tables;
-    return t.td[0][t.sbox[w & 0xff]] ^ t.td[1][t.sbox[(w >> 8) & 0xff]]
-        ^ t.td[2][t.sbox[(w >> 16) & 0xff]] ^ t.td[3][t.sbox[w >> 24]];
+    return t.td[0][t.sbox[w & 0xff]] ^ t.td[1][t.sbox[(w >> 8) & 0xff]] ^ t.td[2][t.sbox[(w >> 16) & 0xff]] ^
+           t.td[3][t.sbox[w >> 24]];
 }
 
 // One inner round. ShiftRows: column c takes row r from column c + r.
 inline void encryptRound(const uint32_t* s, uint32_t* d, const uint32_t* rk)
 {
     const Tables& t = tables;
-    d[0] = t.te[0][s[0] & 0xff] ^ t.te[1][(s[1] >> 8) & 0xff] ^ t.te[2][(s[2] >> 16) & 0xff] ^ t.te[3][s[3] >> 24] ^ rk[0];
-    d[1] = t.te[0][s[1] & 0xff] ^ t.te[1][(s[2] >> 8) & 0xff] ^ t.te[2][(s[3] >> 16) & 0xff] ^ t.te[3][s[0] >> 24] ^ rk[1];
-    d[2] = t.te[0][s[2] & 0xff] ^ t.te[1][(s[3] >> 8) & 0xff] ^ t.te[2][(s[0] >> 16) & 0xff] ^ t.te[3][s[1] >> 24] ^ rk[2];
-    d[3] = t.te[0][s[3] & 0xff] ^ t.te[1][(s[0] >> 8) & 0xff] ^ t.te[2][(s[1] >> 16) & 0xff] ^ t.te[3][s[2] >> 24] ^ rk[3];
+    d[0] =
+        t.te[0][s[0] & 0xff] ^ t.te[1][(s[1] >> 8) & 0xff] ^ t.te[2][(s[2] >> 16) & 0xff] ^ t.te[3][s[3] >> 24] ^ rk[0];
+    d[1] =
+        t.te[0][s[1] & 0xff] ^ t.te[1][(s[2] >> 8) & 0xff] ^ t.te[2][(s[3] >> 16) & 0xff] ^ t.te[3][s[0] >> 24] ^ rk[1];
+    d[2] =
+        t.te[0][s[2] & 0xff] ^ t.te[1][(s[3] >> 8) & 0xff] ^ t.te[2][(s[0] >> 16) & 0xff] ^ t.te[3][s[1] >> 24] ^ rk[2];
+    d[3] =
+        t.te[0][s[3] & 0xff] ^ t.te[1][(s[0] >> 8) & 0xff] ^ t.te[2][(s[1] >> 16) & 0xff] ^ t.te[3][s[2] >> 24] ^ rk[3];
 }
 
 inline void encryptLastRound(const uint32_t* s, uint32_t* d, const uint32_t* rk)
 {
     const Tables& t = tables;
-    d[0] = t.te4[0][s[0] & 0xff] ^ t.te4[1][(s[1] >> 8) & 0xff] ^ t.te4[2][(s[2] >> 16) & 0xff] ^ t.te4[3][s[3] >> 24] ^ rk[0];
-    d[1] = t.te4[0][s[1] & 0xff] ^ t.te4[1][(s[2] >> 8) & 0xff] ^ t.te4[2][(s[3] >> 16) & 0xff] ^ t.te4[3][s[0] >> 24] ^ rk[1];
-    d[2] = t.te4[0][s[2] & 0xff] ^ t.te4[1][(s[3] >> 8) & 0xff] ^ t.te4[2][(s[0] >> 16) & 0xff] ^ t.te4[3][s[1] >> 24] ^ rk[2];
-    d[3] = t.te4[0][s[3] & 0xff] ^ t.te4[1][(s[0] >> 8) & 0xff] ^ t.te4[2][(s[1] >> 16) & 0xff] ^ t.te4[3][s[2] >> 24] ^ rk[3];
+    d[0] = t.te4[0][s[0] & 0xff] ^ t.te4[1][(s[1] >> 8) & 0xff] ^ t.te4[2][(s[2] >> 16) & 0xff] ^ t.te4[3][s[3] >> 24] ^
+           rk[0];
+    d[1] = t.te4[0][s[1] & 0xff] ^ t.te4[1][(s[2] >> 8) & 0xff] ^ t.te4[2][(s[3] >> 16) & 0xff] ^ t.te4[3][s[0] >> 24] ^
+           rk[1];
+    d[2] = t.te4[0][s[2] & 0xff] ^ t.te4[1][(s[3] >> 8) & 0xff] ^ t.te4[2][(s[0] >> 16) & 0xff] ^ t.te4[3][s[1] >> 24] ^
+           rk[2];
+    d[3] = t.te4[0][s[3] & 0xff] ^ t.te4[1][(s[0] >> 8) & 0xff] ^ t.te4[2][(s[1] >> 16) & 0xff] ^ t.te4[3][s[2] >> 24] ^
+           rk[3];
 }
 
 // InvShiftRows: column c takes row r from column c - r.
 inline void decryptRound(const uint32_t* s, uint32_t* d, const uint32_t* rk)
 {
     const Tables& t = tables;
-    d[0] = t.td[0][s[0] & 0xff] ^ t.td[1][(s[3] >> 8) & 0xff] ^ t.td[2][(s[2] >> 16) & 0xff] ^ t.td[3][s[1] >> 24] ^ rk[0];
-    d[1] = t.td[0][s[1] & 0xff] ^ t.td[1][(s[0] >> 8) & 0xff] ^ t.td[2][(s[3] >> 16) & 0xff] ^ t.td[3][s[2] >> 24] ^ rk[1];
-    d[2] = t.td[0][s[2] & 0xff] ^ t.td[1][(s[1] >> 8) & 0xff] ^ t.td[2][(s[0] >> 16) & 0xff] ^ t.td[3][s[3] >> 24] ^ rk[2];
-    d[3] = t.td[0][s[3] & 0xff] ^ t.td[1][(s[2] >> 8) & 0xff] ^ t.td[2][(s[1] >> 16) & 0xff] ^ t.td[3][s[0] >> 24] ^ rk[3];
+    d[0] =
+        t.td[0][s[0] & 0xff] ^ t.td[1][(s[3] >> 8) & 0xff] ^ t.td[2][(s[2] >> 16) & 0xff] ^ t.td[3][s[1] >> 24] ^ rk[0];
+    d[1] =
+        t.td[0][s[1] & 0xff] ^ t.td[1][(s[0] >> 8) & 0xff] ^ t.td[2][(s[3] >> 16) & 0xff] ^ t.td[3][s[2] >> 24] ^ rk[1];
+    d[2] =
+        t.td[0][s[2] & 0xff] ^ t.td[1][(s[1] >> 8) & 0xff] ^ t.td[2][(s[0] >> 16) & 0xff] ^ t.td[3][s[3] >> 24] ^ rk[2];
+    d[3] =
+        t.td[0][s[3] & 0xff] ^ t.td[1][(s[2] >> 8) & 0xff] ^ t.td[2][(s[1] >> 16) & 0xff] ^ t.td[3][s[0] >> 24] ^ rk[3];
 }
 
 inline void decryptLastRound(const uint32_t* s, uint32_t* d, const uint32_t* rk)
 {
     const Tables& t = tables;
-    d[0] = t.td4[0][s[0] & 0xff] ^ t.td4[1][(s[3] >> 8) & 0xff] ^ t.td4[2][(s[2] >> 16) & 0xff] ^ t.td4[3][s[1] >> 24] ^ rk[0];
-    d[1] = t.td4[0][s[1] & 0xff] ^ t.td4[1][(s[0] >> 8) & 0xff] ^ t.td4[2][(s[3] >> 16) & 0xff] ^ t.td4[3][s[2] >> 24] ^ rk[1];
-    d[2] = t.td4[0][s[2] & 0xff] ^ t.td4[1][(s[1] >> 8) & 0xff] ^ t.td4[2][(s[0] >> 16) & 0xff] ^ t.td4[3][s[3] >> 24] ^ rk[2];
-    d[3] = t.td4[0][s[3] & 0xff] ^ t.td4[1][(s[2] >> 8) & 0xff] ^ t.td4[2][(s[1] >> 16) & 0xff] ^ t.td4[3][s[0] >> 24] ^ rk[3];
+    d[0] = t.td4[0][s[0] & 0xff] ^ t.td4[1][(s[3] >> 8) & 0xff] ^ t.td4[2][(s[2] >> 16) & 0xff] ^ t.td4[3][s[1] >> 24] ^
+           rk[0];
+    d[1] = t.td4[0][s[1] & 0xff] ^ t.td4[1][(s[0] >> 8) & 0xff] ^ t.td4[2][(s[3] >> 16) & 0xff] ^ t.td4[3][s[2] >> 24] ^
+           rk[1];
+    d[2] = t.td4[0][s[2] & 0xff] ^ t.td4[1][(s[1] >> 8) & 0xff] ^ t.td4[2][(s[0] >> 16) & 0xff] ^ t.td4[3][s[3] >> 24] ^
+           rk[2];
+    d[3] = t.td4[0][s[3] & 0xff] ^ t.td4[1][(s[2] >> 8) & 0xff] ^ t.td4[2][(s[1] >> 16) & 0xff] ^ t.td4[3][s[0] >> 24] ^
+           rk[3];
 }
 
 // The state in s (input whitened with the first round key), result in s.
@@ -264,8 +278,8 @@ void checkLayout(const AES& context)
     const bool keySizeOk = context.Nk == 4 || context.Nk == 6 || context.Nk == 8;
     const bool roundsOk = context.Nr == 10 || context.Nr == 12 || context.Nr == 14;
     if (context.Nb != 4 || !keySizeOk || !roundsOk || context.Nr != context.Nk + 6)
-        throw lang::Exception(lang::Format("AES: unsupported layout Nb={0} Nk={1} Nr={2}",
-            context.Nb, context.Nk, context.Nr));
+        throw lang::Exception(
+            lang::Format("AES: unsupported layout Nb={0} Nk={1} Nr={2}", context.Nb, context.Nk, context.Nr));
 }
 
 } // namespace

@@ -29,8 +29,8 @@ uint8_t* bytes(lang::Array<char>& a)
 void checkKey(const lang::Array<char>& key)
 {
     if (key.size() < FileCipher::KEY_SIZE)
-        throw lang::Exception(lang::Format("FileCipher: key has {0} bytes, needs {1}",
-            key.size(), FileCipher::KEY_SIZE));
+        throw lang::Exception(
+            lang::Format("FileCipher: key has {0} bytes, needs {1}", key.size(), FileCipher::KEY_SIZE));
 }
 
 } // namespace
@@ -43,7 +43,7 @@ FileCipher::FileCipher(bool randomPadding_) : randomPadding(randomPadding_), sch
 }
 
 void FileCipher::encrypt(lang::Array<char>& out, FileCipher& state, const lang::Array<char>& key,
-    const lang::Array<char>& in)
+                         const lang::Array<char>& in)
 {
     checkKey(key);
     const int length = in.size();
@@ -70,7 +70,7 @@ void FileCipher::encrypt(lang::Array<char>& out, FileCipher& state, const lang::
 }
 
 bool FileCipher::decrypt(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
-    const lang::Array<char>& key)
+                         const lang::Array<char>& key)
 {
     checkKey(key);
     const int length = in.size();

@@ -45,7 +45,7 @@ void sortJSONMembers(cJSON* node)
     for (cJSON* child = node->child; child != nullptr; child = child->next)
         members.push_back(child);
     std::sort(members.begin(), members.end(),
-        [](const cJSON* a, const cJSON* b) { return strcmp(nameOf(a), nameOf(b)) < 0; });
+              [](const cJSON* a, const cJSON* b) { return strcmp(nameOf(a), nameOf(b)) < 0; });
 
     // cJSON's lists end with a null next, and the first child's prev points at
     // the last child so that appending finds the end at once.
