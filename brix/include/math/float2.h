@@ -24,10 +24,30 @@ public:
     float2 operator*(float s) const { return float2(x * s, y * s); }
     float2 operator/(float s) const { return float2(x / s, y / s); }
 
-    float2& operator+=(const float2& o) { x += o.x; y += o.y; return *this; }
-    float2& operator-=(const float2& o) { x -= o.x; y -= o.y; return *this; }
-    float2& operator*=(float s) { x *= s; y *= s; return *this; }
-    float2& operator/=(float s) { x /= s; y /= s; return *this; }
+    float2& operator+=(const float2& o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    float2& operator-=(const float2& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    float2& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    float2& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }
 
     bool operator==(const float2& o) const { return x == o.x && y == o.y; }
     bool operator!=(const float2& o) const { return !(*this == o); }
@@ -37,6 +57,9 @@ public:
     float length() const { return std::sqrt(lengthSquared()); }
 };
 
-inline float2 operator*(float s, const float2& v) { return v * s; }
+inline float2 operator*(float s, const float2& v)
+{
+    return v * s;
+}
 
 } // namespace math

@@ -24,10 +24,34 @@ public:
     float3 operator*(float s) const { return float3(x * s, y * s, z * s); }
     float3 operator/(float s) const { return float3(x / s, y / s, z / s); }
 
-    float3& operator+=(const float3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    float3& operator-=(const float3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    float3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    float3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    float3& operator+=(const float3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    float3& operator-=(const float3& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    float3& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    float3& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
 
     bool operator==(const float3& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const float3& o) const { return !(*this == o); }
@@ -35,15 +59,15 @@ public:
     float dot(const float3& o) const { return x * o.x + y * o.y + z * o.z; }
 
     // this x o, right-handed.
-    float3 cross(const float3& o) const
-    {
-        return float3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
-    }
+    float3 cross(const float3& o) const { return float3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x); }
 
     float lengthSquared() const { return x * x + y * y + z * z; }
     float length() const { return std::sqrt(lengthSquared()); }
 };
 
-inline float3 operator*(float s, const float3& v) { return v * s; }
+inline float3 operator*(float s, const float3& v)
+{
+    return v * s;
+}
 
 } // namespace math

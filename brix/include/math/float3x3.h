@@ -15,9 +15,7 @@ public:
     // The zero matrix.
     float3x3();
     // Elements row by row.
-    float3x3(float m00, float m01, float m02,
-        float m10, float m11, float m12,
-        float m20, float m21, float m22);
+    float3x3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22);
 
     static float3x3 identity();
 
@@ -26,8 +24,18 @@ public:
 
     float3 getRow(int r) const { return float3(m[r][0], m[r][1], m[r][2]); }
     float3 getColumn(int c) const { return float3(m[0][c], m[1][c], m[2][c]); }
-    void setRow(int r, const float3& v) { m[r][0] = v.x; m[r][1] = v.y; m[r][2] = v.z; }
-    void setColumn(int c, const float3& v) { m[0][c] = v.x; m[1][c] = v.y; m[2][c] = v.z; }
+    void setRow(int r, const float3& v)
+    {
+        m[r][0] = v.x;
+        m[r][1] = v.y;
+        m[r][2] = v.z;
+    }
+    void setColumn(int c, const float3& v)
+    {
+        m[0][c] = v.x;
+        m[1][c] = v.y;
+        m[2][c] = v.z;
+    }
 
     // Rotation by angle radians about axis (any non-zero length), right-handed:
     // a positive angle turns counter-clockwise when looking against the axis.

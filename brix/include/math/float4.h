@@ -27,9 +27,30 @@ public:
     float4 operator*(float s) const { return float4(x * s, y * s, z * s, w * s); }
     float4 operator/(float s) const { return float4(x / s, y / s, z / s, w / s); }
 
-    float4& operator+=(const float4& o) { x += o.x; y += o.y; z += o.z; w += o.w; return *this; }
-    float4& operator-=(const float4& o) { x -= o.x; y -= o.y; z -= o.z; w -= o.w; return *this; }
-    float4& operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
+    float4& operator+=(const float4& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        w += o.w;
+        return *this;
+    }
+    float4& operator-=(const float4& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        w -= o.w;
+        return *this;
+    }
+    float4& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
 
     bool operator==(const float4& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
     bool operator!=(const float4& o) const { return !(*this == o); }
@@ -39,6 +60,9 @@ public:
     float length() const { return std::sqrt(lengthSquared()); }
 };
 
-inline float4 operator*(float s, const float4& v) { return v * s; }
+inline float4 operator*(float s, const float4& v)
+{
+    return v * s;
+}
 
 } // namespace math

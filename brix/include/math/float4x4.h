@@ -16,10 +16,8 @@ public:
     // The zero matrix.
     float4x4();
     // Elements row by row.
-    float4x4(float m00, float m01, float m02, float m03,
-        float m10, float m11, float m12, float m13,
-        float m20, float m21, float m22, float m23,
-        float m30, float m31, float m32, float m33);
+    float4x4(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
+             float m21, float m22, float m23, float m30, float m31, float m32, float m33);
     // Rotation in the upper-left 3x3, translation in column 3, last row (0, 0, 0, 1).
     float4x4(const float3x3& rotation, const float3& translation);
 
@@ -30,8 +28,20 @@ public:
 
     float4 getRow(int r) const { return float4(m[r][0], m[r][1], m[r][2], m[r][3]); }
     float4 getColumn(int c) const { return float4(m[0][c], m[1][c], m[2][c], m[3][c]); }
-    void setRow(int r, const float4& v) { m[r][0] = v.x; m[r][1] = v.y; m[r][2] = v.z; m[r][3] = v.w; }
-    void setColumn(int c, const float4& v) { m[0][c] = v.x; m[1][c] = v.y; m[2][c] = v.z; m[3][c] = v.w; }
+    void setRow(int r, const float4& v)
+    {
+        m[r][0] = v.x;
+        m[r][1] = v.y;
+        m[r][2] = v.z;
+        m[r][3] = v.w;
+    }
+    void setColumn(int c, const float4& v)
+    {
+        m[0][c] = v.x;
+        m[1][c] = v.y;
+        m[2][c] = v.z;
+        m[3][c] = v.w;
+    }
 
     // Perspective looking along +z: fov (radians) is the angle that x spans, scaled by
     // |1 / tan(fov / 2)|, and y is scaled aspect times as much. A point at distance

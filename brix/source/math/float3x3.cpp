@@ -13,13 +13,17 @@ float3x3::float3x3()
             m[r][c] = 0.f;
 }
 
-float3x3::float3x3(float m00, float m01, float m02,
-    float m10, float m11, float m12,
-    float m20, float m21, float m22)
+float3x3::float3x3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
 {
-    m[0][0] = m00; m[0][1] = m01; m[0][2] = m02;
-    m[1][0] = m10; m[1][1] = m11; m[1][2] = m12;
-    m[2][0] = m20; m[2][1] = m21; m[2][2] = m22;
+    m[0][0] = m00;
+    m[0][1] = m01;
+    m[0][2] = m02;
+    m[1][0] = m10;
+    m[1][1] = m11;
+    m[1][2] = m12;
+    m[2][0] = m20;
+    m[2][1] = m21;
+    m[2][2] = m22;
 }
 
 float3x3 float3x3::identity()
@@ -52,9 +56,7 @@ void float3x3::setRotation(const float3& axis, float angle)
 
 void float3x3::generateBasis(const float3& dir, const float3& hint)
 {
-    const float3 candidates[4] = {
-        hint, float3(1.f, 0.f, 0.f), float3(0.f, 0.f, 1.f), float3(0.f, 1.f, 0.f)
-    };
+    const float3 candidates[4] = {hint, float3(1.f, 0.f, 0.f), float3(0.f, 0.f, 1.f), float3(0.f, 1.f, 0.f)};
     // A zero (or non-finite) dir is parallel to everything; keep x and y then.
     float3 u(1.f, 0.f, 0.f);
     float3 v(0.f, 1.f, 0.f);
@@ -84,10 +86,8 @@ float3x3 float3x3::operator*(const float3x3& o) const
 
 float3 float3x3::transform(const float3& v) const
 {
-    return float3(
-        m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
-        m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-        m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
+    return float3(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                  m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
 }
 
 float3x3 float3x3::transpose() const

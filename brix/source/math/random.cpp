@@ -16,7 +16,7 @@ namespace
 {
 // 2π as the emitters were tuned with.
 const float TWO_PI = 6.2831855f;
-}
+} // namespace
 
 float randomUnit()
 {
@@ -128,7 +128,7 @@ void foldIntoTriangle(float& u1, float& u2)
         u2 = 1.f - u2;
     }
 }
-}
+} // namespace
 
 float2 randomPointInTriangle(const float2& origin, const float2& e1, const float2& e2)
 {
