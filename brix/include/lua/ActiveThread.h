@@ -11,15 +11,15 @@ namespace lua
 class ActiveThread
 {
 public:
-	ActiveThread(LuaState* state, lua_State* thread) : m_state(state), m_previous(state->setActiveThread(thread)) {}
-	~ActiveThread() { m_state->setActiveThread(m_previous); }
+    ActiveThread(LuaState* state, lua_State* thread) : m_state(state), m_previous(state->setActiveThread(thread)) {}
+    ~ActiveThread() { m_state->setActiveThread(m_previous); }
 
-	ActiveThread(const ActiveThread&) = delete;
-	ActiveThread& operator=(const ActiveThread&) = delete;
+    ActiveThread(const ActiveThread&) = delete;
+    ActiveThread& operator=(const ActiveThread&) = delete;
 
 private:
-	LuaState* m_state;
-	lua_State* m_previous;
+    LuaState* m_state;
+    lua_State* m_previous;
 };
 
 } // namespace lua

@@ -25,48 +25,48 @@ namespace lua
 class JSONExporter : public LuaTableVisitor
 {
 public:
-	JSONExporter();
+    JSONExporter();
 
-	void visitNil(int index) override;
-	void visitBoolean(int index, bool value) override;
-	void visitNumber(int index, double value) override;
-	void visitString(int index, const char* value) override;
-	void visitNil(const char* key) override;
-	void visitBoolean(const char* key, bool value) override;
-	void visitNumber(const char* key, double value) override;
-	void visitString(const char* key, const char* value) override;
-	void beginTable(const char* key) override;
-	void endTable() override;
-	void beginVisit() override;
-	void endVisit() override;
+    void visitNil(int index) override;
+    void visitBoolean(int index, bool value) override;
+    void visitNumber(int index, double value) override;
+    void visitString(int index, const char* value) override;
+    void visitNil(const char* key) override;
+    void visitBoolean(const char* key, bool value) override;
+    void visitNumber(const char* key, double value) override;
+    void visitString(const char* key, const char* value) override;
+    void beginTable(const char* key) override;
+    void endTable() override;
+    void beginVisit() override;
+    void endVisit() override;
 
-	lang::String toString() const { return m_text; }
+    lang::String toString() const { return m_text; }
 
 private:
-	struct Level
-	{
-		bool first;
-		int counter;
+    struct Level
+    {
+        bool first;
+        int counter;
 
-		Level() : first(true), counter(-1) {}
-		Level(bool first, int counter) : first(first), counter(counter) {}
-	};
+        Level() : first(true), counter(-1) {}
+        Level(bool first, int counter) : first(first), counter(counter) {}
+    };
 
-	lang::String m_text;
-	// The levels of the tables that enclose the current one.
-	lang::Array<Level> m_levels;
-	// Nothing written yet at the current level.
-	bool m_first;
-	// -1 at an object level, else the number of the last element written from 0.
-	int m_counter;
+    lang::String m_text;
+    // The levels of the tables that enclose the current one.
+    lang::Array<Level> m_levels;
+    // Nothing written yet at the current level.
+    bool m_first;
+    // -1 at an object level, else the number of the last element written from 0.
+    int m_counter;
 
-	// "{" or "," and the quoted key with its ":".
-	void writeKey(const char* key);
-	// "[" or "," before an element of an array level.
-	void beginElement();
-	void writeNumber(double value);
-	void writeQuoted(const char* text);
-	void write(const char* text) { m_text.append(text); }
+    // "{" or "," and the quoted key with its ":".
+    void writeKey(const char* key);
+    // "[" or "," before an element of an array level.
+    void beginElement();
+    void writeNumber(double value);
+    void writeQuoted(const char* text);
+    void write(const char* text) { m_text.append(text); }
 };
 
 } // namespace lua

@@ -26,7 +26,7 @@ namespace io
 {
 class InputStream;
 class OutputStream;
-}
+} // namespace io
 
 namespace lua
 {
@@ -37,129 +37,129 @@ class LuaTableVisitor;
 class LuaTable : public lang::Object
 {
 public:
-	// An empty handle: no state, reference -1.
-	LuaTable();
-	// A handle on a new empty table.
-	explicit LuaTable(LuaState* state);
-	// Copies take a reference of their own to the same table.
-	LuaTable(const LuaTable& other);
-	LuaTable(LuaTable&& other) noexcept;
-	LuaTable& operator=(const LuaTable& other);
-	LuaTable& operator=(LuaTable&& other) noexcept;
-	~LuaTable() override;
+    // An empty handle: no state, reference -1.
+    LuaTable();
+    // A handle on a new empty table.
+    explicit LuaTable(LuaState* state);
+    // Copies take a reference of their own to the same table.
+    LuaTable(const LuaTable& other);
+    LuaTable(LuaTable&& other) noexcept;
+    LuaTable& operator=(const LuaTable& other);
+    LuaTable& operator=(LuaTable&& other) noexcept;
+    ~LuaTable() override;
 
-	LuaState* getState() const { return m_state; }
-	int getReference() const { return m_reference; }
-	bool hasReference() const { return m_state != nullptr && m_reference >= 0; }
+    LuaState* getState() const { return m_state; }
+    int getReference() const { return m_reference; }
+    bool hasReference() const { return m_state != nullptr && m_reference >= 0; }
 
-	// Raw writes; the value replaces what was there.
-	void remove(int index);
-	void remove(const lang::String& key);
-	void remove(const char* key);
-	void setString(int index, const lang::String& value);
-	// A null value stores nil.
-	void setString(int index, const char* value);
-	void setString(const char* key, const lang::String& value);
-	void setString(const char* key, const char* value);
-	void setNumber(int index, float value);
-	void setNumber(const char* key, float value);
-	void setBoolean(int index, bool value);
-	void setBoolean(const lang::String& key, bool value);
-	void setBoolean(const char* key, bool value);
-	// Stores nil when table is null or holds no reference.
-	void setTable(int index, const LuaTable* table);
-	void setTable(const lang::String& key, const LuaTable* table);
-	void setTable(const char* key, const LuaTable* table);
+    // Raw writes; the value replaces what was there.
+    void remove(int index);
+    void remove(const lang::String& key);
+    void remove(const char* key);
+    void setString(int index, const lang::String& value);
+    // A null value stores nil.
+    void setString(int index, const char* value);
+    void setString(const char* key, const lang::String& value);
+    void setString(const char* key, const char* value);
+    void setNumber(int index, float value);
+    void setNumber(const char* key, float value);
+    void setBoolean(int index, bool value);
+    void setBoolean(const lang::String& key, bool value);
+    void setBoolean(const char* key, bool value);
+    // Stores nil when table is null or holds no reference.
+    void setTable(int index, const LuaTable* table);
+    void setTable(const lang::String& key, const LuaTable* table);
+    void setTable(const char* key, const LuaTable* table);
 
-	// A string's text or a number as "%.6g"; else empty.
-	lang::String getString(const char* key) const;
-	lang::String getString(int index) const;
-	// A number, or a string that Lua reads as one; else 0.
-	float getNumber(const lang::String& key) const;
-	float getNumber(const char* key) const;
-	float getNumber(int index) const;
-	// Lua truth: false only for nil (also absent) and false.
-	bool getBoolean(const char* key) const;
-	bool getBoolean(int index) const;
-	// A new handle; throws lua::LuaException when the value is not a table.
-	LuaTable getTable(const lang::String& key) const;
-	LuaTable getTable(const char* key) const;
-	LuaTable getTable(int index) const;
+    // A string's text or a number as "%.6g"; else empty.
+    lang::String getString(const char* key) const;
+    lang::String getString(int index) const;
+    // A number, or a string that Lua reads as one; else 0.
+    float getNumber(const lang::String& key) const;
+    float getNumber(const char* key) const;
+    float getNumber(int index) const;
+    // Lua truth: false only for nil (also absent) and false.
+    bool getBoolean(const char* key) const;
+    bool getBoolean(int index) const;
+    // A new handle; throws lua::LuaException when the value is not a table.
+    LuaTable getTable(const lang::String& key) const;
+    LuaTable getTable(const char* key) const;
+    LuaTable getTable(int index) const;
 
-	bool isNil(int index) const;
-	// True for strings and numbers.
-	bool isString(const char* key) const;
-	bool isString(int index) const;
-	// True for numbers and strings that Lua reads as numbers.
-	bool isNumber(const char* key) const;
-	bool isNumber(const lang::String& key) const;
-	bool isNumber(int index) const;
-	bool isTable(const char* key) const;
-	bool isTable(const lang::String& key) const;
-	bool isTable(int index) const;
-	bool isBoolean(const char* key) const;
-	bool isBoolean(int index) const;
+    bool isNil(int index) const;
+    // True for strings and numbers.
+    bool isString(const char* key) const;
+    bool isString(int index) const;
+    // True for numbers and strings that Lua reads as numbers.
+    bool isNumber(const char* key) const;
+    bool isNumber(const lang::String& key) const;
+    bool isNumber(int index) const;
+    bool isTable(const char* key) const;
+    bool isTable(const lang::String& key) const;
+    bool isTable(int index) const;
+    bool isBoolean(const char* key) const;
+    bool isBoolean(int index) const;
 
-	// Pushes t[key] (raw); the table itself is not left on the stack.
-	void pushField(const char* key) const;
+    // Pushes t[key] (raw); the table itself is not left on the stack.
+    void pushField(const char* key) const;
 
-	// Calls the function t[name] with the arguments and no results (see
-	// lua::LuaState::call for what a failure does). Numbers (float, double,
-	// int), booleans and strings (lang::String, const char*) may be passed.
-	void call(const char* name);
-	void call(const char* name, float a, float b);
-	void call(const char* name, const lang::String& text);
-	template <class... A>
-	void call(const char* name, const A&... args)
-	{
-		lua_State* thread = activeLua();
-		StackGuard guard(thread);
-		prepareCall(thread, name, static_cast<int>(sizeof...(A)));
-		(pushArgument(thread, args), ...);
-		callPrepared(static_cast<int>(sizeof...(A)));
-	}
+    // Calls the function t[name] with the arguments and no results (see
+    // lua::LuaState::call for what a failure does). Numbers (float, double,
+    // int), booleans and strings (lang::String, const char*) may be passed.
+    void call(const char* name);
+    void call(const char* name, float a, float b);
+    void call(const char* name, const lang::String& text);
+    template <class... A>
+    void call(const char* name, const A&... args)
+    {
+        lua_State* thread = activeLua();
+        StackGuard guard(thread);
+        prepareCall(thread, name, static_cast<int>(sizeof...(A)));
+        (pushArgument(thread, args), ...);
+        callPrepared(static_cast<int>(sizeof...(A)));
+    }
 
-	// Number of entries of a full traversal (all keys).
-	int size() const;
+    // Number of entries of a full traversal (all keys).
+    int size() const;
 
-	// Runs the whole stream as a chunk named after it, with this table as environment.
-	void runChunk(io::InputStream* in);
+    // Runs the whole stream as a chunk named after it, with this table as environment.
+    void runChunk(io::InputStream* in);
 
-	// Walks the entries (see lua::LuaTableVisitor); nested tables recursively,
-	// a table that is already being walked is skipped.
-	void accept(LuaTableVisitor& visitor) const;
+    // Walks the entries (see lua::LuaTableVisitor); nested tables recursively,
+    // a table that is already being walked is skipped.
+    void accept(LuaTableVisitor& visitor) const;
 
-	// Writes the table as Lua text: with bracketKeys false, lines
-	// name = value; nested tables in braces with bracketed keys.
-	void serialize(io::OutputStream* out, int indent, bool bracketKeys) const;
+    // Writes the table as Lua text: with bracketKeys false, lines
+    // name = value; nested tables in braces with bracketed keys.
+    void serialize(io::OutputStream* out, int indent, bool bracketKeys) const;
 
 protected:
-	friend class LuaState;
+    friend class LuaState;
 
-	// Adopts a registry reference.
-	LuaTable(LuaState* state, int reference) : m_state(state), m_reference(reference) {}
+    // Adopts a registry reference.
+    LuaTable(LuaState* state, int reference) : m_state(state), m_reference(reference) {}
 
-	// The thread to work on, after checking that the handle refers to a table.
-	lua_State* activeLua() const;
-	// Pushes the table.
-	void pushSelf(lua_State* lua) const;
+    // The thread to work on, after checking that the handle refers to a table.
+    lua_State* activeLua() const;
+    // Pushes the table.
+    void pushSelf(lua_State* lua) const;
 
 private:
-	LuaState* m_state;
-	int m_reference;
+    LuaState* m_state;
+    int m_reference;
 
-	void release();
-	void takeReferenceOf(const LuaTable& other);
+    void release();
+    void takeReferenceOf(const LuaTable& other);
 
-	// Pushes t[name] and makes room for the arguments.
-	void prepareCall(lua_State* thread, const char* name, int argumentCount);
-	void callPrepared(int argumentCount);
-	static void pushArgument(lua_State* thread, float value);
-	static void pushArgument(lua_State* thread, double value);
-	static void pushArgument(lua_State* thread, int value);
-	static void pushArgument(lua_State* thread, bool value);
-	static void pushArgument(lua_State* thread, const lang::String& value);
-	static void pushArgument(lua_State* thread, const char* value);
+    // Pushes t[name] and makes room for the arguments.
+    void prepareCall(lua_State* thread, const char* name, int argumentCount);
+    void callPrepared(int argumentCount);
+    static void pushArgument(lua_State* thread, float value);
+    static void pushArgument(lua_State* thread, double value);
+    static void pushArgument(lua_State* thread, int value);
+    static void pushArgument(lua_State* thread, bool value);
+    static void pushArgument(lua_State* thread, const lang::String& value);
+    static void pushArgument(lua_State* thread, const char* value);
 };
 
 } // namespace lua

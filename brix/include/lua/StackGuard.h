@@ -11,18 +11,18 @@ namespace lua
 class StackGuard
 {
 public:
-	explicit StackGuard(lua_State* lua) : m_lua(lua), m_top(lua_gettop(lua)) {}
-	~StackGuard() { lua_settop(m_lua, m_top); }
+    explicit StackGuard(lua_State* lua) : m_lua(lua), m_top(lua_gettop(lua)) {}
+    ~StackGuard() { lua_settop(m_lua, m_top); }
 
-	StackGuard(const StackGuard&) = delete;
-	StackGuard& operator=(const StackGuard&) = delete;
+    StackGuard(const StackGuard&) = delete;
+    StackGuard& operator=(const StackGuard&) = delete;
 
-	lua_State* getLua() const { return m_lua; }
-	int getTop() const { return m_top; }
+    lua_State* getLua() const { return m_lua; }
+    int getTop() const { return m_top; }
 
 private:
-	lua_State* m_lua;
-	int m_top;
+    lua_State* m_lua;
+    int m_top;
 };
 
 } // namespace lua

@@ -11,13 +11,13 @@ namespace lua
 class WebViewLuaInterface : public LuaObject
 {
 public:
-	explicit WebViewLuaInterface(LuaState* state);
-	~WebViewLuaInterface() override;
+    explicit WebViewLuaInterface(LuaState* state);
+    ~WebViewLuaInterface() override;
 
-	LuaState* getLuaState() const { return m_luaState; }
+    LuaState* getLuaState() const { return m_luaState; }
 
 private:
-	LuaState* m_luaState;
+    LuaState* m_luaState;
 };
 
 } // namespace lua

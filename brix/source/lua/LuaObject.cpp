@@ -12,18 +12,18 @@ namespace lua
 
 LuaObject::LuaObject(LuaState* state) : LuaTable(state)
 {
-	lua_State* lua = state->getLua();
-	StackGuard guard(lua);
-	pushSelf(lua);
-	LuaState::ensureStack(lua, 3);
-	lua_pushlightuserdata(lua, this);
-	lua_rawseti(lua, -2, 0);
-	lua_pushstring(lua, "_G");
-	lua_pushvalue(lua, LUA_GLOBALSINDEX);
-	lua_rawset(lua, -3);
-	lua_pushstring(lua, "this");
-	lua_pushvalue(lua, -2);
-	lua_rawset(lua, -3);
+    lua_State* lua = state->getLua();
+    StackGuard guard(lua);
+    pushSelf(lua);
+    LuaState::ensureStack(lua, 3);
+    lua_pushlightuserdata(lua, this);
+    lua_rawseti(lua, -2, 0);
+    lua_pushstring(lua, "_G");
+    lua_pushvalue(lua, LUA_GLOBALSINDEX);
+    lua_rawset(lua, -3);
+    lua_pushstring(lua, "this");
+    lua_pushvalue(lua, -2);
+    lua_rawset(lua, -3);
 }
 
 LuaObject::~LuaObject()
@@ -38,42 +38,43 @@ namespace
 // found with one look-up on every call and from any thread.
 struct ClosureBinding
 {
-	MethodBinding binding;
-	LuaState* owner;
+    MethodBinding binding;
+    LuaState* owner;
 };
 
 } // namespace
 
 void LuaObject::registerMethod(const char* name, const MethodBinding& binding, lua_CFunction dispatcher)
 {
-	LuaState* state = getState();
-	if (!state)
-	{
-		// A handle emptied by assignment keeps no interpreter to push its nil
-		// on; the type test would find that nil where the table belongs.
-		throw LuaException(lang::Format("Excepted type {0} at stack position {1} but found {2}{3}",
-			LuaState::getTypeName(LUA_TTABLE), -3, LuaState::getTypeName(LUA_TNIL), " (call stack not available)"));
-	}
-	lua_State* lua = state->getLua();
-	StackGuard guard(lua);
-	LuaState::ensureStack(lua, 3);
-	state->pushTable(this);
-	lua_pushstring(lua, name);
-	ClosureBinding* words = static_cast<ClosureBinding*>(lua_newuserdata(lua, sizeof(ClosureBinding)));
-	words->binding = binding;
-	words->owner = state;
-	lua_pushcclosure(lua, dispatcher, 1);
-	state->checkType(-3, LUA_TTABLE);
-	lua_rawset(lua, -3);
+    LuaState* state = getState();
+    if (!state)
+    {
+        // A handle emptied by assignment keeps no interpreter to push its nil
+        // on; the type test would find that nil where the table belongs.
+        throw LuaException(lang::Format("Excepted type {0} at stack position {1} but found {2}{3}",
+                                        LuaState::getTypeName(LUA_TTABLE), -3, LuaState::getTypeName(LUA_TNIL),
+                                        " (call stack not available)"));
+    }
+    lua_State* lua = state->getLua();
+    StackGuard guard(lua);
+    LuaState::ensureStack(lua, 3);
+    state->pushTable(this);
+    lua_pushstring(lua, name);
+    ClosureBinding* words = static_cast<ClosureBinding*>(lua_newuserdata(lua, sizeof(ClosureBinding)));
+    words->binding = binding;
+    words->owner = state;
+    lua_pushcclosure(lua, dispatcher, 1);
+    state->checkType(-3, LUA_TTABLE);
+    lua_rawset(lua, -3);
 }
 
 void LuaObject::fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding)
 {
-	const ClosureBinding* words = static_cast<const ClosureBinding*>(lua_touserdata(lua, lua_upvalueindex(1)));
-	if (!words)
-		luaL_error(lua, "native method called without its binding");
-	*owner = words->owner;
-	*binding = words->binding;
+    const ClosureBinding* words = static_cast<const ClosureBinding*>(lua_touserdata(lua, lua_upvalueindex(1)));
+    if (!words)
+        luaL_error(lua, "native method called without its binding");
+    *owner = words->owner;
+    *binding = words->binding;
 }
 
 } // namespace lua

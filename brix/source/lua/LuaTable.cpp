@@ -25,363 +25,367 @@ namespace
 
 void pushKey(lua_State* lua, int index)
 {
-	lua_pushinteger(lua, index);
+    lua_pushinteger(lua, index);
 }
 
 void pushKey(lua_State* lua, const char* key)
 {
-	lua_pushstring(lua, key);
+    lua_pushstring(lua, key);
 }
 
 void pushKey(lua_State* lua, const lang::String& key)
 {
-	lua_pushlstring(lua, key.c_str(), static_cast<size_t>(key.length()));
+    lua_pushlstring(lua, key.c_str(), static_cast<size_t>(key.length()));
 }
 
 lua_State* threadOf(const LuaTable& table)
 {
-	if (!table.hasReference())
-		throw LuaException(lang::Format("Table handle holds no table"));
-	return table.getState()->getLua();
+    if (!table.hasReference())
+        throw LuaException(lang::Format("Table handle holds no table"));
+    return table.getState()->getLua();
 }
 
 // t[key] = the value that push leaves on the stack, raw.
 template <class Key, class Push>
 void rawSet(const LuaTable& table, const Key& key, Push push)
 {
-	lua_State* lua = threadOf(table);
-	StackGuard guard(lua);
-	LuaState::ensureStack(lua, 3);
-	lua_rawgeti(lua, LUA_REGISTRYINDEX, table.getReference());
-	pushKey(lua, key);
-	push(lua);
-	lua_rawset(lua, -3);
+    lua_State* lua = threadOf(table);
+    StackGuard guard(lua);
+    LuaState::ensureStack(lua, 3);
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, table.getReference());
+    pushKey(lua, key);
+    push(lua);
+    lua_rawset(lua, -3);
 }
 
 // read(lua) with t[key] (raw) on top of the stack.
 template <class Key, class Read>
 auto rawGet(const LuaTable& table, const Key& key, Read read) -> decltype(read(nullptr))
 {
-	lua_State* lua = threadOf(table);
-	StackGuard guard(lua);
-	LuaState::ensureStack(lua, 2);
-	lua_rawgeti(lua, LUA_REGISTRYINDEX, table.getReference());
-	pushKey(lua, key);
-	lua_rawget(lua, -2);
-	return read(lua);
+    lua_State* lua = threadOf(table);
+    StackGuard guard(lua);
+    LuaState::ensureStack(lua, 2);
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, table.getReference());
+    pushKey(lua, key);
+    lua_rawget(lua, -2);
+    return read(lua);
 }
 
 lang::String readString(lua_State* lua)
 {
-	lang::String text;
-	int type = lua_type(lua, -1);
-	if (type == LUA_TSTRING || type == LUA_TNUMBER)
-	{
-		// The value is a copy on the stack, so converting it in place is harmless.
-		size_t length = 0;
-		const char* chars = lua_tolstring(lua, -1, &length);
-		text.assignChars(chars, static_cast<int>(length));
-	}
-	return text;
+    lang::String text;
+    int type = lua_type(lua, -1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER)
+    {
+        // The value is a copy on the stack, so converting it in place is harmless.
+        size_t length = 0;
+        const char* chars = lua_tolstring(lua, -1, &length);
+        text.assignChars(chars, static_cast<int>(length));
+    }
+    return text;
 }
 
 float readNumber(lua_State* lua)
 {
-	return lua_isnumber(lua, -1) ? static_cast<float>(lua_tonumber(lua, -1)) : 0.0f;
+    return lua_isnumber(lua, -1) ? static_cast<float>(lua_tonumber(lua, -1)) : 0.0f;
 }
 
 bool readBoolean(lua_State* lua)
 {
-	return lua_toboolean(lua, -1) != 0;
+    return lua_toboolean(lua, -1) != 0;
 }
 
 template <int Type>
 bool hasType(lua_State* lua)
 {
-	return lua_type(lua, -1) == Type;
+    return lua_type(lua, -1) == Type;
 }
 
 bool isNilValue(lua_State* lua)
 {
-	return lua_isnil(lua, -1);
+    return lua_isnil(lua, -1);
 }
 
 bool isStringValue(lua_State* lua)
 {
-	int type = lua_type(lua, -1);
-	return type == LUA_TSTRING || type == LUA_TNUMBER;
+    int type = lua_type(lua, -1);
+    return type == LUA_TSTRING || type == LUA_TNUMBER;
 }
 
 bool isNumberValue(lua_State* lua)
 {
-	return lua_isnumber(lua, -1) != 0;
+    return lua_isnumber(lua, -1) != 0;
 }
 
 template <class Key>
 LuaTable readTable(const LuaTable& table, const Key& key, const lang::Format::Argument& shownKey)
 {
-	LuaState* state = table.getState();
-	return rawGet(table, key, [&](lua_State* lua) {
-		int type = lua_type(lua, -1);
-		if (type != LUA_TTABLE)
-			throw LuaException(lang::Format("Tried to get value {0} from table, but type was {1} instead of {2}",
-				shownKey, LuaState::getTypeName(type), LuaState::getTypeName(LUA_TTABLE)));
-		return state->toTable(-1);
-	});
+    LuaState* state = table.getState();
+    return rawGet(table, key,
+                  [&](lua_State* lua)
+                  {
+                      int type = lua_type(lua, -1);
+                      if (type != LUA_TTABLE)
+                          throw LuaException(
+                              lang::Format("Tried to get value {0} from table, but type was {1} instead of {2}",
+                                           shownKey, LuaState::getTypeName(type), LuaState::getTypeName(LUA_TTABLE)));
+                      return state->toTable(-1);
+                  });
 }
 
 bool isStringKey(lua_State* lua, int index, const char* text)
 {
-	size_t length = 0;
-	const char* key = lua_tolstring(lua, index, &length);
-	return length == strlen(text) && memcmp(key, text, length) == 0;
+    size_t length = 0;
+    const char* key = lua_tolstring(lua, index, &length);
+    return length == strlen(text) && memcmp(key, text, length) == 0;
 }
 
 // Truncated toward zero into the int range.
 int toIndex(lua_Number number)
 {
-	if (number != number)
-		return 0;
-	if (number >= 2147483647.0f)
-		return INT_MAX;
-	if (number <= -2147483648.0f)
-		return INT_MIN;
-	return static_cast<int>(number);
+    if (number != number)
+        return 0;
+    if (number >= 2147483647.0f)
+        return INT_MAX;
+    if (number <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(number);
 }
 
 bool onPath(const std::vector<const void*>& path, const void* table)
 {
-	for (const void* p : path)
-	{
-		if (p == table)
-			return true;
-	}
-	return false;
+    for (const void* p : path)
+    {
+        if (p == table)
+            return true;
+    }
+    return false;
 }
 
 // Walks the table on top of the stack; tables already on path are skipped.
 void walk(LuaState* state, lua_State* lua, LuaTableVisitor& visitor, std::vector<const void*>& path)
 {
-	LuaState::ensureStack(lua, 3);
-	int table = lua_gettop(lua);
-	path.push_back(lua_topointer(lua, table));
-	lua_pushnil(lua);
-	while (lua_next(lua, table))
-	{
-		const char* name = nullptr;
-		bool byName = false;
-		int index = 0;
-		if (lua_type(lua, -2) == LUA_TSTRING)
-		{
-			if (isStringKey(lua, -2, "_G"))
-			{
-				lua_pop(lua, 1);
-				continue;
-			}
-			name = lua_tostring(lua, -2);
-			byName = true;
-		}
-		else
-		{
-			state->checkType(-2, LUA_TNUMBER);
-			index = toIndex(lua_tonumber(lua, -2));
-			byName = index < 0;
-		}
+    LuaState::ensureStack(lua, 3);
+    int table = lua_gettop(lua);
+    path.push_back(lua_topointer(lua, table));
+    lua_pushnil(lua);
+    while (lua_next(lua, table))
+    {
+        const char* name = nullptr;
+        bool byName = false;
+        int index = 0;
+        if (lua_type(lua, -2) == LUA_TSTRING)
+        {
+            if (isStringKey(lua, -2, "_G"))
+            {
+                lua_pop(lua, 1);
+                continue;
+            }
+            name = lua_tostring(lua, -2);
+            byName = true;
+        }
+        else
+        {
+            state->checkType(-2, LUA_TNUMBER);
+            index = toIndex(lua_tonumber(lua, -2));
+            byName = index < 0;
+        }
 
-		switch (lua_type(lua, -1))
-		{
-		case LUA_TBOOLEAN:
-		{
-			bool value = lua_toboolean(lua, -1) != 0;
-			byName ? visitor.visitBoolean(name, value) : visitor.visitBoolean(index, value);
-			break;
-		}
-		case LUA_TNUMBER:
-		{
-			double value = static_cast<double>(lua_tonumber(lua, -1));
-			byName ? visitor.visitNumber(name, value) : visitor.visitNumber(index, value);
-			break;
-		}
-		case LUA_TSTRING:
-		{
-			const char* value = lua_tostring(lua, -1);
-			byName ? visitor.visitString(name, value) : visitor.visitString(index, value);
-			break;
-		}
-		case LUA_TTABLE:
-			if (!onPath(path, lua_topointer(lua, -1)))
-			{
-				visitor.beginTable(name);
-				walk(state, lua, visitor, path);
-				visitor.endTable();
-			}
-			break;
-		default:
-			break;
-		}
-		lua_pop(lua, 1);
-	}
-	path.pop_back();
+        switch (lua_type(lua, -1))
+        {
+        case LUA_TBOOLEAN:
+        {
+            bool value = lua_toboolean(lua, -1) != 0;
+            byName ? visitor.visitBoolean(name, value) : visitor.visitBoolean(index, value);
+            break;
+        }
+        case LUA_TNUMBER:
+        {
+            double value = static_cast<double>(lua_tonumber(lua, -1));
+            byName ? visitor.visitNumber(name, value) : visitor.visitNumber(index, value);
+            break;
+        }
+        case LUA_TSTRING:
+        {
+            const char* value = lua_tostring(lua, -1);
+            byName ? visitor.visitString(name, value) : visitor.visitString(index, value);
+            break;
+        }
+        case LUA_TTABLE:
+            if (!onPath(path, lua_topointer(lua, -1)))
+            {
+                visitor.beginTable(name);
+                walk(state, lua, visitor, path);
+                visitor.endTable();
+            }
+            break;
+        default:
+            break;
+        }
+        lua_pop(lua, 1);
+    }
+    path.pop_back();
 }
 
 // Collects the text in a block and hands it to the stream a block at a time.
 class TextWriter
 {
 public:
-	explicit TextWriter(io::OutputStream* out) : m_out(out), m_count(0) {}
+    explicit TextWriter(io::OutputStream* out) : m_out(out), m_count(0) {}
 
-	void put(char c)
-	{
-		if (m_count == BLOCK_SIZE)
-			flush();
-		m_block[m_count++] = c;
-	}
+    void put(char c)
+    {
+        if (m_count == BLOCK_SIZE)
+            flush();
+        m_block[m_count++] = c;
+    }
 
-	void put(const char* text, size_t length)
-	{
-		for (size_t i = 0; i < length; ++i)
-			put(text[i]);
-	}
+    void put(const char* text, size_t length)
+    {
+        for (size_t i = 0; i < length; ++i)
+            put(text[i]);
+    }
 
-	void put(const char* text) { put(text, strlen(text)); }
+    void put(const char* text) { put(text, strlen(text)); }
 
-	void blanks(int count)
-	{
-		for (int i = 0; i < count; ++i)
-			put(' ');
-	}
+    void blanks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            put(' ');
+    }
 
-	// Every byte comes back as it was when Lua reads the text.
-	void quoted(const char* text, size_t length)
-	{
-		put('"');
-		for (size_t i = 0; i < length; ++i)
-		{
-			unsigned char c = static_cast<unsigned char>(text[i]);
-			switch (c)
-			{
-			case '"':
-				put("\\\"");
-				break;
-			case '\\':
-				put("\\\\");
-				break;
-			case '\n':
-				put("\\n");
-				break;
-			case '\r':
-				put("\\r");
-				break;
-			case '\t':
-				put("\\t");
-				break;
-			default:
-				if (c < 0x20 || c == 0x7f)
-				{
-					// Always three digits, so that a following digit is not taken in.
-					char escape[8];
-					snprintf(escape, sizeof(escape), "\\%03u", static_cast<unsigned>(c));
-					put(escape);
-				}
-				else
-				{
-					put(static_cast<char>(c));
-				}
-				break;
-			}
-		}
-		put('"');
-	}
+    // Every byte comes back as it was when Lua reads the text.
+    void quoted(const char* text, size_t length)
+    {
+        put('"');
+        for (size_t i = 0; i < length; ++i)
+        {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            switch (c)
+            {
+            case '"':
+                put("\\\"");
+                break;
+            case '\\':
+                put("\\\\");
+                break;
+            case '\n':
+                put("\\n");
+                break;
+            case '\r':
+                put("\\r");
+                break;
+            case '\t':
+                put("\\t");
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f)
+                {
+                    // Always three digits, so that a following digit is not taken in.
+                    char escape[8];
+                    snprintf(escape, sizeof(escape), "\\%03u", static_cast<unsigned>(c));
+                    put(escape);
+                }
+                else
+                {
+                    put(static_cast<char>(c));
+                }
+                break;
+            }
+        }
+        put('"');
+    }
 
-	// The shortest text, from six significant digits up, that Lua reads back
-	// as the same float. Lua merges equal number constants of a chunk, and 0
-	// equals -0, so a written -0 would turn later zeros negative (and 1/0 into
-	// -1/0): negative zero is written as 0. Infinities are numerals that
-	// overflow; NaN is an expression.
-	void number(lua_Number value)
-	{
-		if (value != value)
-		{
-			put("0/0");
-			return;
-		}
-		if (std::isinf(value))
-		{
-			put(value > 0 ? "1e999" : "-1e999");
-			return;
-		}
-		if (value == 0)
-		{
-			put('0');
-			return;
-		}
-		// Whole numbers below a million (scores, counts, indices): the digits
-		// that six significant digits would print, without a format round.
-		// Larger ones take the loop, which keeps "2e+06" where six digits hold.
-		if (value == std::floor(value) && std::fabs(value) < 1000000.0f)
-		{
-			char digits[16];
-			long whole = static_cast<long>(value);
-			unsigned long magnitude = static_cast<unsigned long>(whole < 0 ? -whole : whole);
-			int count = 0;
-			do
-			{
-				digits[count++] = static_cast<char>('0' + magnitude % 10);
-				magnitude /= 10;
-			} while (magnitude > 0);
-			if (whole < 0)
-				put('-');
-			while (count > 0)
-				put(digits[--count]);
-			return;
-		}
-		char text[32];
-		for (int digits = 6; digits <= 9; ++digits)
-		{
-			snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
-			if (static_cast<lua_Number>(strtod(text, nullptr)) == value)
-				break;
-		}
-		put(text);
-	}
+    // The shortest text, from six significant digits up, that Lua reads back
+    // as the same float. Lua merges equal number constants of a chunk, and 0
+    // equals -0, so a written -0 would turn later zeros negative (and 1/0 into
+    // -1/0): negative zero is written as 0. Infinities are numerals that
+    // overflow; NaN is an expression.
+    void number(lua_Number value)
+    {
+        if (value != value)
+        {
+            put("0/0");
+            return;
+        }
+        if (std::isinf(value))
+        {
+            put(value > 0 ? "1e999" : "-1e999");
+            return;
+        }
+        if (value == 0)
+        {
+            put('0');
+            return;
+        }
+        // Whole numbers below a million (scores, counts, indices): the digits
+        // that six significant digits would print, without a format round.
+        // Larger ones take the loop, which keeps "2e+06" where six digits hold.
+        if (value == std::floor(value) && std::fabs(value) < 1000000.0f)
+        {
+            char digits[16];
+            long whole = static_cast<long>(value);
+            unsigned long magnitude = static_cast<unsigned long>(whole < 0 ? -whole : whole);
+            int count = 0;
+            do
+            {
+                digits[count++] = static_cast<char>('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude > 0);
+            if (whole < 0)
+                put('-');
+            while (count > 0)
+                put(digits[--count]);
+            return;
+        }
+        char text[32];
+        for (int digits = 6; digits <= 9; ++digits)
+        {
+            snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
+            if (static_cast<lua_Number>(strtod(text, nullptr)) == value)
+                break;
+        }
+        put(text);
+    }
 
-	void flush()
-	{
-		if (m_count > 0)
-			m_out->write(m_block, m_count);
-		m_count = 0;
-	}
+    void flush()
+    {
+        if (m_count > 0)
+            m_out->write(m_block, m_count);
+        m_count = 0;
+    }
 
 private:
-	static const int BLOCK_SIZE = 1024;
+    static const int BLOCK_SIZE = 1024;
 
-	io::OutputStream* m_out;
-	int m_count;
-	char m_block[BLOCK_SIZE];
+    io::OutputStream* m_out;
+    int m_count;
+    char m_block[BLOCK_SIZE];
 };
 
 bool isLuaName(const char* text, size_t length)
 {
-	static const char* const reserved[] = {"and", "break", "do", "else", "elseif", "end", "false", "for",
-		"function", "if", "in", "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while"};
-	if (length == 0)
-		return false;
-	for (size_t i = 0; i < length; ++i)
-	{
-		char c = text[i];
-		bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-		bool digit = c >= '0' && c <= '9';
-		if (!letter && !(digit && i > 0))
-			return false;
-	}
-	if (length > 8)
-		return true;
-	for (const char* word : reserved)
-	{
-		if (word[0] == text[0] && strlen(word) == length && memcmp(word, text, length) == 0)
-			return false;
-	}
-	return true;
+    static const char* const reserved[] = {"and", "break",    "do",     "else", "elseif", "end",   "false",
+                                           "for", "function", "if",     "in",   "local",  "nil",   "not",
+                                           "or",  "repeat",   "return", "then", "true",   "until", "while"};
+    if (length == 0)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        char c = text[i];
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    if (length > 8)
+        return true;
+    for (const char* word : reserved)
+    {
+        if (word[0] == text[0] && strlen(word) == length && memcmp(word, text, length) == 0)
+            return false;
+    }
+    return true;
 }
 
 void writeTable(lua_State* lua, TextWriter& out, int indent, bool bracketKeys, std::vector<const void*>& path);
@@ -389,32 +393,32 @@ void writeTable(lua_State* lua, TextWriter& out, int indent, bool bracketKeys, s
 // The value on top of the stack.
 void writeValue(lua_State* lua, TextWriter& out, int indent, std::vector<const void*>& path)
 {
-	switch (lua_type(lua, -1))
-	{
-	case LUA_TBOOLEAN:
-		out.put(lua_toboolean(lua, -1) ? "true" : "false");
-		break;
-	case LUA_TNUMBER:
-		out.number(lua_tonumber(lua, -1));
-		break;
-	case LUA_TSTRING:
-	{
-		size_t length = 0;
-		const char* text = lua_tolstring(lua, -1, &length);
-		out.quoted(text, length);
-		break;
-	}
-	case LUA_TTABLE:
-		out.put("{\n");
-		writeTable(lua, out, indent + 4, true, path);
-		out.put('\n');
-		out.blanks(indent);
-		out.put('}');
-		break;
-	default:
-		out.put("nil");
-		break;
-	}
+    switch (lua_type(lua, -1))
+    {
+    case LUA_TBOOLEAN:
+        out.put(lua_toboolean(lua, -1) ? "true" : "false");
+        break;
+    case LUA_TNUMBER:
+        out.number(lua_tonumber(lua, -1));
+        break;
+    case LUA_TSTRING:
+    {
+        size_t length = 0;
+        const char* text = lua_tolstring(lua, -1, &length);
+        out.quoted(text, length);
+        break;
+    }
+    case LUA_TTABLE:
+        out.put("{\n");
+        writeTable(lua, out, indent + 4, true, path);
+        out.put('\n');
+        out.blanks(indent);
+        out.put('}');
+        break;
+    default:
+        out.put("nil");
+        break;
+    }
 }
 
 // The entries of the table on top of the stack. String-keyed entries are
@@ -423,77 +427,77 @@ void writeValue(lua_State* lua, TextWriter& out, int indent, std::vector<const v
 // number key is bracketed.
 void writeTable(lua_State* lua, TextWriter& out, int indent, bool bracketKeys, std::vector<const void*>& path)
 {
-	LuaState::ensureStack(lua, 3);
-	int table = lua_gettop(lua);
-	path.push_back(lua_topointer(lua, table));
-	bool keyed = false;
-	bool runOpen = false;
-	lua_Number nextIndex = 1;
-	lua_pushnil(lua);
-	while (lua_next(lua, table))
-	{
-		int keyType = lua_type(lua, -2);
-		// An entry whose value is a table being written would close a cycle.
-		bool cycle = lua_type(lua, -1) == LUA_TTABLE && onPath(path, lua_topointer(lua, -1));
-		if (!cycle && keyType == LUA_TSTRING)
-		{
-			size_t length = 0;
-			const char* key = lua_tolstring(lua, -2, &length);
-			bool writable = !isStringKey(lua, -2, "_G") && (bracketKeys || isLuaName(key, length));
-			if (writable)
-			{
-				if (runOpen)
-					out.put(",\n");
-				runOpen = false;
-				out.blanks(indent);
-				if (bracketKeys)
-				{
-					out.put('[');
-					out.quoted(key, length);
-					out.put(']');
-				}
-				else
-				{
-					out.put(key, length);
-				}
-				out.put(" = ");
-				writeValue(lua, out, indent, path);
-				if (bracketKeys)
-					out.put(',');
-				out.put('\n');
-				keyed = true;
-			}
-		}
-		else if (!cycle && keyType == LUA_TNUMBER && bracketKeys)
-		{
-			lua_Number key = lua_tonumber(lua, -2);
-			if (!keyed && key == nextIndex)
-			{
-				if (runOpen)
-					out.put(',');
-				else
-					out.blanks(indent);
-				writeValue(lua, out, indent, path);
-				runOpen = true;
-				nextIndex += 1;
-			}
-			else
-			{
-				if (runOpen)
-					out.put(",\n");
-				runOpen = false;
-				out.blanks(indent);
-				out.put('[');
-				out.number(key);
-				out.put("] = ");
-				writeValue(lua, out, indent, path);
-				out.put(",\n");
-				keyed = true;
-			}
-		}
-		lua_pop(lua, 1);
-	}
-	path.pop_back();
+    LuaState::ensureStack(lua, 3);
+    int table = lua_gettop(lua);
+    path.push_back(lua_topointer(lua, table));
+    bool keyed = false;
+    bool runOpen = false;
+    lua_Number nextIndex = 1;
+    lua_pushnil(lua);
+    while (lua_next(lua, table))
+    {
+        int keyType = lua_type(lua, -2);
+        // An entry whose value is a table being written would close a cycle.
+        bool cycle = lua_type(lua, -1) == LUA_TTABLE && onPath(path, lua_topointer(lua, -1));
+        if (!cycle && keyType == LUA_TSTRING)
+        {
+            size_t length = 0;
+            const char* key = lua_tolstring(lua, -2, &length);
+            bool writable = !isStringKey(lua, -2, "_G") && (bracketKeys || isLuaName(key, length));
+            if (writable)
+            {
+                if (runOpen)
+                    out.put(",\n");
+                runOpen = false;
+                out.blanks(indent);
+                if (bracketKeys)
+                {
+                    out.put('[');
+                    out.quoted(key, length);
+                    out.put(']');
+                }
+                else
+                {
+                    out.put(key, length);
+                }
+                out.put(" = ");
+                writeValue(lua, out, indent, path);
+                if (bracketKeys)
+                    out.put(',');
+                out.put('\n');
+                keyed = true;
+            }
+        }
+        else if (!cycle && keyType == LUA_TNUMBER && bracketKeys)
+        {
+            lua_Number key = lua_tonumber(lua, -2);
+            if (!keyed && key == nextIndex)
+            {
+                if (runOpen)
+                    out.put(',');
+                else
+                    out.blanks(indent);
+                writeValue(lua, out, indent, path);
+                runOpen = true;
+                nextIndex += 1;
+            }
+            else
+            {
+                if (runOpen)
+                    out.put(",\n");
+                runOpen = false;
+                out.blanks(indent);
+                out.put('[');
+                out.number(key);
+                out.put("] = ");
+                writeValue(lua, out, indent, path);
+                out.put(",\n");
+                keyed = true;
+            }
+        }
+        lua_pop(lua, 1);
+    }
+    path.pop_back();
 }
 
 } // namespace
@@ -504,370 +508,370 @@ LuaTable::LuaTable() : m_state(nullptr), m_reference(-1)
 
 LuaTable::LuaTable(LuaState* state) : m_state(state), m_reference(-1)
 {
-	state->pushNewTable();
-	m_reference = luaL_ref(state->getLua(), LUA_REGISTRYINDEX);
+    state->pushNewTable();
+    m_reference = luaL_ref(state->getLua(), LUA_REGISTRYINDEX);
 }
 
 LuaTable::LuaTable(const LuaTable& other) : lang::Object(), m_state(nullptr), m_reference(-1)
 {
-	takeReferenceOf(other);
+    takeReferenceOf(other);
 }
 
 LuaTable::LuaTable(LuaTable&& other) noexcept : lang::Object(), m_state(other.m_state), m_reference(other.m_reference)
 {
-	other.m_state = nullptr;
-	other.m_reference = -1;
+    other.m_state = nullptr;
+    other.m_reference = -1;
 }
 
 LuaTable& LuaTable::operator=(const LuaTable& other)
 {
-	if (this != &other)
-		takeReferenceOf(other);
-	return *this;
+    if (this != &other)
+        takeReferenceOf(other);
+    return *this;
 }
 
 LuaTable& LuaTable::operator=(LuaTable&& other) noexcept
 {
-	if (this != &other)
-	{
-		release();
-		m_state = other.m_state;
-		m_reference = other.m_reference;
-		other.m_state = nullptr;
-		other.m_reference = -1;
-	}
-	return *this;
+    if (this != &other)
+    {
+        release();
+        m_state = other.m_state;
+        m_reference = other.m_reference;
+        other.m_state = nullptr;
+        other.m_reference = -1;
+    }
+    return *this;
 }
 
 LuaTable::~LuaTable()
 {
-	release();
+    release();
 }
 
 void LuaTable::release()
 {
-	if (m_state && m_reference >= 0)
-		luaL_unref(m_state->getLua(), LUA_REGISTRYINDEX, m_reference);
-	m_state = nullptr;
-	m_reference = -1;
+    if (m_state && m_reference >= 0)
+        luaL_unref(m_state->getLua(), LUA_REGISTRYINDEX, m_reference);
+    m_state = nullptr;
+    m_reference = -1;
 }
 
 // The new reference is taken before the old one goes, so that assigning a
 // handle of the same table never lets the table go.
 void LuaTable::takeReferenceOf(const LuaTable& other)
 {
-	if (!other.hasReference() || !other.m_state->getLua())
-	{
-		release();
-		return;
-	}
-	lua_State* lua = other.m_state->getLua();
-	LuaState::ensureStack(lua, 1);
-	lua_rawgeti(lua, LUA_REGISTRYINDEX, other.m_reference);
-	int reference = luaL_ref(lua, LUA_REGISTRYINDEX);
-	LuaState* state = other.m_state;
-	release();
-	m_state = state;
-	m_reference = reference;
+    if (!other.hasReference() || !other.m_state->getLua())
+    {
+        release();
+        return;
+    }
+    lua_State* lua = other.m_state->getLua();
+    LuaState::ensureStack(lua, 1);
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, other.m_reference);
+    int reference = luaL_ref(lua, LUA_REGISTRYINDEX);
+    LuaState* state = other.m_state;
+    release();
+    m_state = state;
+    m_reference = reference;
 }
 
 lua_State* LuaTable::activeLua() const
 {
-	return threadOf(*this);
+    return threadOf(*this);
 }
 
 void LuaTable::pushSelf(lua_State* lua) const
 {
-	LuaState::ensureStack(lua, 1);
-	lua_rawgeti(lua, LUA_REGISTRYINDEX, m_reference);
+    LuaState::ensureStack(lua, 1);
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, m_reference);
 }
 
 void LuaTable::remove(int index)
 {
-	rawSet(*this, index, [](lua_State* lua) { lua_pushnil(lua); });
+    rawSet(*this, index, [](lua_State* lua) { lua_pushnil(lua); });
 }
 
 void LuaTable::remove(const lang::String& key)
 {
-	rawSet(*this, key, [](lua_State* lua) { lua_pushnil(lua); });
+    rawSet(*this, key, [](lua_State* lua) { lua_pushnil(lua); });
 }
 
 void LuaTable::remove(const char* key)
 {
-	rawSet(*this, key, [](lua_State* lua) { lua_pushnil(lua); });
+    rawSet(*this, key, [](lua_State* lua) { lua_pushnil(lua); });
 }
 
 void LuaTable::setString(int index, const lang::String& value)
 {
-	rawSet(*this, index, [&](lua_State* lua) { pushKey(lua, value); });
+    rawSet(*this, index, [&](lua_State* lua) { pushKey(lua, value); });
 }
 
 void LuaTable::setString(int index, const char* value)
 {
-	rawSet(*this, index, [&](lua_State* lua) { lua_pushstring(lua, value); });
+    rawSet(*this, index, [&](lua_State* lua) { lua_pushstring(lua, value); });
 }
 
 void LuaTable::setString(const char* key, const lang::String& value)
 {
-	rawSet(*this, key, [&](lua_State* lua) { pushKey(lua, value); });
+    rawSet(*this, key, [&](lua_State* lua) { pushKey(lua, value); });
 }
 
 void LuaTable::setString(const char* key, const char* value)
 {
-	rawSet(*this, key, [&](lua_State* lua) { lua_pushstring(lua, value); });
+    rawSet(*this, key, [&](lua_State* lua) { lua_pushstring(lua, value); });
 }
 
 void LuaTable::setNumber(int index, float value)
 {
-	rawSet(*this, index, [&](lua_State* lua) { lua_pushnumber(lua, value); });
+    rawSet(*this, index, [&](lua_State* lua) { lua_pushnumber(lua, value); });
 }
 
 void LuaTable::setNumber(const char* key, float value)
 {
-	rawSet(*this, key, [&](lua_State* lua) { lua_pushnumber(lua, value); });
+    rawSet(*this, key, [&](lua_State* lua) { lua_pushnumber(lua, value); });
 }
 
 void LuaTable::setBoolean(int index, bool value)
 {
-	rawSet(*this, index, [&](lua_State* lua) { lua_pushboolean(lua, value); });
+    rawSet(*this, index, [&](lua_State* lua) { lua_pushboolean(lua, value); });
 }
 
 void LuaTable::setBoolean(const lang::String& key, bool value)
 {
-	rawSet(*this, key, [&](lua_State* lua) { lua_pushboolean(lua, value); });
+    rawSet(*this, key, [&](lua_State* lua) { lua_pushboolean(lua, value); });
 }
 
 void LuaTable::setBoolean(const char* key, bool value)
 {
-	rawSet(*this, key, [&](lua_State* lua) { lua_pushboolean(lua, value); });
+    rawSet(*this, key, [&](lua_State* lua) { lua_pushboolean(lua, value); });
 }
 
 void LuaTable::setTable(int index, const LuaTable* table)
 {
-	rawSet(*this, index, [&](lua_State*) { m_state->pushTable(table); });
+    rawSet(*this, index, [&](lua_State*) { m_state->pushTable(table); });
 }
 
 void LuaTable::setTable(const lang::String& key, const LuaTable* table)
 {
-	rawSet(*this, key, [&](lua_State*) { m_state->pushTable(table); });
+    rawSet(*this, key, [&](lua_State*) { m_state->pushTable(table); });
 }
 
 void LuaTable::setTable(const char* key, const LuaTable* table)
 {
-	rawSet(*this, key, [&](lua_State*) { m_state->pushTable(table); });
+    rawSet(*this, key, [&](lua_State*) { m_state->pushTable(table); });
 }
 
 lang::String LuaTable::getString(const char* key) const
 {
-	return rawGet(*this, key, readString);
+    return rawGet(*this, key, readString);
 }
 
 lang::String LuaTable::getString(int index) const
 {
-	return rawGet(*this, index, readString);
+    return rawGet(*this, index, readString);
 }
 
 float LuaTable::getNumber(const lang::String& key) const
 {
-	return rawGet(*this, key, readNumber);
+    return rawGet(*this, key, readNumber);
 }
 
 float LuaTable::getNumber(const char* key) const
 {
-	return rawGet(*this, key, readNumber);
+    return rawGet(*this, key, readNumber);
 }
 
 float LuaTable::getNumber(int index) const
 {
-	return rawGet(*this, index, readNumber);
+    return rawGet(*this, index, readNumber);
 }
 
 bool LuaTable::getBoolean(const char* key) const
 {
-	return rawGet(*this, key, readBoolean);
+    return rawGet(*this, key, readBoolean);
 }
 
 bool LuaTable::getBoolean(int index) const
 {
-	return rawGet(*this, index, readBoolean);
+    return rawGet(*this, index, readBoolean);
 }
 
 LuaTable LuaTable::getTable(const lang::String& key) const
 {
-	return readTable(*this, key, key);
+    return readTable(*this, key, key);
 }
 
 LuaTable LuaTable::getTable(const char* key) const
 {
-	return readTable(*this, key, key);
+    return readTable(*this, key, key);
 }
 
 LuaTable LuaTable::getTable(int index) const
 {
-	return readTable(*this, index, index);
+    return readTable(*this, index, index);
 }
 
 bool LuaTable::isNil(int index) const
 {
-	return rawGet(*this, index, isNilValue);
+    return rawGet(*this, index, isNilValue);
 }
 
 bool LuaTable::isString(const char* key) const
 {
-	return rawGet(*this, key, isStringValue);
+    return rawGet(*this, key, isStringValue);
 }
 
 bool LuaTable::isString(int index) const
 {
-	return rawGet(*this, index, isStringValue);
+    return rawGet(*this, index, isStringValue);
 }
 
 bool LuaTable::isNumber(const char* key) const
 {
-	return rawGet(*this, key, isNumberValue);
+    return rawGet(*this, key, isNumberValue);
 }
 
 bool LuaTable::isNumber(const lang::String& key) const
 {
-	return rawGet(*this, key, isNumberValue);
+    return rawGet(*this, key, isNumberValue);
 }
 
 bool LuaTable::isNumber(int index) const
 {
-	return rawGet(*this, index, isNumberValue);
+    return rawGet(*this, index, isNumberValue);
 }
 
 bool LuaTable::isTable(const char* key) const
 {
-	return rawGet(*this, key, hasType<LUA_TTABLE>);
+    return rawGet(*this, key, hasType<LUA_TTABLE>);
 }
 
 bool LuaTable::isTable(const lang::String& key) const
 {
-	return rawGet(*this, key, hasType<LUA_TTABLE>);
+    return rawGet(*this, key, hasType<LUA_TTABLE>);
 }
 
 bool LuaTable::isTable(int index) const
 {
-	return rawGet(*this, index, hasType<LUA_TTABLE>);
+    return rawGet(*this, index, hasType<LUA_TTABLE>);
 }
 
 bool LuaTable::isBoolean(const char* key) const
 {
-	return rawGet(*this, key, hasType<LUA_TBOOLEAN>);
+    return rawGet(*this, key, hasType<LUA_TBOOLEAN>);
 }
 
 bool LuaTable::isBoolean(int index) const
 {
-	return rawGet(*this, index, hasType<LUA_TBOOLEAN>);
+    return rawGet(*this, index, hasType<LUA_TBOOLEAN>);
 }
 
 void LuaTable::pushField(const char* key) const
 {
-	lua_State* lua = activeLua();
-	LuaState::ensureStack(lua, 2);
-	lua_rawgeti(lua, LUA_REGISTRYINDEX, m_reference);
-	lua_pushstring(lua, key);
-	lua_rawget(lua, -2);
-	lua_remove(lua, -2);
+    lua_State* lua = activeLua();
+    LuaState::ensureStack(lua, 2);
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, m_reference);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    lua_remove(lua, -2);
 }
 
 void LuaTable::call(const char* name)
 {
-	call<>(name);
+    call<>(name);
 }
 
 void LuaTable::call(const char* name, float a, float b)
 {
-	call<float, float>(name, a, b);
+    call<float, float>(name, a, b);
 }
 
 void LuaTable::call(const char* name, const lang::String& text)
 {
-	call<lang::String>(name, text);
+    call<lang::String>(name, text);
 }
 
 void LuaTable::prepareCall(lua_State* thread, const char* name, int argumentCount)
 {
-	pushField(name);
-	LuaState::ensureStack(thread, argumentCount);
+    pushField(name);
+    LuaState::ensureStack(thread, argumentCount);
 }
 
 void LuaTable::callPrepared(int argumentCount)
 {
-	m_state->call(argumentCount, 0);
+    m_state->call(argumentCount, 0);
 }
 
 void LuaTable::pushArgument(lua_State* thread, float value)
 {
-	lua_pushnumber(thread, value);
+    lua_pushnumber(thread, value);
 }
 
 void LuaTable::pushArgument(lua_State* thread, double value)
 {
-	lua_pushnumber(thread, static_cast<lua_Number>(value));
+    lua_pushnumber(thread, static_cast<lua_Number>(value));
 }
 
 void LuaTable::pushArgument(lua_State* thread, int value)
 {
-	lua_pushnumber(thread, static_cast<lua_Number>(value));
+    lua_pushnumber(thread, static_cast<lua_Number>(value));
 }
 
 void LuaTable::pushArgument(lua_State* thread, bool value)
 {
-	lua_pushboolean(thread, value);
+    lua_pushboolean(thread, value);
 }
 
 void LuaTable::pushArgument(lua_State* thread, const lang::String& value)
 {
-	pushKey(thread, value);
+    pushKey(thread, value);
 }
 
 void LuaTable::pushArgument(lua_State* thread, const char* value)
 {
-	lua_pushstring(thread, value);
+    lua_pushstring(thread, value);
 }
 
 int LuaTable::size() const
 {
-	lua_State* lua = activeLua();
-	StackGuard guard(lua);
-	LuaState::ensureStack(lua, 3);
-	lua_rawgeti(lua, LUA_REGISTRYINDEX, m_reference);
-	int count = 0;
-	lua_pushnil(lua);
-	while (lua_next(lua, -2))
-	{
-		++count;
-		lua_pop(lua, 1);
-	}
-	return count;
+    lua_State* lua = activeLua();
+    StackGuard guard(lua);
+    LuaState::ensureStack(lua, 3);
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, m_reference);
+    int count = 0;
+    lua_pushnil(lua);
+    while (lua_next(lua, -2))
+    {
+        ++count;
+        lua_pop(lua, 1);
+    }
+    return count;
 }
 
 void LuaTable::runChunk(io::InputStream* in)
 {
-	activeLua();
-	m_state->runChunk(this, in, in->available(), in->toString());
+    activeLua();
+    m_state->runChunk(this, in, in->available(), in->toString());
 }
 
 void LuaTable::accept(LuaTableVisitor& visitor) const
 {
-	lua_State* lua = activeLua();
-	StackGuard guard(lua);
-	pushSelf(lua);
-	std::vector<const void*> path;
-	walk(m_state, lua, visitor, path);
+    lua_State* lua = activeLua();
+    StackGuard guard(lua);
+    pushSelf(lua);
+    std::vector<const void*> path;
+    walk(m_state, lua, visitor, path);
 }
 
 void LuaTable::serialize(io::OutputStream* out, int indent, bool bracketKeys) const
 {
-	lua_State* lua = activeLua();
-	StackGuard guard(lua);
-	pushSelf(lua);
-	TextWriter writer(out);
-	std::vector<const void*> path;
-	writeTable(lua, writer, indent, bracketKeys, path);
-	writer.flush();
+    lua_State* lua = activeLua();
+    StackGuard guard(lua);
+    pushSelf(lua);
+    TextWriter writer(out);
+    std::vector<const void*> path;
+    writeTable(lua, writer, indent, bracketKeys, path);
+    writer.flush();
 }
 
 } // namespace lua
