@@ -8,8 +8,8 @@ namespace gr
 class BaseTexture
 {
 protected:
-	BaseTexture() {}
-	~BaseTexture() {}
+    BaseTexture() {}
+    ~BaseTexture() {}
 };
 
 } // namespace gr

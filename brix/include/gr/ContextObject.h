@@ -11,17 +11,17 @@ namespace gr
 class ContextObject : public lang::Object
 {
 public:
-	// The kind every object class of this program reports.
-	static const int KIND = 3;
+    // The kind every object class of this program reports.
+    static const int KIND = 3;
 
-	// Releases the object's device resources.
-	~ContextObject() override;
+    // Releases the object's device resources.
+    ~ContextObject() override;
 
-	// Stores usage flags; nothing by default.
-	virtual void setFlags(int flags);
-	// Makes pending changes visible to the device; nothing by default.
-	virtual void commit();
-	virtual int getKind() const;
+    // Stores usage flags; nothing by default.
+    virtual void setFlags(int flags);
+    // Makes pending changes visible to the device; nothing by default.
+    virtual void commit();
+    virtual int getKind() const;
 };
 
 } // namespace gr

@@ -11,11 +11,11 @@ namespace gr
 class Palette : public ContextObject
 {
 public:
-	// Converts count entries from sourceFormat into the palette from entry first.
-	virtual void setEntries(int first, const void* source, const SurfaceFormat& sourceFormat, int count) = 0;
-	// Converts count entries from entry first out into destinationFormat.
-	virtual void getEntries(int first, void* destination, const SurfaceFormat& destinationFormat, int count) = 0;
-	virtual int getSize() const = 0;
+    // Converts count entries from sourceFormat into the palette from entry first.
+    virtual void setEntries(int first, const void* source, const SurfaceFormat& sourceFormat, int count) = 0;
+    // Converts count entries from entry first out into destinationFormat.
+    virtual void getEntries(int first, void* destination, const SurfaceFormat& destinationFormat, int count) = 0;
+    virtual int getSize() const = 0;
 };
 
 } // namespace gr

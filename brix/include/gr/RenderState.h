@@ -12,45 +12,45 @@ namespace gr
 class RenderState
 {
 public:
-	// Clip rectangle in pixels; clearing and every 2D flush scissor to it.
-	int clipLeft;
-	int clipTop;
-	int clipRight;
-	int clipBottom;
-	// 2x2 matrix m00, m01, m10, m11; for an angle a it holds (cos a, sin a, -sin a, cos a).
-	float rotation[4];
-	float translationX;
-	float translationY;
-	// Scale of the mapping from pixels to the screen, about the top-left corner.
-	float scaleX;
-	float scaleY;
-	// Pivot of the rotation, relative to the anchor point of the drawn item.
-	float originX;
-	float originY;
-	float reserved0[2];
-	// Opacity multiplied into everything drawn in 2D.
-	float alpha;
-	float reserved1;
-	// The angle the rotation was built from; 0 selects the unrotated image paths.
-	float angle;
-	int reserved2[3];
+    // Clip rectangle in pixels; clearing and every 2D flush scissor to it.
+    int clipLeft;
+    int clipTop;
+    int clipRight;
+    int clipBottom;
+    // 2x2 matrix m00, m01, m10, m11; for an angle a it holds (cos a, sin a, -sin a, cos a).
+    float rotation[4];
+    float translationX;
+    float translationY;
+    // Scale of the mapping from pixels to the screen, about the top-left corner.
+    float scaleX;
+    float scaleY;
+    // Pivot of the rotation, relative to the anchor point of the drawn item.
+    float originX;
+    float originY;
+    float reserved0[2];
+    // Opacity multiplied into everything drawn in 2D.
+    float alpha;
+    float reserved1;
+    // The angle the rotation was built from; 0 selects the unrotated image paths.
+    float angle;
+    int reserved2[3];
 
-	// The defaults.
-	RenderState();
+    // The defaults.
+    RenderState();
 
-	// Fills rs with the defaults.
-	static void reset(RenderState& rs);
-	// Overwrites rs with a freshly reset record.
-	static void restoreDefaults(RenderState& rs);
+    // Fills rs with the defaults.
+    static void reset(RenderState& rs);
+    // Overwrites rs with a freshly reset record.
+    static void restoreDefaults(RenderState& rs);
 
-	// Stores the angle together with its matrix.
-	void setRotation(float radians);
+    // Stores the angle together with its matrix.
+    void setRotation(float radians);
 
-	// Where the local point (lx, ly) of an item anchored at (x, y) lands, in pixels.
-	math::float2 placePoint(float x, float y, float lx, float ly) const;
-	// A placed point in the device's normalised coordinates for a drawable of
-	// width x height (as the orientation shows it); z is 0.001.
-	math::float3 toDevice(const math::float2& placed, int width, int height) const;
+    // Where the local point (lx, ly) of an item anchored at (x, y) lands, in pixels.
+    math::float2 placePoint(float x, float y, float lx, float ly) const;
+    // A placed point in the device's normalised coordinates for a drawable of
+    // width x height (as the orientation shows it); z is 0.001.
+    math::float3 toDevice(const math::float2& placed, int width, int height) const;
 };
 
 } // namespace gr

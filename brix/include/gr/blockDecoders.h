@@ -35,7 +35,7 @@ uint32_t fetchETC1(const void* surface, int width, int x, int y);
 // pitch bytes apart) or an ETC1 surface (of the given width) into 16 A8R8G8B8
 // texels, row by row; returns false, writing nothing, for other formats.
 bool decodeBlock(const SurfaceFormat& format, const void* surface, int pitch, int width, int x, int y,
-	uint32_t texels[16]);
+                 uint32_t texels[16]);
 
 } // namespace gr
 

@@ -15,9 +15,9 @@ namespace gr
 template <class T>
 void commitAndRelease(lang::Ptr<T>& object)
 {
-	lang::Ptr<T> held(std::move(object));
-	if (held)
-		static_cast<ContextObject*>(held.get())->commit();
+    lang::Ptr<T> held(std::move(object));
+    if (held)
+        static_cast<ContextObject*>(held.get())->commit();
 }
 
 } // namespace gr

@@ -18,7 +18,7 @@ void ContextObject::commit()
 
 int ContextObject::getKind() const
 {
-	return KIND;
+    return KIND;
 }
 
 } // namespace gr

@@ -9,18 +9,25 @@ namespace gr
 
 math::float4x4 Orientation::makeRotation(int orientation)
 {
-	const float PI = 3.14159265358979323846f;
-	float angle;
-	switch (orientation)
-	{
-	case ORIENTATION_90: angle = -PI / 2.0f; break;
-	case ORIENTATION_180: angle = PI; break;
-	case ORIENTATION_270: angle = PI / 2.0f; break;
-	default: return math::float4x4::identity();
-	}
-	math::float3x3 rotation;
-	rotation.setRotation(math::float3(0.0f, 0.0f, 1.0f), angle);
-	return math::float4x4(rotation, math::float3(0.0f, 0.0f, 0.0f));
+    const float PI = 3.14159265358979323846f;
+    float angle;
+    switch (orientation)
+    {
+    case ORIENTATION_90:
+        angle = -PI / 2.0f;
+        break;
+    case ORIENTATION_180:
+        angle = PI;
+        break;
+    case ORIENTATION_270:
+        angle = PI / 2.0f;
+        break;
+    default:
+        return math::float4x4::identity();
+    }
+    math::float3x3 rotation;
+    rotation.setRotation(math::float3(0.0f, 0.0f, 1.0f), angle);
+    return math::float4x4(rotation, math::float3(0.0f, 0.0f, 0.0f));
 }
 
 } // namespace gr

@@ -8,7 +8,7 @@ namespace gr
 
 void throwGraphicsException(const lang::Throwable& e)
 {
-	throw GraphicsException(e);
+    throw GraphicsException(e);
 }
 
 } // namespace gr
