@@ -35,121 +35,121 @@ class JPEGDecoder;
 class ImageReader : public lang::Object
 {
 public:
-	// File-type codes of the kinds read here.
-	enum Kind
-	{
-		KIND_BMP = 1,
-		KIND_TGA = 2,
-		KIND_JPG = 3,
-		KIND_PNG = 6,
-		KIND_NTX = 11,
-		KIND_PVR = 12
-	};
+    // File-type codes of the kinds read here.
+    enum Kind
+    {
+        KIND_BMP = 1,
+        KIND_TGA = 2,
+        KIND_JPG = 3,
+        KIND_PNG = 6,
+        KIND_NTX = 11,
+        KIND_PVR = 12
+    };
 
-	// Bytes of the palette store: 256 entries of up to 4 bytes.
-	static const int PALETTE_BYTES = 1024;
+    // Bytes of the palette store: 256 entries of up to 4 bytes.
+    static const int PALETTE_BYTES = 1024;
 
-	// A decoded level of a PNG or PVR file. The bytes are a std::vector, whose
-	// zero fill is a memset: a level can be a whole 2048 x 2048 picture.
-	struct Level
-	{
-		std::vector<uint8_t> pixels;
-		int width;
-		int height;
+    // A decoded level of a PNG or PVR file. The bytes are a std::vector, whose
+    // zero fill is a memset: a level can be a whole 2048 x 2048 picture.
+    struct Level
+    {
+        std::vector<uint8_t> pixels;
+        int width;
+        int height;
 
-		Level() : width(0), height(0) {}
-	};
+        Level() : width(0), height(0) {}
+    };
 
-	// Keeps a pointer to the stream, which must outlive the reader, and reads
-	// the header (for PNG and PVR every level, for a compressed NTX file the
-	// whole body) at once.
-	ImageReader(io::InputStream& stream, int kind);
-	~ImageReader() override;
+    // Keeps a pointer to the stream, which must outlive the reader, and reads
+    // the header (for PNG and PVR every level, for a compressed NTX file the
+    // whole body) at once.
+    ImageReader(io::InputStream& stream, int kind);
+    ~ImageReader() override;
 
-	ImageReader(const ImageReader&) = delete;
-	ImageReader& operator=(const ImageReader&) = delete;
+    ImageReader(const ImageReader&) = delete;
+    ImageReader& operator=(const ImageReader&) = delete;
 
-	// Starts over on a stream: resets the state and reads the header of the kind.
-	void readHeader(int kind, io::InputStream& stream);
+    // Starts over on a stream: resets the state and reads the header of the kind.
+    void readHeader(int kind, io::InputStream& stream);
 
-	// The whole image into the destination, rows destinationPitch bytes apart,
-	// for BMP, TGA, NTX and JPEG. The NTX direct paths use width and height;
-	// the row path uses the reader's own size. A destination palette disables
-	// the NTX direct paths and is otherwise not written.
-	void readPixels(int width, void* destination, int destinationPitch, int height,
-		const gr::SurfaceFormat& destinationFormat, const void* destinationPalette = nullptr);
+    // The whole image into the destination, rows destinationPitch bytes apart,
+    // for BMP, TGA, NTX and JPEG. The NTX direct paths use width and height;
+    // the row path uses the reader's own size. A destination palette disables
+    // the NTX direct paths and is otherwise not written.
+    void readPixels(int width, void* destination, int destinationPitch, int height,
+                    const gr::SurfaceFormat& destinationFormat, const void* destinationPalette = nullptr);
 
-	// readPixels for JPEG, then the decompressor is finished and released.
-	void readJPEGPixels(int width, void* destination, int destinationPitch, int height,
-		const gr::SurfaceFormat& destinationFormat, const void* destinationPalette = nullptr);
+    // readPixels for JPEG, then the decompressor is finished and released.
+    void readJPEGPixels(int width, void* destination, int destinationPitch, int height,
+                        const gr::SurfaceFormat& destinationFormat, const void* destinationPalette = nullptr);
 
-	// The next PNG or PVR level, converted to the destination format (PVRTC
-	// levels and ETC1 to ETC1 are copied unchanged); then the reader's width and
-	// height move on to the following level.
-	void copyLevel(void* destination, int destinationPitch, int width, int height,
-		const gr::SurfaceFormat& destinationFormat, const void* destinationPalette = nullptr);
+    // The next PNG or PVR level, converted to the destination format (PVRTC
+    // levels and ETC1 to ETC1 are copied unchanged); then the reader's width and
+    // height move on to the following level.
+    void copyLevel(void* destination, int destinationPitch, int width, int height,
+                   const gr::SurfaceFormat& destinationFormat, const void* destinationPalette = nullptr);
 
-	// The current level (width() x height()) by the call its kind needs.
-	void readLevel(void* destination, int destinationPitch, const gr::SurfaceFormat& destinationFormat);
+    // The current level (width() x height()) by the call its kind needs.
+    void readLevel(void* destination, int destinationPitch, const gr::SurfaceFormat& destinationFormat);
 
-	// count entries of entrySize (at most 4) bytes in the file's order B, G, R, X
-	// into 4-byte slots of the store as R, G, B, X; 2-byte entries are 5-5-5
-	// colours widened to 8-bit channels. A short read throws.
-	static void readPalette(io::InputStream& stream, uint8_t* palette, int entrySize, int count);
+    // count entries of entrySize (at most 4) bytes in the file's order B, G, R, X
+    // into 4-byte slots of the store as R, G, B, X; 2-byte entries are 5-5-5
+    // colours widened to 8-bit channels. A short read throws.
+    static void readPalette(io::InputStream& stream, uint8_t* palette, int entrySize, int count);
 
-	int width() const { return m_width; }
-	int height() const { return m_height; }
-	int bitsPerPixel() const { return m_bitsPerPixel; }
-	int pitch() const { return m_pitch; }
-	int levelCount() const { return m_levelCount; }
-	int kind() const { return m_kind; }
-	bool bottomUp() const { return m_bottomUp; }
-	bool rle() const { return m_rle; }
-	const gr::SurfaceFormat& sourceFormat() const { return m_sourceFormat; }
-	const gr::SurfaceFormat& paletteFormat() const { return m_paletteFormat; }
-	// The palette store, entries in paletteFormat().
-	const uint8_t* palette() const { return m_palette; }
-	// Decoded PNG and PVR levels, in delivery order.
-	const lang::Array<Level>& levels() const { return m_levels; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int bitsPerPixel() const { return m_bitsPerPixel; }
+    int pitch() const { return m_pitch; }
+    int levelCount() const { return m_levelCount; }
+    int kind() const { return m_kind; }
+    bool bottomUp() const { return m_bottomUp; }
+    bool rle() const { return m_rle; }
+    const gr::SurfaceFormat& sourceFormat() const { return m_sourceFormat; }
+    const gr::SurfaceFormat& paletteFormat() const { return m_paletteFormat; }
+    // The palette store, entries in paletteFormat().
+    const uint8_t* palette() const { return m_palette; }
+    // Decoded PNG and PVR levels, in delivery order.
+    const lang::Array<Level>& levels() const { return m_levels; }
 
 private:
-	io::InputStream* m_stream;
-	int m_width;
-	int m_height;
-	int m_bitsPerPixel;
-	int m_pitch;
-	int m_levelCount;
-	int m_nextLevel;
-	uint8_t m_palette[PALETTE_BYTES];
-	gr::SurfaceFormat m_sourceFormat;
-	gr::SurfaceFormat m_paletteFormat;
-	int m_kind;
-	bool m_bottomUp;
-	bool m_rle;
-	std::unique_ptr<JPEGDecoder> m_jpeg;
-	lang::Array<Level> m_levels;
-	io::ByteArrayInputStream m_decoded;
-	HuffmanDecoder m_huffman;
+    io::InputStream* m_stream;
+    int m_width;
+    int m_height;
+    int m_bitsPerPixel;
+    int m_pitch;
+    int m_levelCount;
+    int m_nextLevel;
+    uint8_t m_palette[PALETTE_BYTES];
+    gr::SurfaceFormat m_sourceFormat;
+    gr::SurfaceFormat m_paletteFormat;
+    int m_kind;
+    bool m_bottomUp;
+    bool m_rle;
+    std::unique_ptr<JPEGDecoder> m_jpeg;
+    lang::Array<Level> m_levels;
+    io::ByteArrayInputStream m_decoded;
+    HuffmanDecoder m_huffman;
 
-	void readBMP();
-	void readTGA();
-	void readJPEG();
-	void readPNG();
-	void readNTX();
-	void readPVR();
-	void endJPEG();
+    void readBMP();
+    void readTGA();
+    void readJPEG();
+    void readPNG();
+    void readNTX();
+    void readPVR();
+    void endJPEG();
 
-	void readRows(void* destination, int destinationPitch, const gr::SurfaceFormat& destinationFormat);
-	void readRLERow(uint8_t* row);
-	void readJPEGRows(void* destination, int destinationPitch, const gr::SurfaceFormat& destinationFormat);
-	void readNTXDirect(void* destination, int destinationPitch, int width, int height);
-	void expandNTXPalette(void* destination, int width, int height, int entryBytes);
+    void readRows(void* destination, int destinationPitch, const gr::SurfaceFormat& destinationFormat);
+    void readRLERow(uint8_t* row);
+    void readJPEGRows(void* destination, int destinationPitch, const gr::SurfaceFormat& destinationFormat);
+    void readNTXDirect(void* destination, int destinationPitch, int width, int height);
+    void expandNTXPalette(void* destination, int width, int height, int entryBytes);
 
-	void readExactly(void* buffer, int count);
-	void skipBytes(int64_t count);
-	void allocateLevel(Level& level, int64_t bytes);
-	void checkImageBytes(int64_t width, int64_t height, int64_t bytes) const;
-	[[noreturn]] void throwJPEGFailure();
+    void readExactly(void* buffer, int count);
+    void skipBytes(int64_t count);
+    void allocateLevel(Level& level, int64_t bytes);
+    void checkImageBytes(int64_t width, int64_t height, int64_t bytes) const;
+    [[noreturn]] void throwJPEGFailure();
 };
 
 } // namespace img

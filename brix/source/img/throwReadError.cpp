@@ -9,7 +9,7 @@ namespace img
 
 void throwReadError(const io::InputStream& stream, long long count)
 {
-	throw io::IOException(lang::Format("Failed to read {0} bytes from {1}", count, stream.toString()));
+    throw io::IOException(lang::Format("Failed to read {0} bytes from {1}", count, stream.toString()));
 }
 
 } // namespace img
