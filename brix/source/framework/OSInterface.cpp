@@ -4,6 +4,8 @@
 namespace framework
 {
 
-OSInterface::~OSInterface() {}
+OSInterface::~OSInterface()
+{
+}
 
 } // namespace framework

@@ -8,13 +8,13 @@ namespace framework
 
 void Cursor::showOn(platform::Window& window) const
 {
-	if (m_none)
-	{
-		window.setCursorVisible(false);
-		return;
-	}
-	window.setCursor(m_kind);
-	window.setCursorVisible(true);
+    if (m_none)
+    {
+        window.setCursorVisible(false);
+        return;
+    }
+    window.setCursor(m_kind);
+    window.setCursorVisible(true);
 }
 
 } // namespace framework

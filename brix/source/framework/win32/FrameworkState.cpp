@@ -8,18 +8,18 @@ namespace framework
 
 void FrameworkState::registerStandardCursors()
 {
-	cursors["EMPTY"] = Cursor::none();
-	cursors["DEFAULT"] = Cursor::system(platform::CursorKind::Arrow);
+    cursors["EMPTY"] = Cursor::none();
+    cursors["DEFAULT"] = Cursor::system(platform::CursorKind::Arrow);
 }
 
 void FrameworkState::showCursor() const
 {
-	if (!window)
-		return;
-	if (mouseCaptureMode)
-		Cursor::none().showOn(*window);
-	else
-		currentCursor.showOn(*window);
+    if (!window)
+        return;
+    if (mouseCaptureMode)
+        Cursor::none().showOn(*window);
+    else
+        currentCursor.showOn(*window);
 }
 
 } // namespace framework

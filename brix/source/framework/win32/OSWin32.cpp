@@ -23,111 +23,119 @@ namespace
 // (its errno) from one that exists (not supported).
 [[noreturn]] void throwCursorFailure(const lang::String& name)
 {
-	int code = ENOTSUP;
-	errno = 0;
-	if (FILE* file = std::fopen(name.c_str(), "rb"))
-		std::fclose(file);
-	else if (errno != 0)
-		code = errno;
-	throw lang::Exception(lang::Format("Setting cursor \"{0}\" failed! Code: {1}", name, code));
+    int code = ENOTSUP;
+    errno = 0;
+    if (FILE* file = std::fopen(name.c_str(), "rb"))
+        std::fclose(file);
+    else if (errno != 0)
+        code = errno;
+    throw lang::Exception(lang::Format("Setting cursor \"{0}\" failed! Code: {1}", name, code));
 }
 
 } // namespace
 
-OSWin32::OSWin32(FrameworkState& state) : m_state(state) {}
+OSWin32::OSWin32(FrameworkState& state) : m_state(state)
+{
+}
 
-OSWin32::~OSWin32() {}
+OSWin32::~OSWin32()
+{
+}
 
 void OSWin32::setArguments(const lang::Array<lang::String>& arguments)
 {
-	m_arguments = arguments;
+    m_arguments = arguments;
 }
 
-void OSWin32::reserved1(int, int) {}
+void OSWin32::reserved1(int, int)
+{
+}
 
 lang::String OSWin32::getBasePath() const
 {
-	return m_basePath;
+    return m_basePath;
 }
 
 void OSWin32::setWindowSize(int width, int height)
 {
-	if (m_state.window)
-		m_state.window->setClientSize(width, height);
+    if (m_state.window)
+        m_state.window->setClientSize(width, height);
 }
 
 void OSWin32::setOrientation(int orientation)
 {
-	if (!m_state.device)
-		return;
-	m_state.device->setOrientation(orientation);
-	if (App* app = App::getInstance())
-	{
-		app->orientationChanged();
-		app->resolutionChanged();
-	}
+    if (!m_state.device)
+        return;
+    m_state.device->setOrientation(orientation);
+    if (App* app = App::getInstance())
+    {
+        app->orientationChanged();
+        app->resolutionChanged();
+    }
 }
 
-void OSWin32::setIdleAllowed(bool) {}
+void OSWin32::setIdleAllowed(bool)
+{
+}
 
 bool OSWin32::isOtherAudioPlaying()
 {
-	return false;
+    return false;
 }
 
 void OSWin32::activate()
 {
-	setActive(true);
+    setActive(true);
 }
 
 void OSWin32::deactivate()
 {
-	setActive(false);
+    setActive(false);
 }
 
 void OSWin32::setActive(bool active)
 {
-	m_state.active = active;
-	if (App* app = App::getInstance())
-	{
-		app->activate(active);
-		app->setAudioActive(m_state.active);
-	}
+    m_state.active = active;
+    if (App* app = App::getInstance())
+    {
+        app->activate(active);
+        app->setAudioActive(m_state.active);
+    }
 }
 
 void OSWin32::setFullscreen(bool on)
 {
-	switchFullscreen(m_state, on);
+    switchFullscreen(m_state, on);
 }
 
 bool OSWin32::isFullscreen() const
 {
-	return m_state.fullscreen;
+    return m_state.fullscreen;
 }
 
 bool OSWin32::setMouseCapture(bool on)
 {
-	m_state.mouseCaptureMode = on;
-	return true;
+    m_state.mouseCaptureMode = on;
+    return true;
 }
 
 bool OSWin32::isMouseCaptured() const
 {
-	return m_state.mouseCaptureMode;
+    return m_state.mouseCaptureMode;
 }
 
 bool OSWin32::setMousePosition(int, int)
 {
-	return false;
+    return false;
 }
 
 void OSWin32::setCursor(const lang::String& name)
 {
-	const Cursor* known = m_state.cursors.find(name);
-	if (!known)
-		throwCursorFailure(name);
-	m_state.currentCursor = *known;
-	m_state.showCursor();
+    const Cursor* known = m_state.cursors.find(name);
+    if (!known)
+        throwCursorFailure(name);
+    m_state.currentCursor = *known;
+    m_state.showCursor();
 }
 
 } // namespace framework
