@@ -53,7 +53,7 @@ bool LocalNotificationsImpl::addNotificationAfter(const lang::String& id, float 
 {
     const int64_t due = saturatingAdd(now(), delayMillis(seconds));
     lang::debugPrint("LocalNotificationsImpl::addNotificationAfter(%g): [%s]: %s\n", static_cast<double>(seconds),
-        id.c_str(), text.c_str());
+                     id.c_str(), text.c_str());
     m_queue.add(new LocalNotification(due, id, text));
     return true;
 }
