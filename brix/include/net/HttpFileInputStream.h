@@ -52,14 +52,12 @@ public:
     // "Missing filename in url {0}" when there is no such "/".
     static void splitUrl(const lang::String& url, lang::String& host, lang::String& path);
     // The exact bytes of the GET request.
-    static lang::String buildRequest(const lang::String& host, const lang::String& path,
-        const lang::String& userAgent);
+    static lang::String buildRequest(const lang::String& host, const lang::String& path, const lang::String& userAgent);
     // The status code of the first line and the value of the last
     // "Content-Length: " line (-1 when none) of a complete header. Throws
     // for a length that is not a number or is over MAX_BODY_BYTES; url
     // names the source in the message.
-    static void parseHeader(const lang::String& header, const lang::String& url, int& status,
-        int& contentLength);
+    static void parseHeader(const lang::String& header, const lang::String& url, int& status, int& contentLength);
 
 private:
     lang::Ptr<InetStream> m_connection;

@@ -58,8 +58,9 @@ HttpFileInputStream::HttpFileInputStream(const lang::String& url, const lang::St
 }
 
 HttpFileInputStream::HttpFileInputStream(const lang::String& url, const lang::String& userAgent, int port,
-    int timeoutMillis) :
-    m_contentLength(-1), m_status(0), m_url(url), m_bodyRead(0)
+                                         int timeoutMillis) :
+    m_contentLength(-1),
+    m_status(0), m_url(url), m_bodyRead(0)
 {
     open(userAgent, port, timeoutMillis);
 }
@@ -98,7 +99,7 @@ void HttpFileInputStream::splitUrl(const lang::String& url, lang::String& host, 
 }
 
 lang::String HttpFileInputStream::buildRequest(const lang::String& host, const lang::String& path,
-    const lang::String& userAgent)
+                                               const lang::String& userAgent)
 {
     lang::String request = "GET ";
     request += path;
@@ -125,8 +126,8 @@ lang::String HttpFileInputStream::readHeader()
         if (n >= 4 && std::memcmp(header.data() + n - 4, "\r\n\r\n", 4) == 0)
             break;
         if (n >= MAX_HEADER_BYTES)
-            throw io::IOException(lang::Format("Response header from {0} is longer than {1} bytes", m_url,
-                numberText(MAX_HEADER_BYTES)));
+            throw io::IOException(
+                lang::Format("Response header from {0} is longer than {1} bytes", m_url, numberText(MAX_HEADER_BYTES)));
         char byte = 0;
         if (m_connection->read(&byte, 1) == 0)
             throw io::IOException(lang::Format("Connection closed in the response header from {0}", m_url));
@@ -138,7 +139,7 @@ lang::String HttpFileInputStream::readHeader()
 }
 
 void HttpFileInputStream::parseHeader(const lang::String& header, const lang::String& url, int& status,
-    int& contentLength)
+                                      int& contentLength)
 {
     const char* text = header.c_str();
 
@@ -166,7 +167,7 @@ void HttpFileInputStream::parseHeader(const lang::String& header, const lang::St
             throw io::IOException(lang::Format("Malformed Content-Length from {0}", url));
         if (value > MAX_BODY_BYTES)
             throw io::IOException(lang::Format("Content-Length from {0} is over the limit of {1} bytes", url,
-                numberText(MAX_BODY_BYTES)));
+                                               numberText(MAX_BODY_BYTES)));
         contentLength = static_cast<int>(value);
     }
 }
@@ -186,7 +187,7 @@ int HttpFileInputStream::read(char* buffer, int n)
         m_bodyRead += got;
         if (got < n)
             throw io::IOException(lang::Format("Connection closed after {0} of {1} body bytes from {2}",
-                numberText(m_bodyRead), numberText(m_contentLength), m_url));
+                                               numberText(m_bodyRead), numberText(m_contentLength), m_url));
         return got;
     }
 
@@ -198,8 +199,8 @@ int HttpFileInputStream::read(char* buffer, int n)
     const int got = m_connection->read(buffer, n);
     m_bodyRead += got;
     if (m_bodyRead > MAX_BODY_BYTES)
-        throw io::IOException(lang::Format("Response body from {0} is longer than {1} bytes", m_url,
-            numberText(MAX_BODY_BYTES)));
+        throw io::IOException(
+            lang::Format("Response body from {0} is longer than {1} bytes", m_url, numberText(MAX_BODY_BYTES)));
     return got;
 }
 
