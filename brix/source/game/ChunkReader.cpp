@@ -19,14 +19,14 @@ lang::String ChunkReader::tagName(uint32_t id)
     return lang::String(text);
 }
 
-ChunkReader::ChunkReader(const lang::String& path)
-    : m_name(path), m_content(io::FileInputStream(path)), m_data(m_content), m_container(false), m_start(0)
+ChunkReader::ChunkReader(const lang::String& path) :
+    m_name(path), m_content(io::FileInputStream(path)), m_data(m_content), m_container(false), m_start(0)
 {
     readHeader();
 }
 
-ChunkReader::ChunkReader(const void* data, int size, const lang::String& name)
-    : m_name(name), m_content(data, size), m_data(m_content), m_container(false), m_start(0)
+ChunkReader::ChunkReader(const void* data, int size, const lang::String& name) :
+    m_name(name), m_content(data, size), m_data(m_content), m_container(false), m_start(0)
 {
     readHeader();
 }

@@ -157,7 +157,8 @@ lang::Ptr<TextGroup> TextGroupSet::readGroup(ChunkReader& file, int position, co
     return file.isContainer() ? readContainerGroup(file, position, language) : readOlderGroup(file, position);
 }
 
-lang::Ptr<TextGroup> TextGroupSet::readContainerGroup(ChunkReader& file, int position, const lang::String& language) const
+lang::Ptr<TextGroup> TextGroupSet::readContainerGroup(ChunkReader& file, int position,
+                                                      const lang::String& language) const
 {
     if (!enterTextChunk(file))
         return nullptr;
@@ -189,7 +190,7 @@ lang::Ptr<TextGroup> TextGroupSet::readContainerGroup(ChunkReader& file, int pos
                     if (!file.hasString())
                         throw io::IOException(
                             lang::Format("TXGP chunk for language \"{0}\" holds {1} of the {2} texts in file {3}",
-                                language, i, ids.size(), file.name()));
+                                         language, i, ids.size(), file.name()));
                     group->setString(ids[i], file.readUTF());
                 }
                 file.leaveChunk();
