@@ -1,7 +1,8 @@
 // The event source interface's out-of-line destructor.
 #include <platform/EventSource.h>
 
-namespace platform {
+namespace platform
+{
 
 EventSource::~EventSource() = default;
 

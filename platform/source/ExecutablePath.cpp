@@ -5,21 +5,26 @@
 
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 std::string executablePath()
 {
     std::vector<char> buffer(256);
-    for (;;) {
+    for (;;)
+    {
         ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) {
+        if (n < 0)
+        {
             return std::string();
         }
         // readlink cuts the name silently when the buffer is full.
-        if (static_cast<std::size_t>(n) < buffer.size()) {
+        if (static_cast<std::size_t>(n) < buffer.size())
+        {
             return std::string(buffer.data(), static_cast<std::size_t>(n));
         }
-        if (buffer.size() >= 1u << 20) {
+        if (buffer.size() >= 1u << 20)
+        {
             return std::string();
         }
         buffer.resize(buffer.size() * 2);
@@ -30,7 +35,8 @@ std::string executableFolder()
 {
     std::string path = executablePath();
     std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
+    if (slash == std::string::npos)
+    {
         return std::string();
     }
     return slash == 0 ? std::string("/") : path.substr(0, slash);

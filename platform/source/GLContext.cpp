@@ -1,7 +1,8 @@
 // The OpenGL context interface's out-of-line destructor.
 #include <platform/GLContext.h>
 
-namespace platform {
+namespace platform
+{
 
 GLContext::~GLContext() = default;
 

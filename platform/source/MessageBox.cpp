@@ -55,8 +55,7 @@ const char* answerName(MessageBoxAnswer answer)
 
 void writeToStandardError(const char* title, const char* text, MessageBoxAnswer answer)
 {
-    fprintf(stderr, "[message box] %s\n%s\n[answered: %s]\n", title ? title : "", text ? text : "",
-        answerName(answer));
+    fprintf(stderr, "[message box] %s\n%s\n[answered: %s]\n", title ? title : "", text ? text : "", answerName(answer));
     fflush(stderr);
 }
 
@@ -93,8 +92,8 @@ bool automaticMessageBoxAnswer(MessageBoxButtons buttons, MessageBoxAnswer* answ
     return false;
 }
 
-MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char* text,
-    MessageBoxButtons buttons, MessageBoxIcon icon)
+MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char* text, MessageBoxButtons buttons,
+                                MessageBoxIcon icon)
 {
     MessageBoxAnswer answer;
     if (automaticMessageBoxAnswer(buttons, &answer))
@@ -106,7 +105,7 @@ MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char
     // The button ids are the answers themselves.
     static const SDL_MessageBoxButtonData okButtons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-            static_cast<int>(MessageBoxAnswer::Ok), "OK"},
+         static_cast<int>(MessageBoxAnswer::Ok), "OK"},
     };
     static const SDL_MessageBoxButtonData abortRetryIgnoreButtons[] = {
         {0, static_cast<int>(MessageBoxAnswer::Abort), "Abort"},

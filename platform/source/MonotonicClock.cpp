@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <ctime>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 timespec now()
 {
@@ -31,13 +33,15 @@ std::int64_t MonotonicClock::millis()
 
 void MonotonicClock::sleepMillis(int ms)
 {
-    if (ms <= 0) {
+    if (ms <= 0)
+    {
         return;
     }
     timespec request{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     timespec remaining{};
     // A signal cuts the sleep short; sleep out the rest.
-    while (nanosleep(&request, &remaining) != 0 && errno == EINTR) {
+    while (nanosleep(&request, &remaining) != 0 && errno == EINTR)
+    {
         request = remaining;
     }
 }

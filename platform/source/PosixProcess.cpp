@@ -13,7 +13,8 @@
 #include <cerrno>
 #include <thread>
 
-namespace platform {
+namespace platform
+{
 
 PosixProcess::PosixProcess(pid_t pid) : pid_(pid)
 {
@@ -27,36 +28,48 @@ PosixProcess::PosixProcess(pid_t pid) : pid_(pid)
 
 PosixProcess::~PosixProcess()
 {
-    if (!ended_ && !collect()) {
+    if (!ended_ && !collect())
+    {
         reapLater(pid_);
     }
-    if (pidfd_ >= 0) {
+    if (pidfd_ >= 0)
+    {
         close(pidfd_);
     }
 }
 
 bool PosixProcess::collect()
 {
-    if (ended_) {
+    if (ended_)
+    {
         return true;
     }
     int status = 0;
     pid_t r;
-    do {
+    do
+    {
         r = waitpid(pid_, &status, WNOHANG);
     } while (r < 0 && errno == EINTR);
-    if (r == 0) {
+    if (r == 0)
+    {
         return false;
     }
     ended_ = true;
-    if (r < 0) {
+    if (r < 0)
+    {
         // Someone else reaped it; its status is lost.
         code_ = -1;
-    } else if (WIFEXITED(status)) {
+    }
+    else if (WIFEXITED(status))
+    {
         code_ = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
+    }
+    else if (WIFSIGNALED(status))
+    {
         code_ = 128 + WTERMSIG(status);
-    } else {
+    }
+    else
+    {
         code_ = -1;
     }
     return true;
@@ -66,18 +79,24 @@ bool PosixProcess::waitForExit(int timeoutMs)
 {
     MonotonicClock& clock = MonotonicClock::instance();
     const std::int64_t deadline = clock.millis() + std::max(timeoutMs, 0);
-    for (;;) {
-        if (collect()) {
+    for (;;)
+    {
+        if (collect())
+        {
             return true;
         }
         std::int64_t left = deadline - clock.millis();
-        if (left <= 0) {
+        if (left <= 0)
+        {
             return false;
         }
-        if (pidfd_ >= 0) {
+        if (pidfd_ >= 0)
+        {
             pollfd p{pidfd_, POLLIN, 0};
             poll(&p, 1, static_cast<int>(left));
-        } else {
+        }
+        else
+        {
             clock.sleepMillis(static_cast<int>(std::min<std::int64_t>(left, 5)));
         }
     }
@@ -85,7 +104,8 @@ bool PosixProcess::waitForExit(int timeoutMs)
 
 bool PosixProcess::exitCode(int& code) const
 {
-    if (!ended_) {
+    if (!ended_)
+    {
         return false;
     }
     code = code_;
@@ -99,11 +119,15 @@ int PosixProcess::id() const
 
 void PosixProcess::reapLater(pid_t pid)
 {
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    std::thread(
+        [pid]
+        {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        })
+        .detach();
 }
 
 } // namespace platform

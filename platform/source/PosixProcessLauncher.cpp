@@ -8,9 +8,11 @@
 
 extern char** environ;
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // The child starts with no blocked signals and SIGPIPE at its default,
 // whatever this process did with them.
@@ -18,13 +20,15 @@ int spawn(pid_t& pid, const std::string& program, const std::vector<std::string>
 {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
-    for (const std::string& a : arguments) {
+    for (const std::string& a : arguments)
+    {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
 
     posix_spawnattr_t attr;
-    if (int e = posix_spawnattr_init(&attr)) {
+    if (int e = posix_spawnattr_init(&attr))
+    {
         return e;
     }
     sigset_t none;
@@ -44,15 +48,16 @@ int spawn(pid_t& pid, const std::string& program, const std::vector<std::string>
 } // namespace
 
 std::unique_ptr<Process> PosixProcessLauncher::start(const std::string& program,
-                                                     const std::vector<std::string>& arguments,
-                                                     int* error)
+                                                     const std::vector<std::string>& arguments, int* error)
 {
     pid_t pid = 0;
     int e = spawn(pid, program, arguments.empty() ? std::vector<std::string>{program} : arguments, false);
-    if (error) {
+    if (error)
+    {
         *error = e;
     }
-    if (e != 0) {
+    if (e != 0)
+    {
         return nullptr;
     }
     return std::make_unique<PosixProcess>(pid);
@@ -61,7 +66,8 @@ std::unique_ptr<Process> PosixProcessLauncher::start(const std::string& program,
 bool PosixProcessLauncher::openDocument(const std::string& name)
 {
     pid_t pid = 0;
-    if (spawn(pid, "xdg-open", {"xdg-open", name}, true) != 0) {
+    if (spawn(pid, "xdg-open", {"xdg-open", name}, true) != 0)
+    {
         return false;
     }
     PosixProcess::reapLater(pid);

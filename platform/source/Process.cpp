@@ -1,7 +1,8 @@
 // The process interface's out-of-line destructor.
 #include <platform/Process.h>
 
-namespace platform {
+namespace platform
+{
 
 Process::~Process() = default;
 

@@ -5,9 +5,11 @@
 
 #include <atomic>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 std::atomic<ProcessLauncher*> installed{nullptr};
 }
 

@@ -9,9 +9,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 Event makeEvent(EventKind kind)
 {
@@ -22,13 +24,20 @@ Event makeEvent(EventKind kind)
 
 MouseButton buttonOf(Uint8 button)
 {
-    switch (button) {
-    case SDL_BUTTON_LEFT: return MouseButton::Left;
-    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-    case SDL_BUTTON_RIGHT: return MouseButton::Right;
-    case SDL_BUTTON_X1: return MouseButton::X1;
-    case SDL_BUTTON_X2: return MouseButton::X2;
-    default: return MouseButton::None;
+    switch (button)
+    {
+    case SDL_BUTTON_LEFT:
+        return MouseButton::Left;
+    case SDL_BUTTON_MIDDLE:
+        return MouseButton::Middle;
+    case SDL_BUTTON_RIGHT:
+        return MouseButton::Right;
+    case SDL_BUTTON_X1:
+        return MouseButton::X1;
+    case SDL_BUTTON_X2:
+        return MouseButton::X2;
+    default:
+        return MouseButton::None;
     }
 }
 
@@ -36,25 +45,30 @@ MouseButton buttonOf(Uint8 button)
 bool nextCodePoint(const char* text, std::size_t& i, char32_t& cp)
 {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    while (byte(i) != 0) {
+    while (byte(i) != 0)
+    {
         unsigned char b = byte(i);
         int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        if (length == 0) {
+        if (length == 0)
+        {
             ++i;
             continue;
         }
         char32_t value = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
         bool ok = true;
-        for (int k = 1; k < length; ++k) {
+        for (int k = 1; k < length; ++k)
+        {
             unsigned char c = byte(i + k);
-            if ((c & 0xC0) != 0x80) {
+            if ((c & 0xC0) != 0x80)
+            {
                 ok = false;
                 break;
             }
             value = (value << 6) | (c & 0x3F);
         }
         static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        if (!ok || value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        {
             ++i;
             continue;
         }
@@ -69,7 +83,8 @@ bool nextCodePoint(const char* text, std::size_t& i, char32_t& cp)
 // AltGr combinations ordinary keys), Alt itself and F10 as system keys.
 bool isSystemKey(const SDL_Keysym& key)
 {
-    if (key.scancode == SDL_SCANCODE_F10) {
+    if (key.scancode == SDL_SCANCODE_F10)
+    {
         return true;
     }
     bool isAlt = key.scancode == SDL_SCANCODE_LALT || key.scancode == SDL_SCANCODE_RALT;
@@ -82,13 +97,19 @@ bool isSystemKey(const SDL_Keysym& key)
 char32_t controlCharacterOf(const SDL_Keysym& key)
 {
     bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    switch (key.scancode) {
-    case SDL_SCANCODE_BACKSPACE: return ctrl ? 0x7F : 0x08;
-    case SDL_SCANCODE_TAB: return ctrl ? 0 : 0x09;
+    switch (key.scancode)
+    {
+    case SDL_SCANCODE_BACKSPACE:
+        return ctrl ? 0x7F : 0x08;
+    case SDL_SCANCODE_TAB:
+        return ctrl ? 0 : 0x09;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return ctrl ? 0x0A : 0x0D;
-    case SDL_SCANCODE_ESCAPE: return 0x1B;
-    default: return 0;
+    case SDL_SCANCODE_KP_ENTER:
+        return ctrl ? 0x0A : 0x0D;
+    case SDL_SCANCODE_ESCAPE:
+        return 0x1B;
+    default:
+        return 0;
     }
 }
 
@@ -96,11 +117,13 @@ char32_t controlCharacterOf(const SDL_Keysym& key)
 
 SdlEventAdapter::SdlEventAdapter()
 {
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+    {
         throw std::runtime_error(std::string("Could not start the event queue: ") + SDL_GetError());
     }
     wakeEvent_ = SDL_RegisterEvents(1);
-    if (wakeEvent_ == static_cast<Uint32>(-1)) {
+    if (wakeEvent_ == static_cast<Uint32>(-1))
+    {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         throw std::runtime_error("Could not register the wake-up event");
     }
@@ -114,7 +137,8 @@ SdlEventAdapter::~SdlEventAdapter()
 
 bool SdlEventAdapter::takeQueued(Event& event)
 {
-    if (queued_.empty()) {
+    if (queued_.empty())
+    {
         return false;
     }
     event = queued_.front();
@@ -131,18 +155,22 @@ void SdlEventAdapter::pump(const SDL_Event& sdl)
 
 bool SdlEventAdapter::poll(Event& event)
 {
-    for (;;) {
-        if (takeQueued(event)) {
+    for (;;)
+    {
+        if (takeQueued(event))
+        {
             return true;
         }
         SDL_Event sdl;
-        if (!SDL_PollEvent(&sdl)) {
+        if (!SDL_PollEvent(&sdl))
+        {
             break;
         }
         pump(sdl);
     }
     // As with a posted quit message: it comes when nothing else is waiting.
-    if (quitPosted_) {
+    if (quitPosted_)
+    {
         quitPosted_ = false;
         event = makeEvent(EventKind::Quit);
         event.quitCode = quitCode_;
@@ -153,12 +181,15 @@ bool SdlEventAdapter::poll(Event& event)
 
 bool SdlEventAdapter::wait(Event& event)
 {
-    for (;;) {
-        if (poll(event)) {
+    for (;;)
+    {
+        if (poll(event))
+        {
             return true;
         }
         SDL_Event sdl;
-        if (!SDL_WaitEvent(&sdl)) {
+        if (!SDL_WaitEvent(&sdl))
+        {
             return false;
         }
         pump(sdl);
@@ -168,16 +199,20 @@ bool SdlEventAdapter::wait(Event& event)
 bool SdlEventAdapter::waitFor(Event& event, int timeoutMs)
 {
     Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeoutMs < 0 ? 0 : timeoutMs);
-    for (;;) {
-        if (poll(event)) {
+    for (;;)
+    {
+        if (poll(event))
+        {
             return true;
         }
         Uint64 now = SDL_GetTicks64();
-        if (now >= deadline) {
+        if (now >= deadline)
+        {
             return false;
         }
         SDL_Event sdl;
-        if (SDL_WaitEventTimeout(&sdl, static_cast<int>(deadline - now))) {
+        if (SDL_WaitEventTimeout(&sdl, static_cast<int>(deadline - now)))
+        {
             pump(sdl);
         }
     }
@@ -210,15 +245,18 @@ void SdlEventAdapter::setTouchArea(int width, int height)
 
 void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
 {
-    if (sdl.type == wakeEvent_) {
+    if (sdl.type == wakeEvent_)
+    {
         std::lock_guard<std::mutex> lock(postedLock_);
         out.insert(out.end(), posted_.begin(), posted_.end());
         posted_.clear();
         return;
     }
-    switch (sdl.type) {
+    switch (sdl.type)
+    {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
+    case SDL_KEYUP:
+    {
         const SDL_Keysym& key = sdl.key.keysym;
         keyMod_ = key.mod;
         bool down = sdl.type == SDL_KEYDOWN;
@@ -228,9 +266,11 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
         e.virtualKey = virtualKeyOf(key);
         e.repeat = down && sdl.key.repeat != 0;
         out.push_back(e);
-        if (down && !system) {
+        if (down && !system)
+        {
             char32_t c = controlCharacterOf(key);
-            if (c != 0) {
+            if (c != 0)
+            {
                 Event ch = makeEvent(EventKind::Char);
                 ch.character = c;
                 out.push_back(ch);
@@ -238,21 +278,25 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
         }
         break;
     }
-    case SDL_TEXTINPUT: {
+    case SDL_TEXTINPUT:
+    {
         // Alt combinations type system characters, not text.
-        if ((keyMod_ & KMOD_ALT) && !(keyMod_ & KMOD_CTRL)) {
+        if ((keyMod_ & KMOD_ALT) && !(keyMod_ & KMOD_CTRL))
+        {
             break;
         }
         std::size_t i = 0;
         char32_t cp = 0;
-        while (i < sizeof(sdl.text.text) && nextCodePoint(sdl.text.text, i, cp)) {
+        while (i < sizeof(sdl.text.text) && nextCodePoint(sdl.text.text, i, cp))
+        {
             Event ch = makeEvent(EventKind::Char);
             ch.character = cp;
             out.push_back(ch);
         }
         break;
     }
-    case SDL_MOUSEMOTION: {
+    case SDL_MOUSEMOTION:
+    {
         Event e = makeEvent(EventKind::MouseMove);
         e.x = sdl.motion.x;
         e.y = sdl.motion.y;
@@ -260,24 +304,29 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
+    case SDL_MOUSEBUTTONUP:
+    {
         Event e = makeEvent(sdl.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp);
         e.button = buttonOf(sdl.button.button);
         e.x = sdl.button.x;
         e.y = sdl.button.y;
-        if (e.button != MouseButton::None) {
+        if (e.button != MouseButton::None)
+        {
             out.push_back(e);
         }
         break;
     }
-    case SDL_MOUSEWHEEL: {
+    case SDL_MOUSEWHEEL:
+    {
         // Smooth wheels report fractions of a notch; a notch is 120.
         float notches = sdl.wheel.preciseY != 0.0f ? sdl.wheel.preciseY : static_cast<float>(sdl.wheel.y);
         long delta = std::lround(static_cast<double>(notches) * 120.0);
-        if (sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        if (sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        {
             delta = -delta;
         }
-        if (delta != 0) {
+        if (delta != 0)
+        {
             Event e = makeEvent(EventKind::MouseWheel);
             e.wheelDelta = static_cast<int>(delta);
             e.x = sdl.wheel.mouseX;
@@ -288,10 +337,12 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
+    case SDL_FINGERUP:
+    {
         int width = touchWidth_;
         int height = touchHeight_;
-        if (SDL_Window* window = SDL_GetWindowFromID(sdl.tfinger.windowID)) {
+        if (SDL_Window* window = SDL_GetWindowFromID(sdl.tfinger.windowID))
+        {
             SDL_GetWindowSize(window, &width, &height);
         }
         Event e = makeEvent(EventKind::Touch);
@@ -304,10 +355,13 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
         out.push_back(e);
         break;
     }
-    case SDL_WINDOWEVENT: {
+    case SDL_WINDOWEVENT:
+    {
         const SDL_WindowEvent& w = sdl.window;
-        switch (w.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        switch (w.event)
+        {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        {
             Event e = makeEvent(EventKind::Size);
             e.width = w.data1;
             e.height = w.data2;
@@ -318,13 +372,15 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
             out.push_back(makeEvent(EventKind::Size)); // 0 by 0, as a minimised window reports
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            if (SDL_Window* window = SDL_GetWindowFromID(w.windowID)) {
+            if (SDL_Window* window = SDL_GetWindowFromID(w.windowID))
+            {
                 Event e = makeEvent(EventKind::Size);
                 SDL_GetWindowSize(window, &e.width, &e.height);
                 out.push_back(e);
             }
             break;
-        case SDL_WINDOWEVENT_MOVED: {
+        case SDL_WINDOWEVENT_MOVED:
+        {
             Event e = makeEvent(EventKind::Move);
             e.x = w.data1;
             e.y = w.data2;
@@ -332,7 +388,8 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
             break;
         }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_FOCUS_LOST: {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        {
             Event e = makeEvent(EventKind::Activate);
             e.active = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             out.push_back(e);
@@ -366,88 +423,141 @@ int SdlEventAdapter::virtualKeyOf(const SDL_Keysym& key)
 {
     // Letters follow the layout, as Windows' letter keys do; on layouts
     // without Latin letters the key's position decides.
-    if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    if (key.sym >= SDLK_a && key.sym <= SDLK_z)
+    {
         return VK_A + (key.sym - SDLK_a);
     }
     SDL_Scancode sc = key.scancode;
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+    {
         return VK_A + (sc - SDL_SCANCODE_A);
     }
     // The digit row gives digits on every layout.
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+    {
         return VK_0 + 1 + (sc - SDL_SCANCODE_1);
     }
-    if (sc == SDL_SCANCODE_0) {
+    if (sc == SDL_SCANCODE_0)
+    {
         return VK_0;
     }
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+    {
         return VK_F1 + (sc - SDL_SCANCODE_F1);
     }
-    if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) {
+    if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24)
+    {
         return VK_F1 + 12 + (sc - SDL_SCANCODE_F13);
     }
     // Keypad digits without Num Lock are the navigation keys they are labelled with.
-    if ((sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) || sc == SDL_SCANCODE_KP_PERIOD) {
+    if ((sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) || sc == SDL_SCANCODE_KP_PERIOD)
+    {
         bool numLock = (key.mod & KMOD_NUM) != 0;
         static const int kDigits[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
         static const int kNavigation[] = {VK_END,   VK_DOWN, VK_NEXT, VK_LEFT,  VK_CLEAR,
                                           VK_RIGHT, VK_HOME, VK_UP,   VK_PRIOR, VK_INSERT};
-        if (sc == SDL_SCANCODE_KP_PERIOD) {
+        if (sc == SDL_SCANCODE_KP_PERIOD)
+        {
             return numLock ? VK_DECIMAL : VK_DELETE;
         }
         int i = sc - SDL_SCANCODE_KP_1;
         return numLock ? VK_NUMPAD0 + kDigits[i] : kNavigation[i];
     }
-    switch (sc) {
+    switch (sc)
+    {
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
-    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
-    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
-    case SDL_SCANCODE_TAB: return VK_TAB;
-    case SDL_SCANCODE_SPACE: return VK_SPACE;
+    case SDL_SCANCODE_KP_ENTER:
+        return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+        return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+        return VK_BACK;
+    case SDL_SCANCODE_TAB:
+        return VK_TAB;
+    case SDL_SCANCODE_SPACE:
+        return VK_SPACE;
     case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
+    case SDL_SCANCODE_RSHIFT:
+        return VK_SHIFT;
     case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: return VK_CONTROL;
+    case SDL_SCANCODE_RCTRL:
+        return VK_CONTROL;
     case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT: return VK_MENU;
-    case SDL_SCANCODE_LGUI: return VK_LWIN;
-    case SDL_SCANCODE_RGUI: return VK_RWIN;
-    case SDL_SCANCODE_APPLICATION: return VK_APPS;
-    case SDL_SCANCODE_CAPSLOCK: return VK_CAPITAL;
-    case SDL_SCANCODE_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDL_SCANCODE_SCROLLLOCK: return VK_SCROLL;
-    case SDL_SCANCODE_PAUSE: return VK_PAUSE;
-    case SDL_SCANCODE_INSERT: return VK_INSERT;
-    case SDL_SCANCODE_DELETE: return VK_DELETE;
-    case SDL_SCANCODE_HOME: return VK_HOME;
-    case SDL_SCANCODE_END: return VK_END;
-    case SDL_SCANCODE_PAGEUP: return VK_PRIOR;
-    case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
-    case SDL_SCANCODE_LEFT: return VK_LEFT;
-    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
-    case SDL_SCANCODE_UP: return VK_UP;
-    case SDL_SCANCODE_DOWN: return VK_DOWN;
-    case SDL_SCANCODE_HELP: return VK_HELP;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDL_SCANCODE_KP_DIVIDE: return VK_DIVIDE;
-    case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
-    case SDL_SCANCODE_KP_PLUS: return VK_ADD;
-    case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
-    case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
-    case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
-    case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
+    case SDL_SCANCODE_RALT:
+        return VK_MENU;
+    case SDL_SCANCODE_LGUI:
+        return VK_LWIN;
+    case SDL_SCANCODE_RGUI:
+        return VK_RWIN;
+    case SDL_SCANCODE_APPLICATION:
+        return VK_APPS;
+    case SDL_SCANCODE_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDL_SCANCODE_PRINTSCREEN:
+        return VK_SNAPSHOT;
+    case SDL_SCANCODE_SCROLLLOCK:
+        return VK_SCROLL;
+    case SDL_SCANCODE_PAUSE:
+        return VK_PAUSE;
+    case SDL_SCANCODE_INSERT:
+        return VK_INSERT;
+    case SDL_SCANCODE_DELETE:
+        return VK_DELETE;
+    case SDL_SCANCODE_HOME:
+        return VK_HOME;
+    case SDL_SCANCODE_END:
+        return VK_END;
+    case SDL_SCANCODE_PAGEUP:
+        return VK_PRIOR;
+    case SDL_SCANCODE_PAGEDOWN:
+        return VK_NEXT;
+    case SDL_SCANCODE_LEFT:
+        return VK_LEFT;
+    case SDL_SCANCODE_RIGHT:
+        return VK_RIGHT;
+    case SDL_SCANCODE_UP:
+        return VK_UP;
+    case SDL_SCANCODE_DOWN:
+        return VK_DOWN;
+    case SDL_SCANCODE_HELP:
+        return VK_HELP;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return VK_DIVIDE;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_PLUS:
+        return VK_ADD;
+    case SDL_SCANCODE_MINUS:
+        return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS:
+        return VK_OEM_PLUS;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return VK_OEM_4;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return VK_OEM_6;
     case SDL_SCANCODE_BACKSLASH:
-    case SDL_SCANCODE_NONUSHASH: return VK_OEM_5;
-    case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
-    case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
-    case SDL_SCANCODE_GRAVE: return VK_OEM_3;
-    case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
-    case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
-    case SDL_SCANCODE_SLASH: return VK_OEM_2;
-    case SDL_SCANCODE_NONUSBACKSLASH: return VK_OEM_102;
-    default: return VK_NONE;
+    case SDL_SCANCODE_NONUSHASH:
+        return VK_OEM_5;
+    case SDL_SCANCODE_SEMICOLON:
+        return VK_OEM_1;
+    case SDL_SCANCODE_APOSTROPHE:
+        return VK_OEM_7;
+    case SDL_SCANCODE_GRAVE:
+        return VK_OEM_3;
+    case SDL_SCANCODE_COMMA:
+        return VK_OEM_COMMA;
+    case SDL_SCANCODE_PERIOD:
+        return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH:
+        return VK_OEM_2;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+        return VK_OEM_102;
+    default:
+        return VK_NONE;
     }
 }
 

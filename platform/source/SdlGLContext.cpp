@@ -6,23 +6,26 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
-
-SdlGLContext::SdlGLContext(SDL_Window* window)
-    : window_(window), context_(SDL_GL_CreateContext(window))
+namespace platform
 {
-    if (!context_) {
+
+SdlGLContext::SdlGLContext(SDL_Window* window) : window_(window), context_(SDL_GL_CreateContext(window))
+{
+    if (!context_)
+    {
         throw std::runtime_error(std::string("Could not create an OpenGL context: ") + SDL_GetError());
     }
     // The visual was fixed when the window was made; read back what it has.
-    if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits_) != 0) {
+    if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits_) != 0)
+    {
         depthBits_ = 0;
     }
 }
 
 SdlGLContext::~SdlGLContext()
 {
-    if (SDL_GL_GetCurrentContext() == context_) {
+    if (SDL_GL_GetCurrentContext() == context_)
+    {
         SDL_GL_MakeCurrent(window_, nullptr);
     }
     SDL_GL_DeleteContext(context_);

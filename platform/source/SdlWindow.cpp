@@ -9,15 +9,16 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 const SDL_SystemCursor kSystemCursors[] = {
-    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_WAIT,
-    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_SIZENWSE,
-    SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS,
-    SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_NO,       SDL_SYSTEM_CURSOR_HAND,
+    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_CROSSHAIR,
+    SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZEWE,
+    SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_NO,       SDL_SYSTEM_CURSOR_HAND,
 };
 
 // The visual is chosen when the window is made, so the attributes come first.
@@ -46,29 +47,36 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
     // Closing the window is a close request the application answers; it must
     // not turn into a quit on its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
         throw std::runtime_error(std::string("Could not open the display: ") + SDL_GetError());
     }
 
     Rect rect{settings.x, settings.y, settings.width, settings.height};
     savedRect_ = rect;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    if (settings.fullscreen) {
+    if (settings.fullscreen)
+    {
         rect = primaryDisplayBounds();
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-    } else if (settings.resizable) {
+    }
+    else if (settings.resizable)
+    {
         flags |= SDL_WINDOW_RESIZABLE;
     }
     resizable_ = settings.resizable;
 
-    for (int depthBits : {32, 24}) {
+    for (int depthBits : {32, 24})
+    {
         setGLAttributes(depthBits);
         window_ = SDL_CreateWindow(settings.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags);
-        if (window_) {
+        if (window_)
+        {
             break;
         }
     }
-    if (!window_) {
+    if (!window_)
+    {
         std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("Could not create the window: " + reason);
@@ -83,8 +91,10 @@ SdlWindow::~SdlWindow()
     releaseCursorClip();
     SDL_CaptureMouse(SDL_FALSE);
     SDL_SetCursor(SDL_GetDefaultCursor());
-    for (SDL_Cursor*& cursor : cursors_) {
-        if (cursor) {
+    for (SDL_Cursor*& cursor : cursors_)
+    {
+        if (cursor)
+        {
             SDL_FreeCursor(cursor);
             cursor = nullptr;
         }
@@ -124,12 +134,15 @@ void SdlWindow::setClientRect(const Rect& rect)
 
 bool SdlWindow::setFullscreen(bool on)
 {
-    if (on == fullscreen_) {
+    if (on == fullscreen_)
+    {
         return false;
     }
-    if (on) {
+    if (on)
+    {
         Rect bounds = displayBounds();
-        if (bounds.width <= 0 || bounds.height <= 0) {
+        if (bounds.width <= 0 || bounds.height <= 0)
+        {
             return false;
         }
         savedRect_ = clientRect();
@@ -137,7 +150,9 @@ bool SdlWindow::setFullscreen(bool on)
         SDL_SetWindowBordered(window_, SDL_FALSE);
         SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
         placeOn(bounds);
-    } else {
+    }
+    else
+    {
         SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
         SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowResizable(window_, resizable_ ? SDL_TRUE : SDL_FALSE);
@@ -154,9 +169,11 @@ bool SdlWindow::isFullscreen() const
 
 void SdlWindow::refitFullscreen()
 {
-    if (fullscreen_) {
+    if (fullscreen_)
+    {
         Rect bounds = displayBounds();
-        if (bounds.width > 0 && bounds.height > 0) {
+        if (bounds.width > 0 && bounds.height > 0)
+        {
             placeOn(bounds);
         }
     }
@@ -166,7 +183,8 @@ Rect SdlWindow::displayBounds() const
 {
     int index = SDL_GetWindowDisplayIndex(window_);
     SDL_Rect r;
-    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &r) != 0) {
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &r) != 0)
+    {
         return Rect{};
     }
     return Rect{r.x, r.y, r.w, r.h};
@@ -175,7 +193,8 @@ Rect SdlWindow::displayBounds() const
 Rect SdlWindow::primaryDisplayBounds()
 {
     SDL_Rect r;
-    if (SDL_GetDisplayBounds(0, &r) != 0) {
+    if (SDL_GetDisplayBounds(0, &r) != 0)
+    {
         return Rect{};
     }
     return Rect{r.x, r.y, r.w, r.h};
@@ -194,7 +213,8 @@ void SdlWindow::restore()
 void SdlWindow::activate()
 {
     SDL_RaiseWindow(window_);
-    if (!hasFocus()) {
+    if (!hasFocus())
+    {
         SDL_SetWindowInputFocus(window_);
     }
 }
@@ -207,12 +227,15 @@ bool SdlWindow::hasFocus() const
 void SdlWindow::setCursor(CursorKind kind)
 {
     auto index = static_cast<std::size_t>(kind);
-    if (index >= cursors_.size()) {
+    if (index >= cursors_.size())
+    {
         return;
     }
-    if (!cursors_[index]) {
+    if (!cursors_[index])
+    {
         cursors_[index] = SDL_CreateSystemCursor(kSystemCursors[index]);
-        if (!cursors_[index]) {
+        if (!cursors_[index])
+        {
             return;
         }
     }
@@ -238,7 +261,8 @@ void SdlWindow::clipCursor(const Rect& screenRect)
     int top = std::max(screenRect.y, client.y);
     int right = std::min(screenRect.x + screenRect.width, client.x + client.width);
     int bottom = std::min(screenRect.y + screenRect.height, client.y + client.height);
-    if (right <= left || bottom <= top) {
+    if (right <= left || bottom <= top)
+    {
         releaseCursorClip();
         return;
     }
@@ -248,7 +272,8 @@ void SdlWindow::clipCursor(const Rect& screenRect)
 
 void SdlWindow::releaseCursorClip()
 {
-    if (window_) {
+    if (window_)
+    {
         SDL_SetWindowMouseRect(window_, nullptr);
     }
     clipped_ = false;
@@ -277,7 +302,8 @@ void SdlWindow::mousePosition(int& x, int& y) const
 std::string SdlWindow::clipboardText() const
 {
     char* text = SDL_GetClipboardText();
-    if (!text) {
+    if (!text)
+    {
         return std::string();
     }
     std::string result(text);

@@ -20,26 +20,31 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // A name that is safe in a file name and a socket address: the user, the
 // last part of the name for people reading /tmp, and a hash of all of it.
 std::string identity(const std::string& name)
 {
     std::uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : name) {
+    for (unsigned char c : name)
+    {
         hash = (hash ^ c) * 1099511628211ull;
     }
     std::size_t slash = name.find_last_of("/\\");
     std::string tail = slash == std::string::npos ? name : name.substr(slash + 1);
     std::string tag;
-    for (char c : tail) {
+    for (char c : tail)
+    {
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                      c == '-' || c == '_';
         tag += plain ? c : '_';
-        if (tag.size() == 32) {
+        if (tag.size() == 32)
+        {
             break;
         }
     }
@@ -51,8 +56,11 @@ std::string identity(const std::string& name)
 std::string lockFolder()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st{};
-    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
+    struct stat st
+    {
+    };
+    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+    {
         return runtime;
     }
     return "/tmp";
@@ -69,8 +77,7 @@ socklen_t abstractAddress(const std::string& name, sockaddr_un& address)
 
 } // namespace
 
-SingleInstance::SingleInstance(const std::string& name, std::function<void()> onPoke)
-    : onPoke_(std::move(onPoke))
+SingleInstance::SingleInstance(const std::string& name, std::function<void()> onPoke) : onPoke_(std::move(onPoke))
 {
     std::string id = identity(name);
     lockPath_ = lockFolder() + "/" + id + ".lock";
@@ -79,14 +86,18 @@ SingleInstance::SingleInstance(const std::string& name, std::function<void()> on
 
 SingleInstance::~SingleInstance()
 {
-    if (listener_.joinable()) {
+    if (listener_.joinable())
+    {
         char stop = 1;
-        while (write(wakeFds_[1], &stop, 1) < 0 && errno == EINTR) {
+        while (write(wakeFds_[1], &stop, 1) < 0 && errno == EINTR)
+        {
         }
         listener_.join();
     }
-    for (int fd : {listenFd_, wakeFds_[0], wakeFds_[1], lockFd_}) {
-        if (fd >= 0) {
+    for (int fd : {listenFd_, wakeFds_[0], wakeFds_[1], lockFd_})
+    {
+        if (fd >= 0)
+        {
             close(fd);
         }
     }
@@ -94,18 +105,22 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::acquire()
 {
-    if (lockFd_ >= 0) {
+    if (lockFd_ >= 0)
+    {
         return true;
     }
     int fd = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+    if (fd < 0)
+    {
         return true;
     }
     int r;
-    do {
+    do
+    {
         r = flock(fd, LOCK_EX | LOCK_NB);
     } while (r < 0 && errno == EINTR);
-    if (r < 0) {
+    if (r < 0)
+    {
         int e = errno;
         close(fd);
         return e != EWOULDBLOCK;
@@ -114,13 +129,15 @@ bool SingleInstance::acquire()
 
     // Pokes are a courtesy: without the socket the program still runs alone.
     listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) {
+    if (listenFd_ < 0)
+    {
         return true;
     }
     sockaddr_un address;
     socklen_t length = abstractAddress(socketName_, address);
     if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listenFd_, 8) != 0 ||
-        pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        pipe2(wakeFds_, O_CLOEXEC) != 0)
+    {
         close(listenFd_);
         listenFd_ = -1;
         return true;
@@ -131,22 +148,29 @@ bool SingleInstance::acquire()
 
 void SingleInstance::listen()
 {
-    for (;;) {
+    for (;;)
+    {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
+        if (poll(fds, 2, -1) < 0)
+        {
+            if (errno == EINTR)
+            {
                 continue;
             }
             return;
         }
-        if (fds[1].revents) {
+        if (fds[1].revents)
+        {
             return;
         }
-        if (fds[0].revents & POLLIN) {
+        if (fds[0].revents & POLLIN)
+        {
             int peer = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (peer >= 0) {
+            if (peer >= 0)
+            {
                 close(peer);
-                if (onPoke_) {
+                if (onPoke_)
+                {
                     onPoke_();
                 }
             }
@@ -159,18 +183,22 @@ bool SingleInstance::pokeFirst()
     sockaddr_un address;
     socklen_t length = abstractAddress(socketName_, address);
     // The first copy may hold the lock a moment before it listens.
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
+        if (fd < 0)
+        {
             return false;
         }
         int r = connect(fd, reinterpret_cast<sockaddr*>(&address), length);
         int e = errno;
         close(fd);
-        if (r == 0) {
+        if (r == 0)
+        {
             return true;
         }
-        if (e != ECONNREFUSED && e != EAGAIN && e != EINTR) {
+        if (e != ECONNREFUSED && e != EAGAIN && e != EINTR)
+        {
             return false;
         }
         MonotonicClock::instance().sleepMillis(20);

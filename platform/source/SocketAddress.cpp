@@ -3,17 +3,20 @@
 
 #include <netdb.h>
 
-namespace platform {
+namespace platform
+{
 
 std::string SocketAddress::text() const
 {
     char host[NI_MAXHOST];
     char port[NI_MAXSERV];
     if (getnameinfo(reinterpret_cast<const sockaddr*>(&storage), length, host, sizeof host, port, sizeof port,
-                    NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+                    NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+    {
         return std::string();
     }
-    if (family == AF_INET6) {
+    if (family == AF_INET6)
+    {
         return std::string("[") + host + "]:" + port;
     }
     return std::string(host) + ":" + port;

@@ -6,12 +6,14 @@
 #include <cctype>
 #include <climits>
 
-namespace platform {
+namespace platform
+{
 
 SystemVersion SystemVersion::query()
 {
     utsname name{};
-    if (uname(&name) != 0) {
+    if (uname(&name) != 0)
+    {
         return SystemVersion{};
     }
     return parse(name.release);
@@ -21,20 +23,25 @@ SystemVersion SystemVersion::parse(const std::string& release)
 {
     int numbers[3] = {0, 0, 0};
     std::size_t i = 0;
-    for (int& number : numbers) {
-        if (i >= release.size() || !std::isdigit(static_cast<unsigned char>(release[i]))) {
+    for (int& number : numbers)
+    {
+        if (i >= release.size() || !std::isdigit(static_cast<unsigned char>(release[i])))
+        {
             break;
         }
         long value = 0;
-        while (i < release.size() && std::isdigit(static_cast<unsigned char>(release[i]))) {
+        while (i < release.size() && std::isdigit(static_cast<unsigned char>(release[i])))
+        {
             value = value * 10 + (release[i] - '0');
-            if (value > INT_MAX) {
+            if (value > INT_MAX)
+            {
                 value = INT_MAX;
             }
             ++i;
         }
         number = static_cast<int>(value);
-        if (i >= release.size() || release[i] != '.') {
+        if (i >= release.size() || release[i] != '.')
+        {
             break;
         }
         ++i;

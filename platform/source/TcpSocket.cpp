@@ -12,13 +12,16 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 timeval toTimeval(int ms)
 {
-    if (ms < 0) {
+    if (ms < 0)
+    {
         ms = 0;
     }
     timeval tv{};
@@ -41,7 +44,8 @@ TcpSocket::TcpSocket(TcpSocket&& other) noexcept : fd_(other.fd_)
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         close();
         fd_ = other.fd_;
         other.fd_ = -1;
@@ -57,11 +61,14 @@ int TcpSocket::resolve(const std::string& host, const std::string& service, std:
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
     int r = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
-    if (r != 0) {
+    if (r != 0)
+    {
         return r;
     }
-    for (addrinfo* a = list; a; a = a->ai_next) {
-        if (a->ai_addrlen > sizeof(sockaddr_storage)) {
+    for (addrinfo* a = list; a; a = a->ai_next)
+    {
+        if (a->ai_addrlen > sizeof(sockaddr_storage))
+        {
             continue;
         }
         SocketAddress address;
@@ -85,34 +92,42 @@ int TcpSocket::connect(const SocketAddress& address, int timeoutMs)
 {
     close();
     int fd = socket(address.family, address.socketType | SOCK_CLOEXEC | SOCK_NONBLOCK, address.protocol);
-    if (fd < 0) {
+    if (fd < 0)
+    {
         return errno;
     }
     int error = 0;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0)
+    {
         error = errno;
     }
-    if (error == EINPROGRESS || error == EINTR) {
+    if (error == EINPROGRESS || error == EINTR)
+    {
         // Wait for the handshake ourselves: the system would keep trying
         // for minutes before it gave up on a silent address.
         MonotonicClock& clock = MonotonicClock::instance();
         const std::int64_t deadline = clock.millis() + (timeoutMs < 0 ? 0 : timeoutMs);
         error = ETIMEDOUT;
-        for (;;) {
+        for (;;)
+        {
             std::int64_t left = deadline - clock.millis();
-            if (left <= 0) {
+            if (left <= 0)
+            {
                 break;
             }
             pollfd p{fd, POLLOUT, 0};
             int r = poll(&p, 1, static_cast<int>(left));
-            if (r < 0 && errno == EINTR) {
+            if (r < 0 && errno == EINTR)
+            {
                 continue;
             }
-            if (r < 0) {
+            if (r < 0)
+            {
                 error = errno;
                 break;
             }
-            if (r > 0) {
+            if (r > 0)
+            {
                 int soError = 0;
                 socklen_t length = sizeof soError;
                 error = getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) != 0 ? errno : soError;
@@ -120,12 +135,14 @@ int TcpSocket::connect(const SocketAddress& address, int timeoutMs)
             }
         }
     }
-    if (error != 0) {
+    if (error != 0)
+    {
         ::close(fd);
         return error;
     }
     int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
         error = errno;
         ::close(fd);
         return error;
@@ -136,13 +153,15 @@ int TcpSocket::connect(const SocketAddress& address, int timeoutMs)
 
 int TcpSocket::setTimeouts(int receiveMs, int sendMs)
 {
-    if (fd_ < 0) {
+    if (fd_ < 0)
+    {
         return EBADF;
     }
     timeval receive = toTimeval(receiveMs);
     timeval send = toTimeval(sendMs);
     if (setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0 ||
-        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0) {
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0)
+    {
         return errno;
     }
     return 0;
@@ -150,17 +169,21 @@ int TcpSocket::setTimeouts(int receiveMs, int sendMs)
 
 long TcpSocket::send(const void* data, std::size_t n, int& error)
 {
-    if (fd_ < 0) {
+    if (fd_ < 0)
+    {
         error = EBADF;
         return -1;
     }
-    for (;;) {
+    for (;;)
+    {
         ssize_t r = ::send(fd_, data, n, MSG_NOSIGNAL);
-        if (r >= 0) {
+        if (r >= 0)
+        {
             error = 0;
             return static_cast<long>(r);
         }
-        if (errno != EINTR) {
+        if (errno != EINTR)
+        {
             error = errno;
             return -1;
         }
@@ -169,17 +192,21 @@ long TcpSocket::send(const void* data, std::size_t n, int& error)
 
 long TcpSocket::receive(void* data, std::size_t n, int& error)
 {
-    if (fd_ < 0) {
+    if (fd_ < 0)
+    {
         error = EBADF;
         return -1;
     }
-    for (;;) {
+    for (;;)
+    {
         ssize_t r = ::recv(fd_, data, n, 0);
-        if (r >= 0) {
+        if (r >= 0)
+        {
             error = 0;
             return static_cast<long>(r);
         }
-        if (errno != EINTR) {
+        if (errno != EINTR)
+        {
             error = errno;
             return -1;
         }
@@ -188,7 +215,8 @@ long TcpSocket::receive(void* data, std::size_t n, int& error)
 
 void TcpSocket::close()
 {
-    if (fd_ >= 0) {
+    if (fd_ >= 0)
+    {
         ::close(fd_);
         fd_ = -1;
     }

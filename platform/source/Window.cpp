@@ -1,7 +1,8 @@
 // The window interface's out-of-line destructor.
 #include <platform/Window.h>
 
-namespace platform {
+namespace platform
+{
 
 Window::~Window() = default;
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
 // The folder's path in folder, creating every missing part. False (folder
 // left empty) when either name is empty, ".", ".." or holds a "/", when no

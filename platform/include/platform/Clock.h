@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace platform
+{
 
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock();
 

@@ -1,9 +1,11 @@
 // The system cursor shapes a window can show over its client area.
 #pragma once
 
-namespace platform {
+namespace platform
+{
 
-enum class CursorKind {
+enum class CursorKind
+{
     Arrow,
     IBeam,
     Wait,

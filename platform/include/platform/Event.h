@@ -7,13 +7,15 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace platform
+{
 
-enum class EventKind {
+enum class EventKind
+{
     None,
-    KeyDown,       // virtualKey, repeat
-    KeyUp,         // virtualKey
-    SysKeyDown,    // a key pressed with Alt held, Alt itself, or F10
+    KeyDown,    // virtualKey, repeat
+    KeyUp,      // virtualKey
+    SysKeyDown, // a key pressed with Alt held, Alt itself, or F10
     SysKeyUp,
     Char,          // character
     MouseMove,     // x, y in client pixels
@@ -31,23 +33,34 @@ enum class EventKind {
     Quit,          // quitCode; the last event a loop takes
 };
 
-enum class MouseButton { None, Left, Middle, Right, X1, X2 };
+enum class MouseButton
+{
+    None,
+    Left,
+    Middle,
+    Right,
+    X1,
+    X2
+};
 
 // Touch input flags, as the Windows touch records have them.
-enum TouchFlags : unsigned {
+enum TouchFlags : unsigned
+{
     TOUCH_MOVE = 0x1,
     TOUCH_DOWN = 0x2,
     TOUCH_UP = 0x4,
 };
 
-struct TouchInput {
+struct TouchInput
+{
     std::int32_t id = 0;
     int x = 0;
     int y = 0;
     unsigned flags = 0;
 };
 
-struct Event {
+struct Event
+{
     static constexpr int kMaxTouches = 10;
 
     EventKind kind = EventKind::None;

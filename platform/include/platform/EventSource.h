@@ -5,9 +5,11 @@
 
 #include <platform/Event.h>
 
-namespace platform {
+namespace platform
+{
 
-class EventSource {
+class EventSource
+{
 public:
     virtual ~EventSource();
 

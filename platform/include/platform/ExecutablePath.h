@@ -3,7 +3,8 @@
 
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
 // The executable's full path; empty when it cannot be read.
 std::string executablePath();

@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
-class GLContext {
+class GLContext
+{
 public:
     virtual ~GLContext();
 

@@ -36,8 +36,8 @@ enum class MessageBoxAnswer
 // value, or one the box has no button for) the safe answer is returned: Ok for
 // an Ok box, Ignore for an Abort/Retry/Ignore box. A box closed without choosing
 // also gives the safe answer. owner may be null.
-MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char* text,
-    MessageBoxButtons buttons, MessageBoxIcon icon = MessageBoxIcon::None);
+MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char* text, MessageBoxButtons buttons,
+                                MessageBoxIcon icon = MessageBoxIcon::None);
 
 // The answer a box would get without a person, or false when a person is asked:
 // BRIX_MSGBOX when set, the safe answer when no display is available.

@@ -3,9 +3,11 @@
 
 #include <platform/Clock.h>
 
-namespace platform {
+namespace platform
+{
 
-class MonotonicClock : public Clock {
+class MonotonicClock : public Clock
+{
 public:
     std::int64_t micros() override;
     std::int64_t millis() override;

@@ -6,9 +6,11 @@
 
 #include <sys/types.h>
 
-namespace platform {
+namespace platform
+{
 
-class PosixProcess : public Process {
+class PosixProcess : public Process
+{
 public:
     explicit PosixProcess(pid_t pid);
     ~PosixProcess() override;

@@ -3,12 +3,13 @@
 
 #include <platform/ProcessLauncher.h>
 
-namespace platform {
+namespace platform
+{
 
-class PosixProcessLauncher : public ProcessLauncher {
+class PosixProcessLauncher : public ProcessLauncher
+{
 public:
-    std::unique_ptr<Process> start(const std::string& program,
-                                   const std::vector<std::string>& arguments,
+    std::unique_ptr<Process> start(const std::string& program, const std::vector<std::string>& arguments,
                                    int* error) override;
     bool openDocument(const std::string& name) override;
 

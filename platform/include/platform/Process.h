@@ -2,9 +2,11 @@
 // status. Tests put a fake in its place.
 #pragma once
 
-namespace platform {
+namespace platform
+{
 
-class Process {
+class Process
+{
 public:
     // A child still running is left to run; it is reaped when it ends.
     virtual ~Process();

@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
-class ProcessLauncher {
+class ProcessLauncher
+{
 public:
     virtual ~ProcessLauncher();
 
     // Starts the program at this path (no search, no shell) with this
     // argument vector, argv[0] first. Null on failure, with the errno code
     // in *error when error is given.
-    virtual std::unique_ptr<Process> start(const std::string& program,
-                                           const std::vector<std::string>& arguments,
+    virtual std::unique_ptr<Process> start(const std::string& program, const std::vector<std::string>& arguments,
                                            int* error) = 0;
     // Hands a document, folder or address to the desktop's opener; true when
     // the opener started. Nobody waits for it.

@@ -2,18 +2,17 @@
 // top-left corner and its size.
 #pragma once
 
-namespace platform {
+namespace platform
+{
 
-struct Rect {
+struct Rect
+{
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
 
-    bool operator==(const Rect& o) const
-    {
-        return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
+    bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
     bool operator!=(const Rect& o) const { return !(*this == o); }
 };
 

@@ -12,9 +12,11 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
-class SdlEventAdapter : public EventSource {
+class SdlEventAdapter : public EventSource
+{
 public:
     // Starts SDL's event subsystem (a window is not needed for that).
     SdlEventAdapter();

@@ -5,9 +5,11 @@
 
 struct SDL_Window;
 
-namespace platform {
+namespace platform
+{
 
-class SdlGLContext : public GLContext {
+class SdlGLContext : public GLContext
+{
 public:
     // Creates the context and makes it current; throws std::runtime_error
     // with SDL's reason when it cannot.

@@ -12,9 +12,11 @@
 struct SDL_Window;
 struct SDL_Cursor;
 
-namespace platform {
+namespace platform
+{
 
-class SdlWindow : public Window {
+class SdlWindow : public Window
+{
 public:
     // Throws std::runtime_error with the reason when no window can be made.
     explicit SdlWindow(const WindowSettings& settings);

@@ -8,9 +8,11 @@
 #include <string>
 #include <thread>
 
-namespace platform {
+namespace platform
+{
 
-class SingleInstance {
+class SingleInstance
+{
 public:
     // The name tells programs apart (the program path as started); onPoke
     // runs on a thread of its own each time another copy pokes this one.

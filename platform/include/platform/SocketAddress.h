@@ -6,9 +6,11 @@
 
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
-struct SocketAddress {
+struct SocketAddress
+{
     int family = 0;
     int socketType = 0;
     int protocol = 0;

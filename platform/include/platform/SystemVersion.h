@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
-struct SystemVersion {
+struct SystemVersion
+{
     int major = 0;
     int minor = 0;
     int build = 0;

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
-class TcpSocket {
+class TcpSocket
+{
 public:
     TcpSocket() = default;
     ~TcpSocket();

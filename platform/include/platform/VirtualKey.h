@@ -2,9 +2,11 @@
 // these, so key tables written for those values work unchanged.
 #pragma once
 
-namespace platform {
+namespace platform
+{
 
-enum VirtualKey : int {
+enum VirtualKey : int
+{
     VK_NONE = 0x00,
     VK_BACK = 0x08,
     VK_TAB = 0x09,

@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
-class Window {
+class Window
+{
 public:
     virtual ~Window();
 

@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
-struct WindowSettings {
+struct WindowSettings
+{
     std::string title = "Loading...";
     int x = 0;
     int y = 0;

@@ -4,7 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
-namespace {
+namespace
+{
 std::atomic<std::uint32_t> state{1};
 }
 
@@ -12,7 +13,8 @@ int brix_crt_rand()
 {
     std::uint32_t current = state.load(std::memory_order_relaxed);
     std::uint32_t next;
-    do {
+    do
+    {
         next = current * 214013u + 2531011u;
     } while (!state.compare_exchange_weak(current, next, std::memory_order_relaxed));
     return static_cast<int>((next >> 16) & 0x7FFF);
