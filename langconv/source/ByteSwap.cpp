@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-namespace langconv {
+namespace langconv
+{
 
 std::uint32_t SwapInt32(std::uint32_t value)
 {
@@ -13,7 +14,8 @@ std::uint32_t SwapInt32(std::uint32_t value)
 std::uint32_t SwapBytes(std::uint32_t value, int n)
 {
     std::uint32_t result = 0;
-    for (int i = 0; i < n && i < 4; ++i) {
+    for (int i = 0; i < n && i < 4; ++i)
+    {
         result = (result << 8) | (value & 0xffu);
         value >>= 8;
     }

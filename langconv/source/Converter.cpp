@@ -5,11 +5,13 @@
 
 #include <string>
 
-namespace langconv {
+namespace langconv
+{
 
 const char* const ConverterVersion = "0.10";
 
-namespace {
+namespace
+{
 
 constexpr unsigned SuccessWaitMs = 2000;
 constexpr unsigned FailureWaitMs = 3789;
@@ -68,7 +70,8 @@ int RunConverter(int argc, const char* const argv[], std::ostream& out, const Co
 
     bool exported = false;
     bool imported = false;
-    if (argc >= 5) {
+    if (argc >= 5)
+    {
         const std::string command = upperAscii(argv[1]);
         if (command == "EXP")
             exported = ExportLanguage(argv[2], argv[3], argv[4]);
@@ -76,7 +79,8 @@ int RunConverter(int argc, const char* const argv[], std::ostream& out, const Co
             imported = ImportLanguage(argv[2], argv[3], argv[4], out);
     }
 
-    if (exported || imported) {
+    if (exported || imported)
+    {
         out << (exported ? " O.K. Successfully exported!\n" : " O.K. Successfully Imported!\n");
         out.flush();
         if (wait)

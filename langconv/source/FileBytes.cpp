@@ -11,7 +11,8 @@
 
 namespace fs = std::filesystem;
 
-namespace langconv {
+namespace langconv
+{
 
 bool ReadFileToBytes(const std::string& name, TArrayOfByte& bytes)
 {
@@ -29,10 +30,12 @@ bool ReadFileToBytes(const std::string& name, TArrayOfByte& bytes)
 
     bool ok = true;
     std::uint8_t chunk[1 << 16];
-    for (;;) {
+    for (;;)
+    {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
         bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
+        if (got < sizeof chunk)
+        {
             ok = !std::ferror(file);
             break;
         }
@@ -43,7 +46,8 @@ bool ReadFileToBytes(const std::string& name, TArrayOfByte& bytes)
     return ok;
 }
 
-namespace {
+namespace
+{
 
 // The file a write really replaces: the target of a symbolic link, so that the
 // link itself stays in place.
@@ -51,7 +55,8 @@ fs::path replacedPath(const std::string& name)
 {
     std::error_code error;
     fs::path path(name);
-    if (fs::is_symlink(fs::symlink_status(path, error))) {
+    if (fs::is_symlink(fs::symlink_status(path, error)))
+    {
         const fs::path target = fs::canonical(path, error);
         if (!error)
             return target;
@@ -64,8 +69,10 @@ fs::path replacedPath(const std::string& name)
 std::FILE* openTemporary(const fs::path& target, fs::path& temporary)
 {
     std::random_device seed;
-    std::mt19937_64 random(seed() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    std::mt19937_64 random(seed() ^
+                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
         temporary = target;
@@ -93,7 +100,8 @@ bool WriteBytesToFile(const std::string& name, const TArrayOfByte& bytes)
     ok = std::fclose(file) == 0 && ok;
 
     std::error_code error;
-    if (ok) {
+    if (ok)
+    {
         // Keep the permissions of the file being replaced.
         const fs::file_status old = fs::status(target, error);
         if (!error && fs::exists(old))

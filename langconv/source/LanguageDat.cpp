@@ -7,12 +7,15 @@
 
 #include <cstring>
 
-namespace langconv {
+namespace langconv
+{
 
-namespace {
+namespace
+{
 
 // Read cursor over the file; every read needs its bytes to be there.
-class Reader {
+class Reader
+{
 public:
     explicit Reader(const TArrayOfByte& bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
@@ -97,7 +100,8 @@ bool countedChunk(Reader& in, const char* expectedTag, std::array<char, 4>& tag,
     return in.u16(count) && in.strings(count, items) && in.position() == end;
 }
 
-class Writer {
+class Writer
+{
 public:
     explicit Writer(std::size_t capacity) { bytes_.reserve(capacity); }
 
@@ -159,14 +163,14 @@ bool ParseLanguageDat(const TArrayOfByte& bytes, Quillstorm_DAT_Type& dat)
         return false;
     if (!in.u16(parsed.version) || parsed.version != 1)
         return false;
-    if (!countedChunk(in, "LDAT", parsed.languageTag, parsed.languageChunkSize, parsed.languageCount,
-                      parsed.languages))
+    if (!countedChunk(in, "LDAT", parsed.languageTag, parsed.languageChunkSize, parsed.languageCount, parsed.languages))
         return false;
     if (!countedChunk(in, "LIDS", parsed.idTag, parsed.idChunkSize, parsed.idCount, parsed.ids))
         return false;
 
     parsed.blocks.resize(parsed.languageCount);
-    for (auto& block : parsed.blocks) {
+    for (auto& block : parsed.blocks)
+    {
         if (!in.expectTag("TXGP", block.tag) || !in.u32(block.size))
             return false;
         const std::size_t end = in.position() + block.size;
@@ -211,7 +215,8 @@ TArrayOfByte BuildLanguageDat(Quillstorm_DAT_Type& dat)
     out.u16(dat.idCount);
     out.strings(dat.ids);
 
-    for (auto& block : dat.blocks) {
+    for (auto& block : dat.blocks)
+    {
         block.size = static_cast<std::uint32_t>(stringBytes(block.texts));
         out.tag(block.tag);
         out.u32(block.size);

@@ -7,11 +7,13 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace langconv {
+namespace langconv
+{
 
 const char* const UnsoundStringText = "# E R R O R #";
 
-namespace {
+namespace
+{
 
 void append(TArrayOfByte& out, std::string_view bytes)
 {
@@ -34,7 +36,8 @@ void appendEscaped(TArrayOfByte& out, const Quillstorm_RWStringType* value)
 void appendLanguage(TArrayOfByte& out, const Quillstorm_DAT_Type& dat, std::size_t language)
 {
     const Quillstorm_RWStringArrayType& texts = dat.blocks[language].texts;
-    for (std::size_t j = 0; j < dat.ids.size(); ++j) {
+    for (std::size_t j = 0; j < dat.ids.size(); ++j)
+    {
         appendPlain(out, dat.ids[j]);
         out.push_back('=');
         // A block shorter than the id list has nothing sound to show.
@@ -48,17 +51,19 @@ void appendLanguage(TArrayOfByte& out, const Quillstorm_DAT_Type& dat, std::size
 bool BuildLanguageText(const Quillstorm_DAT_Type& dat, int languageIndex, bool withSignature, TArrayOfByte& text)
 {
     text.clear();
-    if (languageIndex != AllLanguages
-        && (languageIndex < 0 || static_cast<std::size_t>(languageIndex) >= dat.blocks.size()))
+    if (languageIndex != AllLanguages &&
+        (languageIndex < 0 || static_cast<std::size_t>(languageIndex) >= dat.blocks.size()))
         return false;
 
     if (withSignature)
         append(text, "\xEF\xBB\xBF");
-    if (languageIndex != AllLanguages) {
+    if (languageIndex != AllLanguages)
+    {
         appendLanguage(text, dat, static_cast<std::size_t>(languageIndex));
         return true;
     }
-    for (std::size_t language = 0; language < dat.blocks.size(); ++language) {
+    for (std::size_t language = 0; language < dat.blocks.size(); ++language)
+    {
         text.push_back('[');
         if (language < dat.languages.size())
             appendPlain(text, dat.languages[language]);
@@ -84,7 +89,8 @@ void ApplyLanguageText(const Quillstorm_RWStringArrayType& ids, Quillstorm_TXGP_
     if (rest.size() > 2 && rest.substr(0, 3) == "\xEF\xBB\xBF")
         rest.remove_prefix(3);
 
-    while (!rest.empty()) {
+    while (!rest.empty())
+    {
         const std::size_t end = rest.find_first_of("\r\n");
         const std::string_view line = rest.substr(0, end);
         if (end == std::string_view::npos)

@@ -10,12 +10,13 @@
 #include <limits>
 #include <vector>
 
-namespace langconv {
+namespace langconv
+{
 
 bool AddLanguage(Quillstorm_DAT_Type& dat, const std::string& langID)
 {
-    if (dat.languageCount == 0 || dat.languageCount != dat.languages.size()
-        || dat.languageCount != dat.blocks.size() || dat.idCount != dat.ids.size())
+    if (dat.languageCount == 0 || dat.languageCount != dat.languages.size() || dat.languageCount != dat.blocks.size() ||
+        dat.idCount != dat.ids.size())
         return false;
     // The count is a u16 and the id a stored string: neither may overflow.
     if (dat.languageCount == std::numeric_limits<std::uint16_t>::max() || langID.size() > MaxTextBytes)
@@ -58,7 +59,8 @@ bool ImportLanguage(const std::string& datFile, const std::string& textFile, con
         return false;
 
     int language = FindRWString(dat.languages, langID);
-    if (language < 0) {
+    if (language < 0)
+    {
         AddLanguage(dat, langID);
         language = FindRWString(dat.languages, langID);
         if (language < 0)

@@ -1,7 +1,8 @@
 // Lookup and replacement of stored strings in a string list.
 #include <langconv/RWStrings.h>
 
-namespace langconv {
+namespace langconv
+{
 
 int FindRWString(const Quillstorm_RWStringArrayType& list, const std::string& text)
 {

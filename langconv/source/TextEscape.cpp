@@ -1,9 +1,11 @@
 // The backslash escapes of the text file.
 #include <langconv/TextEscape.h>
 
-namespace langconv {
+namespace langconv
+{
 
-namespace {
+namespace
+{
 
 int hexValue(char c)
 {
@@ -23,13 +25,17 @@ std::string EscapeText(const std::string& text, char escape)
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
+    for (const char c : text)
+    {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || c == escape) {
+        if (byte < 0x20 || c == escape)
+        {
             out += escape;
             out += digits[byte >> 4];
             out += digits[byte & 0x0f];
-        } else {
+        }
+        else
+        {
             out += c;
         }
     }
@@ -41,8 +47,10 @@ std::string UnescapeText(const std::string& text, char escape)
     std::string out;
     out.reserve(text.size());
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] != escape) {
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        if (text[i] != escape)
+        {
             out += text[i];
             continue;
         }

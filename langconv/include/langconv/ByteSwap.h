@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace langconv {
+namespace langconv
+{
 
 // Reverses the four bytes of a 32-bit value.
 std::uint32_t SwapInt32(std::uint32_t value);

@@ -5,7 +5,8 @@
 #include <functional>
 #include <ostream>
 
-namespace langconv {
+namespace langconv
+{
 
 extern const char* const ConverterVersion;
 

@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace langconv {
+namespace langconv
+{
 
 // Reads the whole file into bytes; false when it cannot be opened or a read
 // fails before the end of the file (bytes are then left empty).

@@ -5,7 +5,8 @@
 #include <langconv/Quillstorm_DAT_Type.h>
 #include <langconv/TArrayOfByte.h>
 
-namespace langconv {
+namespace langconv
+{
 
 // Parses a language file that follows the layout to the byte: every tag, every
 // size and the version must be right and the file must end where the last

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace langconv {
+namespace langconv
+{
 
 // What a string that is not sound is written as.
 extern const char* const UnsoundStringText;

@@ -7,7 +7,8 @@
 #include <ostream>
 #include <string>
 
-namespace langconv {
+namespace langconv
+{
 
 // Appends a language whose texts are copies of language 0's. False when the
 // record has no language, its counts and lists disagree, the language count is

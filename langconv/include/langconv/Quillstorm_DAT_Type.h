@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace langconv {
+namespace langconv
+{
 
-struct Quillstorm_DAT_Type {
+struct Quillstorm_DAT_Type
+{
     std::array<char, 4> magic{{'B', 'R', 'I', 'X'}};
     std::uint32_t totalSize = 0;
 

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-namespace langconv {
+namespace langconv
+{
 
 using Quillstorm_RWStringArrayType = std::vector<Quillstorm_RWStringType>;
 

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
-namespace langconv {
+namespace langconv
+{
 
-struct Quillstorm_RWStringType {
+struct Quillstorm_RWStringType
+{
     std::uint16_t length = 0;
     std::string bytes;
 

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 
-namespace langconv {
+namespace langconv
+{
 
-struct Quillstorm_TXGP_blockType {
+struct Quillstorm_TXGP_blockType
+{
     std::array<char, 4> tag{{'T', 'X', 'G', 'P'}};
     std::uint32_t size = 0;
     Quillstorm_RWStringArrayType texts;

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <string>
 
-namespace langconv {
+namespace langconv
+{
 
 // The longest text that may be stored: the game reads string lengths as
 // signed 16-bit values, and its tools keep well below the limit.

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace langconv {
+namespace langconv
+{
 
 using TArrayOfByte = std::vector<std::uint8_t>;
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace langconv {
+namespace langconv
+{
 
 // Every byte below 0x20 and every escape character becomes the escape
 // character and the byte's value in two upper-case hexadecimal digits; all
