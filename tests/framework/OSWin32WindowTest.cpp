@@ -23,90 +23,90 @@ namespace
 // The server applies geometry a little later.
 bool eventually(const std::function<bool()>& condition, int timeoutMs = 3000)
 {
-	std::int64_t deadline = platform::MonotonicClock::instance().millis() + timeoutMs;
-	while (!condition())
-	{
-		if (platform::MonotonicClock::instance().millis() >= deadline)
-			return false;
-		SDL_PumpEvents();
-		platform::MonotonicClock::instance().sleepMillis(10);
-	}
-	return true;
+    std::int64_t deadline = platform::MonotonicClock::instance().millis() + timeoutMs;
+    while (!condition())
+    {
+        if (platform::MonotonicClock::instance().millis() >= deadline)
+            return false;
+        SDL_PumpEvents();
+        platform::MonotonicClock::instance().sleepMillis(10);
+    }
+    return true;
 }
 
 std::string text(const Rect& r)
 {
-	return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-		std::to_string(r.height);
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
 }
 
 // The confinement in screen coordinates; empty when the pointer is free.
 Rect confinement(platform::SdlWindow& window)
 {
-	const SDL_Rect* r = SDL_GetWindowMouseRect(window.sdlWindow());
-	if (!r)
-		return Rect{};
-	const Rect client = window.clientRect();
-	return Rect{client.x + r->x, client.y + r->y, r->w, r->h};
+    const SDL_Rect* r = SDL_GetWindowMouseRect(window.sdlWindow());
+    if (!r)
+        return Rect{};
+    const Rect client = window.clientRect();
+    return Rect{client.x + r->x, client.y + r->y, r->w, r->h};
 }
 
 } // namespace
 
 TEST(OSWin32Window, FullScreenAndBackOnTheRealWindow)
 {
-	if (!std::getenv("DISPLAY"))
-		GTEST_SKIP() << "no X display; run under xvfb-run";
-	// The display connection is held for the whole test: an X server
-	// started without -noreset resets whenever its last client leaves, and a
-	// connection made during the reset fails. A few tries ride out a reset
-	// that another test program caused; a DISPLAY naming a server that is
-	// gone is no display, and the test is skipped.
-	struct Video
-	{
-		bool started = false;
-		~Video()
-		{
-			if (started)
-				SDL_QuitSubSystem(SDL_INIT_VIDEO);
-		}
-	} video;
-	SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-	for (int attempt = 0; attempt < 20 && !video.started; ++attempt)
-	{
-		video.started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-		if (!video.started)
-			platform::MonotonicClock::instance().sleepMillis(100);
-	}
-	if (!video.started)
-		GTEST_SKIP() << "the X display cannot be opened (" << SDL_GetError() << "); run under xvfb-run";
-	platform::WindowSettings settings;
-	settings.x = 30;
-	settings.y = 40;
-	settings.width = 320;
-	settings.height = 240;
-	platform::SdlWindow window(settings);
-	framework::FrameworkState state;
-	state.window = &window;
-	framework::OSWin32 os(state);
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display; run under xvfb-run";
+    // The display connection is held for the whole test: an X server
+    // started without -noreset resets whenever its last client leaves, and a
+    // connection made during the reset fails. A few tries ride out a reset
+    // that another test program caused; a DISPLAY naming a server that is
+    // gone is no display, and the test is skipped.
+    struct Video
+    {
+        bool started = false;
+        ~Video()
+        {
+            if (started)
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    } video;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    for (int attempt = 0; attempt < 20 && !video.started; ++attempt)
+    {
+        video.started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!video.started)
+            platform::MonotonicClock::instance().sleepMillis(100);
+    }
+    if (!video.started)
+        GTEST_SKIP() << "the X display cannot be opened (" << SDL_GetError() << "); run under xvfb-run";
+    platform::WindowSettings settings;
+    settings.x = 30;
+    settings.y = 40;
+    settings.width = 320;
+    settings.height = 240;
+    platform::SdlWindow window(settings);
+    framework::FrameworkState state;
+    state.window = &window;
+    framework::OSWin32 os(state);
 
-	os.setWindowSize(400, 300);
-	ASSERT_TRUE(eventually([&] { return window.clientRect().width == 400; })) << text(window.clientRect());
-	const Rect windowed = window.clientRect();
-	EXPECT_EQ(300, windowed.height);
-	EXPECT_EQ(30, windowed.x);
-	EXPECT_EQ(40, windowed.y);
+    os.setWindowSize(400, 300);
+    ASSERT_TRUE(eventually([&] { return window.clientRect().width == 400; })) << text(window.clientRect());
+    const Rect windowed = window.clientRect();
+    EXPECT_EQ(300, windowed.height);
+    EXPECT_EQ(30, windowed.x);
+    EXPECT_EQ(40, windowed.y);
 
-	const Rect display = window.displayBounds();
-	os.setFullscreen(true);
-	EXPECT_TRUE(os.isFullscreen());
-	EXPECT_EQ(display, state.monitorRect);
-	EXPECT_TRUE(eventually([&] { return window.clientRect() == display; })) << text(window.clientRect());
-	EXPECT_TRUE(window.isCursorClipped());
-	EXPECT_TRUE(eventually([&] { return confinement(window) == display; })) << text(confinement(window));
+    const Rect display = window.displayBounds();
+    os.setFullscreen(true);
+    EXPECT_TRUE(os.isFullscreen());
+    EXPECT_EQ(display, state.monitorRect);
+    EXPECT_TRUE(eventually([&] { return window.clientRect() == display; })) << text(window.clientRect());
+    EXPECT_TRUE(window.isCursorClipped());
+    EXPECT_TRUE(eventually([&] { return confinement(window) == display; })) << text(confinement(window));
 
-	os.setFullscreen(false);
-	EXPECT_FALSE(os.isFullscreen());
-	EXPECT_FALSE(window.isCursorClipped());
-	EXPECT_EQ(nullptr, SDL_GetWindowMouseRect(window.sdlWindow()));
-	EXPECT_TRUE(eventually([&] { return window.clientRect() == windowed; })) << text(window.clientRect());
+    os.setFullscreen(false);
+    EXPECT_FALSE(os.isFullscreen());
+    EXPECT_FALSE(window.isCursorClipped());
+    EXPECT_EQ(nullptr, SDL_GetWindowMouseRect(window.sdlWindow()));
+    EXPECT_TRUE(eventually([&] { return window.clientRect() == windowed; })) << text(window.clientRect());
 }

@@ -20,61 +20,61 @@ namespace
 
 void frame(gr::Context* device, bool fail)
 {
-	device->beginScene();
-	gr::SceneScope scene(device);
-	if (fail)
-		throw std::runtime_error("frame failed");
+    device->beginScene();
+    gr::SceneScope scene(device);
+    if (fail)
+        throw std::runtime_error("frame failed");
 }
 
 } // namespace
 
 TEST(SceneScope, EndsTheSceneOnEveryExit)
 {
-	for (bool fail : {false, true})
-	{
-		lang::Ptr<FakeContext> device(new FakeContext);
-		if (fail)
-			EXPECT_THROW(frame(device.get(), true), std::runtime_error);
-		else
-			frame(device.get(), false);
-		EXPECT_EQ("beginScene endScene ", device->calls) << fail;
-		EXPECT_EQ(1, device->referenceCount()) << fail;
-	}
+    for (bool fail : {false, true})
+    {
+        lang::Ptr<FakeContext> device(new FakeContext);
+        if (fail)
+            EXPECT_THROW(frame(device.get(), true), std::runtime_error);
+        else
+            frame(device.get(), false);
+        EXPECT_EQ("beginScene endScene ", device->calls) << fail;
+        EXPECT_EQ(1, device->referenceCount()) << fail;
+    }
 }
 
 TEST(SceneScope, HoldsTheDeviceUntilTheSceneEnds)
 {
-	FakeContext* raw = new FakeContext;
-	lang::Ptr<FakeContext> device(raw);
-	{
-		gr::SceneScope scene(raw);
-		EXPECT_EQ(2, raw->referenceCount());
-		device.reset(); // the scope's reference keeps the device alive for endScene
-		EXPECT_EQ(1, raw->referenceCount());
-		EXPECT_EQ("", raw->calls);
-	}
-	// raw is gone with the scope; nothing left to check on it but that no
-	// sanitizer saw a use after free.
+    FakeContext* raw = new FakeContext;
+    lang::Ptr<FakeContext> device(raw);
+    {
+        gr::SceneScope scene(raw);
+        EXPECT_EQ(2, raw->referenceCount());
+        device.reset(); // the scope's reference keeps the device alive for endScene
+        EXPECT_EQ(1, raw->referenceCount());
+        EXPECT_EQ("", raw->calls);
+    }
+    // raw is gone with the scope; nothing left to check on it but that no
+    // sanitizer saw a use after free.
 }
 
 TEST(SceneScope, EndSceneFailure)
 {
-	lang::Ptr<FakeContext> device(new FakeContext);
-	device->failEndScene = true;
-	// Alone it is passed on ...
-	EXPECT_THROW({ gr::SceneScope scene(device.get()); }, std::runtime_error);
-	// ... while the frame's own failure is leaving, that one wins.
-	try
-	{
-		frame(device.get(), true);
-		ADD_FAILURE() << "no failure";
-	}
-	catch (const std::runtime_error& e)
-	{
-		EXPECT_STREQ("frame failed", e.what());
-	}
-	EXPECT_EQ(1, device->referenceCount());
-	gr::SceneScope none(nullptr); // no device: nothing to end
+    lang::Ptr<FakeContext> device(new FakeContext);
+    device->failEndScene = true;
+    // Alone it is passed on ...
+    EXPECT_THROW({ gr::SceneScope scene(device.get()); }, std::runtime_error);
+    // ... while the frame's own failure is leaving, that one wins.
+    try
+    {
+        frame(device.get(), true);
+        ADD_FAILURE() << "no failure";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ("frame failed", e.what());
+    }
+    EXPECT_EQ(1, device->referenceCount());
+    gr::SceneScope none(nullptr); // no device: nothing to end
 }
 
 namespace
@@ -83,52 +83,52 @@ namespace
 class ImageFileTest : public ::testing::Test
 {
 protected:
-	char folder[32] = "/tmp/brix-image-XXXXXX";
-	std::string path;
+    char folder[32] = "/tmp/brix-image-XXXXXX";
+    std::string path;
 
-	void SetUp() override
-	{
-		ASSERT_NE(nullptr, mkdtemp(folder));
-		path = std::string(folder) + "/picture.png";
-	}
-	void TearDown() override
-	{
-		std::remove(path.c_str());
-		rmdir(folder);
-	}
-	void write(const std::string& bytes)
-	{
-		FILE* file = std::fopen(path.c_str(), "wb");
-		ASSERT_NE(nullptr, file);
-		std::fwrite(bytes.data(), 1, bytes.size(), file);
-		std::fclose(file);
-	}
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, mkdtemp(folder));
+        path = std::string(folder) + "/picture.png";
+    }
+    void TearDown() override
+    {
+        std::remove(path.c_str());
+        rmdir(folder);
+    }
+    void write(const std::string& bytes)
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
 };
 
 } // namespace
 
 TEST_F(ImageFileTest, TheDeviceReadsTheFileUnderItsPath)
 {
-	const std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-	write(bytes);
-	lang::Ptr<FakeContext> device(new FakeContext);
-	lang::Ptr<gr::Image> image = gr::loadImage(device.get(), path.c_str());
-	ASSERT_TRUE(image);
-	EXPECT_EQ(1, image->referenceCount());
-	test::FakeImage* fake = static_cast<test::FakeImage*>(image.get());
-	EXPECT_EQ(bytes, fake->bytes);
-	EXPECT_EQ(path, fake->name);
+    const std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    write(bytes);
+    lang::Ptr<FakeContext> device(new FakeContext);
+    lang::Ptr<gr::Image> image = gr::loadImage(device.get(), path.c_str());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(1, image->referenceCount());
+    test::FakeImage* fake = static_cast<test::FakeImage*>(image.get());
+    EXPECT_EQ(bytes, fake->bytes);
+    EXPECT_EQ(path, fake->name);
 }
 
 TEST_F(ImageFileTest, FailuresPassThrough)
 {
-	lang::Ptr<FakeContext> device(new FakeContext);
-	// A missing file never reaches the device.
-	EXPECT_THROW(gr::loadImage(device.get(), path.c_str()), io::IOException);
-	EXPECT_EQ("", device->calls);
+    lang::Ptr<FakeContext> device(new FakeContext);
+    // A missing file never reaches the device.
+    EXPECT_THROW(gr::loadImage(device.get(), path.c_str()), io::IOException);
+    EXPECT_EQ("", device->calls);
 
-	write("x");
-	device->failLoadImage = true;
-	EXPECT_THROW(gr::loadImage(device.get(), path.c_str()), std::runtime_error);
-	EXPECT_EQ("loadImage ", device->calls);
+    write("x");
+    device->failLoadImage = true;
+    EXPECT_THROW(gr::loadImage(device.get(), path.c_str()), std::runtime_error);
+    EXPECT_EQ("loadImage ", device->calls);
 }

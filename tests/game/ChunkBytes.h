@@ -98,7 +98,7 @@ inline std::string languageFile(const Strings& languages, const Strings& ids, co
 // of filler stand between the table and the first language's texts, so that
 // a reader that ignores the offsets goes wrong.
 inline std::string olderFile(const Strings& languages, const Strings& ids, const std::vector<Strings>& texts,
-    int gap = 0)
+                             int gap = 0)
 {
     std::string block = u8(static_cast<unsigned>(languages.size())) + strs(languages);
     std::string out = u8(0x01) + u32(static_cast<uint32_t>(block.size())) + block;

@@ -25,8 +25,8 @@ game::ChunkReader* readerOf(const std::string& bytes)
 
 TEST(ChunkReader, WalksNestedChunksAndGoesOnAfterTheLastFieldRead)
 {
-    std::string bytes = container(chunk("OUTR", chunk("ONE_", u32(7) + "pad") + chunk("TWO_", str("x"))) +
-                                  chunk("NEXT", ""));
+    std::string bytes =
+        container(chunk("OUTR", chunk("ONE_", u32(7) + "pad") + chunk("TWO_", str("x"))) + chunk("NEXT", ""));
     std::unique_ptr<game::ChunkReader> file(readerOf(bytes));
     EXPECT_TRUE(file->isContainer());
     EXPECT_EQ(file->position(), 8);
@@ -77,8 +77,18 @@ TEST(ChunkReader, ReadsStopAtTheEndOfTheInnermostChunk)
         {"float", [](game::ChunkReader& f) { f.readFloat(); }},
         {"string", [](game::ChunkReader& f) { f.readUTF(); }},
         {"skip", [](game::ChunkReader& f) { f.skip(3); }},
-        {"bytes", [](game::ChunkReader& f) { char b[3]; f.readFully(b, 3); }},
-        {"header", [](game::ChunkReader& f) { game::ChunkReader::Chunk c; f.nextChunk(c); }},
+        {"bytes",
+         [](game::ChunkReader& f)
+         {
+             char b[3];
+             f.readFully(b, 3);
+         }},
+        {"header",
+         [](game::ChunkReader& f)
+         {
+             game::ChunkReader::Chunk c;
+             f.nextChunk(c);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -151,7 +161,9 @@ TEST(ChunkReader, HeaderOfBothLayouts)
     {
         EXPECT_EQ(messageOf(e), "Malformed BRIX file: mem");
     }
-    EXPECT_EQ(game::ChunkReader::tagName(game::ChunkReader::tag("A\x01" "C\xFF")), "A?C?");
+    EXPECT_EQ(game::ChunkReader::tagName(game::ChunkReader::tag("A\x01"
+                                                                "C\xFF")),
+              "A?C?");
 }
 
 TEST(ChunkReader, NamesAFileInMemoryInItsMessages)

@@ -63,16 +63,14 @@ TEST(LangconvAgreement, FileWrittenByTheConverterLoadsInTheGame)
 {
     const Strings ids = {"MENU_PLAY", "HELP", "EQUATION", "GREETING", "EMPTY"};
     const Strings english = {"Play", "Line one\nLine two", "C:\\save\\", "a=b", ""};
-    const Strings hungarian = {"J\xC3\xA1t\xC3\xA9k", "Els\xC5\x91\nM\xC3\xA1sodik", "\\\\x", "=1",
-        "\xF0\x9F\x98\x80"};
+    const Strings hungarian = {"J\xC3\xA1t\xC3\xA9k", "Els\xC5\x91\nM\xC3\xA1sodik", "\\\\x", "=1", "\xF0\x9F\x98\x80"};
     TempDir dir;
     std::string dat = dir.write("TEXTS_BASIC.dat", languageFile({"en_EN", "hu_HU"}, ids, {english, hungarian}));
     // LF line ends; an escaped line feed and backslash; a UTF-8 text.
-    std::string text = dir.write("german.txt",
-        "\xEF\xBB\xBF"
-        "MENU_PLAY=Spielen\n"
-        "HELP=Zeile eins\\0AZeile zwei\\5C\n"
-        "GREETING=Gr\xC3\xBC\xC3\x9F Gott\n");
+    std::string text = dir.write("german.txt", "\xEF\xBB\xBF"
+                                               "MENU_PLAY=Spielen\n"
+                                               "HELP=Zeile eins\\0AZeile zwei\\5C\n"
+                                               "GREETING=Gr\xC3\xBC\xC3\x9F Gott\n");
 
     ASSERT_EQ(runLangconv({"IMP", dat, text, "de_DE"}), 0);
 

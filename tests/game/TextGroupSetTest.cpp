@@ -23,9 +23,11 @@ namespace
 const Strings LANGUAGES = {"en_EN", "hu_HU"};
 const Strings IDS = {"MENU_PLAY", "HELP_TEXT", "PATH_HINT", "EQUATION", "GREETING"};
 const Strings ENGLISH = {"Play", "Line one\nLine two", "C:\\games\\save\\", "a=b=c",
-    "\xC3\x81rv\xC3\xADzt\xC5\xB1r\xC5\x91 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAF"};
+                         "\xC3\x81rv\xC3\xADzt\xC5\xB1r\xC5\x91 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAF"};
 const Strings HUNGARIAN = {"J\xC3\xA1t\xC3\xA9k", "Els\xC5\x91 sor\nM\xC3\xA1sodik sor\n", "\\\\server\\share",
-    "=x = 1=", "\xC3\x9C" "dv \xF0\x9F\x98\x80"};
+                           "=x = 1=",
+                           "\xC3\x9C"
+                           "dv \xF0\x9F\x98\x80"};
 
 std::string fixture()
 {
@@ -151,8 +153,7 @@ TEST(TextGroupSet, LanguageNotInTheListFailsBeforeTheFileIsOpened)
     }
     catch (const lang::Exception& e)
     {
-        EXPECT_EQ(messageOf(e),
-            "Trying to load TextGroup for language not present in data file. Language: \"de_DE\"");
+        EXPECT_EQ(messageOf(e), "Trying to load TextGroup for language not present in data file. Language: \"de_DE\"");
     }
 }
 
@@ -170,13 +171,13 @@ TEST(TextGroupSet, ReleaseAndGetReportWhatIsMissing)
         const char* message;
     } cases[] = {
         {"get unloaded", [&] { set.getTextGroup("en_EN"); },
-            "Trying to get TextGroup for language which is not loaded. Language: \"en_EN\""},
+         "Trying to get TextGroup for language which is not loaded. Language: \"en_EN\""},
         {"get unknown", [&] { set.getTextGroup("xx"); },
-            "Trying to get TextGroup for language not present in data file. Language: \"xx\""},
+         "Trying to get TextGroup for language not present in data file. Language: \"xx\""},
         {"release unknown", [&] { set.releaseLanguage("xx"); },
-            "Trying to release TextGroup for language not present in data file. Language: \"xx\""},
+         "Trying to release TextGroup for language not present in data file. Language: \"xx\""},
         {"load unknown", [&] { set.loadLanguage("EN_en"); },
-            "Trying to load TextGroup for language not present in data file. Language: \"EN_en\""},
+         "Trying to load TextGroup for language not present in data file. Language: \"EN_en\""},
     };
     for (const Case& c : cases)
     {
@@ -247,44 +248,72 @@ TEST(TextGroupSet, AcceptedLayouts)
         Strings english; // empty: no texts for it
         Strings hungarian;
     } cases[] = {
-        {"header size equals the bytes that follow", container(textChunk(good)), LANGUAGES, {"a1", "b1"},
-            {"a2", "b2"}},
-        {"header size smaller than the bytes", containerSized(3, textChunk(good)), LANGUAGES, {"a1", "b1"},
-            {"a2", "b2"}},
-        {"other top-level chunk before TEXT", container(chunk("SPRT", "xyz") + textChunk(good)), LANGUAGES,
-            {"a1", "b1"}, {"a2", "b2"}},
+        {"header size equals the bytes that follow", container(textChunk(good)), LANGUAGES, {"a1", "b1"}, {"a2", "b2"}},
+        {"header size smaller than the bytes",
+         containerSized(3, textChunk(good)),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
+        {"other top-level chunk before TEXT",
+         container(chunk("SPRT", "xyz") + textChunk(good)),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
         {"TEXT of another version before the one of version 1",
-            container(textChunk(ldat({"de_DE"}) + lids({"Z"}) + txgp({"z"}), 2) + textChunk(good)), LANGUAGES,
-            {"a1", "b1"}, {"a2", "b2"}},
+         container(textChunk(ldat({"de_DE"}) + lids({"Z"}) + txgp({"z"}), 2) + textChunk(good)),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
         {"other sub-chunk between LIDS and the first TXGP",
-            container(textChunk(ldat(LANGUAGES) + lids({"A", "B"}) + chunk("XTRA", std::string(9, '\0')) +
-                                txgp({"a1", "b1"}) + txgp({"a2", "b2"}))),
-            LANGUAGES, {"a1", "b1"}, {"a2", "b2"}},
+         container(textChunk(ldat(LANGUAGES) + lids({"A", "B"}) + chunk("XTRA", std::string(9, '\0')) +
+                             txgp({"a1", "b1"}) + txgp({"a2", "b2"}))),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
         {"later LDAT and LIDS replace earlier ones",
-            container(textChunk(ldat({"xx"}) + lids({"Q"}) + ldat(LANGUAGES) + lids({"A", "B"}) + txgp({"a1", "b1"}) +
-                                txgp({"a2", "b2"}))),
-            LANGUAGES, {"a1", "b1"}, {"a2", "b2"}},
+         container(textChunk(ldat({"xx"}) + lids({"Q"}) + ldat(LANGUAGES) + lids({"A", "B"}) + txgp({"a1", "b1"}) +
+                             txgp({"a2", "b2"}))),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
         // The list is read by its content, the texts are found by skipping
         // LDAT by its size, which lands inside LIDS: no texts.
         {"LDAT size one too large",
-            container(textChunk(chunkSized("LDAT", 2 + 7 + 7 + 1, u16(2) + strs(LANGUAGES)) + lids({"A", "B"}) +
-                                txgp({"a1", "b1"}) + txgp({"a2", "b2"}))),
-            LANGUAGES, {}, {}},
+         container(textChunk(chunkSized("LDAT", 2 + 7 + 7 + 1, u16(2) + strs(LANGUAGES)) + lids({"A", "B"}) +
+                             txgp({"a1", "b1"}) + txgp({"a2", "b2"}))),
+         LANGUAGES,
+         {},
+         {}},
         {"TEXT size running past the end of the file",
-            container(chunkSized("TEXT", 100000, u16(1) + good)), LANGUAGES, {"a1", "b1"}, {"a2", "b2"}},
+         container(chunkSized("TEXT", 100000, u16(1) + good)),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
         {"skipped chunk whose size runs past the end",
-            container(textChunk(good) + chunkSized("JUNK", 0xFFFFFFFFu, "abc")), LANGUAGES, {"a1", "b1"},
-            {"a2", "b2"}},
+         container(textChunk(good) + chunkSized("JUNK", 0xFFFFFFFFu, "abc")),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
         {"fewer TXGP chunks than languages",
-            container(textChunk(ldat(LANGUAGES) + lids({"A", "B"}) + txgp({"a1", "b1"}))), LANGUAGES, {"a1", "b1"},
-            {}},
+         container(textChunk(ldat(LANGUAGES) + lids({"A", "B"}) + txgp({"a1", "b1"}))),
+         LANGUAGES,
+         {"a1", "b1"},
+         {}},
         {"repeated id keeps its last text, extra texts ignored",
-            container(textChunk(ldat(LANGUAGES) + lids({"A", "A"}) + txgp({"x", "a1", "spare"}) + txgp({"y", "a2"}))),
-            LANGUAGES, {"a1"}, {"a2"}},
-        {"empty texts", container(textChunk(ldat(LANGUAGES) + lids({"A"}) + txgp({""}) + txgp({""}))), LANGUAGES,
-            {""}, {""}},
-        {"older layout", olderFile(LANGUAGES, {"A", "B"}, {{"a1", "b1"}, {"a2", "b2"}}, 3), LANGUAGES,
-            {"a1", "b1"}, {"a2", "b2"}},
+         container(textChunk(ldat(LANGUAGES) + lids({"A", "A"}) + txgp({"x", "a1", "spare"}) + txgp({"y", "a2"}))),
+         LANGUAGES,
+         {"a1"},
+         {"a2"}},
+        {"empty texts",
+         container(textChunk(ldat(LANGUAGES) + lids({"A"}) + txgp({""}) + txgp({""}))),
+         LANGUAGES,
+         {""},
+         {""}},
+        {"older layout",
+         olderFile(LANGUAGES, {"A", "B"}, {{"a1", "b1"}, {"a2", "b2"}}, 3),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
     };
     for (const Case& c : cases)
     {
@@ -325,46 +354,45 @@ TEST(TextGroupSet, RefusedLayouts)
         const char* language; // null: readLanguages fails
         std::string message;
     } cases[] = {
-        {"header size one more than the bytes", containerSized(static_cast<uint32_t>(textChunk(langs).size() + 1),
-                                                     textChunk(langs)),
-            nullptr, "Malformed BRIX file: {path}"},
+        {"header size one more than the bytes",
+         containerSized(static_cast<uint32_t>(textChunk(langs).size() + 1), textChunk(langs)), nullptr,
+         "Malformed BRIX file: {path}"},
         {"file shorter than the magic", "BRI", nullptr, "Unexpected end of file in {path}."},
         {"TEXT too short for its version", container(chunk("TEXT", "\x01")), nullptr,
-            "Unexpected end of TEXT chunk in {path}."},
+         "Unexpected end of TEXT chunk in {path}."},
         {"truncated chunk header at the top level", container(chunk("SPRT", "ab") + "SPR"), nullptr,
-            "Unexpected end of file in {path}."},
+         "Unexpected end of file in {path}."},
         {"truncated sub-chunk header", container(textChunk(langs + "LI")), nullptr,
-            "Unexpected end of TEXT chunk in {path}."},
+         "Unexpected end of TEXT chunk in {path}."},
         {"LDAT count larger than its strings", container(textChunk(chunk("LDAT", u16(3) + strs(LANGUAGES)) + ids)),
-            nullptr, "Unexpected end of LDAT chunk in {path}."},
-        {"language string longer than LDAT", container(textChunk(chunk("LDAT", u16(1) + u16(9) + "en") + ids)),
-            nullptr, "Unexpected end of LDAT chunk in {path}."},
+         nullptr, "Unexpected end of LDAT chunk in {path}."},
+        {"language string longer than LDAT", container(textChunk(chunk("LDAT", u16(1) + u16(9) + "en") + ids)), nullptr,
+         "Unexpected end of LDAT chunk in {path}."},
         {"negative string count", container(textChunk(chunk("LDAT", u16(1) + u16(0x8000)))), nullptr,
-            "Invalid UTF-8 data in {path}."},
-        {"older layout with more languages than its block holds",
-            u8(1) + u32(8) + u8(2) + str("en_EN") + str("hu_HU"), nullptr,
-            "Unexpected end of language block in {path}."},
+         "Invalid UTF-8 data in {path}."},
+        {"older layout with more languages than its block holds", u8(1) + u32(8) + u8(2) + str("en_EN") + str("hu_HU"),
+         nullptr, "Unexpected end of language block in {path}."},
         {"TXGP before LIDS", container(textChunk(langs + txgp({"a1", "b1"}) + ids)), "en_EN",
-            "Missing LIDS chunk before TXGP chunk in file {path}"},
+         "Missing LIDS chunk before TXGP chunk in file {path}"},
         {"TXGP after an LIDS of count 0", container(textChunk(langs + lids({}) + txgp({"a1", "b1"}))), "hu_HU",
-            "Missing LIDS chunk before TXGP chunk in file {path}"},
+         "Missing LIDS chunk before TXGP chunk in file {path}"},
         {"TXGP with too few texts, the next TXGP right behind",
-            container(textChunk(langs + ids + txgp({"a1"}) + txgp({"a2", "b2"}))), "en_EN",
-            "TXGP chunk for language \"en_EN\" holds 1 of the 2 texts in file {path}"},
+         container(textChunk(langs + ids + txgp({"a1"}) + txgp({"a2", "b2"}))), "en_EN",
+         "TXGP chunk for language \"en_EN\" holds 1 of the 2 texts in file {path}"},
         {"text running past the end of its TXGP",
-            container(textChunk(langs + ids + txgp({"a1"}) + chunk("TXGP", str("a2") + u16(40) + "b2"))), "hu_HU",
-            "TXGP chunk for language \"hu_HU\" holds 1 of the 2 texts in file {path}"},
+         container(textChunk(langs + ids + txgp({"a1"}) + chunk("TXGP", str("a2") + u16(40) + "b2"))), "hu_HU",
+         "TXGP chunk for language \"hu_HU\" holds 1 of the 2 texts in file {path}"},
         {"TXGP size cutting its last text",
-            container(textChunk(langs + ids + chunkSized("TXGP", 7, strs({"a1", "b1"})) + txgp({"a2", "b2"}))),
-            "en_EN", "TXGP chunk for language \"en_EN\" holds 1 of the 2 texts in file {path}"},
+         container(textChunk(langs + ids + chunkSized("TXGP", 7, strs({"a1", "b1"})) + txgp({"a2", "b2"}))), "en_EN",
+         "TXGP chunk for language \"en_EN\" holds 1 of the 2 texts in file {path}"},
         {"LIDS count larger than its strings",
-            container(textChunk(langs + chunk("LIDS", u16(3) + strs({"A", "B"})) + txgp({"a", "b", "c"}))), "en_EN",
-            "Unexpected end of LIDS chunk in {path}."},
+         container(textChunk(langs + chunk("LIDS", u16(3) + strs({"A", "B"})) + txgp({"a", "b", "c"}))), "en_EN",
+         "Unexpected end of LIDS chunk in {path}."},
         {"older layout with an offset past the end",
-            olderFile(LANGUAGES, {"A"}, {{"a1"}, {"a2"}}).substr(0, 29) + u32(1000) + str("a1") + str("a2"), "hu_HU",
-            "Unexpected end of file in {path}."},
+         olderFile(LANGUAGES, {"A"}, {{"a1"}, {"a2"}}).substr(0, 29) + u32(1000) + str("a1") + str("a2"), "hu_HU",
+         "Unexpected end of file in {path}."},
         {"older layout with too few texts", olderFile(LANGUAGES, {"A", "B"}, {{"a1", "b1"}, {"a2"}}), "hu_HU",
-            "Unexpected end of file in {path}."},
+         "Unexpected end of file in {path}."},
     };
     for (const Case& c : cases)
     {

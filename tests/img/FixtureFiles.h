@@ -42,8 +42,7 @@ std::vector<uint8_t> readFixture(const std::string& name, int kind, gr::SurfaceF
 std::string ioFailure(const std::function<void()>& body);
 
 // The failure of opening a fixture and reading every level in the format.
-std::string fixtureFailure(const std::string& name, int kind,
-	gr::SurfaceFormat format = gr::SurfaceFormat::A8R8G8B8);
+std::string fixtureFailure(const std::string& name, int kind, gr::SurfaceFormat format = gr::SurfaceFormat::A8R8G8B8);
 
 // pattern with every "{0}" replaced by name.
 std::string withName(const std::string& pattern, const std::string& name);
@@ -53,17 +52,17 @@ std::string withName(const std::string& pattern, const std::string& name);
 class FailingStream : public io::InputStream
 {
 public:
-	FailingStream(std::vector<uint8_t> bytes, size_t limit) : m_bytes(std::move(bytes)), m_limit(limit) {}
+    FailingStream(std::vector<uint8_t> bytes, size_t limit) : m_bytes(std::move(bytes)), m_limit(limit) {}
 
-	int read(char* buffer, int n) override;
-	bool seek(int, int) override { return false; }
-	int available() override { return static_cast<int>(m_bytes.size() - m_position); }
-	lang::String toString() const override { return "failing stream"; }
+    int read(char* buffer, int n) override;
+    bool seek(int, int) override { return false; }
+    int available() override { return static_cast<int>(m_bytes.size() - m_position); }
+    lang::String toString() const override { return "failing stream"; }
 
 private:
-	std::vector<uint8_t> m_bytes;
-	size_t m_limit;
-	size_t m_position = 0;
+    std::vector<uint8_t> m_bytes;
+    size_t m_limit;
+    size_t m_position = 0;
 };
 
 #endif

@@ -15,71 +15,71 @@ namespace
 
 struct TgaCase
 {
-	const char* file;
-	int width;
-	int height;
-	SurfaceFormat::Type source;
-	bool bottomUp;
-	bool rle;
+    const char* file;
+    int width;
+    int height;
+    SurfaceFormat::Type source;
+    bool bottomUp;
+    bool rle;
 };
 
 const TgaCase READABLE[] = {
-	{"tga_mapped8.tga", 4, 3, SurfaceFormat::P8, true, false},      // with an id field
-	{"tga_mapped8_map16.tga", 4, 3, SurfaceFormat::P8, false, false}, // 5-5-5 map entries
-	{"tga24_topdown.tga", 4, 3, SurfaceFormat::R8G8B8, false, false},
-	{"tga24_bottomup.tga", 4, 3, SurfaceFormat::R8G8B8, true, false},
-	{"tga32.tga", 4, 3, SurfaceFormat::A8R8G8B8, false, false},
-	{"tga16.tga", 4, 3, SurfaceFormat::R5G5B5, false, false},
-	{"tga_grey.tga", 4, 3, SurfaceFormat::P8, false, false},        // no map: grey levels
-	{"tga_rle24.tga", 6, 2, SurfaceFormat::R8G8B8, false, true},    // packets cross the row end
-	{"tga_rle_mapped.tga", 4, 3, SurfaceFormat::P8, true, true},
+    {"tga_mapped8.tga", 4, 3, SurfaceFormat::P8, true, false},        // with an id field
+    {"tga_mapped8_map16.tga", 4, 3, SurfaceFormat::P8, false, false}, // 5-5-5 map entries
+    {"tga24_topdown.tga", 4, 3, SurfaceFormat::R8G8B8, false, false},
+    {"tga24_bottomup.tga", 4, 3, SurfaceFormat::R8G8B8, true, false},
+    {"tga32.tga", 4, 3, SurfaceFormat::A8R8G8B8, false, false},
+    {"tga16.tga", 4, 3, SurfaceFormat::R5G5B5, false, false},
+    {"tga_grey.tga", 4, 3, SurfaceFormat::P8, false, false},     // no map: grey levels
+    {"tga_rle24.tga", 6, 2, SurfaceFormat::R8G8B8, false, true}, // packets cross the row end
+    {"tga_rle_mapped.tga", 4, 3, SurfaceFormat::P8, true, true},
 };
 
 TEST(TgaReader, ReadsMappedTrueColourGreyAndRunLengthImages)
 {
-	for (const TgaCase& c : READABLE)
-	{
-		SCOPED_TRACE(c.file);
-		io::FileInputStream in(fixture(c.file).c_str());
-		lang::Ptr<ImageReader> reader = new ImageReader(in, ImageReader::KIND_TGA);
-		EXPECT_EQ(c.width, reader->width());
-		EXPECT_EQ(c.height, reader->height());
-		EXPECT_EQ(c.source, reader->sourceFormat().type());
-		EXPECT_EQ(c.bottomUp, reader->bottomUp());
-		EXPECT_EQ(c.rle, reader->rle());
-		EXPECT_EQ(c.width * SurfaceFormat(c.source).bitsPerPixel() / 8, reader->pitch());
-		EXPECT_EQ(expectedPixels(c.file, "A8R8G8B8"), readLevel(*reader, SurfaceFormat::A8R8G8B8));
-	}
+    for (const TgaCase& c : READABLE)
+    {
+        SCOPED_TRACE(c.file);
+        io::FileInputStream in(fixture(c.file).c_str());
+        lang::Ptr<ImageReader> reader = new ImageReader(in, ImageReader::KIND_TGA);
+        EXPECT_EQ(c.width, reader->width());
+        EXPECT_EQ(c.height, reader->height());
+        EXPECT_EQ(c.source, reader->sourceFormat().type());
+        EXPECT_EQ(c.bottomUp, reader->bottomUp());
+        EXPECT_EQ(c.rle, reader->rle());
+        EXPECT_EQ(c.width * SurfaceFormat(c.source).bitsPerPixel() / 8, reader->pitch());
+        EXPECT_EQ(expectedPixels(c.file, "A8R8G8B8"), readLevel(*reader, SurfaceFormat::A8R8G8B8));
+    }
 }
 
 struct Failure
 {
-	const char* file;
-	const char* message;
+    const char* file;
+    const char* message;
 };
 
 const Failure FAILURES[] = {
-	{"tga_maptype2.tga", "Invalid bits per pixel in {0}"}, // not the colour-map message
-	{"tga_bits12.tga", "Invalid bits per pixel in {0}"},
-	{"tga_bits40.tga", "Invalid bits per pixel in {0}"},
-	{"tga_interleaved.tga", "Invalid bits per pixel in {0}"},
-	{"tga_map_bits40.tga", "Invalid bits per pixel in {0}"},
-	{"tga_rle_0bits.tga", "RLE Targa ({0}) not supported with 4-bit images"},
-	{"tga_map300.tga", "Invalid color map length in {0}"},
-	{"tga_map_first1.tga", "Invalid color map length in {0}"},
-	{"tga_map_type1_empty.tga", "Invalid color map type in {0}"},
-	{"tga_huge.tga", "Image {0} is too large (65535x65535)"},
-	{"tga_truncated.tga", "Failed to read 12 bytes from {0}"},
-	{"tga_truncated_rle.tga", "Failed to read 3 bytes from {0}"}, // raw packets are read pixel by pixel
+    {"tga_maptype2.tga", "Invalid bits per pixel in {0}"}, // not the colour-map message
+    {"tga_bits12.tga", "Invalid bits per pixel in {0}"},
+    {"tga_bits40.tga", "Invalid bits per pixel in {0}"},
+    {"tga_interleaved.tga", "Invalid bits per pixel in {0}"},
+    {"tga_map_bits40.tga", "Invalid bits per pixel in {0}"},
+    {"tga_rle_0bits.tga", "RLE Targa ({0}) not supported with 4-bit images"},
+    {"tga_map300.tga", "Invalid color map length in {0}"},
+    {"tga_map_first1.tga", "Invalid color map length in {0}"},
+    {"tga_map_type1_empty.tga", "Invalid color map type in {0}"},
+    {"tga_huge.tga", "Image {0} is too large (65535x65535)"},
+    {"tga_truncated.tga", "Failed to read 12 bytes from {0}"},
+    {"tga_truncated_rle.tga", "Failed to read 3 bytes from {0}"}, // raw packets are read pixel by pixel
 };
 
 TEST(TgaReader, HeaderFaultsAndShortFilesFailWithTheirMessages)
 {
-	for (const Failure& c : FAILURES)
-	{
-		SCOPED_TRACE(c.file);
-		EXPECT_EQ(withName(c.message, fixture(c.file)), fixtureFailure(c.file, ImageReader::KIND_TGA));
-	}
+    for (const Failure& c : FAILURES)
+    {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(withName(c.message, fixture(c.file)), fixtureFailure(c.file, ImageReader::KIND_TGA));
+    }
 }
 
 } // namespace

@@ -79,8 +79,16 @@ TEST_F(AppDataStream, SkipIsGenericAndSeekIsPlain)
 TEST_F(AppDataStream, NamesThatLeaveTheFolderAreRefused)
 {
     const char* refused[] = {
-        "/etc/passwd", "\\x.lua", "c:/x.lua", "C:x.lua", "..", "../x.lua", "..\\x.lua", "a/../../x.lua",
-        "a/b/../../../product2/x.lua", "../../publisher/product/x.lua",
+        "/etc/passwd",
+        "\\x.lua",
+        "c:/x.lua",
+        "C:x.lua",
+        "..",
+        "../x.lua",
+        "..\\x.lua",
+        "a/../../x.lua",
+        "a/b/../../../product2/x.lua",
+        "../../publisher/product/x.lua",
     };
     for (const char* name : refused)
     {
@@ -93,7 +101,7 @@ TEST_F(AppDataStream, NamesThatLeaveTheFolderAreRefused)
         {
             EXPECT_EQ("Failed to open " + std::string(name) +
                           " for writing, the name leads outside the application-data folder",
-                messageOf(e));
+                      messageOf(e));
         }
         try
         {
@@ -103,7 +111,7 @@ TEST_F(AppDataStream, NamesThatLeaveTheFolderAreRefused)
         catch (const io::IOException& e)
         {
             EXPECT_EQ("Failed to open " + std::string(name) + ", the name leads outside the application-data folder",
-                messageOf(e));
+                      messageOf(e));
         }
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("share/publisher/x.lua")));
@@ -174,7 +182,7 @@ TEST_F(AppDataStream, OpenReadAndWriteErrors)
     catch (const io::IOException& e)
     {
         EXPECT_EQ("Failed to open " + folder + "/no/such/file.lua for writing, with errno " + std::to_string(ENOENT),
-            messageOf(e));
+                  messageOf(e));
     }
 
     std::filesystem::create_directories(folder + "/sub");

@@ -19,8 +19,8 @@ namespace
 class ScriptedStream : public io::InputStream
 {
 public:
-    ScriptedStream(std::string content, int announced, int step)
-        : m_content(std::move(content)), m_announced(announced), m_step(step)
+    ScriptedStream(std::string content, int announced, int step) :
+        m_content(std::move(content)), m_announced(announced), m_step(step)
     {
     }
 
@@ -58,7 +58,7 @@ TEST(ByteArrayInputStream, ReadSkipAndSeekStayInsideTheData)
     const struct
     {
         std::vector<std::tuple<Op, int, int, int>> steps; // op, argument, whence, expected result
-        int available;                                     // afterwards
+        int available;                                    // afterwards
         const char* lastRead;
     } cases[] = {
         {{{READ, 10, 0, 5}, {READ, 10, 0, 0}}, 0, ""},

@@ -34,11 +34,11 @@ TEST(DataInputStream, NumberVectors)
         {std::string("\x12\x34\x56\x78", 4), [](io::DataInputStream& in) { return in.readInt(); }, 0x12345678, 4},
         {std::string("\x3F\x80\x00\x00", 4), [](io::DataInputStream& in) { return in.readFloat(); }, 1.0, 4},
         {std::string("\xC0\x49\x0F\xDB", 4), [](io::DataInputStream& in) { return in.readFloat(); },
-            static_cast<double>(-3.14159274f), 4},
+         static_cast<double>(-3.14159274f), 4},
         {std::string("\x3F\xF0\x00\x00\x00\x00\x00\x00", 8), [](io::DataInputStream& in) { return in.readDouble(); },
-            1.0, 8},
-        {std::string("\x40\x09\x21\xFB\x54\x44\x2D\x18", 8),
-            [](io::DataInputStream& in) { return in.readDouble(); }, 3.141592653589793, 8},
+         1.0, 8},
+        {std::string("\x40\x09\x21\xFB\x54\x44\x2D\x18", 8), [](io::DataInputStream& in) { return in.readDouble(); },
+         3.141592653589793, 8},
         {"\x80", [](io::DataInputStream& in) { return in.readByte(); }, -128, 1},
         {"\x80", [](io::DataInputStream& in) { return in.readUnsignedByte(); }, 128, 1},
         {"\x02", [](io::DataInputStream& in) { return in.readBoolean(); }, 1, 1},
@@ -65,9 +65,16 @@ TEST(DataInputStream, Strings)
         std::string bytes;
         std::string text;
     } cases[] = {
-        {std::string("\x00\x03" "abc", 5), "abc"},
+        {std::string("\x00\x03"
+                     "abc",
+                     5),
+         "abc"},
         {std::string("\x00\x00", 2), ""},
-        {std::string("\x00\x03" "A\xFF" "B", 5), "AB"},
+        {std::string("\x00\x03"
+                     "A\xFF"
+                     "B",
+                     5),
+         "AB"},
         {std::string("\x00\x02\xC3\xA9", 4), "\xC3\xA9"},
         {std::string("\x00\x04\xF0\x9F\x98\x80", 6), "\xF0\x9F\x98\x80"},
     };
@@ -98,7 +105,9 @@ TEST(DataInputStream, Strings)
 
 TEST(DataInputStream, StringIntoBuffer)
 {
-    std::string data("\x00\x03" "abc", 5);
+    std::string data("\x00\x03"
+                     "abc",
+                     5);
     {
         io::ByteArrayInputStream bytes(data.data(), 5);
         io::DataInputStream in(bytes);
@@ -133,24 +142,30 @@ TEST(DataInputStream, FailuresNameTheSource)
         int consumed;
     } cases[] = {
         {std::string("\x80\x00", 2), [](io::DataInputStream& in) { in.readUTF(); }, "Invalid UTF-8 data in {0}.", 2},
-        {"\xFF\xFF", [](io::DataInputStream& in) {
+        {"\xFF\xFF",
+         [](io::DataInputStream& in)
+         {
              char b[8];
              in.readUTF(b, 8);
          },
-            "Invalid UTF-8 data in {0}.", 2},
+         "Invalid UTF-8 data in {0}.", 2},
         {"ab", [](io::DataInputStream& in) { in.readInt(); }, "Unexpected end of file in {0}.", 2},
         {"", [](io::DataInputStream& in) { in.readByte(); }, "Unexpected end of file in {0}.", 0},
         {"abcdefg", [](io::DataInputStream& in) { in.readDouble(); }, "Unexpected end of file in {0}.", 7},
-        {std::string("\x00\x05" "abc", 5), [](io::DataInputStream& in) { in.readUTF(); },
-            "Unexpected end of file in {0}.", 5},
+        {std::string("\x00\x05"
+                     "abc",
+                     5),
+         [](io::DataInputStream& in) { in.readUTF(); }, "Unexpected end of file in {0}.", 5},
         {"x", [](io::DataInputStream& in) { in.readShort(); }, "Unexpected end of file in {0}.", 1},
         // A count from a damaged file: no allocation for what is not there.
         {"abcde", [](io::DataInputStream& in) { in.readString(2000000000); }, "Unexpected end of file in {0}.", 5},
-        {"abc", [](io::DataInputStream& in) {
+        {"abc",
+         [](io::DataInputStream& in)
+         {
              char b[4];
              in.readFully(b, -1);
          },
-            "Unexpected end of file in {0}.", 0},
+         "Unexpected end of file in {0}.", 0},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {

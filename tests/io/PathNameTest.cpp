@@ -47,29 +47,25 @@ TEST_P(PathNameCases, JoinsNormalisesAndSplits)
     EXPECT_STREQ(c.base, path.getBaseName().c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PathNameCases,
+INSTANTIATE_TEST_SUITE_P(
+    Table, PathNameCases,
     ::testing::Values(
         PathCase{"data\\images", "logo.PNG", "data/images/logo.PNG", "", "data/images/", "logo", ".PNG"},
         PathCase{"c:\\game", "\\save.lua", "c:/game/save.lua", "c:", "/game/", "save", ".lua"},
         PathCase{"dir/", "/x.lua", "dir/x.lua", "", "dir/", "x", ".lua"},
-        PathCase{"", "/x.lua", "/x.lua", "", "/", "x", ".lua"},
-        PathCase{"a", "", "a/", "", "a/", "", ""},
+        PathCase{"", "/x.lua", "/x.lua", "", "/", "x", ".lua"}, PathCase{"a", "", "a/", "", "a/", "", ""},
         PathCase{nullptr, "a/b/../../c", "c", "", "", "c", ""},
         PathCase{nullptr, "a/../../c", "../c", "", "../", "c", ""},
         PathCase{nullptr, "../x", "../x", "", "../", "x", ""},
         PathCase{nullptr, "../a/../b", "../a/../b", "", "../a/../", "b", ""},
         PathCase{nullptr, "dir/sub/../x", "dir/x", "", "dir/", "x", ""},
-        PathCase{"dir/sub", "../x", "dir/x", "", "dir/", "x", ""},
-        PathCase{nullptr, "a/./b", "a/b", "", "a/", "b", ""},
-        PathCase{nullptr, "./x", "x", "", "", "x", ""},
-        PathCase{nullptr, "x./y", "y", "", "", "y", ""},
-        PathCase{nullptr, "p/ab../x", "x", "", "", "x", ""},
-        PathCase{nullptr, "a/..", "a/..", "", "a/", ".", "."},
+        PathCase{"dir/sub", "../x", "dir/x", "", "dir/", "x", ""}, PathCase{nullptr, "a/./b", "a/b", "", "a/", "b", ""},
+        PathCase{nullptr, "./x", "x", "", "", "x", ""}, PathCase{nullptr, "x./y", "y", "", "", "y", ""},
+        PathCase{nullptr, "p/ab../x", "x", "", "", "x", ""}, PathCase{nullptr, "a/..", "a/..", "", "a/", ".", "."},
         PathCase{nullptr, "a/.", "a/.", "", "a/", "", "."},
         PathCase{nullptr, "archive.tar.gz", "archive.tar.gz", "", "", "archive.tar", ".gz"},
         PathCase{nullptr, ".hidden", ".hidden", "", "", "", ".hidden"},
-        PathCase{nullptr, "c:x:y/z", "c:x:y/z", "c:", "x:y/", "z", ""},
-        PathCase{nullptr, "", "", "", "", "", ""}));
+        PathCase{nullptr, "c:x:y/z", "c:x:y/z", "c:", "x:y/", "z", ""}, PathCase{nullptr, "", "", "", "", "", ""}));
 
 TEST(PathName, DefaultIsEmpty)
 {
@@ -88,11 +84,7 @@ TEST(PathName, Parent)
         const char* path;
         const char* parent;
     } cases[] = {
-        {"a/b/c.txt", "a/b"},
-        {"a/b/", "a"},
-        {"c.txt", ""},
-        {"/x", ""},
-        {"c:/game/save.lua", "c:/game"},
+        {"a/b/c.txt", "a/b"}, {"a/b/", "a"}, {"c.txt", ""}, {"/x", ""}, {"c:/game/save.lua", "c:/game"},
     };
     for (const auto& c : cases)
     {
@@ -164,8 +156,7 @@ TEST(PathName, BufferBudgetIsTheRealLimit)
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Path name buffer overflow, 502 bytes. Initial path name was \"" + longest + "\".",
-            messageOf(e));
+        EXPECT_EQ("Path name buffer overflow, 502 bytes. Initial path name was \"" + longest + "\".", messageOf(e));
     }
 
     // A name with a dot is split in two even when the base name is empty, so
@@ -178,8 +169,7 @@ TEST(PathName, BufferBudgetIsTheRealLimit)
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Path name buffer overflow, 501 bytes. Initial path name was \"" + dotted + "\".",
-            messageOf(e));
+        EXPECT_EQ("Path name buffer overflow, 501 bytes. Initial path name was \"" + dotted + "\".", messageOf(e));
     }
 
     // Drive, directory, base name and extension each add a terminator.
@@ -204,9 +194,9 @@ TEST(FileType, CodesFromTheLastThreeLetters)
         const char* name;
         int code;
     } cases[] = {
-        {"logo.PNG", 6}, {"x.png", 6}, {".png", 0}, {"photo.JPEG", 0}, {"xxbmp", 1}, {"a.bmp", 1}, {"a.tga", 2},
-        {"a.jpg", 3}, {"a.dds", 4}, {"a.psd", 5}, {"a.pcx", 7}, {"a.pnm", 8}, {"a.gif", 9}, {"a.tif", 10},
-        {"a.ntx", 11}, {"a.pvr", 12}, {"a.WAV", 13}, {"a.mp3", 14}, {"a.hgr", 15}, {"a.txt", 0}, {"", 0},
+        {"logo.PNG", 6}, {"x.png", 6},  {".png", 0},   {"photo.JPEG", 0}, {"xxbmp", 1},  {"a.bmp", 1}, {"a.tga", 2},
+        {"a.jpg", 3},    {"a.dds", 4},  {"a.psd", 5},  {"a.pcx", 7},      {"a.pnm", 8},  {"a.gif", 9}, {"a.tif", 10},
+        {"a.ntx", 11},   {"a.pvr", 12}, {"a.WAV", 13}, {"a.mp3", 14},     {"a.hgr", 15}, {"a.txt", 0}, {"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.code, io::getFileType(c.name)) << c.name;

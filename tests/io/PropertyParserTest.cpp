@@ -86,7 +86,7 @@ TEST(PropertyParser, MissingEqualsNamesKeyLineSetAndText)
         {
             EXPECT_EQ("Missing \"" + std::string(c.key) + "=<value>\" on line " + std::to_string(c.line) +
                           " of property set \"fire\":\n" + c.shownText,
-                messageOf(e));
+                      messageOf(e));
         }
     }
 
@@ -144,7 +144,7 @@ TEST(PropertyParser, TypedQueries)
                  "word = abc\nbad = .x\nbadexp = 1ex\nhuge = 1e30\nbig = 3e9\nwhole = 2.0\n"
                  "max = 2147483647\nmin = -2147483648\n"
                  "empty =\n",
-        "fire");
+                 "fire");
 
     EXPECT_FLOAT_EQ(9.8f, parser.getNumber("gravity"));
     EXPECT_TRUE(parser.getBoolean("yes"));

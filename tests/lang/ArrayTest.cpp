@@ -72,10 +72,9 @@ TEST(Array, SetCapacityTakesTheLargerOfDoubleAndRequest)
         int expected;
     };
     const Case cases[] = {
-        {8, 100, 100}, // the request wins
-        {8, 5, 16},    // growth never stays put: at least double
-        {8, 16, 16},
-        {0, 3, 8},     // 32 bytes of ints
+        {8, 100, 100},            // the request wins
+        {8, 5, 16},               // growth never stays put: at least double
+        {8, 16, 16},   {0, 3, 8}, // 32 bytes of ints
         {0, 0, 8},
     };
     for (const Case& c : cases)

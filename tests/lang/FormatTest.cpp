@@ -56,7 +56,7 @@ TEST(Format, RendersPlaceholdersEscapesAndNumbers)
         {Format("brace } alone"), "brace } alone"},
         {Format("\\{0}", 1), "{0}"},
         {Format("WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x{0,x}", 255),
-            "WAV was not PCM! RIFF AudioEncoding TwoCC value: 0xff"},
+         "WAV was not PCM! RIFF AudioEncoding TwoCC value: 0xff"},
         {Format("{0,X}", 48879), "BEEF"},
         {Format("{0,0.00}", 3.14159), "3.14"},
         {Format("{0,#.##}", 2), "2.00"},
@@ -64,12 +64,12 @@ TEST(Format, RendersPlaceholdersEscapesAndNumbers)
         {Format("{0}", 1234567), "1.23457e+06"},
         {Format("{0}", 42), "42"},
         {Format("{1}{0}", "a", "b"), "ba"},
-        {Format("{10}", "a", 2.6), "3"},  // argument 1 with the number format "0"
+        {Format("{10}", "a", 2.6), "3"}, // argument 1 with the number format "0"
         {Format("{0,000}", 7), "007"},
         {Format("{0,d}", -3.9), "-3"},
-        {Format("{0,0.0d}", 7.9), "7"},   // an integer letter decides alone
+        {Format("{0,0.0d}", 7.9), "7"}, // an integer letter decides alone
         {Format("{0,i}", 12.5), "12"},
-        {Format("{0,#}", 2.5), "2"},      // fixed-point, no decimals
+        {Format("{0,#}", 2.5), "2"},       // fixed-point, no decimals
         {Format("{0,abc}", 0.25), "0.25"}, // nothing that counts: general form
         {Format("Failed to open {0} with errno {1}", lang::String("a.txt"), 2), "Failed to open a.txt with errno 2"},
         {Format("{0}{1}{2}{3}", 1, "-", 2u, 3LL), "1-23"},
@@ -88,15 +88,9 @@ TEST(Format, IntegerConversionsClampOutsideThe32BitRange)
         const char* expected;
     };
     const Case cases[] = {
-        {1e12, "{0,d}", "2147483647"},
-        {-1e12, "{0,d}", "-2147483648"},
-        {4294967295.0, "{0,x}", "7fffffff"},
-        {-1.0, "{0,x}", "ffffffff"},
-        {-1e30, "{0,X}", "80000000"},
-        {2147483647.9, "{0,i}", "2147483647"},
-        {std::nan(""), "{0,d}", "0"},
-        {HUGE_VAL, "{0,d}", "2147483647"},
-        {-HUGE_VAL, "{0,x}", "80000000"},
+        {1e12, "{0,d}", "2147483647"}, {-1e12, "{0,d}", "-2147483648"},   {4294967295.0, "{0,x}", "7fffffff"},
+        {-1.0, "{0,x}", "ffffffff"},   {-1e30, "{0,X}", "80000000"},      {2147483647.9, "{0,i}", "2147483647"},
+        {std::nan(""), "{0,d}", "0"},  {HUGE_VAL, "{0,d}", "2147483647"}, {-HUGE_VAL, "{0,x}", "80000000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, render(Format(c.spec, c.value))) << c.spec << " " << c.value;

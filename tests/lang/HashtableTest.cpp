@@ -61,8 +61,8 @@ TEST(Hashtable, BucketCountsFollowThePrimeTable)
         int next;
     };
     const Case cases[] = {
-        {-5, 37}, {0, 37}, {36, 37}, {37, 67}, {100, 131}, {131, 257}, {65543, 129403},
-        {129402, 129403}, {129403, 258807}, {200000, 329403},
+        {-5, 37},   {0, 37},         {36, 37},         {37, 67},         {100, 131},
+        {131, 257}, {65543, 129403}, {129402, 129403}, {129403, 258807}, {200000, 329403},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.next, IntTable::nextBucketCount(c.n)) << c.n;
@@ -225,7 +225,7 @@ TEST(Hashtable, GetOfAMissingKeyLeavesAVacantEntryThatLaterInsertionsReuse)
 {
     IntTable t;
     t[1] = 1;
-    t[38] = 2; // chain: 1, 38
+    t[38] = 2;               // chain: 1, 38
     EXPECT_EQ(0, t.get(75)); // leaves a vacant node after the head: 1, (75), 38
     EXPECT_EQ(2, t.size());
     t.clear();
@@ -372,7 +372,8 @@ TEST(Hashtable, BehavesLikeAMapUnderRandomOperations)
             {
                 std::map<std::string, int> seen;
                 for (StringTable::Iterator it(table); it.next();)
-                    ASSERT_TRUE(seen.emplace(it.key().c_str(), it.value()).second) << "visited twice: " << it.key().c_str();
+                    ASSERT_TRUE(seen.emplace(it.key().c_str(), it.value()).second)
+                        << "visited twice: " << it.key().c_str();
                 ASSERT_EQ(model, seen) << step;
                 std::map<uint32_t, int> seenNumbers;
                 for (IntTable::Iterator it(numbers); it.next();)

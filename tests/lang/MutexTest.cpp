@@ -10,9 +10,9 @@
 
 #include <atomic>
 
+using lang::makeFunc;
 using lang::Mutex;
 using lang::Thread;
-using lang::makeFunc;
 
 namespace
 {

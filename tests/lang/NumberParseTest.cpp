@@ -49,7 +49,7 @@ TEST(Double, ScansNumbers)
         {"-.;", 0, 2, 623},
         {"1ex", 0, 2, 648},
         {"1e+x", 0, 3, 648},
-        {"1e", 1, 1, 0},  // an exponent cut off by the end of the text is left out
+        {"1e", 1, 1, 0}, // an exponent cut off by the end of the text is left out
         {"1e-", 1, 2, 0},
         {"1e400", inf, 4, 0},
         {"-1e400", -inf, 5, 0},
@@ -156,12 +156,8 @@ TEST(Strlcat, AppendsWhatFits)
         bool complete;
     };
     const Case cases[] = {
-        {"ab", "xyz", 4, "abx", false},
-        {"ab", "xyz", 6, "abxyz", true},
-        {"ab", "xyz", 5, "abxy", false},
-        {"ab", "", 3, "ab", true},
-        {"ab", "x", 3, "ab", false},
-        {"", "xyz", 1, "", false},
+        {"ab", "xyz", 4, "abx", false}, {"ab", "xyz", 6, "abxyz", true}, {"ab", "xyz", 5, "abxy", false},
+        {"ab", "", 3, "ab", true},      {"ab", "x", 3, "ab", false},     {"", "xyz", 1, "", false},
     };
     for (const Case& c : cases)
     {

@@ -45,14 +45,23 @@ TEST(StringConversion, DecodesToUTF8AndDropsWhatCannotBeDecoded)
         {"overlong UTF-8", UTFConverter::KIND_UTF8, {0x41, 0xC0, 0x80, 0x42}, "AB"},
         {"cut UTF-8", UTFConverter::KIND_UTF8, {0x41, 0xE2, 0x82}, "A"},
         {"single byte", UTFConverter::KIND_SINGLE_BYTE, {0x63, 0x61, 0x66, 0xE9}, "caf\xC3\xA9"},
-        {"UTF-16LE", UTFConverter::KIND_UTF16LE, {0x41, 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE},
+        {"UTF-16LE",
+         UTFConverter::KIND_UTF16LE,
+         {0x41, 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE},
          "A\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"UTF-16BE", UTFConverter::KIND_UTF16BE, {0x00, 0x41, 0x20, 0xAC}, "A\xE2\x82\xAC"},
         // The unpaired high surrogate goes as a whole unit: the stream stays in step.
         {"unpaired high surrogate", UTFConverter::KIND_UTF16LE, {0x3D, 0xD8, 0x42, 0x00, 0x43, 0x00}, "BC"},
         {"odd last byte", UTFConverter::KIND_UTF16LE, {0x41, 0x00, 0x42}, "A"},
-        {"UTF-32BE", UTFConverter::KIND_UTF32BE, {0x00, 0x01, 0xF6, 0x00, 0x00, 0x00, 0x00, 0x41}, "\xF0\x9F\x98\x80" "A"},
-        {"UTF-32 too large for UTF-8", UTFConverter::KIND_UTF32LE, {0x00, 0x00, 0x00, 0x7F, 0x41, 0x00, 0x00, 0x00}, "A"},
+        {"UTF-32BE",
+         UTFConverter::KIND_UTF32BE,
+         {0x00, 0x01, 0xF6, 0x00, 0x00, 0x00, 0x00, 0x41},
+         "\xF0\x9F\x98\x80"
+         "A"},
+        {"UTF-32 too large for UTF-8",
+         UTFConverter::KIND_UTF32LE,
+         {0x00, 0x00, 0x00, 0x7F, 0x41, 0x00, 0x00, 0x00},
+         "A"},
         {"unknown kind", 3, {0x41, 0x42}, ""},
         {"nothing", UTFConverter::KIND_UTF8, {}, ""},
     };
@@ -68,7 +77,8 @@ TEST(StringConversion, DecodesToUTF8AndDropsWhatCannotBeDecoded)
 
 TEST(StringConversion, GetBytesMeasuresAndFillsWithoutATerminator)
 {
-    String s("A\xE2\x82\xAC\xFF" "B"); // the stray 0xFF is skipped
+    String s("A\xE2\x82\xAC\xFF"
+             "B"); // the stray 0xFF is skipped
     UTFConverter utf16(UTFConverter::KIND_UTF16BE);
     EXPECT_EQ(6, s.getBytes(nullptr, 0, utf16));
 

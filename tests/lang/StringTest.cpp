@@ -61,17 +61,16 @@ TEST(String, GrowthCapacities)
 {
     struct Case
     {
-        int start;   // capacity reached first
+        int start; // capacity reached first
         int request;
         int expected;
     };
     const Case cases[] = {
-        {15, 16, 22},   // inline to heap: 15 + 7
-        {22, 23, 33},   // heap: half again
-        {22, 100, 100}, // the request wins when larger
-        {33, 34, 49},
-        {15, 15, 15},   // already fits: no change
-        {22, 10, 22},   // capacity never shrinks
+        {15, 16, 22},                 // inline to heap: 15 + 7
+        {22, 23, 33},                 // heap: half again
+        {22, 100, 100},               // the request wins when larger
+        {33, 34, 49},   {15, 15, 15}, // already fits: no change
+        {22, 10, 22},                 // capacity never shrinks
     };
     for (const Case& c : cases)
     {
@@ -98,8 +97,7 @@ TEST(String, RepeatedAppendsFollowTheGrowthRule)
         expected += 'x';
         if (s.capacity() != lastCapacity)
         {
-            EXPECT_EQ(lastCapacity + lastCapacity / 2 > i + 1 ? lastCapacity + lastCapacity / 2 : i + 1,
-                s.capacity());
+            EXPECT_EQ(lastCapacity + lastCapacity / 2 > i + 1 ? lastCapacity + lastCapacity / 2 : i + 1, s.capacity());
             lastCapacity = s.capacity();
         }
     }
@@ -232,9 +230,14 @@ TEST(String, IndexOfAndLastIndexOf)
 
 TEST(String, CaseMappingTouchesOnlyAscii)
 {
-    const String s("Stra\xC3\x9F" "e 1-Z");
-    EXPECT_EQ("STRA\xC3\x9F" "E 1-Z", bytes(s.toUpperCase()));
-    EXPECT_EQ("stra\xC3\x9F" "e 1-z", bytes(s.toLowerCase()));
+    const String s("Stra\xC3\x9F"
+                   "e 1-Z");
+    EXPECT_EQ("STRA\xC3\x9F"
+              "E 1-Z",
+              bytes(s.toUpperCase()));
+    EXPECT_EQ("stra\xC3\x9F"
+              "e 1-z",
+              bytes(s.toLowerCase()));
     EXPECT_EQ("a/b/c/", bytes(String("a\\b/c\\").replaceBackslashes()));
 }
 
@@ -308,7 +311,7 @@ TEST(String, FromUTF16)
         {u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC"},
         {u"\U0001F600", "\xF0\x9F\x98\x80"},
         {std::u16string(1, char16_t(0xDC00)), "\xED\xB0\x80"}, // a lone low surrogate is kept
-        {std::u16string(u"x") + char16_t(0xD83D), "x"},         // a cut pair is dropped
+        {std::u16string(u"x") + char16_t(0xD83D), "x"},        // a cut pair is dropped
         // A high surrogate pairs only with a following low one; alone it is
         // dropped and the unit after it kept.
         {std::u16string(1, char16_t(0xD83D)) + u"A", "A"},

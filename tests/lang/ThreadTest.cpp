@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 using lang::Func;
-using lang::Thread;
 using lang::makeFunc;
+using lang::Thread;
 
 namespace
 {

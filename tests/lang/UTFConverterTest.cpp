@@ -207,7 +207,8 @@ TEST(UTFConverter, EveryDecodedUTF8SequenceIsTheOneCanonicalSpelling)
     // forms and no foreign continuation bytes slip through. All 1- and 2-byte
     // inputs, and all 3-byte inputs with a 3-byte lead.
     UTFConverter conv(UTF8);
-    auto check = [&](const uint8_t* bytes, int n) {
+    auto check = [&](const uint8_t* bytes, int n)
+    {
         int used = 0;
         int cp = 0;
         if (!conv.decode(bytes, bytes + n, used, cp))

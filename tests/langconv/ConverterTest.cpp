@@ -19,7 +19,8 @@ using namespace langconv_test;
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 const std::string banner = "\n"
                            " -----------------------------------------------------------------------------\n"
@@ -31,21 +32,29 @@ std::string usage(const std::string& name)
 {
     return " E R R O R !\n"
            "\n"
-           " Usage: " + name + " <switch> <dat_file> <text_file> <langID>\n"
+           " Usage: " +
+           name +
+           " <switch> <dat_file> <text_file> <langID>\n"
            "\n"
            " Examples:\n"
            "\n"
            " Export the english language to textfile:\n"
-           "   " + name + " EXP TEXTS_BASIC.dat english.txt en_EN\n"
+           "   " +
+           name +
+           " EXP TEXTS_BASIC.dat english.txt en_EN\n"
            "\n"
            " Import the english language from the given textfile:\n"
-           "   " + name + " IMP TEXTS_BASIC.dat english.txt en_EN\n"
+           "   " +
+           name +
+           " IMP TEXTS_BASIC.dat english.txt en_EN\n"
            "\n"
            " You can add new language section:\n"
-           "   " + name + " IMP TEXTS_BASIC.dat english.txt hu_HU\n";
+           "   " +
+           name + " IMP TEXTS_BASIC.dat english.txt hu_HU\n";
 }
 
-struct ConsoleRun {
+struct ConsoleRun
+{
     int exitCode = -1;
     std::string console;
     std::vector<unsigned> waits;
@@ -58,8 +67,8 @@ ConsoleRun run(const std::vector<std::string>& args)
         argv.push_back(arg.c_str());
     ConsoleRun result;
     std::ostringstream out;
-    result.exitCode = RunConverter(static_cast<int>(argv.size()), argv.data(), out,
-                                   [&](unsigned ms) { result.waits.push_back(ms); });
+    result.exitCode =
+        RunConverter(static_cast<int>(argv.size()), argv.data(), out, [&](unsigned ms) { result.waits.push_back(ms); });
     result.console = out.str();
     return result;
 }
@@ -87,7 +96,8 @@ TEST(Converter, UsageForEveryWrongCommandLine)
         {"/usr/local/bin/langconv", "IMP", dat, dir.file("missing.txt"), "en_EN"},
         {"/usr/local/bin/langconv", "EXP", dir.file("missing.dat"), dir.file("out.txt"), "en_EN"},
     };
-    for (const auto& args : cases) {
+    for (const auto& args : cases)
+    {
         const ConsoleRun result = run(args);
         EXPECT_EQ(result.exitCode, 1) << args.size();
         EXPECT_EQ(result.console, banner + usage("langconv")) << args.size();
@@ -110,13 +120,15 @@ TEST(Converter, ExportAndImportInAnyCase)
     dir.write("TEXTS_BASIC.dat", fixtureFile());
     const std::string dat = dir.file("TEXTS_BASIC.dat"), text = dir.file("english.txt");
 
-    for (const char* command : {"EXP", "exp", "eXp"}) {
+    for (const char* command : {"EXP", "exp", "eXp"})
+    {
         const ConsoleRun result = run({"langconv", command, dat, text, "en_EN", "ignored"});
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.console, banner + " O.K. Successfully exported!\n");
         EXPECT_EQ(result.waits, std::vector<unsigned>{2000});
     }
-    for (const char* command : {"IMP", "imp", "Imp"}) {
+    for (const char* command : {"IMP", "imp", "Imp"})
+    {
         const ConsoleRun result = run({"langconv", command, dat, text, "en_EN"});
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.console, banner + " O.K. Successfully Imported!\n");
@@ -133,14 +145,16 @@ TEST(Converter, ImportNamesTooLongTextsAndStillSucceeds)
     const ConsoleRun result = run({"langconv", "IMP", dir.file("TEXTS_BASIC.dat"), dir.file("in.txt"), "hu_HU"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.console, banner + " Text too long (32000 bytes or more), old text kept for id: HELP\n"
-                                  " O.K. Successfully Imported!\n");
+                                       " O.K. Successfully Imported!\n");
     EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), fixtureFile());
 }
 
 #ifdef LANGCONV_EXECUTABLE
-namespace {
+namespace
+{
 
-struct ChildRun {
+struct ChildRun
+{
     int exitCode = -1;
     std::string console;
     double seconds = 0;

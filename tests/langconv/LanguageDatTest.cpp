@@ -12,9 +12,13 @@
 using namespace langconv;
 using namespace langconv_test;
 
-namespace {
+namespace
+{
 
-std::string str(const Quillstorm_RWStringType& value) { return value.bytes; }
+std::string str(const Quillstorm_RWStringType& value)
+{
+    return value.bytes;
+}
 
 } // namespace
 
@@ -46,9 +50,11 @@ TEST(LanguageDat, ParsesEveryFieldOfTheFixture)
 
     ASSERT_EQ(dat.blocks.size(), 2u);
     const auto languages = fixtureLanguages();
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i)
+    {
         ASSERT_EQ(dat.blocks[i].texts.size(), 4u);
-        for (std::size_t j = 0; j < 4; ++j) {
+        for (std::size_t j = 0; j < 4; ++j)
+        {
             EXPECT_EQ(str(dat.blocks[i].texts[j]), languages[i].texts[j]);
             EXPECT_TRUE(dat.blocks[i].texts[j].isSound());
         }
@@ -93,7 +99,8 @@ TEST(LanguageDat, AFileWithoutLanguagesParses)
     EXPECT_EQ(BuildLanguageDat(dat), bytes);
 }
 
-struct BrokenLayout {
+struct BrokenLayout
+{
     const char* name;
     std::function<void(TArrayOfByte&, const FixtureLayout&)> breakIt;
 };
@@ -103,7 +110,8 @@ TEST(LanguageDat, RefusesEveryBrokenLayout)
     const std::vector<BrokenLayout> cases = {
         {"a byte too long", [](TArrayOfByte& b, const FixtureLayout&) { b.push_back(0); }},
         {"a byte too long with sizes raised",
-         [](TArrayOfByte& b, const FixtureLayout&) {
+         [](TArrayOfByte& b, const FixtureLayout&)
+         {
              b.push_back(0);
              putU32(b, 4, getU32(b, 4) + 1);
              putU32(b, 12, getU32(b, 12) + 1);
@@ -134,19 +142,26 @@ TEST(LanguageDat, RefusesEveryBrokenLayout)
          [](TArrayOfByte& b, const FixtureLayout& at) { b[at.lastStringLength + 1] += 1; }},
         {"LDAT count one too large", [](TArrayOfByte& b, const FixtureLayout&) { b[27] += 1; }},
         {"a language block missing",
-         [](TArrayOfByte& b, const FixtureLayout& at) {
+         [](TArrayOfByte& b, const FixtureLayout& at)
+         {
              const std::uint32_t cut = static_cast<std::uint32_t>(b.size() - at.txgpTag[1]);
              b.resize(at.txgpTag[1]);
              putU32(b, 4, getU32(b, 4) - cut);
              putU32(b, 12, getU32(b, 12) - cut);
          }},
-        {"only the header", [](TArrayOfByte& b, const FixtureLayout&) { b.resize(8); putU32(b, 4, 0); }},
+        {"only the header",
+         [](TArrayOfByte& b, const FixtureLayout&)
+         {
+             b.resize(8);
+             putU32(b, 4, 0);
+         }},
         {"empty file", [](TArrayOfByte& b, const FixtureLayout&) { b.clear(); }},
     };
 
     FixtureLayout layout;
     const TArrayOfByte good = fixtureFile(&layout);
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         TArrayOfByte bytes = good;
         c.breakIt(bytes, layout);
         Quillstorm_DAT_Type dat;

@@ -6,14 +6,17 @@
 #include <random>
 #include <stdexcept>
 
-namespace langconv_test {
+namespace langconv_test
+{
 
 ScratchDir::ScratchDir()
 {
     std::random_device seed;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
         auto candidate = std::filesystem::temp_directory_path() / ("langconv-test-" + std::to_string(seed()));
-        if (std::filesystem::create_directory(candidate)) {
+        if (std::filesystem::create_directory(candidate))
+        {
             path_ = candidate;
             return;
         }

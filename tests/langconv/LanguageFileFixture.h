@@ -10,24 +10,28 @@
 #include <string>
 #include <vector>
 
-namespace langconv_test {
+namespace langconv_test
+{
 
-struct FixtureLanguage {
+struct FixtureLanguage
+{
     std::string id;
     std::vector<std::string> texts;
 };
 
 // Where the fields of a fixture file lie, for tests that break one of them.
-struct FixtureLayout {
-    std::size_t ldatSize = 22;        // u32 size of "LDAT"
-    std::size_t lidsTag = 0;          // "LIDS"
+struct FixtureLayout
+{
+    std::size_t ldatSize = 22; // u32 size of "LDAT"
+    std::size_t lidsTag = 0;   // "LIDS"
     std::size_t lidsSize = 0;
     std::vector<std::size_t> txgpTag; // "TXGP" of each language
     std::vector<std::size_t> txgpSize;
     std::size_t lastStringLength = 0; // u16 length of the last string in the file
 };
 
-class FixtureWriter {
+class FixtureWriter
+{
 public:
     void bytes(const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
     void u16(std::uint32_t value)
@@ -59,8 +63,7 @@ public:
 };
 
 inline langconv::TArrayOfByte makeLanguageFile(const std::vector<FixtureLanguage>& languages,
-                                               const std::vector<std::string>& ids,
-                                               FixtureLayout* layout = nullptr)
+                                               const std::vector<std::string>& ids, FixtureLayout* layout = nullptr)
 {
     std::vector<std::string> languageIds;
     for (const auto& language : languages)
@@ -89,7 +92,8 @@ inline langconv::TArrayOfByte makeLanguageFile(const std::vector<FixtureLanguage
     w.u16(static_cast<std::uint32_t>(ids.size()));
     for (const auto& id : ids)
         w.string(id);
-    for (const auto& language : languages) {
+    for (const auto& language : languages)
+    {
         where.txgpTag.push_back(w.out.size());
         where.txgpSize.push_back(w.out.size() + 4);
         w.bytes("TXGP");
@@ -105,7 +109,10 @@ inline langconv::TArrayOfByte makeLanguageFile(const std::vector<FixtureLanguage
 
 // Two languages whose texts hold a line feed, a backslash, "=" and
 // multi-byte UTF-8, plus an empty text.
-inline std::vector<std::string> fixtureIds() { return {"MENU_PLAY", "MENU_QUIT", "HELP", "EMPTY"}; }
+inline std::vector<std::string> fixtureIds()
+{
+    return {"MENU_PLAY", "MENU_QUIT", "HELP", "EMPTY"};
+}
 
 inline std::vector<FixtureLanguage> fixtureLanguages()
 {
@@ -128,16 +135,23 @@ inline void putU32(langconv::TArrayOfByte& bytes, std::size_t at, std::uint32_t 
 
 inline std::uint32_t getU32(const langconv::TArrayOfByte& bytes, std::size_t at)
 {
-    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8
-        | bytes[at + 3];
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+           bytes[at + 3];
 }
 
-inline langconv::TArrayOfByte toBytes(const std::string& text) { return langconv::TArrayOfByte(text.begin(), text.end()); }
-inline std::string toText(const langconv::TArrayOfByte& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline langconv::TArrayOfByte toBytes(const std::string& text)
+{
+    return langconv::TArrayOfByte(text.begin(), text.end());
+}
+inline std::string toText(const langconv::TArrayOfByte& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // A fresh folder under the system's temporary folder, removed with its
 // contents at the end of the test.
-class ScratchDir {
+class ScratchDir
+{
 public:
     ScratchDir();
     ~ScratchDir();

@@ -9,7 +9,8 @@
 using namespace langconv;
 using namespace langconv_test;
 
-namespace {
+namespace
+{
 
 Quillstorm_DAT_Type parsedFixture()
 {
@@ -21,7 +22,8 @@ Quillstorm_DAT_Type parsedFixture()
 std::vector<std::string> texts(const Quillstorm_TXGP_blockType& block)
 {
     std::vector<std::string> out;
-    for (const auto& text : block.texts) {
+    for (const auto& text : block.texts)
+    {
         EXPECT_TRUE(text.isSound());
         out.push_back(text.bytes);
     }
@@ -102,7 +104,8 @@ TEST(LanguageText, EveryLineEndingGivesTheSameResult)
 TEST(LanguageText, MatchesKeysExactlyAndIgnoresOtherLines)
 {
     const std::vector<std::string> original = {"Play", "Quit = leave", "Line one\nLine two\\end", ""};
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string text;
         std::vector<std::string> expected;
@@ -143,9 +146,8 @@ TEST(LanguageText, RefusesTextsOf32000BytesAndNamesTheId)
     EXPECT_EQ(applied("MENU_PLAY=" + escaped + "b\n", &refused)[0], std::string(16000, 'A') + "b");
     EXPECT_TRUE(refused.empty());
 
-    const auto result = applied("MENU_PLAY=" + std::string(32000, 'a') + "\nMENU_QUIT=ok\nHELP=" + escaped
-                                    + escaped + "\n",
-                                &refused);
+    const auto result =
+        applied("MENU_PLAY=" + std::string(32000, 'a') + "\nMENU_QUIT=ok\nHELP=" + escaped + escaped + "\n", &refused);
     EXPECT_EQ(result[0], "Play");
     EXPECT_EQ(result[1], "ok");
     EXPECT_EQ(result[2], "Line one\nLine two\\end");

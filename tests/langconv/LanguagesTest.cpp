@@ -12,7 +12,8 @@
 using namespace langconv;
 using namespace langconv_test;
 
-namespace {
+namespace
+{
 
 const std::string enExport = "\xEF\xBB\xBF"
                              "MENU_PLAY=Play\r\n"
@@ -20,7 +21,8 @@ const std::string enExport = "\xEF\xBB\xBF"
                              "HELP=Line one\\0ALine two\\5Cend\r\n"
                              "EMPTY=\r\n";
 
-class LanguagesTest : public ::testing::Test {
+class LanguagesTest : public ::testing::Test
+{
 protected:
     void SetUp() override { dir.write("TEXTS_BASIC.dat", fixtureFile()); }
 
@@ -70,7 +72,8 @@ TEST_F(LanguagesTest, ExportWritesTheLanguageAsEscapedLines)
 TEST_F(LanguagesTest, ExportThenImportGivesAnIdenticalFile)
 {
     const TArrayOfByte original = dir.read("TEXTS_BASIC.dat");
-    for (const char* language : {"en_EN", "hu_HU"}) {
+    for (const char* language : {"en_EN", "hu_HU"})
+    {
         ASSERT_TRUE(exportTo(language, "round.txt"));
         ASSERT_TRUE(ImportLanguage(dat(), dir.file("round.txt"), language, console));
         EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), original) << language;
@@ -175,8 +178,8 @@ TEST_F(LanguagesTest, FailuresLeaveTheFilesAlone)
 
 TEST_F(LanguagesTest, ImportNamesEachIdWhoseTextIsTooLong)
 {
-    ASSERT_TRUE(importFrom("MENU_PLAY=" + std::string(32000, 'a') + "\nMENU_QUIT=" + std::string(31999, 'b') + "\n",
-                           "en_EN"));
+    ASSERT_TRUE(
+        importFrom("MENU_PLAY=" + std::string(32000, 'a') + "\nMENU_QUIT=" + std::string(31999, 'b') + "\n", "en_EN"));
     const Quillstorm_DAT_Type result = parsedDat();
     EXPECT_EQ(result.blocks[0].texts[0].bytes, "Play");
     EXPECT_EQ(result.blocks[0].texts[1].bytes, std::string(31999, 'b'));

@@ -5,9 +5,11 @@
 
 using namespace langconv;
 
-namespace {
+namespace
+{
 
-struct EscapeCase {
+struct EscapeCase
+{
     std::string plain;
     std::string escaped;
 };
@@ -28,7 +30,8 @@ TEST(TextEscape, EscapesControlBytesAndTheEscapeCharacterOnly)
         {"\x7f", "\x7f"},
         {"J\xC3\xA1t\xC3\xA9k \xF0\x9F\x98\x80", "J\xC3\xA1t\xC3\xA9k \xF0\x9F\x98\x80"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(EscapeText(c.plain), c.escaped) << c.escaped;
         EXPECT_EQ(UnescapeText(c.escaped), c.plain) << c.escaped;
     }
@@ -49,13 +52,17 @@ TEST(TextEscape, UnescapesWhatPeopleType)
         {"\x04", "\\z4"},
         {"\x40", "\\4z"},
         {"\xff", "\\ff"},
-        {"\x04", "\\4"},                       // one digit left at the end
-        {std::string("\0", 1), "\\"},          // a lone escape at the end
+        {"\x04", "\\4"},              // one digit left at the end
+        {std::string("\0", 1), "\\"}, // a lone escape at the end
         {std::string("ab\0", 3), "ab\\"},
         {"\\", "\\5c"},
-        {"\x5c" "5C", "\\5c5C"},
+        {"\x5c"
+         "5C",
+         "\\5c5C"},
         {"=", "\\3D"},
-        {"\x0a" "0", "\\0A0"},                 // only two digits are taken
+        {"\x0a"
+         "0",
+         "\\0A0"}, // only two digits are taken
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnescapeText(c.escaped), c.plain) << c.escaped;

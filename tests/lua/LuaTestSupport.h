@@ -17,23 +17,23 @@
 
 // Runs source text as a chunk of that name, in environment when one is given.
 inline void runLua(lua::LuaState& state, const std::string& source, const char* name = "=test",
-	lua::LuaTable* environment = nullptr)
+                   lua::LuaTable* environment = nullptr)
 {
-	io::ByteArrayInputStream in(source.data(), static_cast<int>(source.size()));
-	state.runChunk(environment, &in, static_cast<int>(source.size()), name);
+    io::ByteArrayInputStream in(source.data(), static_cast<int>(source.size()));
+    state.runChunk(environment, &in, static_cast<int>(source.size()), name);
 }
 
 // Tables held by the registry; a released reference leaves a number behind.
 inline int registryTables(lua_State* L)
 {
-	int count = 0;
-	lua_pushnil(L);
-	while (lua_next(L, LUA_REGISTRYINDEX))
-	{
-		count += lua_istable(L, -1) ? 1 : 0;
-		lua_pop(L, 1);
-	}
-	return count;
+    int count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX))
+    {
+        count += lua_istable(L, -1) ? 1 : 0;
+        lua_pop(L, 1);
+    }
+    return count;
 }
 
 #endif

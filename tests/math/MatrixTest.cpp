@@ -36,7 +36,7 @@ void expectRightHandedOrthonormal(const float3x3& m, float tolerance = 1e-5f)
     EXPECT_NEAR(0.f, v.dot(w), tolerance);
     expectNear(w, u.cross(v), tolerance);
 }
-}
+} // namespace
 
 TEST(Vector, CrossProductIsRightHanded)
 {
@@ -61,13 +61,16 @@ TEST(Normalize, UnitLengthOrZeroBelowSmallestNormal)
 
 TEST(Rotation, QuarterTurnsAboutEachAxis)
 {
-    struct Case { float3 axis; float3 from; float3 to; };
+    struct Case
+    {
+        float3 axis;
+        float3 from;
+        float3 to;
+    };
     const Case cases[] = {
-        {float3(0, 0, 2), float3(1, 0, 0), float3(0, 1, 0)},   // axis length does not matter
-        {float3(0, 0, 1), float3(0, 1, 0), float3(-1, 0, 0)},
-        {float3(1, 0, 0), float3(0, 1, 0), float3(0, 0, 1)},
-        {float3(0, 5, 0), float3(0, 0, 1), float3(1, 0, 0)},
-        {float3(0, 0, -1), float3(1, 0, 0), float3(0, -1, 0)},
+        {float3(0, 0, 2), float3(1, 0, 0), float3(0, 1, 0)}, // axis length does not matter
+        {float3(0, 0, 1), float3(0, 1, 0), float3(-1, 0, 0)}, {float3(1, 0, 0), float3(0, 1, 0), float3(0, 0, 1)},
+        {float3(0, 5, 0), float3(0, 0, 1), float3(1, 0, 0)},  {float3(0, 0, -1), float3(1, 0, 0), float3(0, -1, 0)},
     };
     for (const Case& c : cases)
     {
@@ -109,7 +112,12 @@ TEST(Matrix3, ProductIsRowTimesColumn)
 
 TEST(GenerateBasis, CandidatesInOrder)
 {
-    struct Case { float3 dir; float3 hint; float3 u; };
+    struct Case
+    {
+        float3 dir;
+        float3 hint;
+        float3 u;
+    };
     const Case cases[] = {
         // hint usable: u = normalize(hint x dir)
         {float3(0, 0, 1), float3(0, 1, 0), float3(1, 0, 0)},

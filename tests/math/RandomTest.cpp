@@ -51,7 +51,7 @@ void expectNear(const float3& expected, const float3& actual, float tolerance = 
 // Seed 11160's first two units (3714 and 29054 / 32768) sum to exactly 1: the
 // triangle's fold boundary, which folds.
 const unsigned SEEDS[] = {1u, 7u, 12345u, 0xdeadbeefu, 11160u};
-}
+} // namespace
 
 TEST(Random, UnitsComeFromTheSharedGenerator)
 {
@@ -175,8 +175,8 @@ TEST(Random, DrawOrderOfEveryFunction)
             basis.generateBasis(math::normalize(normal), float3(0, 1, 0));
             const float r = 1.f + (2.f - 1.f) * u[0] * u[0];
             const float t = TWO_PI * u[1];
-            const float3 expected = float3(1, 2, 3) + basis.getColumn(0) * (r * std::cos(t))
-                + basis.getColumn(1) * (r * std::sin(t));
+            const float3 expected =
+                float3(1, 2, 3) + basis.getColumn(0) * (r * std::cos(t)) + basis.getColumn(1) * (r * std::sin(t));
             brix_crt_srand(seed);
             expectNear(expected, math::randomPointInDisc(normal, float3(1, 2, 3), 2.f, 1.f));
             expectDrew(seed, 2);

@@ -52,11 +52,14 @@ std::string body(net::HttpFileInputStream& stream)
 class Http : public ::testing::Test
 {
 protected:
-    void SetUp() override { lang::setDebugSink([](void*, const char*) {}, nullptr); }
+    void SetUp() override
+    {
+        lang::setDebugSink([](void*, const char*) {}, nullptr);
+    }
     void TearDown() override { lang::setDebugSink(nullptr, nullptr); }
 
     std::unique_ptr<net::HttpFileInputStream> open(const LocalServer& server, const std::string& url,
-        const char* userAgent = "", int timeout = 5000)
+                                                   const char* userAgent = "", int timeout = 5000)
     {
         return std::unique_ptr<net::HttpFileInputStream>(
             new net::HttpFileInputStream(url.c_str(), userAgent, server.port(), timeout));
@@ -66,7 +69,8 @@ protected:
 // Answers one request with fixed bytes, then closes.
 std::function<void(int)> answer(const std::string& response, std::string* request = nullptr)
 {
-    return [response, request](int fd) {
+    return [response, request](int fd)
+    {
         std::string got = nettest::readRequest(fd);
         if (request)
             *request = got;
@@ -103,12 +107,15 @@ TEST(HttpUrl, NoPathIsRefused)
     lang::setDebugSink([](void*, const char*) {}, nullptr);
     for (const char* url : {"http://example", "example:80", ""})
     {
-        EXPECT_EQ(std::string("Missing filename in url ") + url, failureOf([&] {
-            lang::String host, path;
-            net::HttpFileInputStream::splitUrl(url, host, path);
-        }));
+        EXPECT_EQ(std::string("Missing filename in url ") + url, failureOf(
+                                                                     [&]
+                                                                     {
+                                                                         lang::String host, path;
+                                                                         net::HttpFileInputStream::splitUrl(url, host,
+                                                                                                            path);
+                                                                     }));
         EXPECT_EQ(std::string("Missing filename in url ") + url,
-            failureOf([&] { net::HttpFileInputStream stream(url, ""); }));
+                  failureOf([&] { net::HttpFileInputStream stream(url, ""); }));
     }
     lang::setDebugSink(nullptr, nullptr);
 }
@@ -116,10 +123,10 @@ TEST(HttpUrl, NoPathIsRefused)
 TEST(HttpRequest, ExactBytes)
 {
     EXPECT_STREQ("GET /list.json HTTP/1.1\r\nHost: example\r\nAccept: */*\r\nConnection: close\r\n\r\n",
-        net::HttpFileInputStream::buildRequest("example", "/list.json", "").c_str());
+                 net::HttpFileInputStream::buildRequest("example", "/list.json", "").c_str());
     EXPECT_STREQ("GET /a?b HTTP/1.1\r\nHost: h\r\nAccept: */*\r\nUser-Agent: Game/1.0\r\n"
                  "Connection: close\r\n\r\n",
-        net::HttpFileInputStream::buildRequest("h", "/a?b", "Game/1.0").c_str());
+                 net::HttpFileInputStream::buildRequest("h", "/a?b", "Game/1.0").c_str());
 }
 
 TEST_F(Http, ServerReceivesExactlyTheRequest)
@@ -179,16 +186,17 @@ TEST_P(Responses, GiveStatusLengthAndBody)
     EXPECT_STREQ("", stream->toString().c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Responses,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Responses,
     ::testing::Values(
         ResponseCase{"WithLength", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 200, 5, "hello"},
         ResponseCase{"WithoutLength", "HTTP/1.1 200 OK\r\nServer: t\r\n\r\nhello world", 200, -1, "hello world"},
         ResponseCase{"LowerCaseNameIsNotALength", "HTTP/1.1 200 OK\r\ncontent-length: 5\r\n\r\nhello", 200, -1,
-            "hello"},
-        ResponseCase{"LastLengthWins", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nhello",
-            200, 5, "hello"},
-        ResponseCase{"ErrorStatusStillGivesBody",
-            "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", 404, 9, "not found"},
+                     "hello"},
+        ResponseCase{"LastLengthWins", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nhello", 200, 5,
+                     "hello"},
+        ResponseCase{"ErrorStatusStillGivesBody", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", 404,
+                     9, "not found"},
         ResponseCase{"BodyEndsAtLength", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhello", 200, 2, "he"},
         ResponseCase{"ZeroLength", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 200, 0, ""},
         ResponseCase{"BlanksAroundLength", "HTTP/1.1 200 OK\r\nContent-Length: 4  \r\n\r\nbody", 200, 4, "body"},
@@ -196,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Responses,
         // The header comes off the socket byte by byte: a body that looks
         // like more header stays body.
         ResponseCase{"BodyLooksLikeHeader", "HTTP/1.1 200 OK\r\n\r\nContent-Length: 1\r\n\r\nrest", 200, -1,
-            "Content-Length: 1\r\n\r\nrest"}),
+                     "Content-Length: 1\r\n\r\nrest"}),
     [](const ::testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
 
 TEST(HttpHeader, ContentLengthLimitsAndForms)
@@ -210,21 +218,17 @@ TEST(HttpHeader, ContentLengthLimitsAndForms)
         int value;
         std::string failure;
     } cases[] = {
-        {"67108864", 67108864, ""},
-        {"67108865", 0, over},
-        {"99999999999999999999999", 0, over},
-        {"", 0, malformed},
-        {"abc", 0, malformed},
-        {"-1", 0, malformed},
+        {"67108864", 67108864, ""}, {"67108865", 0, over}, {"99999999999999999999999", 0, over},
+        {"", 0, malformed},         {"abc", 0, malformed}, {"-1", 0, malformed},
         {"12x", 0, malformed},
     };
     for (const Case& c : cases)
     {
         int status = 0, length = 0;
         std::string header = std::string("HTTP/1.1 200 OK\r\nContent-Length: ") + c.length + "\r\n\r\n";
-        EXPECT_EQ(c.failure, failureOf([&] {
-            net::HttpFileInputStream::parseHeader(header.c_str(), "u", status, length);
-        })) << c.length;
+        EXPECT_EQ(c.failure,
+                  failureOf([&] { net::HttpFileInputStream::parseHeader(header.c_str(), "u", status, length); }))
+            << c.length;
         if (c.failure.empty())
         {
             EXPECT_EQ(200, status);
@@ -238,7 +242,7 @@ TEST_F(Http, OverLongContentLengthIsRefusedAtOpen)
 {
     LocalServer server(answer("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n"));
     EXPECT_EQ("Content-Length from http://127.0.0.1/big is over the limit of 67108864 bytes",
-        failureOf([&] { open(server, server.url("/big")); }));
+              failureOf([&] { open(server, server.url("/big")); }));
 }
 
 TEST_F(Http, ShortBodyIsAReadError)
@@ -246,7 +250,7 @@ TEST_F(Http, ShortBodyIsAReadError)
     LocalServer server(answer("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"));
     auto stream = open(server, server.url("/short"));
     EXPECT_EQ("Connection closed after 3 of 10 body bytes from http://127.0.0.1/short",
-        failureOf([&] { body(*stream); }));
+              failureOf([&] { body(*stream); }));
 }
 
 TEST_F(Http, OversizedHeaderIsRefused)
@@ -257,7 +261,7 @@ TEST_F(Http, OversizedHeaderIsRefused)
         response += "X-Pad: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
     LocalServer server(answer(response));
     EXPECT_EQ("Response header from http://127.0.0.1/h is longer than 65536 bytes",
-        failureOf([&] { open(server, server.url("/h")); }));
+              failureOf([&] { open(server, server.url("/h")); }));
 }
 
 TEST_F(Http, HeaderJustUnderTheLimitIsTaken)
@@ -275,7 +279,7 @@ TEST_F(Http, HeaderCutShortIsRefused)
 {
     LocalServer server(answer("HTTP/1.1 200 OK\r\nContent-Le"));
     EXPECT_EQ("Connection closed in the response header from http://127.0.0.1/cut",
-        failureOf([&] { open(server, server.url("/cut")); }));
+              failureOf([&] { open(server, server.url("/cut")); }));
 }
 
 TEST_F(Http, BodyWithoutLengthIsBounded)
@@ -283,24 +287,28 @@ TEST_F(Http, BodyWithoutLengthIsBounded)
     const std::string header = "HTTP/1.1 200 OK\r\n\r\n";
     // The header goes out before the 64 MB body is even made, and the client
     // waits generously: on a loaded machine the body takes seconds to pass.
-    LocalServer server([&](int fd) {
-        nettest::readRequest(fd);
-        nettest::sendAll(fd, header);
-        nettest::sendAll(fd, std::string(net::HttpFileInputStream::MAX_BODY_BYTES + 10, 'z'));
-    });
+    LocalServer server(
+        [&](int fd)
+        {
+            nettest::readRequest(fd);
+            nettest::sendAll(fd, header);
+            nettest::sendAll(fd, std::string(net::HttpFileInputStream::MAX_BODY_BYTES + 10, 'z'));
+        });
     auto stream = open(server, server.url("/huge"), "", 60000);
     EXPECT_EQ("Response body from http://127.0.0.1/huge is longer than 67108864 bytes",
-        failureOf([&] { body(*stream); }));
+              failureOf([&] { body(*stream); }));
 }
 
 TEST_F(Http, SilentServerMakesTheReadFail)
 {
-    LocalServer server([](int fd) {
-        nettest::readRequest(fd);
-        nettest::waitForClientToClose(fd);
-    });
+    LocalServer server(
+        [](int fd)
+        {
+            nettest::readRequest(fd);
+            nettest::waitForClientToClose(fd);
+        });
     EXPECT_EQ("Receive failed, error: " + std::to_string(EAGAIN),
-        failureOf([&] { open(server, server.url("/quiet"), "", SHORT_TIMEOUT); }));
+              failureOf([&] { open(server, server.url("/quiet"), "", SHORT_TIMEOUT); }));
 }
 
 TEST_F(Http, RefusedConnection)
@@ -313,9 +321,8 @@ TEST_F(Http, RefusedConnection)
     ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
     socklen_t length = sizeof a;
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    EXPECT_EQ("Could not connect to host 127.0.0.1", failureOf([&] {
-        net::HttpFileInputStream stream("http://127.0.0.1/x", "", ntohs(a.sin_port), 5000);
-    }));
+    EXPECT_EQ("Could not connect to host 127.0.0.1",
+              failureOf([&] { net::HttpFileInputStream stream("http://127.0.0.1/x", "", ntohs(a.sin_port), 5000); }));
     close(fd);
 }
 
@@ -327,9 +334,9 @@ TEST_F(Http, UnresolvableHost)
 TEST_F(Http, LineBreaksCannotWriteHeaderLines)
 {
     EXPECT_EQ("Line break in url http://127.0.0.1/x\r\nEvil: 1",
-        failureOf([] { net::HttpFileInputStream stream("http://127.0.0.1/x\r\nEvil: 1", ""); }));
+              failureOf([] { net::HttpFileInputStream stream("http://127.0.0.1/x\r\nEvil: 1", ""); }));
     EXPECT_EQ("Line break in user agent a\nEvil: 1",
-        failureOf([] { net::HttpFileInputStream stream("http://127.0.0.1/x", "a\nEvil: 1"); }));
+              failureOf([] { net::HttpFileInputStream stream("http://127.0.0.1/x", "a\nEvil: 1"); }));
 }
 
 } // namespace

@@ -35,7 +35,10 @@ std::string failureOf(const std::function<void()>& f)
 class Inet : public ::testing::Test
 {
 protected:
-    void SetUp() override { lang::setDebugSink([](void*, const char*) {}, nullptr); }
+    void SetUp() override
+    {
+        lang::setDebugSink([](void*, const char*) {}, nullptr);
+    }
     void TearDown() override { lang::setDebugSink(nullptr, nullptr); }
 };
 
@@ -50,11 +53,13 @@ TEST_F(Inet, UnconnectedSocketRefusesUse)
 
 TEST_F(Inet, ReadFillsTheBufferAcrossPiecesUntilClose)
 {
-    nettest::LocalServer server([](int fd) {
-        nettest::sendAll(fd, "abc");
-        nettest::waitReadable(fd, 50);
-        nettest::sendAll(fd, "defg");
-    });
+    nettest::LocalServer server(
+        [](int fd)
+        {
+            nettest::sendAll(fd, "abc");
+            nettest::waitReadable(fd, 50);
+            nettest::sendAll(fd, "defg");
+        });
     net::InetStream stream;
     stream.connect("127.0.0.1", server.port(), 5000);
     EXPECT_TRUE(stream.socket().isConnected());
@@ -92,22 +97,26 @@ TEST_F(Inet, ConnectGivesUpAfterItsTimeOut)
 
 TEST_F(Inet, SendingToAGonePeerIsAnErrorNotASignal)
 {
-    nettest::LocalServer server([](int fd) {
-        linger reset{1, 0}; // close with a reset
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    });
+    nettest::LocalServer server(
+        [](int fd)
+        {
+            linger reset{1, 0}; // close with a reset
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        });
     net::InetStream stream;
     stream.connect("127.0.0.1", server.port(), 5000);
     char byte;
     EXPECT_EQ("Receive failed, error: " + std::to_string(ECONNRESET), failureOf([&] { stream.read(&byte, 1); }));
     // SIGPIPE would end the test program here instead.
-    std::string failure = failureOf([&] {
-        std::vector<char> block(4096, 'x');
-        for (int i = 0; i < 100; ++i)
-            stream.write(block.data(), static_cast<int>(block.size()));
-    });
+    std::string failure = failureOf(
+        [&]
+        {
+            std::vector<char> block(4096, 'x');
+            for (int i = 0; i < 100; ++i)
+                stream.write(block.data(), static_cast<int>(block.size()));
+        });
     EXPECT_TRUE(failure == "Send failed, error: " + std::to_string(EPIPE) ||
-        failure == "Send failed, error: " + std::to_string(ECONNRESET))
+                failure == "Send failed, error: " + std::to_string(ECONNRESET))
         << failure;
 }
 
@@ -116,15 +125,17 @@ TEST_F(Inet, StalledSendIsAnError)
     // The peer takes nothing: once the buffers are full the send times out
     // instead of returning with part of the data unsent.
     std::atomic<bool> done{false};
-    nettest::LocalServer server([&](int) {
-        for (int i = 0; i < 1000 && !done; ++i)
-            usleep(10000);
-    });
+    nettest::LocalServer server(
+        [&](int)
+        {
+            for (int i = 0; i < 1000 && !done; ++i)
+                usleep(10000);
+        });
     net::InetStream stream;
     stream.connect("127.0.0.1", server.port(), 300);
     std::vector<char> block(64 * 1024 * 1024, 'x');
     EXPECT_EQ("Send failed, error: " + std::to_string(EAGAIN),
-        failureOf([&] { stream.write(block.data(), static_cast<int>(block.size())); }));
+              failureOf([&] { stream.write(block.data(), static_cast<int>(block.size())); }));
     done = true;
 }
 

@@ -74,15 +74,17 @@ public:
         socklen_t length = sizeof a;
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &length);
         m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] {
-            if (!waitReadable(m_listener, 10000))
-                return;
-            int client = accept(m_listener, nullptr, nullptr);
-            if (client < 0)
-                return;
-            m_handler(client);
-            close(client);
-        });
+        m_thread = std::thread(
+            [this]
+            {
+                if (!waitReadable(m_listener, 10000))
+                    return;
+                int client = accept(m_listener, nullptr, nullptr);
+                if (client < 0)
+                    return;
+                m_handler(client);
+                close(client);
+            });
     }
     ~LocalServer()
     {

@@ -155,7 +155,7 @@ TEST_F(Notifications, ListenerMayChangeQueueAndListenersWhileTold)
         void onNotification(const lang::String& id) override
         {
             log->push_back(std::string("meddler:") + id.c_str());
-            owner->removeNotification(id);     // the one being delivered
+            owner->removeNotification(id); // the one being delivered
             owner->removeListener(this);
             owner->addNotificationAfter("later", 0.0f, "");
         }

@@ -50,7 +50,8 @@ TEST(Services, DeviceIdIsFixedAnd32LowerCaseHexDigits)
     lang::String id = a->getID();
     ASSERT_EQ(32, id.length());
     for (int i = 0; i < id.length(); ++i)
-        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(id[i])) && !std::isupper(static_cast<unsigned char>(id[i])))
+        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(id[i])) &&
+                    !std::isupper(static_cast<unsigned char>(id[i])))
             << id.c_str();
     EXPECT_EQ(id, b->getID());
 }

@@ -87,7 +87,8 @@ TEST_P(Typing, GivesTextChangesAndCurrency)
     EXPECT_EQ(c.stillCurrent, pf::TextInput::getCurrent() == current.input.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Typing,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Typing,
     ::testing::Values(
         TypingCase{"Ascii", "", {'a', 'b'}, {}, "ab", {"a", "ab"}, true},
         TypingCase{"AppendsToStartText", "go ", {'x'}, {}, "go x", {"go x"}, true},
@@ -98,8 +99,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Typing,
         TypingCase{"ThreeByteCharacter", "", {0x20AC}, {}, "\xE2\x82\xAC", {"\xE2\x82\xAC"}, true},
         TypingCase{"FourByteCharacter", "", {0x1F600}, {}, "\xF0\x9F\x98\x80", {"\xF0\x9F\x98\x80"}, true},
         TypingCase{"BackspaceRemovesWholeMultiByte", "a", {0x20AC, BS}, {}, "a", {"a\xE2\x82\xAC", "a"}, true},
-        TypingCase{"BackspaceRemovesWholeFourByte", "", {0xE9, 0x1F600, BS}, {}, "\xC3\xA9",
-            {"\xC3\xA9", "\xC3\xA9\xF0\x9F\x98\x80", "\xC3\xA9"}, true},
+        TypingCase{"BackspaceRemovesWholeFourByte",
+                   "",
+                   {0xE9, 0x1F600, BS},
+                   {},
+                   "\xC3\xA9",
+                   {"\xC3\xA9", "\xC3\xA9\xF0\x9F\x98\x80", "\xC3\xA9"},
+                   true},
         TypingCase{"EnterEnds", "ab", {CR, 'c'}, {}, "ab", {}, false},
         TypingCase{"LineFeedEnds", "ab", {LF}, {}, "ab", {}, false},
         TypingCase{"EscapeEnds", "ab", {ESC}, {}, "ab", {}, false},

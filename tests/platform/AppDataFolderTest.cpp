@@ -12,15 +12,19 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 bool isFolder(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-class AppDataFolderTest : public ::testing::Test {
+class AppDataFolderTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -47,9 +51,12 @@ protected:
     }
     static void restore(const char* name, const std::string& value, bool had)
     {
-        if (had) {
+        if (had)
+        {
             setenv(name, value.c_str(), 1);
-        } else {
+        }
+        else
+        {
             unsetenv(name);
         }
     }
@@ -63,24 +70,30 @@ protected:
 
 TEST_F(AppDataFolderTest, FolderUnderTheDataHomeIsMadeWhenMissing)
 {
-    struct Case {
+    struct Case
+    {
         const char* dataHome; // null: unset
         std::string expectedBelowRoot;
     } cases[] = {
-        {"data", "/home/.local/share/Maker/Game"},       // relative: ignored
+        {"data", "/home/.local/share/Maker/Game"}, // relative: ignored
         {nullptr, "/home/.local/share/Maker/Game"},
         {"", "/home/.local/share/Maker/Game"},
         {"ROOT/xdg", "/xdg/Maker/Game"},
         {"ROOT/xdg///", "/xdg/Maker/Game"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.dataHome ? c.dataHome : "(unset)");
         setenv("HOME", (root + "/home").c_str(), 1);
-        if (!c.dataHome) {
+        if (!c.dataHome)
+        {
             unsetenv("XDG_DATA_HOME");
-        } else {
+        }
+        else
+        {
             std::string value = c.dataHome;
-            if (value.rfind("ROOT", 0) == 0) {
+            if (value.rfind("ROOT", 0) == 0)
+            {
                 value = root + value.substr(4);
             }
             setenv("XDG_DATA_HOME", value.c_str(), 1);
@@ -99,14 +112,16 @@ TEST_F(AppDataFolderTest, FolderUnderTheDataHomeIsMadeWhenMissing)
 TEST_F(AppDataFolderTest, NamesThatLeaveTheirFolderAreRefused)
 {
     setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-    struct Case {
+    struct Case
+    {
         const char* publisher;
         const char* product;
     } cases[] = {
-        {"", "Game"}, {"Maker", ""}, {"..", "Game"}, {"Maker", ".."}, {".", "Game"},
-        {"a/b", "Game"}, {"Maker", "../../etc"}, {"/", "Game"},
+        {"", "Game"},  {"Maker", ""},   {"..", "Game"},         {"Maker", ".."},
+        {".", "Game"}, {"a/b", "Game"}, {"Maker", "../../etc"}, {"/", "Game"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(std::string(c.publisher) + " | " + c.product);
         std::string folder = "stale";
         EXPECT_FALSE(appDataFolder(c.publisher, c.product, folder));

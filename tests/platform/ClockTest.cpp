@@ -8,9 +8,11 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
-class FixedClock : public Clock {
+class FixedClock : public Clock
+{
 public:
     std::int64_t micros() override { return now * 1000; }
     std::int64_t millis() override { return now; }

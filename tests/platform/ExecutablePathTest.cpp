@@ -12,8 +12,12 @@ TEST(ExecutablePath, NamesThisTestProgramAndItsFolder)
     std::string path = executablePath();
     ASSERT_FALSE(path.empty());
     ASSERT_EQ('/', path[0]);
-    struct stat mine{};
-    struct stat named{};
+    struct stat mine
+    {
+    };
+    struct stat named
+    {
+    };
     ASSERT_EQ(0, stat("/proc/self/exe", &mine));
     ASSERT_EQ(0, stat(path.c_str(), &named));
     EXPECT_EQ(mine.st_ino, named.st_ino);

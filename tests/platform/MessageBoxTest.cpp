@@ -69,7 +69,7 @@ TEST(MessageBox, EnvironmentAnswerIsReturnedAtOnceAndLogged)
         {"abort", MessageBoxButtons::AbortRetryIgnore, MessageBoxAnswer::Abort},
         {"retry", MessageBoxButtons::AbortRetryIgnore, MessageBoxAnswer::Retry},
         {"ignore", MessageBoxButtons::AbortRetryIgnore, MessageBoxAnswer::Ignore},
-        {"ok", MessageBoxButtons::AbortRetryIgnore, MessageBoxAnswer::Ignore},   // no such button: safe answer
+        {"ok", MessageBoxButtons::AbortRetryIgnore, MessageBoxAnswer::Ignore}, // no such button: safe answer
         {"bogus", MessageBoxButtons::AbortRetryIgnore, MessageBoxAnswer::Ignore},
         {"", MessageBoxButtons::AbortRetryIgnore, MessageBoxAnswer::Ignore},
         {"ok", MessageBoxButtons::Ok, MessageBoxAnswer::Ok},
@@ -82,8 +82,7 @@ TEST(MessageBox, EnvironmentAnswerIsReturnedAtOnceAndLogged)
         // With a display present the variable still wins: nobody is asked.
         env.set("DISPLAY", ":99");
         testing::internal::CaptureStderr();
-        const MessageBoxAnswer answer =
-            platform::showMessageBox(nullptr, "The Title", "Line one\nline two", c.buttons);
+        const MessageBoxAnswer answer = platform::showMessageBox(nullptr, "The Title", "Line one\nline two", c.buttons);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(c.expected, answer) << "BRIX_MSGBOX=" << c.variable;
         EXPECT_NE(std::string::npos, err.find("The Title")) << err;
@@ -99,7 +98,7 @@ TEST(MessageBox, NoDisplayGivesTheSafeAnswer)
     env.set("WAYLAND_DISPLAY", nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxAnswer::Ignore,
-        platform::showMessageBox(nullptr, "Headless", "text", MessageBoxButtons::AbortRetryIgnore));
+              platform::showMessageBox(nullptr, "Headless", "text", MessageBoxButtons::AbortRetryIgnore));
     EXPECT_EQ(MessageBoxAnswer::Ok, platform::showMessageBox(nullptr, "Error!", nullptr, MessageBoxButtons::Ok));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, err.find("Headless")) << err;

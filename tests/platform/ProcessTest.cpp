@@ -17,7 +17,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 std::unique_ptr<Process> shell(const std::string& script, std::vector<std::string> extra = {})
 {
@@ -33,9 +34,13 @@ std::unique_ptr<Process> shell(const std::string& script, std::vector<std::strin
 bool isGone(int pid)
 {
     std::int64_t deadline = MonotonicClock::instance().millis() + 10000;
-    while (MonotonicClock::instance().millis() < deadline) {
-        struct stat st{};
-        if (stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0) {
+    while (MonotonicClock::instance().millis() < deadline)
+    {
+        struct stat st
+        {
+        };
+        if (stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0)
+        {
             return true;
         }
         MonotonicClock::instance().sleepMillis(10);
@@ -47,7 +52,8 @@ bool isGone(int pid)
 
 TEST(Process, ExitStatusOfProgramsThatEndOrAreKilled)
 {
-    struct Case {
+    struct Case
+    {
         const char* script;
         int expected;
     } cases[] = {
@@ -55,7 +61,8 @@ TEST(Process, ExitStatusOfProgramsThatEndOrAreKilled)
         {"exit 3", 3},
         {"kill -9 $$", 128 + 9},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.script);
         std::unique_ptr<Process> p = shell(c.script);
         ASSERT_TRUE(p);
@@ -114,8 +121,8 @@ TEST(Process, OpenDocumentPassesTheNameAsOneArgumentToXdgOpen)
     std::string record = dir + "/args";
     {
         std::ofstream script(opener);
-        script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > " << record << ".tmp && mv " << record << ".tmp "
-               << record << "\n";
+        script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > " << record << ".tmp && mv " << record << ".tmp " << record
+               << "\n";
     }
     ASSERT_EQ(0, chmod(opener.c_str(), 0700));
     const char* oldPath = std::getenv("PATH");
@@ -126,9 +133,11 @@ TEST(Process, OpenDocumentPassesTheNameAsOneArgumentToXdgOpen)
 
     std::string seen;
     std::int64_t deadline = MonotonicClock::instance().millis() + 10000;
-    while (MonotonicClock::instance().millis() < deadline) {
+    while (MonotonicClock::instance().millis() < deadline)
+    {
         std::ifstream in(record);
-        if (in) {
+        if (in)
+        {
             std::stringstream s;
             s << in.rdbuf();
             seen = s.str();
@@ -145,7 +154,8 @@ TEST(Process, OpenDocumentPassesTheNameAsOneArgumentToXdgOpen)
 
 TEST(Process, AnInstalledLauncherIsUsedUntilRemoved)
 {
-    struct NoLauncher : ProcessLauncher {
+    struct NoLauncher : ProcessLauncher
+    {
         std::unique_ptr<Process> start(const std::string&, const std::vector<std::string>&, int* error) override
         {
             *error = EACCES;

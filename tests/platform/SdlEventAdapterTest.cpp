@@ -11,7 +11,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 SDL_Event keyEvent(Uint32 type, SDL_Scancode sc, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
 {
@@ -37,7 +38,8 @@ SDL_Event windowEvent(Uint8 event, int data1 = 0, int data2 = 0)
     return e;
 }
 
-class SdlEventAdapterTest : public ::testing::Test {
+class SdlEventAdapterTest : public ::testing::Test
+{
 protected:
     std::vector<Event> translate(const SDL_Event& e)
     {
@@ -53,7 +55,8 @@ protected:
 
 TEST_F(SdlEventAdapterTest, KeysGetWindowsVirtualKeyCodes)
 {
-    struct Case {
+    struct Case
+    {
         SDL_Scancode scancode;
         SDL_Keycode sym;
         Uint16 mod;
@@ -109,7 +112,8 @@ TEST_F(SdlEventAdapterTest, KeysGetWindowsVirtualKeyCodes)
         {SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, KMOD_NONE, 0xC0},
         {SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, KMOD_NONE, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
         std::vector<Event> down = translate(keyEvent(SDL_KEYDOWN, c.scancode, c.sym, c.mod));
         ASSERT_FALSE(down.empty());
@@ -122,7 +126,8 @@ TEST_F(SdlEventAdapterTest, KeysGetWindowsVirtualKeyCodes)
 
 TEST_F(SdlEventAdapterTest, AltCombinationsAltAndF10AreSystemKeys)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         SDL_Event event;
         EventKind expected;
@@ -140,7 +145,8 @@ TEST_F(SdlEventAdapterTest, AltCombinationsAltAndF10AreSystemKeys)
         {"Ctrl down under Alt", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LALT | KMOD_LCTRL),
          EventKind::KeyDown},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         std::vector<Event> out = translate(c.event);
         ASSERT_EQ(1u, out.size());
@@ -150,7 +156,8 @@ TEST_F(SdlEventAdapterTest, AltCombinationsAltAndF10AreSystemKeys)
 
 TEST_F(SdlEventAdapterTest, ControlKeysTypeTheirCharactersAfterTheKey)
 {
-    struct Case {
+    struct Case
+    {
         SDL_Scancode scancode;
         SDL_Keycode sym;
         Uint16 mod;
@@ -169,10 +176,12 @@ TEST_F(SdlEventAdapterTest, ControlKeysTypeTheirCharactersAfterTheKey)
         // Printable keys type through text input, not here.
         {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
         std::vector<Event> out = translate(keyEvent(SDL_KEYDOWN, c.scancode, c.sym, c.mod));
-        if (c.expected == 0) {
+        if (c.expected == 0)
+        {
             EXPECT_EQ(1u, out.size());
             continue;
         }
@@ -191,20 +200,28 @@ TEST_F(SdlEventAdapterTest, ControlKeysTypeTheirCharactersAfterTheKey)
 
 TEST_F(SdlEventAdapterTest, TextBecomesOneCharacterPerCodePoint)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         std::vector<char32_t> expected;
     } cases[] = {
         {"a", {U'a'}},
-        {"\xC3\xA9", {0xE9}},                         // é, two bytes
-        {"\xE2\x82\xAC", {0x20AC}},                   // €, three bytes
-        {"\xF0\x9F\x98\x80", {0x1F600}},              // outside the 16-bit range
-        {"ab\xC3\xA9", {U'a', U'b', 0xE9}},           // several at once
-        {"a\xC3" "b", {U'a', U'b'}},                  // a cut sequence is dropped
-        {"\xC0\xAF" "x", {U'x'}},                     // an over-long form is not "/"
-        {"\xED\xA0\x80" "y", {U'y'}},                 // a lone surrogate is no character
+        {"\xC3\xA9", {0xE9}},               // é, two bytes
+        {"\xE2\x82\xAC", {0x20AC}},         // €, three bytes
+        {"\xF0\x9F\x98\x80", {0x1F600}},    // outside the 16-bit range
+        {"ab\xC3\xA9", {U'a', U'b', 0xE9}}, // several at once
+        {"a\xC3"
+         "b",
+         {U'a', U'b'}}, // a cut sequence is dropped
+        {"\xC0\xAF"
+         "x",
+         {U'x'}}, // an over-long form is not "/"
+        {"\xED\xA0\x80"
+         "y",
+         {U'y'}}, // a lone surrogate is no character
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.text);
         SDL_Event e;
         SDL_zero(e);
@@ -212,7 +229,8 @@ TEST_F(SdlEventAdapterTest, TextBecomesOneCharacterPerCodePoint)
         SDL_strlcpy(e.text.text, c.text, sizeof e.text.text);
         std::vector<Event> out = translate(e);
         ASSERT_EQ(c.expected.size(), out.size());
-        for (std::size_t i = 0; i < out.size(); ++i) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+        {
             EXPECT_EQ(EventKind::Char, out[i].kind);
             EXPECT_EQ(c.expected[i], out[i].character);
         }
@@ -224,7 +242,8 @@ TEST_F(SdlEventAdapterTest, TextBecomesOneCharacterPerCodePoint)
 // releases pumped later in the same batch (here it says no key at all).
 TEST_F(SdlEventAdapterTest, TextAfterAnAltKeyIsNotTyped)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         SDL_Event key;
         std::size_t characters;
@@ -234,7 +253,8 @@ TEST_F(SdlEventAdapterTest, TextAfterAnAltKeyIsNotTyped)
         {"AltGr (Ctrl+Alt) types", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_E, SDLK_e, KMOD_RALT | KMOD_LCTRL), 1},
         {"plain key", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         translate(c.key);
         SDL_Event text;
@@ -258,14 +278,17 @@ TEST_F(SdlEventAdapterTest, MouseButtonsMotionAndWheelNotches)
     EXPECT_EQ(120, out[0].x);
     EXPECT_EQ(-5, out[0].y);
 
-    struct Button {
+    struct Button
+    {
         Uint8 sdl;
         MouseButton expected;
     } buttons[] = {{SDL_BUTTON_LEFT, MouseButton::Left},
                    {SDL_BUTTON_MIDDLE, MouseButton::Middle},
                    {SDL_BUTTON_RIGHT, MouseButton::Right}};
-    for (const Button& b : buttons) {
-        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+    for (const Button& b : buttons)
+    {
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)})
+        {
             SDL_zero(e);
             e.type = type;
             e.button.button = b.sdl;
@@ -280,7 +303,8 @@ TEST_F(SdlEventAdapterTest, MouseButtonsMotionAndWheelNotches)
         }
     }
 
-    struct Wheel {
+    struct Wheel
+    {
         int y;
         float preciseY;
         Uint32 direction;
@@ -294,7 +318,8 @@ TEST_F(SdlEventAdapterTest, MouseButtonsMotionAndWheelNotches)
         {0, 1.0f / 3.0f, SDL_MOUSEWHEEL_NORMAL, 40},
         {0, 0.0f, SDL_MOUSEWHEEL_NORMAL, 0}, // horizontal only
     };
-    for (const Wheel& w : wheels) {
+    for (const Wheel& w : wheels)
+    {
         SCOPED_TRACE(w.preciseY);
         SDL_zero(e);
         e.type = SDL_MOUSEWHEEL;
@@ -303,7 +328,8 @@ TEST_F(SdlEventAdapterTest, MouseButtonsMotionAndWheelNotches)
         e.wheel.preciseY = w.preciseY;
         e.wheel.direction = w.direction;
         out = translate(e);
-        if (w.expected == 0) {
+        if (w.expected == 0)
+        {
             EXPECT_TRUE(out.empty());
             continue;
         }
@@ -316,7 +342,8 @@ TEST_F(SdlEventAdapterTest, MouseButtonsMotionAndWheelNotches)
 TEST_F(SdlEventAdapterTest, FingersAreScaledToClientPixels)
 {
     adapter.setTouchArea(800, 600);
-    struct Case {
+    struct Case
+    {
         Uint32 type;
         float x, y;
         unsigned flags;
@@ -326,7 +353,8 @@ TEST_F(SdlEventAdapterTest, FingersAreScaledToClientPixels)
         {SDL_FINGERMOTION, 0.999f, 0.0f, TOUCH_MOVE, 799, 0},
         {SDL_FINGERUP, 0.1f, 0.9f, TOUCH_UP, 80, 540},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SDL_Event e;
         SDL_zero(e);
         e.type = c.type;
@@ -346,7 +374,8 @@ TEST_F(SdlEventAdapterTest, FingersAreScaledToClientPixels)
 
 TEST_F(SdlEventAdapterTest, WindowChangesFocusLeaveAndClose)
 {
-    struct Case {
+    struct Case
+    {
         Uint8 event;
         int data1, data2;
         EventKind expected; // None: ignored
@@ -361,24 +390,29 @@ TEST_F(SdlEventAdapterTest, WindowChangesFocusLeaveAndClose)
         {SDL_WINDOWEVENT_EXPOSED, 0, 0, EventKind::None},
         {SDL_WINDOWEVENT_ENTER, 0, 0, EventKind::None},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(int(c.event));
         std::vector<Event> out = translate(windowEvent(c.event, c.data1, c.data2));
-        if (c.expected == EventKind::None) {
+        if (c.expected == EventKind::None)
+        {
             EXPECT_TRUE(out.empty());
             continue;
         }
         ASSERT_EQ(1u, out.size());
         EXPECT_EQ(c.expected, out[0].kind);
-        if (c.expected == EventKind::Size) {
+        if (c.expected == EventKind::Size)
+        {
             EXPECT_EQ(c.data1, out[0].width); // a minimised window reports 0 by 0
             EXPECT_EQ(c.data2, out[0].height);
         }
-        if (c.expected == EventKind::Move) {
+        if (c.expected == EventKind::Move)
+        {
             EXPECT_EQ(30, out[0].x);
             EXPECT_EQ(40, out[0].y);
         }
-        if (c.expected == EventKind::Activate) {
+        if (c.expected == EventKind::Activate)
+        {
             EXPECT_EQ(c.event == SDL_WINDOWEVENT_FOCUS_GAINED, out[0].active);
         }
     }
@@ -387,7 +421,8 @@ TEST_F(SdlEventAdapterTest, WindowChangesFocusLeaveAndClose)
 TEST_F(SdlEventAdapterTest, QueueHandsOutEventsInOrderAndQuitLast)
 {
     Event drained;
-    while (adapter.poll(drained)) {
+    while (adapter.poll(drained))
+    {
     }
     SDL_Event key = keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
     SDL_Event close = windowEvent(SDL_WINDOWEVENT_CLOSE);
@@ -397,9 +432,11 @@ TEST_F(SdlEventAdapterTest, QueueHandsOutEventsInOrderAndQuitLast)
 
     std::vector<EventKind> kinds;
     Event e;
-    while (adapter.poll(e)) {
+    while (adapter.poll(e))
+    {
         kinds.push_back(e.kind);
-        if (e.kind == EventKind::Quit) {
+        if (e.kind == EventKind::Quit)
+        {
             EXPECT_EQ(3, e.quitCode);
         }
     }
@@ -412,14 +449,17 @@ TEST_F(SdlEventAdapterTest, QueueHandsOutEventsInOrderAndQuitLast)
 TEST_F(SdlEventAdapterTest, EventsPostedFromAnotherThreadWakeAWait)
 {
     Event drained;
-    while (adapter.poll(drained)) {
+    while (adapter.poll(drained))
+    {
     }
-    std::thread poster([this] {
-        SDL_Delay(50);
-        Event raise;
-        raise.kind = EventKind::RaiseRequest;
-        adapter.post(raise);
-    });
+    std::thread poster(
+        [this]
+        {
+            SDL_Delay(50);
+            Event raise;
+            raise.kind = EventKind::RaiseRequest;
+            adapter.post(raise);
+        });
     Event e;
     bool got = adapter.waitFor(e, 10000);
     poster.join();

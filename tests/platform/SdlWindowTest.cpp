@@ -14,13 +14,16 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
-class SdlWindowTest : public ::testing::Test {
+class SdlWindowTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) {
+        if (!std::getenv("DISPLAY"))
+        {
             GTEST_SKIP() << "no X display; run under xvfb-run";
         }
         // The display connection is held for the whole test: an X server
@@ -29,13 +32,16 @@ protected:
         // a reset that another test program caused; a DISPLAY naming a
         // server that is gone is no display, and the test is skipped.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        for (int attempt = 0; attempt < 20 && !videoStarted; ++attempt) {
+        for (int attempt = 0; attempt < 20 && !videoStarted; ++attempt)
+        {
             videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-            if (!videoStarted) {
+            if (!videoStarted)
+            {
                 MonotonicClock::instance().sleepMillis(100);
             }
         }
-        if (!videoStarted) {
+        if (!videoStarted)
+        {
             GTEST_SKIP() << "the X display cannot be opened (" << SDL_GetError() << "); run under xvfb-run";
         }
         adapter = std::make_unique<SdlEventAdapter>();
@@ -44,7 +50,8 @@ protected:
     void TearDown() override
     {
         adapter.reset();
-        if (videoStarted) {
+        if (videoStarted)
+        {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
@@ -61,18 +68,21 @@ protected:
     }
 
     // Takes events until one matches, for at most timeoutMs.
-    bool waitForEvent(const std::function<bool(const Event&)>& matches, Event* found = nullptr,
-                      int timeoutMs = 5000)
+    bool waitForEvent(const std::function<bool(const Event&)>& matches, Event* found = nullptr, int timeoutMs = 5000)
     {
         std::int64_t deadline = MonotonicClock::instance().millis() + timeoutMs;
-        for (;;) {
+        for (;;)
+        {
             std::int64_t left = deadline - MonotonicClock::instance().millis();
-            if (left <= 0) {
+            if (left <= 0)
+            {
                 return false;
             }
             Event e;
-            if (adapter->waitFor(e, static_cast<int>(left)) && matches(e)) {
-                if (found) {
+            if (adapter->waitFor(e, static_cast<int>(left)) && matches(e))
+            {
+                if (found)
+                {
                     *found = e;
                 }
                 return true;
@@ -84,8 +94,10 @@ protected:
     static bool eventually(const std::function<bool()>& condition, int timeoutMs = 3000)
     {
         std::int64_t deadline = MonotonicClock::instance().millis() + timeoutMs;
-        while (!condition()) {
-            if (MonotonicClock::instance().millis() >= deadline) {
+        while (!condition())
+        {
+            if (MonotonicClock::instance().millis() >= deadline)
+            {
                 return false;
             }
             SDL_PumpEvents();
@@ -179,7 +191,8 @@ TEST_F(SdlWindowTest, SyntheticKeyTextMouseAndFingerEventsArriveTranslated)
 {
     std::unique_ptr<SdlWindow> window = open(400, 200);
     Event drained;
-    while (adapter->poll(drained)) {
+    while (adapter->poll(drained))
+    {
     }
 
     SDL_Event key;
@@ -236,7 +249,8 @@ TEST_F(SdlWindowTest, SyntheticKeyTextMouseAndFingerEventsArriveTranslated)
 TEST_F(SdlWindowTest, CursorKindsVisibilityClippingAndWarping)
 {
     std::unique_ptr<SdlWindow> window = open();
-    for (int k = 0; k <= static_cast<int>(CursorKind::Hand); ++k) {
+    for (int k = 0; k <= static_cast<int>(CursorKind::Hand); ++k)
+    {
         window->setCursor(static_cast<CursorKind>(k));
     }
     window->setCursorVisible(false);
@@ -274,10 +288,13 @@ TEST_F(SdlWindowTest, CursorKindsVisibilityClippingAndWarping)
     window->warpMouse(50, 60);
     int x = 0;
     int y = 0;
-    EXPECT_TRUE(eventually([&] {
-        window->mousePosition(x, y);
-        return x == 50 && y == 60;
-    })) << x << "," << y;
+    EXPECT_TRUE(eventually(
+        [&]
+        {
+            window->mousePosition(x, y);
+            return x == 50 && y == 60;
+        }))
+        << x << "," << y;
 
     window->captureMouse(true);
     window->captureMouse(false);

@@ -16,9 +16,11 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
-class SingleInstanceTest : public ::testing::Test {
+class SingleInstanceTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -34,9 +36,12 @@ protected:
 
     void TearDown() override
     {
-        if (hadRuntimeDir) {
+        if (hadRuntimeDir)
+        {
             setenv("XDG_RUNTIME_DIR", oldRuntimeDir.c_str(), 1);
-        } else {
+        }
+        else
+        {
             unsetenv("XDG_RUNTIME_DIR");
         }
         std::string command = "rm -rf '" + runtimeDir + "'";
@@ -49,7 +54,8 @@ protected:
     std::string name;
 };
 
-struct PokeCounter {
+struct PokeCounter
+{
     void poke()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -97,7 +103,8 @@ TEST_F(SingleInstanceTest, ACopyInAnotherProcessIsRefusedAndTheLockGoesWithItsHo
         ASSERT_TRUE(first.acquire());
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) {
+        if (child == 0)
+        {
             SingleInstance second(name, nullptr);
             bool refused = !second.acquire();
             bool poked = second.pokeFirst();

@@ -7,7 +7,8 @@ using namespace platform;
 
 TEST(SystemVersion, ReleaseTextsGiveThreeNumbers)
 {
-    struct Case {
+    struct Case
+    {
         const char* release;
         const char* expected;
     } cases[] = {
@@ -20,7 +21,8 @@ TEST(SystemVersion, ReleaseTextsGiveThreeNumbers)
         {"rc1", "0.0.0"},
         {"99999999999999.2.3", "2147483647.2.3"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.expected, SystemVersion::parse(c.release).text()) << c.release;
     }
 }

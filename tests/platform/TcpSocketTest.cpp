@@ -17,11 +17,13 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 // A socket on 127.0.0.1 with a port of the system's choosing; listening
 // unless told otherwise.
-struct LocalListener {
+struct LocalListener
+{
     explicit LocalListener(int backlog, bool listening = true)
     {
         fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -30,7 +32,8 @@ struct LocalListener {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = 0;
         EXPECT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
-        if (listening) {
+        if (listening)
+        {
             EXPECT_EQ(0, listen(fd, backlog));
         }
         socklen_t length = sizeof a;
@@ -93,10 +96,12 @@ TEST(TcpSocket, ConnectsToALocalListenerAndExchangesBytes)
     ASSERT_EQ(5, send(peer, "world", 5, 0));
     close(peer);
     std::string received;
-    for (;;) {
+    for (;;)
+    {
         long n = client.receive(buffer, sizeof buffer, error);
         ASSERT_GE(n, 0) << std::strerror(error);
-        if (n == 0) {
+        if (n == 0)
+        {
             break; // the peer closed
         }
         received.append(buffer, static_cast<std::size_t>(n));
@@ -120,12 +125,14 @@ TEST(TcpSocket, ConnectGivesUpAfterItsTimeOut)
     std::vector<TcpSocket> queued;
     int result = 0;
     std::int64_t took = 0;
-    for (int attempt = 0; attempt < 16 && result != ETIMEDOUT; ++attempt) {
+    for (int attempt = 0; attempt < 16 && result != ETIMEDOUT; ++attempt)
+    {
         TcpSocket s;
         std::int64_t start = nowMs();
         result = s.connect(loopback(server.port), 300);
         took = nowMs() - start;
-        if (result == 0) {
+        if (result == 0)
+        {
             queued.push_back(std::move(s));
         }
     }
@@ -166,7 +173,8 @@ TEST(TcpSocket, SendingToAGonePeerIsAnErrorNotASignal)
     std::vector<char> block(4096, 'x');
     int error = 0;
     long n = 0;
-    for (int i = 0; i < 100 && n >= 0; ++i) {
+    for (int i = 0; i < 100 && n >= 0; ++i)
+    {
         n = client.send(block.data(), block.size(), error);
         MonotonicClock::instance().sleepMillis(1);
     }

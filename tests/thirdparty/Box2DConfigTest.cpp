@@ -4,7 +4,8 @@
 
 #include <box2d/box2d.h>
 
-namespace {
+namespace
+{
 
 float distanceAfterOneStep(float speed)
 {
@@ -21,7 +22,8 @@ float distanceAfterOneStep(float speed)
     return body->GetPosition().x;
 }
 
-struct MaxTranslationReset {
+struct MaxTranslationReset
+{
     ~MaxTranslationReset()
     {
         b2_maxTranslation = 2.0f;

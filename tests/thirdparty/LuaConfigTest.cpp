@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
+namespace
+{
 
-struct LuaFixture : ::testing::Test {
+struct LuaFixture : ::testing::Test
+{
     lua_State* L = luaL_newstate();
     LuaFixture() { luaL_openlibs(L); }
     ~LuaFixture() override { lua_close(L); }
@@ -35,7 +37,8 @@ int raiseFromC(lua_State* L)
     return luaL_error(L, "raised from C");
 }
 
-struct PanicError : std::runtime_error {
+struct PanicError : std::runtime_error
+{
     using std::runtime_error::runtime_error;
 };
 
@@ -50,7 +53,11 @@ int throwingPanic(lua_State* L)
 TEST_F(LuaFixture, NumbersAreSinglePrecisionPrintedWithSixDigits)
 {
     static_assert(sizeof(lua_Number) == sizeof(float), "Lua numbers are floats");
-    struct Case { const char* chunk; const char* text; };
+    struct Case
+    {
+        const char* chunk;
+        const char* text;
+    };
     const Case cases[] = {
         {"return 1/3", "0.333333"},
         {"return tostring(1/3)", "0.333333"},
@@ -60,7 +67,8 @@ TEST_F(LuaFixture, NumbersAreSinglePrecisionPrintedWithSixDigits)
         {"return 10/4", "2.5"},
         {"return tonumber('0.1') * 3", "0.3"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.text, runToString(c.chunk)) << c.chunk;
     }
 }
@@ -73,9 +81,12 @@ TEST_F(LuaFixture, ErrorInsideCallFromCxxArrivesAsCatchableCxxException)
     int top = lua_gettop(L);
     lua_pushcfunction(L, raiseFromC);
     std::string message;
-    try {
+    try
+    {
         lua_call(L, 0, 0);
-    } catch (const PanicError& e) {
+    }
+    catch (const PanicError& e)
+    {
         message = e.what();
     }
     EXPECT_EQ("raised from C", message);
@@ -96,7 +107,8 @@ TEST_F(LuaFixture, MathRandomFollowsTheEngineGenerator)
     // as (v % 32767) / 32767.
     ASSERT_EQ("1", runToString("math.randomseed(1) return 1"));
     const int first[] = {41, 18467, 6334};
-    for (int v : first) {
+    for (int v : first)
+    {
         lua_getglobal(L, "math");
         lua_getfield(L, -1, "random");
         lua_call(L, 0, 1);

@@ -50,9 +50,9 @@ const BlockVector BLOCK_VECTORS[] = {
     {"2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734", "3925841d02dc09fbdc118597196a0b32"},
     {"000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a"},
     {"000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
-        "dda97ca4864cdfe06eaf70a0ec0d7191"},
+     "dda97ca4864cdfe06eaf70a0ec0d7191"},
     {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "00112233445566778899aabbccddeeff",
-        "8ea2b7ca516745bfeafc49904b496089"},
+     "8ea2b7ca516745bfeafc49904b496089"},
 };
 
 } // namespace
@@ -83,7 +83,12 @@ TEST(AES, StandardVectorsBothDirections)
 TEST(AES, KeyScheduleLastWords)
 {
     // The final word of each expansion example of the standard, in byte order.
-    struct Case { const char* key; int lastWord; const char* bytes; };
+    struct Case
+    {
+        const char* key;
+        int lastWord;
+        const char* bytes;
+    };
     const Case cases[] = {
         {"2b7e151628aed2a6abf7158809cf4f3c", 43, "b6630ca6"},
         {"8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b", 51, "01002202"},
@@ -101,7 +106,7 @@ TEST(AES, KeyScheduleLastWords)
         EXPECT_EQ(c.bytes, toHex(b, 4)) << c.key;
         // The first words are the key itself, first byte lowest.
         EXPECT_EQ(uint32_t(key[0]) | uint32_t(key[1]) << 8 | uint32_t(key[2]) << 16 | uint32_t(key[3]) << 24,
-            aes.roundKeys[0]);
+                  aes.roundKeys[0]);
     }
 }
 
@@ -143,7 +148,10 @@ TEST(AES, CBCChainsFromTheInitialBlock)
 TEST(AES, RefusesALayoutThatIsNotAES)
 {
     const uint8_t key[32] = {0};
-    struct Case { int nb, nk, nr; };
+    struct Case
+    {
+        int nb, nk, nr;
+    };
     const Case cases[] = {{0, 0, 0}, {4, 8, 10}, {4, 5, 11}, {8, 8, 14}, {4, 16, 22}};
     for (const Case& c : cases)
     {

@@ -67,7 +67,7 @@ lang::Array<char> rawDecrypt(const lang::Array<char>& cipher, const lang::Array<
     util::AES::expandDecryptionKey(reinterpret_cast<const uint8_t*>(key.data()), aes);
     lang::Array<char> plain(cipher.size(), 0);
     util::AES::decryptCBC(aes, reinterpret_cast<const uint8_t*>(cipher.data()),
-        reinterpret_cast<uint8_t*>(plain.data()), cipher.size() / 16);
+                          reinterpret_cast<uint8_t*>(plain.data()), cipher.size() / 16);
     return plain;
 }
 
@@ -81,7 +81,7 @@ lang::Array<char> rawEncrypt(const lang::Array<char>& plain, const lang::Array<c
     util::AES::expandKey(reinterpret_cast<const uint8_t*>(key.data()), aes);
     lang::Array<char> cipher(plain.size(), 0);
     util::AES::encryptCBC(aes, reinterpret_cast<const uint8_t*>(plain.data()),
-        reinterpret_cast<uint8_t*>(cipher.data()), plain.size() / 16);
+                          reinterpret_cast<uint8_t*>(cipher.data()), plain.size() / 16);
     return cipher;
 }
 
@@ -158,7 +158,11 @@ TEST(FileCipher, LastByteDecidesHowMuchIsRemoved)
     // Files of other writers carry any last byte: 0 removes nothing, above 16 a
     // whole block; the bytes before it are never checked.
     const lang::Array<char> key = testKey();
-    struct Case { int lastByte; int kept; };
+    struct Case
+    {
+        int lastByte;
+        int kept;
+    };
     const Case cases[] = {{0, 32}, {1, 31}, {9, 23}, {16, 16}, {17, 16}, {200, 16}, {255, 16}};
     for (const Case& c : cases)
     {

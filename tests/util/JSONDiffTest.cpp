@@ -48,7 +48,8 @@ TEST(SortJSONMembers, OrdersObjectsAtEveryDepthByteWiseAndKeepsArrayOrder)
     };
     const Case cases[] = {
         {"{\"c\":1,\"a\":2,\"b\":3}", "{\"a\":2,\"b\":3,\"c\":1}"},
-        {"{\"b\":{\"z\":1,\"y\":{\"q\":0,\"p\":0}},\"a\":[3,1,2]}", "{\"a\":[3,1,2],\"b\":{\"y\":{\"p\":0,\"q\":0},\"z\":1}}"},
+        {"{\"b\":{\"z\":1,\"y\":{\"q\":0,\"p\":0}},\"a\":[3,1,2]}",
+         "{\"a\":[3,1,2],\"b\":{\"y\":{\"p\":0,\"q\":0},\"z\":1}}"},
         // Byte-wise: upper case before lower case, a prefix first, bytes above 0x7f last.
         {"{\"\xc3\xa9\":1,\"ab\":2,\"a\":3,\"B\":4}", "{\"B\":4,\"a\":3,\"ab\":2,\"\xc3\xa9\":1}"},
         // Objects inside arrays are sorted too, the elements stay in place.
@@ -117,7 +118,8 @@ TEST(DiffJSON, DifferenceDocuments)
         {"{\"a\":[1]}", "{\"a\":{\"0\":1}}", "{\"a\":{\"0\":1}}"},
         {"{\"a\":{\"b\":1}}", "{\"a\":null}", "{\"a\":null}"},
         // Nested objects give the changed members only, under the object's name.
-        {"{\"o\":{\"p\":1,\"q\":2,\"r\":3}}", "{\"o\":{\"r\":3,\"q\":2,\"p\":5,\"s\":{}}}", "{\"o\":{\"p\":5,\"s\":{}}}"},
+        {"{\"o\":{\"p\":1,\"q\":2,\"r\":3}}", "{\"o\":{\"r\":3,\"q\":2,\"p\":5,\"s\":{}}}",
+         "{\"o\":{\"p\":5,\"s\":{}}}"},
         {"{\"o\":{\"p\":{\"q\":1}}}", "{\"o\":{\"p\":{\"q\":1}}}", "{}"},
         {"{\"o\":{\"p\":{\"q\":1}}}", "{\"o\":{\"p\":{}}}", "{\"o\":{\"p\":{\"q\":null}}}"},
         // Added members are printed in full.

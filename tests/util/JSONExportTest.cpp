@@ -125,14 +125,9 @@ TEST_F(ExportTest, TablesJSONCannotHoldAreRefused)
     };
     const Case cases[] = {
         // Either order of the two kinds in the walk is refused.
-        {"t = {1, a = 2}", MIXED},
-        {"t = {a = 2, [1] = 1}", MIXED},
-        {"t = {a = 1, [1] = {}}", MIXED},
-        {"t = {{}, b = {}}", MIXED},
-        {"t = {a = {1, b = 2}}", MIXED},
-        {"t = {{{1, x = true}}}", MIXED},
-        {"t = {[-1] = 5}", NEGATIVE},
-        {"t = {a = {[-3] = 'x'}}", NEGATIVE},
+        {"t = {1, a = 2}", MIXED},    {"t = {a = 2, [1] = 1}", MIXED},      {"t = {a = 1, [1] = {}}", MIXED},
+        {"t = {{}, b = {}}", MIXED},  {"t = {a = {1, b = 2}}", MIXED},      {"t = {{{1, x = true}}}", MIXED},
+        {"t = {[-1] = 5}", NEGATIVE}, {"t = {a = {[-3] = 'x'}}", NEGATIVE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.message, failureOf(c.source)) << c.source;
@@ -151,17 +146,16 @@ TEST_F(ExportTest, ExportedDocumentsParseBackWithAnIndependentParser)
     };
     const Case cases[] = {
         {"t = {name = 'abc', n = 0.5, list = {1, 2, 3}, nested = {deep = {ok = true}}, empty = {}}",
-            "{\"empty\":{},\"list\":[1,2,3],\"n\":0.5,\"name\":\"abc\",\"nested\":{\"deep\":{\"ok\":true}}}"},
+         "{\"empty\":{},\"list\":[1,2,3],\"n\":0.5,\"name\":\"abc\",\"nested\":{\"deep\":{\"ok\":true}}}"},
         {"t = {s = 'tab\\t nl\\n cr\\r quote\" slash/ back\\\\ bell\\7 \\195\\169\\226\\130\\172'}",
-            "{\"s\":\"tab\\t nl\\n cr\\r quote\\\" slash/ back\\\\ bell\\u0007 \\u00e9\\u20ac\"}"},
+         "{\"s\":\"tab\\t nl\\n cr\\r quote\\\" slash/ back\\\\ bell\\u0007 \\u00e9\\u20ac\"}"},
         {"t = {['a\"b'] = 1, ['c\\\\d'] = 2, ['e/f'] = 3, ['\\1'] = 4, ['\\195\\188'] = 5}",
-            "{\"\\u0001\":4,\"a\\\"b\":1,\"c\\\\d\":2,\"e/f\":3,\"\\u00fc\":5}"},
+         "{\"\\u0001\":4,\"a\\\"b\":1,\"c\\\\d\":2,\"e/f\":3,\"\\u00fc\":5}"},
         {"t = {nan = 0/0, inf = 1/0, ninf = -1/0, big = 1e30, small = -1e-30, z = 0, tenth = 0.1}",
-            "{\"big\":1.000000015047466e+30,\"inf\":null,\"nan\":null,\"ninf\":null,\"small\":-1.000000003171077e-30,"
-            "\"tenth\":0.1000000014901161,\"z\":0}"},
+         "{\"big\":1.000000015047466e+30,\"inf\":null,\"nan\":null,\"ninf\":null,\"small\":-1.000000003171077e-30,"
+         "\"tenth\":0.1000000014901161,\"z\":0}"},
         {"t = {1, 'two', true, false, {}, {x = 1}, {{}}}", "[1,\"two\",true,false,{},{\"x\":1},[{}]]"},
-        {"t = {} local v = t for i = 1, 60 do v.k = {n = i} v = v.k end",
-            nullptr},
+        {"t = {} local v = t for i = 1, 60 do v.k = {n = i} v = v.k end", nullptr},
         {"t = {}", "{}"},
     };
     std::vector<std::string> documents;

@@ -29,16 +29,16 @@ TEST(JSONHash, SumsOfKeyPathTexts)
     };
     const Case cases[] = {
         {"{}", 0},
-        {"{\"a\":\"b\"}", 3105},                             // H("ab")
-        {"{\"x\":[1,2]}", 233866},                           // H("x") + H("x01") + H("x12")
-        {"{\"m\":[[5],[6]]}", 6596740},                      // H("m") + 2 H("m0") + H("m005") + H("m006")
-        {"{\"o\":[{\"k\":1},2]}", 3468135},                  // H("o") + H("o0") + H("o0k1") + H("o12")
+        {"{\"a\":\"b\"}", 3105},                              // H("ab")
+        {"{\"x\":[1,2]}", 233866},                            // H("x") + H("x01") + H("x12")
+        {"{\"m\":[[5],[6]]}", 6596740},                       // H("m") + 2 H("m0") + H("m005") + H("m006")
+        {"{\"o\":[{\"k\":1},2]}", 3468135},                   // H("o") + H("o0") + H("o0k1") + H("o12")
         {"{\"t\":true,\"f\":false,\"n\":null}", -1166900097}, // H("ttrue") + H("ffalse"); null adds nothing
-        {"{\"x\":[null,true,null,2]}", -810530538},         // H("x") + H("x1true") + H("x32"): a null still takes its index
-        {"{\"f\":0.5,\"g\":1e20,\"h\":-3,\"i\":0.1}", -1291497065}, // numbers as "%.16g"
-        {"{\"\xc3\xa9\xc3\xa8\":\"\"}", 5977867},             // bytes above 0x7f count as unsigned
+        {"{\"x\":[null,true,null,2]}", -810530538}, // H("x") + H("x1true") + H("x32"): a null still takes its index
+        {"{\"f\":0.5,\"g\":1e20,\"h\":-3,\"i\":0.1}", -1291497065},          // numbers as "%.16g"
+        {"{\"\xc3\xa9\xc3\xa8\":\"\"}", 5977867},                            // bytes above 0x7f count as unsigned
         {"{\"k\":\"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\"}", 620022379}, // wraps around
-        {"[1,\"x\"]", 169},                                  // root elements have no slot text
+        {"[1,\"x\"]", 169},                                                  // root elements have no slot text
         {"17", 0},
     };
     for (const Case& c : cases)

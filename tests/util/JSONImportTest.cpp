@@ -53,7 +53,8 @@ TEST_F(ImportTest, DocumentsBecomeTables)
         {"{\"a\":1,\"b\":[true,null,\"x\"]}", "{a=1,b={1=true,3='x'}}"},
         {"{}", "{}"},
         {"{\"s\":\"line\\nbreak \\u00e9\",\"f\":false,\"n\":-2.5}", "{f=false,n=-2.5,s='line\nbreak \xc3\xa9'}"},
-        {"{\"m\":[[1,2],[3],[]],\"o\":{\"p\":{\"q\":[{\"r\":1}]}}}", "{m={1={1=1,2=2},2={1=3},3={}},o={p={q={1={r=1}}}}}"},
+        {"{\"m\":[[1,2],[3],[]],\"o\":{\"p\":{\"q\":[{\"r\":1}]}}}",
+         "{m={1={1=1,2=2},2={1=3},3={}},o={p={q={1={r=1}}}}}"},
         // Keys stay strings, also when they read as numbers.
         {"{\"1\":\"one\",\"2\":[null,null,7]}", "{1='one',2={3=7}}"},
         // The last of duplicate names wins.
@@ -83,8 +84,8 @@ TEST_F(ImportTest, NumbersAreStoredAsFloats)
 TEST_F(ImportTest, ImportingIntoAFilledTableReplacesAndRemovesOnlyWhatTheDocumentNames)
 {
     EXPECT_EQ("{a={},keep=1,new={x='y'},seq={1=9}}",
-        import("{\"a\":[],\"gone\":null,\"new\":{\"x\":\"y\"},\"seq\":[9]}",
-            "t = {keep = 1, a = 5, gone = 2, seq = {1, 2, 3}}"));
+              import("{\"a\":[],\"gone\":null,\"new\":{\"x\":\"y\"},\"seq\":[9]}",
+                     "t = {keep = 1, a = 5, gone = 2, seq = {1, 2, 3}}"));
 }
 
 TEST_F(ImportTest, StoresBypassTheMetatable)
@@ -92,9 +93,9 @@ TEST_F(ImportTest, StoresBypassTheMetatable)
     // A table that refuses every write through its metatable still gets the
     // document, and no store consults __index either.
     EXPECT_EQ("{a=1,b={1=true,3='x'},c={d='y'}}",
-        import("{\"a\":1,\"b\":[true,null,\"x\"],\"c\":{\"d\":\"y\"},\"e\":null}",
-            "t = setmetatable({}, {__newindex = function() error('refused') end,"
-            " __index = function() return 5 end})"));
+              import("{\"a\":1,\"b\":[true,null,\"x\"],\"c\":{\"d\":\"y\"},\"e\":null}",
+                     "t = setmetatable({}, {__newindex = function() error('refused') end,"
+                     " __index = function() return 5 end})"));
 }
 
 TEST_F(ImportTest, RootArrayFailsWithTheNilIndexErrorAndTheStateGoesOn)

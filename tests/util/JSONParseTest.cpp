@@ -38,7 +38,10 @@ public:
     void endDocument() override { log += ">"; }
 
 private:
-    void item(const char* name, const std::string& value) { log += (name ? std::string(name) + ":" : std::string("-:")) + value + " "; }
+    void item(const char* name, const std::string& value)
+    {
+        log += (name ? std::string(name) + ":" : std::string("-:")) + value + " ";
+    }
 };
 
 class ThrowingVisitor : public Recorder
@@ -91,11 +94,7 @@ TEST(ParseJSON, FailureNamesTheRestOfTheTextFromWhereParsingStopped)
         const char* rest;
     };
     const Case cases[] = {
-        {"{\"a\":1,\"b\":tru}", "tru}"},
-        {"[1,2", ""},
-        {"{\"a\" 1}", "1}"},
-        {"", ""},
-        {"nope", "nope"},
+        {"{\"a\":1,\"b\":tru}", "tru}"}, {"[1,2", ""}, {"{\"a\" 1}", "1}"}, {"", ""}, {"nope", "nope"},
     };
     for (const Case& c : cases)
     {

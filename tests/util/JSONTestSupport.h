@@ -33,19 +33,18 @@ using QuietDebug = DebugCapture;
 // e.g. {1=true,3='x',a=1}.
 inline void installDescribe(lua::LuaState& state)
 {
-    runLua(state,
-        "function describe(v)\n"
-        "  if type(v) == 'string' then return \"'\" .. v .. \"'\" end\n"
-        "  if type(v) ~= 'table' then return tostring(v) end\n"
-        "  local keys = {}\n"
-        "  for k in pairs(v) do keys[#keys + 1] = k end\n"
-        "  table.sort(keys, function(a, b)\n"
-        "    if type(a) ~= type(b) then return type(a) == 'number' end\n"
-        "    return a < b end)\n"
-        "  local parts = {}\n"
-        "  for _, k in ipairs(keys) do parts[#parts + 1] = tostring(k) .. '=' .. describe(v[k]) end\n"
-        "  return '{' .. table.concat(parts, ',') .. '}'\n"
-        "end\n");
+    runLua(state, "function describe(v)\n"
+                  "  if type(v) == 'string' then return \"'\" .. v .. \"'\" end\n"
+                  "  if type(v) ~= 'table' then return tostring(v) end\n"
+                  "  local keys = {}\n"
+                  "  for k in pairs(v) do keys[#keys + 1] = k end\n"
+                  "  table.sort(keys, function(a, b)\n"
+                  "    if type(a) ~= type(b) then return type(a) == 'number' end\n"
+                  "    return a < b end)\n"
+                  "  local parts = {}\n"
+                  "  for _, k in ipairs(keys) do parts[#parts + 1] = tostring(k) .. '=' .. describe(v[k]) end\n"
+                  "  return '{' .. table.concat(parts, ',') .. '}'\n"
+                  "end\n");
 }
 
 // describe() of the global named name.
@@ -80,18 +79,17 @@ inline std::vector<std::string> canonicalByPython(const std::vector<std::string>
     const std::string script = dir.path() + "/canon.py";
     const std::string input = dir.path() + "/docs.bin";
     const std::string output = dir.path() + "/canon.txt";
-    std::ofstream(script) <<
-        "import json, sys\n"
-        "def refuse(c):\n"
-        "    raise ValueError('constant ' + c)\n"
-        "docs = open(sys.argv[1], 'rb').read().split(b'\\0')[:-1]\n"
-        "with open(sys.argv[2], 'w') as out:\n"
-        "    for d in docs:\n"
-        "        try:\n"
-        "            v = json.loads(d.decode('utf-8'), parse_constant=refuse)\n"
-        "            out.write(json.dumps(v, sort_keys=True, separators=(',', ':')) + '\\n')\n"
-        "        except Exception as e:\n"
-        "            out.write('ERROR: ' + str(e).replace('\\n', ' ') + '\\n')\n";
+    std::ofstream(script) << "import json, sys\n"
+                             "def refuse(c):\n"
+                             "    raise ValueError('constant ' + c)\n"
+                             "docs = open(sys.argv[1], 'rb').read().split(b'\\0')[:-1]\n"
+                             "with open(sys.argv[2], 'w') as out:\n"
+                             "    for d in docs:\n"
+                             "        try:\n"
+                             "            v = json.loads(d.decode('utf-8'), parse_constant=refuse)\n"
+                             "            out.write(json.dumps(v, sort_keys=True, separators=(',', ':')) + '\\n')\n"
+                             "        except Exception as e:\n"
+                             "            out.write('ERROR: ' + str(e).replace('\\n', ' ') + '\\n')\n";
     {
         std::ofstream in(input, std::ios::binary);
         for (const std::string& d : documents)
