@@ -36,8 +36,8 @@ double measureOpenssl()
     for (std::string& e : env)
         envp.push_back(&e[0]);
     envp.push_back(nullptr);
-    const char* argv[] = {"openssl", "speed", "-mr", "-evp", "aes-256-cbc", "-decrypt",
-        "-seconds", "2", "-bytes", "16384", nullptr};
+    const char* argv[] = {"openssl",  "speed", "-mr",    "-evp",  "aes-256-cbc", "-decrypt",
+                          "-seconds", "2",     "-bytes", "16384", nullptr};
 
     int fds[2];
     if (pipe(fds) != 0)
@@ -48,8 +48,7 @@ double measureOpenssl()
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     pid_t pid;
-    const int spawned = posix_spawnp(&pid, "openssl", &actions, nullptr,
-        const_cast<char* const*>(argv), envp.data());
+    const int spawned = posix_spawnp(&pid, "openssl", &actions, nullptr, const_cast<char* const*>(argv), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string output;
@@ -99,9 +98,8 @@ void decryptOneMegabyte(benchmark::State& state)
     {
         // Our speed as a fraction of openssl's (printed as a rate, "/s"); at least
         // a third is expected.
-        state.counters["of_openssl"] = benchmark::Counter(
-            static_cast<double>(cipher.size()) / opensslBytesPerSecond,
-            benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["of_openssl"] = benchmark::Counter(static_cast<double>(cipher.size()) / opensslBytesPerSecond,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
     }
 }
 

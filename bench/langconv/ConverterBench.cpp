@@ -14,7 +14,8 @@
 using namespace langconv;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 constexpr int Languages = 10;
 constexpr int Ids = 50000;
@@ -26,7 +27,8 @@ Quillstorm_RWStringType stored(const std::string& text)
 
 // The scratch folder with the language file and an exported text file, made
 // once for all benchmarks.
-struct Workspace {
+struct Workspace
+{
     fs::path folder;
     std::string datFile, textFile, copyFile;
     std::size_t datBytes = 0;
@@ -44,13 +46,16 @@ struct Workspace {
         dat.idCount = Ids;
         for (int i = 0; i < Ids; ++i)
             dat.ids.push_back(stored("TEXT_ID_" + std::to_string(i)));
-        for (int l = 0; l < Languages; ++l) {
+        for (int l = 0; l < Languages; ++l)
+        {
             dat.languages.push_back(stored("l" + std::to_string(l) + "_XX"));
             Quillstorm_TXGP_blockType block;
-            for (int i = 0; i < Ids; ++i) {
+            for (int i = 0; i < Ids; ++i)
+            {
                 // About 20 MB in all: mostly plain text, a line feed, a
                 // backslash and multi-byte characters now and then.
-                std::string text = "Text " + std::to_string(i) + " of language " + std::to_string(l) + " \xC3\xA9t\xC3\xA9 - menu";
+                std::string text =
+                    "Text " + std::to_string(i) + " of language " + std::to_string(l) + " \xC3\xA9t\xC3\xA9 - menu";
                 if (i % 7 == 0)
                     text += "\nsecond line";
                 if (i % 11 == 0)
