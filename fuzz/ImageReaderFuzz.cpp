@@ -25,53 +25,54 @@ const int64_t MAX_DESTINATION_BYTES = 16 << 20;
 
 int kindOf(uint8_t selector)
 {
-	static const int KINDS[] = {img::ImageReader::KIND_BMP, img::ImageReader::KIND_TGA, img::ImageReader::KIND_JPG,
-		img::ImageReader::KIND_PNG, img::ImageReader::KIND_NTX, img::ImageReader::KIND_PVR};
-	const int code = selector & 0x7F;
-	for (int kind : KINDS)
-	{
-		if (kind == code)
-			return kind;
-	}
-	return KINDS[code % 6];
+    static const int KINDS[] = {img::ImageReader::KIND_BMP, img::ImageReader::KIND_TGA, img::ImageReader::KIND_JPG,
+                                img::ImageReader::KIND_PNG, img::ImageReader::KIND_NTX, img::ImageReader::KIND_PVR};
+    const int code = selector & 0x7F;
+    for (int kind : KINDS)
+    {
+        if (kind == code)
+            return kind;
+    }
+    return KINDS[code % 6];
 }
 
 void readAll(img::ImageReader& reader, bool convert)
 {
-	const gr::SurfaceFormat format =
-		convert || reader.sourceFormat() == gr::SurfaceFormat::UNKNOWN ? gr::SurfaceFormat::A8R8G8B8 : reader.sourceFormat();
-	std::vector<uint8_t> pixels;
-	for (int level = 0; level < reader.levelCount(); ++level)
-	{
-		const int64_t bytes = static_cast<int64_t>(reader.width()) * reader.height() * 16 + 64;
-		if (bytes > MAX_DESTINATION_BYTES)
-			return;
-		const int pitch = gr::surfaceSize(format, reader.width(), 1);
-		pixels.assign(static_cast<size_t>(gr::surfaceSize(format, reader.width(), reader.height())) + 64, 0);
-		reader.readLevel(pixels.data(), pitch, format);
-	}
+    const gr::SurfaceFormat format = convert || reader.sourceFormat() == gr::SurfaceFormat::UNKNOWN
+                                         ? gr::SurfaceFormat::A8R8G8B8
+                                         : reader.sourceFormat();
+    std::vector<uint8_t> pixels;
+    for (int level = 0; level < reader.levelCount(); ++level)
+    {
+        const int64_t bytes = static_cast<int64_t>(reader.width()) * reader.height() * 16 + 64;
+        if (bytes > MAX_DESTINATION_BYTES)
+            return;
+        const int pitch = gr::surfaceSize(format, reader.width(), 1);
+        pixels.assign(static_cast<size_t>(gr::surfaceSize(format, reader.width(), reader.height())) + 64, 0);
+        reader.readLevel(pixels.data(), pitch, format);
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-	lang::setDebugSink(discard, nullptr);
-	return 0;
+    lang::setDebugSink(discard, nullptr);
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	if (size < 1 || size > (1 << 20))
-		return 0;
-	io::ByteArrayInputStream in(data + 1, static_cast<int>(size - 1));
-	try
-	{
-		lang::Ptr<img::ImageReader> reader = new img::ImageReader(in, kindOf(data[0]));
-		readAll(*reader, (data[0] & 0x80) != 0);
-	}
-	catch (const io::IOException&)
-	{
-	}
-	return 0;
+    if (size < 1 || size > (1 << 20))
+        return 0;
+    io::ByteArrayInputStream in(data + 1, static_cast<int>(size - 1));
+    try
+    {
+        lang::Ptr<img::ImageReader> reader = new img::ImageReader(in, kindOf(data[0]));
+        readAll(*reader, (data[0] & 0x80) != 0);
+    }
+    catch (const io::IOException&)
+    {
+    }
+    return 0;
 }

@@ -15,7 +15,8 @@
 
 using namespace langconv;
 
-namespace {
+namespace
+{
 
 void require(bool condition)
 {
@@ -36,13 +37,15 @@ void checkParsedFile(const TArrayOfByte& bytes, Quillstorm_DAT_Type& dat)
 {
     require(BuildLanguageDat(dat) == bytes);
     const bool roundTrips = idsSurviveALine(dat.ids);
-    for (std::size_t language = 0; language < dat.blocks.size(); ++language) {
+    for (std::size_t language = 0; language < dat.blocks.size(); ++language)
+    {
         TArrayOfByte text;
         require(BuildLanguageText(dat, static_cast<int>(language), true, text));
         Quillstorm_TXGP_blockType block = dat.blocks[language];
         std::vector<std::string> refused;
         ApplyLanguageText(dat.ids, block, text, refused);
-        if (roundTrips) {
+        if (roundTrips)
+        {
             require(block.texts.size() == dat.blocks[language].texts.size());
             for (std::size_t j = 0; j < block.texts.size(); ++j)
                 require(block.texts[j].bytes == dat.blocks[language].texts[j].bytes);
@@ -52,7 +55,8 @@ void checkParsedFile(const TArrayOfByte& bytes, Quillstorm_DAT_Type& dat)
 
 void checkAppliedText(const TArrayOfByte& text)
 {
-    static const TArrayOfByte sample = [] {
+    static const TArrayOfByte sample = []
+    {
         Quillstorm_DAT_Type dat;
         dat.languageCount = 1;
         dat.languages = {{5, "en_EN"}};
