@@ -1,0 +1,172 @@
+// Reading "config.lua" into the settings record and the game's paths, flags
+// and keys.
+#include <framework/AppConfig.h>
+#include <framework/OSInterface.h>
+#include <io/ByteArrayInputStream.h>
+#include <io/FileInputStream.h>
+#include <io/PathName.h>
+#include <lang/Exception.h>
+#include <lang/Format.h>
+#include <lua/LuaException.h>
+#include <lua/LuaObject.h>
+#include <lua/LuaState.h>
+#include <lua/LuaTable.h>
+#include <platform/ExecutablePath.h>
+
+#include <lua.h>
+
+#include <unistd.h>
+
+namespace framework
+{
+
+namespace
+{
+
+void readString(const lua::LuaTable& table, const char* key, lang::String& field)
+{
+    if (table.isString(key))
+        field = table.getString(key);
+}
+
+void readInteger(const lua::LuaTable& table, const char* key, int32_t& field)
+{
+    if (table.isNumber(key))
+        field = lua::LuaObject::toInteger(table.getNumber(key));
+}
+
+void readSize(const lua::LuaTable& table, const char* key, int32_t& field)
+{
+    if (!table.isNumber(key))
+        return;
+    int32_t value = lua::LuaObject::toInteger(table.getNumber(key));
+    if (value < 1)
+        throw lang::Exception(lang::Format("Configuration key \"{0}\" must be at least 1", key));
+    field = value;
+}
+
+void readBoolean(const lua::LuaTable& table, const char* key, bool& field)
+{
+    if (table.isBoolean(key))
+        field = table.getBoolean(key);
+}
+
+// The key's text is never part of a message: it is a secret.
+void readKey(const lua::LuaTable& table, const char* key, lang::Array<char>& field)
+{
+    if (!table.isString(key))
+        return;
+    if (!parseKey(table.getString(key), field))
+        throw lang::Exception(lang::Format("Configuration key \"{0}\" must be 64 hexadecimal digits", key));
+}
+
+int orientationCode(int32_t degrees)
+{
+    switch (degrees)
+    {
+    case 90:
+        return 1;
+    case 180:
+        return 2;
+    case 270:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void readRenderers(const lua::LuaTable& table, lang::Array<int32_t>& renderers)
+{
+    if (!table.isTable("renderer"))
+        return;
+    lua::LuaTable list = table.getTable("renderer");
+    for (int i = 1; list.isString(i); ++i)
+    {
+        lang::String name = list.getString(i);
+        for (int type = 0; type < gr::Context::RENDERER_COUNT; ++type)
+        {
+            if (name == RENDERER_NAMES[type])
+            {
+                renderers.add(type);
+                break;
+            }
+        }
+    }
+}
+
+void applyKeys(const lua::LuaTable& table, const lang::String& basePath, AppConfig* config)
+{
+    GameConfig& game = gameConfig();
+    if (table.isString("datapath"))
+    {
+        game.dataPath = basePath;
+        game.dataPath += table.getString("datapath");
+    }
+    readString(table, "name", config->name);
+    readSize(table, "width", config->width);
+    readSize(table, "height", config->height);
+    readInteger(table, "framerate", config->framerate);
+    config->fullscreen = false;
+    readBoolean(table, "showCursor", config->showCursor);
+    if (table.isNumber("orientation"))
+        config->orientation = orientationCode(lua::LuaObject::toInteger(table.getNumber("orientation")));
+    readString(table, "imagePath", game.imagePath);
+    readString(table, "fontPath", game.fontPath);
+    readString(table, "audioPath", game.audioPath);
+    readString(table, "localizationPath", game.localizationPath);
+    readString(table, "levelPath", game.levelPath);
+    readString(table, "commonScriptPath", game.commonScriptPath);
+    readString(table, "scriptPath", game.scriptPath);
+    readString(table, "shaderPath", game.shaderPath);
+    readString(table, "deviceModel", game.deviceModel);
+    readString(table, "product", config->product);
+    readString(table, "publisher", config->publisher);
+    readBoolean(table, "singleton", config->singleton);
+    game.isLiteVersion = table.isBoolean("isLiteVersion") && table.getBoolean("isLiteVersion");
+    // Any boolean marks the HD edition, false included: shipped configurations rely on it.
+    game.isHDVersion = table.isBoolean("isHDVersion");
+    game.isBetaVersion = table.isBoolean("isBetaVersion") && table.getBoolean("isBetaVersion");
+    readInteger(table, "icon", config->icon);
+    readRenderers(table, config->renderers);
+    readKey(table, "resourceFileKey", game.resourceFileKey);
+    readKey(table, "saveFileKey", game.saveFileKey);
+}
+
+} // namespace
+
+void runLuaText(lua::LuaState& state, lua::LuaTable* environment, const char* text, int size,
+                const lang::String& chunkName)
+{
+    if (size > 0 && text[0] == LUA_SIGNATURE[0])
+    {
+        throw lua::LuaException(
+            lang::Format("Error while compiling Lua: {0}: precompiled chunks are not accepted", chunkName));
+    }
+    io::ByteArrayInputStream in(text, size);
+    state.runChunk(environment, &in, size, chunkName);
+}
+
+void readAppConfigStream(lua::LuaState& state, io::InputStream& in, const lang::String& basePath, AppConfig* config)
+{
+    io::ByteArrayInputStream content(in);
+    lua::LuaTable table(&state);
+    runLuaText(state, &table, content.data(), content.size(), in.toString());
+    applyKeys(table, basePath, config);
+}
+
+void readAppConfig(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments)
+{
+    lua::LuaState state;
+
+    // Configuration and data are named relative to the program, wherever it was started from.
+    std::string folder = platform::executableFolder();
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+        throw lang::Exception(lang::Format("Cannot change the working folder to {0}", folder.c_str()));
+
+    lang::String fileName = arguments.isEmpty() ? lang::String("config.lua") : arguments[0];
+    lang::String basePath = os ? os->getBasePath() : lang::String();
+    io::FileInputStream in(io::PathName(basePath, fileName).toString());
+    readAppConfigStream(state, in, basePath, config);
+}
+
+} // namespace framework
