@@ -1,0 +1,75 @@
+// The game's application object: builds the script world (the Lua state and
+// the script host), hands the configured paths to the scripts and runs their
+// start-up, and each frame turns the input gathered since the last one into
+// the Lua input tables, animates the view zoom and brackets the host's frame
+// update in the device's scene.
+#ifndef COMMON_GAMEAPP_H
+#define COMMON_GAMEAPP_H
+
+#include <framework/App.h>
+#include <gr/Shader.h>
+#include <lang/Array.h>
+#include <lang/Ptr.h>
+#include <lua/LuaState.h>
+
+#include <memory>
+
+class GameLua;
+
+class GameApp : public framework::App
+{
+public:
+    // The names of the key indices 0 to 90, as the Lua key tables use them.
+    static const char* const keyNames[KEY_COUNT];
+
+    // Runs the game's start-up scripts. context and os are not owned and
+    // must outlive the application.
+    GameApp(gr::Context* context, framework::OSInterface* os);
+    // Releases the script host (which saves the player's settings), then the
+    // Lua state.
+    ~GameApp() override;
+
+    void update(float dt, gr::Context* context, int mode) override;
+    void keyDown(int key) override;
+    void keyUp(int key) override;
+    void orientationChanged() override;
+    void resolutionChanged() override;
+    void mouseMove(int x, int y) override;
+    void mouseWheel(int clicks) override;
+    void activate(bool active) override;
+    bool setAudioActive(bool active) override;
+
+    float getZoom() const { return m_zoom; }
+    float getZoomAtLastWheel() const { return m_zoomAtLastWheel; }
+    bool isAudioActive() const { return m_audioActive; }
+    GameLua* getGameLua() const { return m_gameLua.get(); }
+    lua::LuaState* getLuaState() const { return m_luaState.get(); }
+
+private:
+    gr::Context* m_context;
+    float m_zoom;
+    // Inside this bound a wheel click extends a running zoom animation.
+    float m_zoomUpperBound;
+    float m_zoomStart;
+    float m_zoomTarget;
+    float m_zoomTime;
+    float m_zoomDuration;
+    float m_zoomAtLastWheel;
+    bool m_audioActive;
+    // Declared so that destruction, also of a half-built object, releases the
+    // host before the state it lives in.
+    lang::Ptr<lua::LuaState> m_luaState;
+    std::unique_ptr<GameLua> m_gameLua;
+    bool m_keyPressedNow[KEY_COUNT];
+    bool m_keyReleasedNow[KEY_COUNT];
+    lang::Array<lang::Ptr<gr::Shader>> m_effects;
+
+    void passConfiguration();
+    void loadEffects();
+    void resetKeyTables();
+    void updatePinch();
+    void updateZoomAnimation(float dt);
+    void updateKeyTables();
+};
+
+#endif

@@ -1,0 +1,229 @@
+// The game's script host: the Lua table every game script lives in and the
+// native side of the game's Lua API. It owns the physics world and the object
+// records, loads the encrypted script and player files, runs the fixed physics
+// steps and the script's "update" each frame, and saves the player's settings
+// when it goes away.
+//
+// Failures of script functions the host calls arrive as lua::LuaException (a
+// native exception passes unchanged). The player's files never fail the
+// constructor, and the destructor never throws.
+#ifndef COMMON_GAMELUA_H
+#define COMMON_GAMELUA_H
+
+#include "BackgroundResult.h"
+#include "NookStoreStatusListener.h"
+
+#include <lang/Array.h>
+#include <lang/Hashtable.h>
+#include <lang/Ptr.h>
+#include <lang/String.h>
+#include <lua/LuaObject.h>
+#include <lua/LuaTable.h>
+#include <pf/AppSettings.h>
+#include <pf/CommerceListener.h>
+#include <pf/LocalNotifications.h>
+#include <pf/LocalNotificationsListener.h>
+#include <pf/VideoPlayer.h>
+#include <pf/VideoPlayerObserver.h>
+
+#include <box2d/box2d.h>
+
+#include <exception>
+#include <memory>
+
+namespace gr
+{
+class Context;
+}
+
+namespace game
+{
+class Resources;
+}
+
+class GameApp;
+
+class GameLua : public lua::LuaObject,
+                public b2ContactListener,
+                public b2ContactFilter,
+                public pf::VideoPlayerObserver,
+                public pf::CommerceListener,
+                public pf::LocalNotificationsListener,
+                public NookStoreStatusListener
+{
+public:
+    // One named physics object (RenderObjectData.h).
+    struct RenderObjectData;
+
+    // The fixed physics step, and the accumulator bound below which the last
+    // two steps of a frame take snapshots (both as 32-bit floats).
+    static constexpr float STEP = 1.0f / 30.0f;
+    static constexpr float SNAPSHOT_BOUND = 2.0f / 30.0f;
+
+    // Registers the API, creates the world and reads the player's files
+    // ("highscores", "settings", "bi_data"). app, resources and context are
+    // not owned and must outlive the host.
+    GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources, gr::Context* context);
+    // Lets the script record the play time ("calculatePlaytime") and saves
+    // "settings" and "bi_data"; a failure of either is logged, not thrown.
+    ~GameLua() override;
+
+    GameLua(const GameLua&) = delete;
+    GameLua& operator=(const GameLua&) = delete;
+
+    // One frame: the fixed steps, the write-back into the object tables, the
+    // background results and the script's "update"(dt, dt).
+    void update(float dt);
+    // "gameResumed" or "gamePaused", once the scripts are ready.
+    void activate(bool active);
+
+    // pf::LocalNotificationsListener: the script function named by the
+    // notification callback, with the id.
+    void onNotification(const lang::String& id) override;
+    // pf::VideoPlayerObserver: activates the application and its audio.
+    void onVideoFinished() override;
+    void onPurchaseCompleted(const lang::String&) override {}
+    void onPurchaseFailed(const lang::String&) override {}
+    void onPurchasesRestored() override {}
+    void onStoreStatusChanged() override {}
+
+    // Runs the encrypted script at path into this table, then "updateValues",
+    // and marks the scripts ready. A failure is shown in the exception box.
+    void runScriptFile(const lang::String& path);
+    // The table a player file (Lua text under the save-file key) assigns;
+    // always a table. A file whose Lua fails keeps what it assigned and is
+    // listed in "nuked"; a file present but unusable is listed as damaged so
+    // that a later save keeps a copy of it.
+    lua::LuaTable loadAppDataTable(const lang::String& name);
+    // The block definitions, "createStartUpAssets" and the mixer track limits.
+    void loadStartUpAssets();
+    // Writes table as Lua text: encrypted under the save-file key into the
+    // player's folder (toAppData), else plain at the data path. The old file
+    // is replaced only by a complete new one; a damaged one is first kept as
+    // "<name>.damaged". Stream and Lua failures are thrown.
+    void saveTable(const lang::String& file, const lua::LuaTable& table, bool toAppData);
+
+    // The Lua entries of the file group.
+    void loadLuaFile(const lang::String& file, const lang::String& tableName);
+    int loadLuaFileToObject(lua::LuaState* state);
+    bool checkForLuaFile(const lang::String& file);
+
+    // The world's step, with failures of the world's callbacks held until
+    // Step has returned (the world is locked inside it), then rethrown.
+    void stepWorld();
+    // Runs a world callback body: a failure is kept (the first one) and the
+    // step goes on.
+    template <class F>
+    void guardWorldCallback(F body)
+    {
+        try
+        {
+            body();
+        }
+        catch (...)
+        {
+            if (!m_callbackError)
+                m_callbackError = std::current_exception();
+        }
+    }
+
+    // The physics objects: add takes ownership of the record (its body lives
+    // in getWorld()); a name given again replaces and frees the old record.
+    void addObject(const lang::String& name, RenderObjectData* record);
+    RenderObjectData* findObject(const lang::String& name);
+    b2World* getWorld() { return m_world.get(); }
+
+    void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
+    bool isPhysicsEnabled() const { return m_physicsEnabled; }
+    bool isScriptsReady() const { return m_scriptsReady; }
+    bool isUpdating() const { return m_updating; }
+    void setUpdating(bool updating) { m_updating = updating; }
+    uint32_t getClearColour() const { return m_clearColour; }
+    float getStepAccumulator() const { return m_stepAccumulator; }
+    float getElapsedTime() const { return m_elapsedTime; }
+    void setLevelLimits(int left, int right);
+    // The loudest rolling-sound volume of the last frame by sound name.
+    const lang::Hashtable<lang::String, float>& getRollingVolumes() const { return m_rollingVolumes; }
+
+    // The background jobs' hand-offs, shared with the job threads.
+    std::shared_ptr<BackgroundResult> getLatestVersionResult() const { return m_latestVersion; }
+    std::shared_ptr<BackgroundResult> getUpdateCheckResult() const { return m_updateCheck; }
+
+    bool isCaptureRequested() const { return m_captureRequested; }
+    const lang::String& getCaptureFileName() const { return m_captureFileName; }
+    void clearCaptureRequest() { m_captureRequested = false; }
+
+    // The input tables that the application keeps current.
+    lua::LuaTable& getKeyPressed() { return m_keyPressed; }
+    lua::LuaTable& getKeyReleased() { return m_keyReleased; }
+    lua::LuaTable& getKeyHold() { return m_keyHold; }
+    lua::LuaTable& getCursor() { return m_cursor; }
+
+    gr::Context* getContext() const { return m_context; }
+    GameApp* getApp() const { return m_app; }
+    game::Resources* getResources() const { return m_resources; }
+
+private:
+    gr::Context* m_context;
+    GameApp* m_app;
+    game::Resources* m_resources;
+    lua::LuaTable m_keyPressed;
+    lua::LuaTable m_keyReleased;
+    lua::LuaTable m_keyHold;
+    lua::LuaTable m_cursor;
+    lua::LuaTable m_multitouchSweep;
+    lua::LuaTable m_multitouchZoom;
+    bool m_captureRequested = false;
+    lang::String m_captureFileName;
+    uint32_t m_clearColour = 0xFFFFFFFFu;
+    int m_snapshotIndex = 0;
+    float m_elapsedTime = 0;
+    std::unique_ptr<b2World> m_world;
+    lang::Hashtable<lang::String, float> m_rollingVolumes;
+    lang::Hashtable<lang::String, RenderObjectData*> m_objects;
+    lang::Array<RenderObjectData*> m_projectileList;
+    lua::LuaTable m_objectsTable;
+    lua::LuaTable m_worldTable;
+    lua::LuaTable m_deadBlocksTable;
+    lua::LuaTable m_blockTableCopy;
+    lua::LuaTable m_clippedText;
+    float m_simulationScale = 1.0f;
+    bool m_physicsEnabled = false;
+    bool m_levelLoading = false;
+    bool m_editing = false;
+    bool m_scriptsReady = false;
+    float m_topLeftX = 0;
+    float m_topLeftY = 0;
+    float m_stepAccumulator = 0;
+    float m_worldScale = 1.0f;
+    float m_minWorldScale = 1.0f;
+    bool m_menuParticlesDrawn = false;
+    // Open until the scripts set the level's limits.
+    int m_levelLimitLeft;
+    int m_levelLimitRight;
+    lang::Array<char> m_saveFileKey;
+    lang::String m_notificationCallback;
+    lang::Ptr<pf::VideoPlayer> m_videoPlayer;
+    lang::Ptr<pf::AppSettings> m_appSettings;
+    lang::Ptr<pf::LocalNotifications> m_localNotifications;
+    std::shared_ptr<BackgroundResult> m_latestVersion;
+    std::shared_ptr<BackgroundResult> m_updateCheck;
+    bool m_updating = true;
+    // Player files that were present but could not be read: a save keeps a copy first.
+    lang::Array<lang::String> m_damagedFiles;
+    std::exception_ptr m_callbackError;
+
+    void registerApi(bool late);
+    void stepPhysics(float dt);
+    void takeSnapshots();
+    void interpolate(float dt);
+    void writeBack();
+    void deliverBackgroundResults();
+    void writeTouches();
+    void writeZoomLevel();
+    void saveOnExit(const char* file, const char* field);
+    void noteDamaged(const lang::String& file);
+    void keepDamagedCopy(const lang::String& file);
+};
+
+#endif

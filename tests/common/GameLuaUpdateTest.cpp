@@ -1,0 +1,296 @@
+// The host's frame update: fixed steps in 32-bit floats, snapshots and
+// interpolation, the write-back into the object tables, touches, the zoom
+// level, background results and failures inside the step.
+#include "HostFixture.h"
+
+#include <lang/Exception.h>
+#include <lua/LuaException.h>
+
+#include <thread>
+
+namespace test
+{
+namespace
+{
+
+class GameLuaUpdateTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        restart();
+    }
+
+    void restart()
+    {
+        app.reset();
+        start();
+        host->getWorld()->SetGravity(b2Vec2(0, 0));
+        host->setPhysicsEnabled(true);
+        eval("trace = ''");
+    }
+
+    int stepsIn(const std::string& trace)
+    {
+        int count = 0;
+        for (size_t at = trace.find("force"); at != std::string::npos; at = trace.find("force", at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(GameLuaUpdateTest, ATenthOfASecondRunsTwoStepsAndKeepsTheRest)
+{
+    frame(0.1f);
+    EXPECT_EQ("force remove force remove clear update ", eval("return trace"));
+    EXPECT_EQ(0.033333328f, host->getStepAccumulator());
+    EXPECT_EQ("0.1", eval("return lastDt"));
+}
+
+TEST_F(GameLuaUpdateTest, HundredthsStepInTheFourthAndSeventhFrameAndInterpolateBetween)
+{
+    GameLua::RenderObjectData* ball = addBody("ball", 0, 0);
+    ball->body->SetLinearVelocity(b2Vec2(3, 0));
+    // At 3 units/s the body is at 0.1 after the first step and 0.2 after the second.
+    const float expectedX[] = {0, 0, 0, 0.02f, 0.05f, 0.08f, 0.11f};
+    const int expectedSteps[] = {0, 0, 0, 1, 0, 0, 1};
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(i + 1);
+        eval("trace = ''");
+        frame(0.01f);
+        EXPECT_EQ(expectedSteps[i], stepsIn(eval("return trace")));
+        EXPECT_NEAR(expectedX[i], ball->x, 2e-4);
+        EXPECT_NEAR(expectedX[i], host->getTable("objects").getTable("world").getTable("ball").getNumber("x"), 2e-4);
+    }
+}
+
+TEST_F(GameLuaUpdateTest, AnglesInterpolateAcrossTheHalfTurn)
+{
+    GameLua::RenderObjectData* wheel = addBody("wheel", 0, 0);
+    wheel->body->SetTransform(b2Vec2(0, 0), 3.0f);
+    wheel->body->SetAngularVelocity(3.0f);
+    frame(0.05f);        // one step: 3.1
+    frame(1.0f / 30.0f); // one step: 3.2, stored as -3.083; halfway between them
+    EXPECT_NEAR(-3.1332f, wheel->angle, 2e-3);
+}
+
+TEST_F(GameLuaUpdateTest, WriteBackFlags)
+{
+    struct Case
+    {
+        const char* what;
+        float angularVelocity;
+        b2Vec2 velocity;
+        const char* moving;
+        const char* aboveTolerance;
+    };
+    const Case cases[] = {
+        {"turning forwards slowly", 0.2f, b2Vec2(0, 0), "true", "false"},
+        {"turning backwards slowly does not count", -0.2f, b2Vec2(0, 0), "false", "false"},
+        {"drifting", 0, b2Vec2(0.1f, 0), "false", "true"},
+        {"fast", 0, b2Vec2(4, 0), "true", "true"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameLua::RenderObjectData* block = addBody("block", 0, 0);
+        block->body->SetAngularVelocity(c.angularVelocity);
+        block->body->SetLinearVelocity(c.velocity);
+        frame(0.04f);
+        EXPECT_EQ(c.moving, eval("return tostring(hasMovingObjects)"));
+        EXPECT_EQ(c.aboveTolerance, eval("return tostring(hasMovingObjectsAboveTolerance)"));
+        EXPECT_EQ("true", eval("return tostring(hasAwakeObjects)"));
+        EXPECT_EQ("false", eval("return tostring(objects.world.block.sleeping)"));
+        restart();
+    }
+}
+
+TEST_F(GameLuaUpdateTest, FrozenStaysOnceSet)
+{
+    GameLua::RenderObjectData* falling = addBody("falling", 0, 19.9f);
+    falling->body->SetLinearVelocity(b2Vec2(0, 3));
+    frame(0.1f);
+    EXPECT_EQ("true", eval("return tostring(objects.world.falling.frozen)"));
+    falling->body->SetTransform(b2Vec2(0, 5), 0);
+    falling->body->SetLinearVelocity(b2Vec2(0, 0));
+    frame(0.1f);
+    EXPECT_EQ("true", eval("return tostring(objects.world.falling.frozen)"));
+
+    GameLua::RenderObjectData* outside = addBody("outside", 50, 0);
+    host->setLevelLimits(-10, 10);
+    outside->body->SetLinearVelocity(b2Vec2(0.1f, 0));
+    frame(0.1f);
+    EXPECT_EQ("true", eval("return tostring(objects.world.outside.frozen)"));
+}
+
+TEST_F(GameLuaUpdateTest, ProjectilesGetVelocitiesAndPendingOnes)
+{
+    GameLua::RenderObjectData* shot = addBody("shot", 0, 0, 0.5f, true);
+    shot->storedVelocity = b2Vec2(6, -2);
+    shot->velocityPending = true;
+    frame(0.04f);
+    EXPECT_FALSE(shot->velocityPending);
+    EXPECT_EQ("6 -2", eval("return objects.world.shot.xVel .. ' ' .. objects.world.shot.yVel"));
+    EXPECT_TRUE(shot->body->IsBullet());
+}
+
+TEST_F(GameLuaUpdateTest, RollingVolumesKeepTheLoudest)
+{
+    GameLua::RenderObjectData* loud = addBody("loud", 0, 0, 2.0f);
+    GameLua::RenderObjectData* quiet = addBody("quiet", 10, 0, 0.5f);
+    for (GameLua::RenderObjectData* roller : {loud, quiet})
+    {
+        roller->hasRollingSound = true;
+        roller->rollingSound = "ROLL";
+    }
+    loud->body->SetAngularVelocity(10);
+    quiet->body->SetAngularVelocity(1);
+    frame(0.04f);
+    float expected = std::fmin(1.0f, loud->body->GetMass() * 10 * 2.0f / 400.0f);
+    const float* volume = host->getRollingVolumes().find("ROLL");
+    ASSERT_NE(nullptr, volume);
+    EXPECT_NEAR(expected, *volume, 1e-5);
+    EXPECT_GT(expected, 0.0f);
+}
+
+TEST_F(GameLuaUpdateTest, DisabledPhysicsStillCallsUpdateButLeavesObjectsAlone)
+{
+    GameLua::RenderObjectData* ball = addBody("ball", 1, 1);
+    ball->body->SetLinearVelocity(b2Vec2(3, 0));
+    host->setPhysicsEnabled(false);
+    frame(0.1f);
+    EXPECT_EQ("update ", eval("return trace"));
+    EXPECT_EQ("nil", eval("return objects.world.ball.x"));
+    EXPECT_EQ(0.0f, host->getStepAccumulator());
+}
+
+TEST_F(GameLuaUpdateTest, TouchesAndTheMouseStandIn)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<framework::App::TouchPoint> touches;
+        bool leftButton;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, "0"},
+        {"the left button is touch 1 at the cursor", {}, true, "1 1:30,40"},
+        {"real touches win over the button", {{7, 1, 2}, {9, 3, 4}}, true, "2 7:1,2 9:3,4"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        app->clearTouches();
+        for (const framework::App::TouchPoint& touch : c.touches)
+            app->touchDown(touch);
+        app->setKeyHeld(framework::App::KEY_LBUTTON, c.leftButton);
+        app->mouseMove(30, 40);
+        frame(0.01f);
+        EXPECT_EQ(c.expected, eval(R"(
+            local text = tostring(touchcount)
+            for _, id in ipairs({'1', '7', '9'}) do
+                if touches[id] then text = text .. ' ' .. id .. ':' .. touches[id].x .. ',' .. touches[id].y end
+            end
+            return text)"));
+    }
+}
+
+TEST_F(GameLuaUpdateTest, TheZoomLevelDriftsAfterAWheelClick)
+{
+    eval("zoomLevel = 0");
+    app->mouseWheel(1);
+    for (int i = 0; i < 6; ++i)
+        frame(0.1f);
+    ASSERT_FLOAT_EQ(1.2f, app->getZoom());
+    float before = host->getNumber("zoomLevel");
+    frame(0.1f);
+    EXPECT_NEAR(before + 0.1f, host->getNumber("zoomLevel"), 1e-5);
+    app->mouseWheel(1);
+    before = host->getNumber("zoomLevel");
+    frame(0.0f);
+    EXPECT_FLOAT_EQ(before, host->getNumber("zoomLevel"));
+}
+
+TEST_F(GameLuaUpdateTest, AScriptErrorInUpdateCarriesChunkLineAndStack)
+{
+    gamelogic += "\nfunction update()\n  local x = nil\n  return x.field\nend\n";
+    restart();
+    try
+    {
+        frame(0.01f);
+        FAIL() << "no failure";
+    }
+    catch (const lua::LuaException& e)
+    {
+        std::string message = e.getMessage().toString().c_str();
+        EXPECT_NE(std::string::npos, message.find("gamelogic.lua\"]:19: attempt to index local 'x'")) << message;
+        EXPECT_NE(std::string::npos, message.find("Call stack:")) << message;
+    }
+}
+
+// Fails inside the world's step through the host's guard.
+class FailingListener : public b2ContactListener
+{
+public:
+    GameLua* host = nullptr;
+    int contacts = 0;
+    void BeginContact(b2Contact*) override
+    {
+        ++contacts;
+        host->guardWorldCallback([] { throw lang::Exception(lang::Format("contact failed")); });
+    }
+};
+
+TEST_F(GameLuaUpdateTest, AFailingWorldCallbackIsRethrownAfterTheStep)
+{
+    FailingListener listener;
+    listener.host = host;
+    host->getWorld()->SetContactListener(&listener);
+    addBody("a", 0, 0);
+    addBody("b", 0.5f, 0);
+    EXPECT_THROW(frame(0.04f), lang::Exception);
+    EXPECT_GT(listener.contacts, 0);
+    EXPECT_FALSE(host->getWorld()->IsLocked());
+
+    host->getWorld()->SetContactListener(host);
+    GameLua::RenderObjectData* later = addBody("later", 20, 0);
+    ASSERT_NE(nullptr, later->body);
+    later->body->SetLinearVelocity(b2Vec2(3, 0));
+    eval("trace = ''");
+    frame(0.04f);
+    EXPECT_EQ(1, stepsIn(eval("return trace")));
+}
+
+TEST_F(GameLuaUpdateTest, BackgroundResultsArriveOnceAcrossThreads)
+{
+    std::shared_ptr<BackgroundResult> version = host->getLatestVersionResult();
+    std::shared_ptr<BackgroundResult> check = host->getUpdateCheckResult();
+    std::thread job(
+        [version, check]
+        {
+            version->first = "1.2";
+            version->second = "1.3";
+            version->publish();
+            check->flag = true;
+            check->publish();
+        });
+    job.join();
+    frame(0.01f);
+    frame(0.01f);
+    EXPECT_EQ("clear version 1.2 1.3 updateAvailable update clear update ", eval("return trace"));
+}
+
+TEST_F(GameLuaUpdateTest, AResultPublishedAfterTheHostIsGoneIsHarmless)
+{
+    std::shared_ptr<BackgroundResult> version = host->getLatestVersionResult();
+    app.reset();
+    version->first = "late";
+    version->publish();
+    EXPECT_TRUE(version->take());
+}
+
+} // namespace
+} // namespace test
