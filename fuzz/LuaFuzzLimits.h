@@ -1,0 +1,64 @@
+// Limits for fuzzing Lua text: a count hook that ends chunks running too long
+// and an allocator that refuses more than a fixed amount of memory, so that
+// endless loops and huge strings fail like any other script error.
+#pragma once
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include <cstdlib>
+
+namespace fuzz
+{
+
+const int HOOK_COUNT = 1000;
+const int MAX_HOOK_CALLS = 1000;
+const size_t MAX_LUA_MEMORY = 64 * 1024 * 1024;
+
+struct LuaLimits
+{
+    lua_Alloc original = nullptr;
+    void* originalData = nullptr;
+    size_t used = 0;
+    int hookCalls = 0;
+};
+
+inline LuaLimits& limits()
+{
+    static LuaLimits state;
+    return state;
+}
+
+inline void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
+{
+    LuaLimits& l = limits();
+    if (newSize > oldSize && l.used + (newSize - oldSize) > MAX_LUA_MEMORY)
+        return nullptr;
+    void* result = l.original(l.originalData, block, oldSize, newSize);
+    if (result || newSize == 0)
+        l.used = l.used - oldSize + newSize;
+    return result;
+}
+
+inline void countHook(lua_State* lua, lua_Debug*)
+{
+    if (++limits().hookCalls > MAX_HOOK_CALLS)
+        luaL_error(lua, "the chunk ran too long");
+}
+
+// Installs both limits on lua; call once per state.
+inline void limitLua(lua_State* lua)
+{
+    LuaLimits& l = limits();
+    l.original = lua_getallocf(lua, &l.originalData);
+    lua_setallocf(lua, limitedAlloc, nullptr);
+    lua_sethook(lua, countHook, LUA_MASKCOUNT, HOOK_COUNT);
+}
+
+// Call before each input.
+inline void resetRun()
+{
+    limits().hookCalls = 0;
+}
+
+} // namespace fuzz
