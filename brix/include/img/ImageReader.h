@@ -4,8 +4,6 @@
 #define IMG_IMAGEREADER_H
 
 #include <gr/SurfaceFormat.h>
-#include <img/HuffmanDecoder.h>
-#include <io/ByteArrayInputStream.h>
 #include <lang/Array.h>
 #include <lang/Object.h>
 #include <lang/Ptr.h>
@@ -21,8 +19,6 @@ class InputStream;
 
 namespace img
 {
-
-class JPEGDecoder;
 
 // One load of one image. Every failure, a malformed file included, is an
 // io::IOException whose message names the stream.
@@ -49,8 +45,9 @@ public:
     // Bytes of the palette store: 256 entries of up to 4 bytes.
     static const int PALETTE_BYTES = 1024;
 
-    // A decoded level of a PNG or PVR file. The bytes are a std::vector, whose
-    // zero fill is a memset: a level can be a whole 2048 x 2048 picture.
+    // A decoded level of a PNG or PVR file: width x height pixels of
+    // sourceFormat(), rows packed. The bytes are a std::vector because its
+    // zero fill is one memset and a level may take up to gr::MAX_SURFACE_BYTES.
     struct Level
     {
         std::vector<uint8_t> pixels;
@@ -97,40 +94,27 @@ public:
     // colours widened to 8-bit channels. A short read throws.
     static void readPalette(io::InputStream& stream, uint8_t* palette, int entrySize, int count);
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    int bitsPerPixel() const { return m_bitsPerPixel; }
-    int pitch() const { return m_pitch; }
-    int levelCount() const { return m_levelCount; }
-    int kind() const { return m_kind; }
-    bool bottomUp() const { return m_bottomUp; }
-    bool rle() const { return m_rle; }
-    const gr::SurfaceFormat& sourceFormat() const { return m_sourceFormat; }
-    const gr::SurfaceFormat& paletteFormat() const { return m_paletteFormat; }
+    int width() const;
+    int height() const;
+    int bitsPerPixel() const;
+    int pitch() const;
+    int levelCount() const;
+    int kind() const;
+    bool bottomUp() const;
+    bool rle() const;
+    const gr::SurfaceFormat& sourceFormat() const;
+    const gr::SurfaceFormat& paletteFormat() const;
     // The palette store, entries in paletteFormat().
-    const uint8_t* palette() const { return m_palette; }
+    const uint8_t* palette() const;
     // Decoded PNG and PVR levels, in delivery order.
-    const lang::Array<Level>& levels() const { return m_levels; }
+    const lang::Array<Level>& levels() const;
 
 private:
-    io::InputStream* m_stream;
-    int m_width;
-    int m_height;
-    int m_bitsPerPixel;
-    int m_pitch;
-    int m_levelCount;
-    int m_nextLevel;
-    uint8_t m_palette[PALETTE_BYTES];
-    gr::SurfaceFormat m_sourceFormat;
-    gr::SurfaceFormat m_paletteFormat;
-    int m_kind;
-    bool m_bottomUp;
-    bool m_rle;
-    std::unique_ptr<JPEGDecoder> m_jpeg;
-    lang::Array<Level> m_levels;
-    io::ByteArrayInputStream m_decoded;
-    HuffmanDecoder m_huffman;
+    // The decoding state, private to the image library.
+    struct State;
+    std::unique_ptr<State> m_state;
 
+    // The header reader of each kind, one source file each.
     void readBMP();
     void readTGA();
     void readJPEG();
@@ -149,6 +133,8 @@ private:
     void skipBytes(int64_t count);
     void allocateLevel(Level& level, int64_t bytes);
     void checkImageBytes(int64_t width, int64_t height, int64_t bytes) const;
+    // Bounds the image, then stores its size and the layout of its rows.
+    void setRowLayout(int64_t width, int64_t height, int bits, int64_t pitch);
     [[noreturn]] void throwJPEGFailure();
 };
 

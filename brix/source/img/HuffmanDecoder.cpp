@@ -3,6 +3,8 @@
 // checked, so a malformed body is refused instead of read past its end.
 #include <img/HuffmanDecoder.h>
 
+#include "littleEndian.h"
+
 #include <lang/debugPrint.h>
 
 #include <algorithm>
@@ -15,11 +17,6 @@ namespace
 
 int s_largestLevelCounts = 0;
 int s_largestNodePool = 0;
-
-inline int readU16(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8);
-}
 
 uint32_t reverseBits(uint64_t code, int length)
 {
@@ -69,8 +66,7 @@ bool HuffmanDecoder::decode(const uint8_t* data, int size, uint8_t* output, int 
     if (tableBytes < 0 || size - tableBytes < 4)
         return false;
     const uint8_t* p = data + tableBytes;
-    const int64_t bitCount = static_cast<int64_t>(p[0]) | (static_cast<int64_t>(p[1]) << 8) |
-                             (static_cast<int64_t>(p[2]) << 16) | (static_cast<int64_t>(p[3]) << 24);
+    const int64_t bitCount = readU32(p);
     const int64_t available = static_cast<int64_t>(size - tableBytes - 4) * 8;
     if (bitCount > available)
         return false;

@@ -2,10 +2,11 @@
 // object with a destructor, so the library's longjmp back into it skips none.
 #include "PNGDecoder.h"
 
+#include "readExactly.h"
+
 #include <io/InputStream.h>
 #include <lang/Throwable.h>
 
-#include <climits>
 #include <cstring>
 
 namespace img
@@ -98,17 +99,7 @@ bool PNGDecoder::readFully(io::InputStream& stream, png_bytep data, png_size_t l
 {
     try
     {
-        png_size_t done = 0;
-        while (done < length)
-        {
-            const png_size_t left = length - done;
-            const int step = left > static_cast<png_size_t>(INT_MAX) ? INT_MAX : static_cast<int>(left);
-            const int got = stream.read(reinterpret_cast<char*>(data + done), step);
-            if (got <= 0)
-                break;
-            done += static_cast<png_size_t>(got);
-        }
-        if (done == length)
+        if (readAtMost(stream, data, length) == length)
             return true;
         m_streamFailure = lang::Format("Failed to read {0} bytes from {1}", static_cast<unsigned long long>(length),
                                        stream.toString());
