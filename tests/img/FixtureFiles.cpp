@@ -1,6 +1,5 @@
-// The generated fixtures: made once per version of the generator script in a
-// folder under the temp dir (a lock keeps parallel test processes from making
-// them twice), then shared by every test process.
+// The generated fixtures: the build runs the generator script into a folder of
+// the build tree whenever the script changes, and every test process reads them.
 #include "FixtureFiles.h"
 
 #include <gr/SurfaceFormat.h>
@@ -10,18 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace
 {
 
-const char* const SCRIPT = BRIX_TESTS_DIR "/img/make_fixtures.py";
+const char* const FOLDER = BRIX_IMG_FIXTURES;
 
 std::string readText(const std::string& path)
 {
@@ -31,64 +26,15 @@ std::string readText(const std::string& path)
     return text.str();
 }
 
-// A Python with Pillow: $BRIX_PYTHON, the system's own, or the first on the path.
-std::string python()
-{
-    std::vector<std::string> candidates;
-    if (const char* chosen = std::getenv("BRIX_PYTHON"))
-        candidates.push_back(chosen);
-    candidates.push_back("/usr/bin/python3");
-    candidates.push_back("python3");
-    for (const std::string& candidate : candidates)
-    {
-        const std::string probe = "'" + candidate + "' -c 'import PIL' >/dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0)
-            return candidate;
-    }
-    return "";
-}
-
-std::string makeFixtures()
-{
-    const std::string script = readText(SCRIPT);
-    if (script.empty())
-        return "";
-    const std::string folder =
-        (std::filesystem::temp_directory_path() /
-         ("brix-img-fixtures-" + std::to_string(getuid()) + "-" + std::to_string(std::hash<std::string>()(script))))
-            .string();
-    const std::string done = folder + "/.complete";
-
-    const int lock = open((folder + ".lock").c_str(), O_CREAT | O_RDWR, 0600);
-    if (lock >= 0)
-        flock(lock, LOCK_EX);
-    if (!std::filesystem::exists(done))
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        const std::string interpreter = python();
-        const std::string command = "'" + interpreter + "' '" + SCRIPT + "' '" + folder + "'";
-        if (!interpreter.empty() && std::system(command.c_str()) == 0)
-            std::ofstream(done) << "ok\n";
-    }
-    if (lock >= 0)
-        close(lock);
-    return std::filesystem::exists(done) ? folder : "";
-}
-
 class FixtureEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        s_folder = makeFixtures();
-        ASSERT_FALSE(s_folder.empty()) << "the fixture generator " << SCRIPT << " failed";
+        ASSERT_TRUE(std::filesystem::exists(std::string(FOLDER) + "/.complete"))
+            << "no fixtures in " << FOLDER << ": the build makes them with tests/img/make_fixtures.py";
     }
-
-    static std::string s_folder;
 };
-
-std::string FixtureEnvironment::s_folder;
 
 testing::Environment* const environment = testing::AddGlobalTestEnvironment(new FixtureEnvironment);
 
@@ -96,7 +42,7 @@ testing::Environment* const environment = testing::AddGlobalTestEnvironment(new 
 
 std::string fixture(const std::string& name)
 {
-    return FixtureEnvironment::s_folder + "/" + name;
+    return std::string(FOLDER) + "/" + name;
 }
 
 std::vector<uint8_t> fileBytes(const std::string& path)

@@ -1,5 +1,5 @@
-// Test support of the image-reader tests: the fixture folder that the
-// generator script fills once per script version, reading a fixture through
+// Test support of the image-reader tests: the fixture folder that the build
+// fills from the generator script, reading a fixture through
 // img::ImageReader, and a stream that fails part-way.
 #ifndef TESTS_IMG_FIXTUREFILES_H
 #define TESTS_IMG_FIXTUREFILES_H
