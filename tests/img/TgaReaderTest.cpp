@@ -1,5 +1,6 @@
-// TGA reading: colour maps, true colour, grey scale, row order, run-length
-// packets that cross row ends, and the header faults.
+// TGA reading: colour maps, true colour, grey scale with and without alpha,
+// the four origins, run-length packets that cross row ends, and the header
+// faults.
 #include "FixtureFiles.h"
 
 #include <img/ImageReader.h>
@@ -49,6 +50,63 @@ TEST(TgaReader, ReadsMappedTrueColourGreyAndRunLengthImages)
         EXPECT_EQ(c.rle, reader->rle());
         EXPECT_EQ(c.width * SurfaceFormat(c.source).bitsPerPixel() / 8, reader->pitch());
         EXPECT_EQ(expectedPixels(c.file, "A8R8G8B8"), readLevel(*reader, SurfaceFormat::A8R8G8B8));
+    }
+}
+
+// Each origin of the descriptor (bit 4 right to left, bit 5 top to bottom),
+// raw and in packets, and 16-bit grey with alpha from another encoder: every
+// file holds the same picture, so a mirrored or flipped read shows.
+struct OriginCase
+{
+    const char* file;
+    SurfaceFormat::Type source;
+    bool bottomUp;
+    bool rightToLeft;
+};
+
+const OriginCase ORIGINS[] = {
+    {"tga24_bl.tga", SurfaceFormat::R8G8B8, true, false},
+    {"tga24_br.tga", SurfaceFormat::R8G8B8, true, true},
+    {"tga24_tl.tga", SurfaceFormat::R8G8B8, false, false},
+    {"tga24_tr.tga", SurfaceFormat::R8G8B8, false, true},
+    {"tga24_bl_rle.tga", SurfaceFormat::R8G8B8, true, false},
+    {"tga24_br_rle.tga", SurfaceFormat::R8G8B8, true, true},
+    {"tga24_tl_rle.tga", SurfaceFormat::R8G8B8, false, false},
+    {"tga24_tr_rle.tga", SurfaceFormat::R8G8B8, false, true},
+    {"tga32_bl.tga", SurfaceFormat::A8R8G8B8, true, false},
+    {"tga32_br.tga", SurfaceFormat::A8R8G8B8, true, true},
+    {"tga32_tl.tga", SurfaceFormat::A8R8G8B8, false, false},
+    {"tga32_tr.tga", SurfaceFormat::A8R8G8B8, false, true},
+    {"tga32_bl_rle.tga", SurfaceFormat::A8R8G8B8, true, false},
+    {"tga32_br_rle.tga", SurfaceFormat::A8R8G8B8, true, true},
+    {"tga32_tl_rle.tga", SurfaceFormat::A8R8G8B8, false, false},
+    {"tga32_tr_rle.tga", SurfaceFormat::A8R8G8B8, false, true},
+    {"tga_grey_alpha_bottomup.tga", SurfaceFormat::A8L8, true, false},
+    {"tga_grey_alpha_topdown.tga", SurfaceFormat::A8L8, false, false},
+    {"tga_grey_alpha_bottomup_rle.tga", SurfaceFormat::A8L8, true, false},
+    {"tga_grey_alpha_topdown_rle.tga", SurfaceFormat::A8L8, false, false},
+};
+
+TEST(TgaReader, EveryOriginAndGreyWithAlphaGiveThePictureTheFileDescribes)
+{
+    for (const OriginCase& c : ORIGINS)
+    {
+        SCOPED_TRACE(c.file);
+        io::FileInputStream in(fixture(c.file).c_str());
+        lang::Ptr<ImageReader> reader = new ImageReader(in, ImageReader::KIND_TGA);
+        EXPECT_EQ(c.source, reader->sourceFormat().type());
+        EXPECT_EQ(c.bottomUp, reader->bottomUp());
+        EXPECT_EQ(c.rightToLeft, reader->rightToLeft());
+        EXPECT_EQ(expectedPixels(c.file, "A8R8G8B8"), readLevel(*reader, SurfaceFormat::A8R8G8B8));
+    }
+}
+
+TEST(TgaReader, GreyWithAlphaReadsUnconvertedInItsOwnFormat)
+{
+    for (const char* file : {"tga_grey_alpha_bottomup.tga", "tga_grey_alpha_topdown_rle.tga"})
+    {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(expectedPixels(file, "A8L8"), readFixture(file, ImageReader::KIND_TGA, SurfaceFormat::A8L8));
     }
 }
 

@@ -4,8 +4,8 @@
 Usage: make_fixtures.py OUT_DIR [--seeds SEED_DIR]
 
 BMP, TGA, PVR and NTX files (and the PNG variants that need exact chunks) are
-written byte by byte with struct and zlib; JPEG and the common PNG kinds with
-Pillow. Beside each readable fixture NAME, the file NAME.FORMAT holds the pixels
+written byte by byte with struct and zlib; JPEG, the common PNG kinds and the
+grey-with-alpha TGA files with Pillow. Beside each readable fixture NAME, the file NAME.FORMAT holds the pixels
 the reader must deliver in that surface format, top row first, rows packed.
 JPEG references come from djpeg on the same file. NTX bodies are packed with
 the canonical Huffman code the engine's decoder reads, so compressed files
@@ -274,6 +274,9 @@ def tga_fixtures():
     put("tga_rle_mapped.tga", tga_header(0, 1, 9, 0, 256, 24, 4, 3, 8, 0) + cmap + body)
     expect("tga_rle_mapped.tga", "A8R8G8B8", [b"".join(argb(*cols[i]) for i in r) for r in idx2])
 
+    tga_origin_fixtures()
+    tga_grey_alpha_fixtures()
+
     put("tga_truncated_rle.tga", tga_header(0, 0, 10, 0, 0, 0, 6, 2, 24, 0x20) + rle[:-7])
     put("tga_truncated.tga", tga_header(0, 0, 2, 0, 0, 0, w, h, 24, 0x20) + b"".join(rows24)[:-1])
 
@@ -288,6 +291,81 @@ def tga_fixtures():
     put("tga_map_type1_empty.tga", tga_header(0, 1, 1, 0, 0, 24, w, h, 8, 0) + b"\0" * 12)
     put("tga_map_bits40.tga", tga_header(0, 1, 1, 0, 4, 40, w, h, 8, 0) + b"\0" * 40)
     put("tga_huge.tga", tga_header(0, 0, 2, 0, 0, 0, 65535, 65535, 32, 0) + b"\0" * 16)
+
+
+def tga_rle_row(pixels):
+    """One row of pixels (bytes each) in run-length packets that end with the row."""
+    out = b""
+    i = 0
+    while i < len(pixels):
+        run = 1
+        while i + run < len(pixels) and run < 128 and pixels[i + run] == pixels[i]:
+            run += 1
+        if run > 1:
+            out += bytes([0x80 | (run - 1)]) + pixels[i]
+            i += run
+            continue
+        raw = 1
+        while (i + raw < len(pixels) and raw < 128 and
+               (i + raw + 1 >= len(pixels) or pixels[i + raw] != pixels[i + raw + 1])):
+            raw += 1
+        out += bytes([raw - 1]) + b"".join(pixels[i:i + raw])
+        i += raw
+    return out
+
+
+def tga_stored(rows, descriptor, rle):
+    """The pixel data of rows (top row first, left to right, pixels as bytes)
+    in the order the descriptor's origin bits give: bit 4 right to left, bit 5
+    top to bottom."""
+    ordered = [list(reversed(r)) if descriptor & 0x10 else list(r) for r in rows]
+    if not descriptor & 0x20:
+        ordered.reverse()
+    if rle:
+        return b"".join(tga_rle_row(r) for r in ordered)
+    return b"".join(b"".join(r) for r in ordered)
+
+
+def tga_origin_fixtures():
+    # An asymmetric 5 x 3 picture: each row starts with a run of two equal
+    # pixels, so mirrored rows and packets read the wrong way round both show.
+    w, h = 5, 3
+    px = [[rgba_at(max(x, 1), y, 21) for x in range(w)] for y in range(h)]
+    for bits in (24, 32):
+        if bits == 24:
+            rows = [[bytes((b, g, r)) for (r, g, b, _) in row] for row in px]
+            exp = [b"".join(argb(r, g, b) for (r, g, b, _) in row) for row in px]
+        else:
+            rows = [[bytes((b, g, r, a)) for (r, g, b, a) in row] for row in px]
+            exp = [b"".join(argb(r, g, b, a) for (r, g, b, a) in row) for row in px]
+        for origin, descriptor in (("bl", 0x00), ("br", 0x10), ("tl", 0x20), ("tr", 0x30)):
+            for rle in (False, True):
+                name = "tga%d_%s%s.tga" % (bits, origin, "_rle" if rle else "")
+                alpha_bits = 8 if bits == 32 else 0
+                put(name, tga_header(0, 0, 10 if rle else 2, 0, 0, 0, w, h, bits, descriptor | alpha_bits) +
+                    tga_stored(rows, descriptor, rle))
+                expect(name, "A8R8G8B8", exp)
+
+
+def tga_grey_alpha_fixtures():
+    # 16-bit grey with alpha, written by Pillow's own TGA writer: raw and
+    # run-length, bottom-up (its default) and top-down.
+    w, h = 5, 3
+    grey = [[(max(x, 1) * 50 + y * 17) & 0xFF for x in range(w)] for y in range(h)]
+    alpha = [[(max(x, 1) * 23 + y * 90 + 30) & 0xFF for x in range(w)] for y in range(h)]
+    im = Image.new("LA", (w, h))
+    im.putdata([(grey[y][x], alpha[y][x]) for y in range(h) for x in range(w)])
+    for rle in (False, True):
+        for orientation, order in ((-1, "bottomup"), (1, "topdown")):
+            name = "tga_grey_alpha_%s%s.tga" % (order, "_rle" if rle else "")
+            options = {"orientation": orientation}
+            if rle:
+                options["compression"] = "tga_rle"
+            put(name, pillow_bytes(im, "TGA", **options))
+            expect(name, "A8R8G8B8",
+                   [b"".join(argb(grey[y][x], grey[y][x], grey[y][x], alpha[y][x]) for x in range(w))
+                    for y in range(h)])
+            expect(name, "A8L8", [b"".join(bytes((grey[y][x], alpha[y][x])) for x in range(w)) for y in range(h)])
 
 
 # ---------------------------------------------------------------- JPEG

@@ -100,7 +100,10 @@ public:
     int pitch() const;
     int levelCount() const;
     int kind() const;
+    // Rows are stored bottom row first.
     bool bottomUp() const;
+    // Pixels of a row are stored right to left (TGA).
+    bool rightToLeft() const;
     bool rle() const;
     const gr::SurfaceFormat& sourceFormat() const;
     const gr::SurfaceFormat& paletteFormat() const;
@@ -125,6 +128,7 @@ private:
 
     void readRows(void* destination, int destinationPitch, const gr::SurfaceFormat& destinationFormat);
     void readRLERow(uint8_t* row);
+    void reversePixels(uint8_t* row) const;
     void readJPEGRows(void* destination, int destinationPitch, const gr::SurfaceFormat& destinationFormat);
     void readNTXDirect(void* destination, int destinationPitch, int width, int height);
     void expandNTXPalette(void* destination, int width, int height, int entryBytes);

@@ -91,6 +91,11 @@ bool ImageReader::bottomUp() const
     return m_state->bottomUp;
 }
 
+bool ImageReader::rightToLeft() const
+{
+    return m_state->rightToLeft;
+}
+
 bool ImageReader::rle() const
 {
     return m_state->rle;
@@ -125,6 +130,7 @@ void ImageReader::readHeader(int kind, io::InputStream& stream)
     m_state->levelCount = 1;
     m_state->nextLevel = 0;
     m_state->bottomUp = false;
+    m_state->rightToLeft = false;
     m_state->rle = false;
     m_state->kind = kind;
     m_state->stream = &stream;
@@ -285,6 +291,8 @@ void ImageReader::readRows(void* destination, int destinationPitch, const gr::Su
             readRLERow(row.data());
         else
             readExactly(row.data(), m_state->pitch);
+        if (m_state->rightToLeft)
+            reversePixels(row.data());
         const int y = m_state->bottomUp ? m_state->height - 1 - r : r;
         uint8_t* target = out + static_cast<int64_t>(y) * destinationPitch;
         if (destinationFormat == m_state->sourceFormat)

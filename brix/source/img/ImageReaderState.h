@@ -39,6 +39,7 @@ struct ImageReader::State
     gr::SurfaceFormat paletteFormat;
     int kind;
     bool bottomUp;
+    bool rightToLeft;
     bool rle;
     // From the JPEG header until the pixels are read.
     std::unique_ptr<JPEGDecoder> jpeg;
@@ -49,7 +50,7 @@ struct ImageReader::State
 
     explicit State(io::InputStream& source) :
         stream(&source), width(0), height(0), bitsPerPixel(0), pitch(0), levelCount(1), nextLevel(0), palette(),
-        kind(0), bottomUp(false), rle(false), decoded(nullptr, 0)
+        kind(0), bottomUp(false), rightToLeft(false), rle(false), decoded(nullptr, 0)
     {
     }
 };

@@ -13,6 +13,16 @@
 namespace img
 {
 
+namespace
+{
+
+// Image types: 1 colour-mapped, 2 true colour, 3 grey scale; the same plus 8
+// in run-length packets.
+const int TGA_GREY = 3;
+const int TGA_RLE = 8;
+
+} // namespace
+
 void ImageReader::readTGA()
 {
     const lang::String name = m_state->stream->toString();
@@ -29,8 +39,11 @@ void ImageReader::readTGA()
     const int bits = header[16];
     const int descriptor = header[17];
 
-    m_state->rle = imageType > 8;
+    const bool grey = imageType == TGA_GREY || imageType == TGA_GREY + TGA_RLE;
+
+    m_state->rle = imageType > TGA_RLE;
     m_state->bottomUp = (descriptor & 0x20) == 0;
+    m_state->rightToLeft = (descriptor & 0x10) != 0;
     const int pitch = ((bits + 7) / 8) * width;
 
     // Pixels are at most 4 bytes: the row and palette stores hold no more.
@@ -71,7 +84,8 @@ void ImageReader::readTGA()
         m_state->paletteFormat = gr::SurfaceFormat::X8B8G8R8;
         break;
     case 16:
-        m_state->sourceFormat = gr::SurfaceFormat::R5G5B5;
+        // Grey-scale pixels of 16 bits are 8 of grey and 8 of alpha, not colour.
+        m_state->sourceFormat = grey ? gr::SurfaceFormat::A8L8 : gr::SurfaceFormat::R5G5B5;
         break;
     case 24:
         m_state->sourceFormat = gr::SurfaceFormat::R8G8B8;
@@ -117,6 +131,16 @@ void ImageReader::readRLERow(uint8_t* row)
             }
         }
     }
+}
+
+// A row stored right to left, raw or in packets, into picture order.
+void ImageReader::reversePixels(uint8_t* row) const
+{
+    const int bytes = m_state->bitsPerPixel / 8;
+    if (bytes <= 0)
+        return;
+    for (int left = 0, right = m_state->width - 1; left < right; ++left, --right)
+        std::swap_ranges(row + left * bytes, row + (left + 1) * bytes, row + right * bytes);
 }
 
 } // namespace img
