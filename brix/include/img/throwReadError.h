@@ -2,6 +2,8 @@
 #ifndef IMG_THROWREADERROR_H
 #define IMG_THROWREADERROR_H
 
+#include <lang/Format.h>
+
 namespace io
 {
 class InputStream;
@@ -10,8 +12,11 @@ class InputStream;
 namespace img
 {
 
-// Throws io::IOException "Failed to read {0} bytes from {1}" with the count
-// and the stream's name.
+// "Failed to read {0} bytes from {1}" with the count and the stream's name,
+// for callers that may not throw (the libpng read callback).
+lang::Format readErrorMessage(const io::InputStream& stream, long long count);
+
+// Throws io::IOException with readErrorMessage.
 [[noreturn]] void throwReadError(const io::InputStream& stream, long long count);
 
 } // namespace img

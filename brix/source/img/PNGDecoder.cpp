@@ -4,6 +4,7 @@
 
 #include "readExactly.h"
 
+#include <img/throwReadError.h>
 #include <io/InputStream.h>
 #include <lang/Throwable.h>
 
@@ -101,8 +102,7 @@ bool PNGDecoder::readFully(io::InputStream& stream, png_bytep data, png_size_t l
     {
         if (readAtMost(stream, data, length) == length)
             return true;
-        m_streamFailure = lang::Format("Failed to read {0} bytes from {1}", static_cast<unsigned long long>(length),
-                                       stream.toString());
+        m_streamFailure = readErrorMessage(stream, static_cast<long long>(length));
         m_streamFailed = true;
     }
     catch (const lang::Throwable& e)

@@ -7,9 +7,14 @@
 namespace img
 {
 
+lang::Format readErrorMessage(const io::InputStream& stream, long long count)
+{
+    return lang::Format("Failed to read {0} bytes from {1}", count, stream.toString());
+}
+
 void throwReadError(const io::InputStream& stream, long long count)
 {
-    throw io::IOException(lang::Format("Failed to read {0} bytes from {1}", count, stream.toString()));
+    throw io::IOException(readErrorMessage(stream, count));
 }
 
 } // namespace img
