@@ -155,6 +155,11 @@ TEST(Description, ValuesReadAsWritten)
     expectDomain(d.systemRate, ValueDomain::CONSTANT, {3}, "systemrate");
     EXPECT_EQ("a b.png", toStd(d.textureName));
 
+    // Numbers missing at the end read as 0, not as the last digit again.
+    ASSERT_EQ("", readDescription(dir, describe({{"systemrate", "RANGE 45"}, {"wind", "7 8"}}), d));
+    expectDomain(d.systemRate, ValueDomain::RANGE, {45, 0}, "systemrate");
+    EXPECT_EQ(math::float3(7, 8, 0), d.wind);
+
     // An enumeration that fails is left at its invalid value.
     EXPECT_NE("", readDescription(dir, describe({{"textureview", "worldup"}}), d));
     EXPECT_EQ(ViewType::INVALID, d.textureView);

@@ -88,7 +88,8 @@ public:
     //   value domain type string from variable {0} in file {1}" without a word,
     //   "Invalid value domain type string in variable {0} in file {1}" for an
     //   unknown or over-long word, "Failed to parse value domain {0} in file
-    //   {1}" for a malformed number; parameters past the text read as 0;
+    //   {1}" for a malformed number; parameters missing at the end of the
+    //   text read as 0;
     // - 3-vector: "Failed to parse 3-vector {0} in file {1}";
     // - enumerations (exact upper-case names): "Failed to read AnimationType
     //   {0} from {1}", likewise ViewType and KillType, the field set to INVALID;

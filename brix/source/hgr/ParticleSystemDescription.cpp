@@ -11,6 +11,7 @@
 #include <lang/copyToken.h>
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -117,11 +118,15 @@ private:
         return m_upper;
     }
 
-    // The next number from text on, text moved to where the scanner stopped.
+    // The next number from text on, text moved past it. The scanner stops on
+    // the last character of the text rather than after it: read on from
+    // there, a missing number would repeat the last digit instead of being 0.
     static bool nextNumber(const char*& text, float& value)
     {
         int error = 0;
         value = lang::Double::parse(text, &text, &error);
+        if (text[0] && !text[1])
+            ++text;
         return error == lang::Double::ERROR_NONE;
     }
 
@@ -156,7 +161,7 @@ void ParticleSystem::Description::read(io::InputStream& in)
 {
     const lang::String name = in.toString();
     const int n = in.available();
-    if (n < 0)
+    if (n < 0 || n == INT_MAX)
         throw io::IOException(lang::Format("Failed to read particle system {0}", name));
     lang::TempBuffer buffer(n + 1);
     char* text = buffer.data();
