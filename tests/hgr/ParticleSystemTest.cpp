@@ -387,8 +387,9 @@ TEST_F(ParticleSystemTest, PreTransformedPixelLayout)
     std::vector<math::float4> got(6);
     primitive->getVertexData(gr::VertexFormat::DT_POSITIONT, 0, got.data(), 6);
     // Centre at the viewport centre (110, 70); half size 2 / 2 x 100 = 100 pixels; y grows down.
-    const std::vector<math::float3> expected = {{10, -30, 1}, {210, -30, 1}, {210, 170, 1},
-                                                {10, -30, 1}, {210, 170, 1}, {10, 170, 1}};
+    // Bottom left, bottom right, top right; bottom left, top right, top left.
+    const std::vector<math::float3> expected = {{10, 170, 1}, {210, 170, 1}, {210, -30, 1},
+                                                {10, 170, 1}, {210, -30, 1}, {10, -30, 1}};
     for (size_t i = 0; i < 6; ++i)
     {
         EXPECT_NEAR(expected[i].x, got[i].x, 1e-3f) << i;

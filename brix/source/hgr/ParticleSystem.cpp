@@ -346,9 +346,14 @@ void ParticleSystem::buildQuads(gr::Context* device, const Camera& camera, int r
     const math::float4x4& view = camera.getViewTransform();
     const math::float4x4& projection = device->getProjectionTransform();
     const gr::Rect& viewport = device->getViewport();
-    int halfWidth = viewport.width() / 2;
-    int halfHeight = viewport.height() / 2;
+    // Viewport halves in pixels; the normalised layout measures them across
+    // the drawable as the orientation turns it.
+    const int halfWidth = viewport.width() / 2 > 0 ? viewport.width() / 2 : 1;
+    const int halfHeight = viewport.height() / 2 > 0 ? viewport.height() / 2 : 1;
     const int orientation = device->getOrientation();
+    const bool turned = orientation == 1 || orientation == 3;
+    const float ndcHalfWidth = static_cast<float>(turned ? halfHeight : halfWidth);
+    const float ndcHalfHeight = static_cast<float>(turned ? halfWidth : halfHeight);
     const float step = d.frameStep;
     const int frames = d.frameOffsets.size() / 2;
     int quads = 0;
@@ -434,38 +439,38 @@ void ParticleSystem::buildQuads(gr::Context* device, const Camera& camera, int r
             const float ndcX = clip.x / clip.w;
             const float ndcY = clip.y / clip.w;
             const float depth = clip.z / clip.w;
-            if (orientation == 1 || orientation == 3)
-            {
-                halfWidth = viewport.height() / 2;
-                halfHeight = viewport.width() / 2;
-            }
-            const float pixels = h * projection.m[0][0] / clip.w * static_cast<float>(halfWidth);
+            const float pixels =
+                h * projection.m[0][0] / clip.w *
+                (rendererType == gr::Context::RENDERER_DIRECTX ? static_cast<float>(halfWidth) : ndcHalfWidth);
             const float rightX = std::cos(b) * pixels, rightY = std::sin(b) * pixels;
             const float upX = -std::sin(b) * pixels, upY = std::cos(b) * pixels;
             // Corner offsets in pixels, y up: top left, top right, bottom right, bottom left.
             const float offsetX[4] = {upX - rightX, upX + rightX, -upX + rightX, -upX - rightX};
             const float offsetY[4] = {upY - rightY, upY + rightY, -upY + rightY, -upY - rightY};
-            // Two triangles: top left, top right, bottom right; top left, bottom right, bottom left.
-            static const int CORNERS[6] = {0, 1, 2, 0, 2, 3};
+            // Two triangles per quad: in pixels bottom left, bottom right, top
+            // right, then bottom left, top right, top left; normalised top
+            // left, top right, bottom right, then top left, bottom right, bottom left.
+            static const int PIXEL_CORNERS[6] = {3, 2, 1, 3, 1, 0};
+            static const int NORMALISED_CORNERS[6] = {0, 1, 2, 0, 2, 3};
+            const int* corners = rendererType == gr::Context::RENDERER_DIRECTX ? PIXEL_CORNERS : NORMALISED_CORNERS;
             const uint32_t colour = colourOf(p);
             const int first = 6 * quads;
             for (int i = 0; i < 6; ++i)
             {
-                const int k = CORNERS[i];
+                const int k = corners[i];
                 if (rendererType == gr::Context::RENDERER_DIRECTX)
                 {
-                    const float x = static_cast<float>(viewport.left + viewport.width() / 2) +
-                                    ndcX * static_cast<float>(viewport.width() / 2) + offsetX[k];
-                    const float y = static_cast<float>(viewport.top + viewport.height() / 2) -
-                                    ndcY * static_cast<float>(viewport.height() / 2) - offsetY[k];
+                    const float x = static_cast<float>(viewport.left + halfWidth) +
+                                    ndcX * static_cast<float>(halfWidth) + offsetX[k];
+                    const float y = static_cast<float>(viewport.top + halfHeight) -
+                                    ndcY * static_cast<float>(halfHeight) - offsetY[k];
                     put(gr::VertexFormat::V4_32, streams.position, streams.positionStride, first + i, x, y, depth,
                         1.f / clip.w);
                 }
                 else
                 {
                     put(gr::VertexFormat::V4_32, streams.position, streams.positionStride, first + i,
-                        ndcX + offsetX[k] / static_cast<float>(halfWidth),
-                        ndcY + offsetY[k] / static_cast<float>(halfHeight), depth, 1.f);
+                        ndcX + offsetX[k] / ndcHalfWidth, ndcY + offsetY[k] / ndcHalfHeight, depth, 1.f);
                 }
                 putColour(streams.diffuse, streams.diffuseStride, first + i, colour);
                 put(gr::VertexFormat::V2_32, streams.tex, streams.texStride, first + i, texU[k], texV[k]);
