@@ -370,6 +370,22 @@ TEST_F(ParticleSystemTest, PooledNormalisedLayout)
     std::memcpy(&colour, colours, 4);
     EXPECT_EQ(0x3FFF7FFFu, colour);
     EXPECT_NE(std::string::npos, device->lastShader->calls.find("begin PROJTM=I pass0 endPass end"));
+    math::float4 tex[6];
+    primitive->getVertexData(gr::VertexFormat::DT_TEX0, 0, tex, 6);
+    const float frameU[6] = {0, 0.5f, 0.5f, 0, 0.5f, 0};
+    const float frameV[6] = {0, 0, 0.5f, 0, 0.5f, 0.5f};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(frameU[i], tex[i].x) << i;
+        EXPECT_EQ(frameV[i], tex[i].y) << i;
+    }
+
+    // A turned drawable swaps the halves: 50 pixels are 1 unit across and 0.5 up.
+    device->orientation = 1;
+    system->buildQuads(device.get(), camera, gr::Context::RENDERER_OPENGL_ES_2_0);
+    primitive->getVertexData(gr::VertexFormat::DT_POSITION, 0, got.data(), 1);
+    EXPECT_NEAR(left, got[0].x, 1e-5f);
+    EXPECT_NEAR(0.5f, got[0].y, 1e-5f);
 }
 
 TEST_F(ParticleSystemTest, PreTransformedPixelLayout)
