@@ -77,6 +77,9 @@ public:
     // The path or name given at construction.
     const lang::String& name() const { return m_name; }
 
+    // A file named relative to this file's folder (assets name their pictures so).
+    lang::String pathBeside(const lang::String& fileName) const;
+
     // Offset of the next byte to read.
     int position() const { return m_data.position(); }
 
@@ -102,6 +105,26 @@ public:
     // Closes the innermost scope. The position stays where the reading of it
     // stopped, so the next header is read right after the last field read.
     void leaveChunk();
+
+    // Walks the chunks of the innermost scope: each chunk of that id is
+    // entered and handed to readPayload (which may read any part of it),
+    // then reading goes on at the chunk's declared end; other chunks are
+    // skipped whole.
+    template <class F>
+    void readChunks(uint32_t id, F readPayload)
+    {
+        Chunk chunk;
+        while (nextChunk(chunk))
+        {
+            if (chunk.id == id)
+            {
+                enterChunk(chunk);
+                readPayload();
+                leaveChunk();
+            }
+            skipChunk(chunk);
+        }
+    }
 
     // Number of scopes entered and not yet left.
     int depth() const { return m_scopes.size(); }

@@ -3,6 +3,7 @@
 #include <game/ChunkReader.h>
 #include <io/FileInputStream.h>
 #include <io/IOException.h>
+#include <io/PathName.h>
 
 namespace game
 {
@@ -29,6 +30,11 @@ ChunkReader::ChunkReader(const void* data, int size, const lang::String& name) :
     m_name(name), m_content(data, size), m_data(m_content), m_container(false), m_start(0)
 {
     readHeader();
+}
+
+lang::String ChunkReader::pathBeside(const lang::String& fileName) const
+{
+    return io::PathName(io::PathName(m_name).getParent().toString(), fileName).toString();
 }
 
 void ChunkReader::readHeader()

@@ -1,0 +1,204 @@
+// Bitmap fonts: reading the glyph table, measuring and drawing text by code unit.
+#include <game/Anchor.h>
+#include <game/BitmapFont.h>
+#include <game/ChunkReader.h>
+#include <gr/loadImage.h>
+#include <lang/TempBuffer.h>
+#include <lang/UTFConverter.h>
+
+#include <cstdio>
+
+namespace game
+{
+
+namespace
+{
+
+const uint32_t FONT = ChunkReader::tag("FONT");
+const int FONT_VERSION = 1;
+
+// The UTF-16 code units of a text in a scratch buffer (2n + 2 bytes for n
+// bytes of UTF-8, at most n units), with a range cut to them.
+class CodeUnits
+{
+public:
+    CodeUnits(const lang::String& text, int start, int length) :
+        m_buffer(2 * text.length() + 2), m_units(reinterpret_cast<uint16_t*>(m_buffer.data())), m_count(0), m_first(0),
+        m_rangeCount(0)
+    {
+        if (text.isEmpty())
+            return;
+        lang::UTFConverter utf16(lang::UTFConverter::KIND_UTF16LE);
+        m_count = text.getBytes(m_buffer.data(), m_buffer.size(), utf16) / 2;
+        m_first = start > 0 ? start : 0;
+        const int available = m_count > m_first ? m_count - m_first : 0;
+        const int wanted = length > 0 ? length : 0;
+        m_rangeCount = wanted < available ? wanted : available;
+    }
+
+    CodeUnits(const CodeUnits&) = delete;
+    CodeUnits& operator=(const CodeUnits&) = delete;
+
+    // All units of the text.
+    const uint16_t* all() const { return m_units; }
+    int count() const { return m_count; }
+    // The units of the range.
+    const uint16_t* range() const { return m_units + m_first; }
+    int rangeCount() const { return m_rangeCount; }
+
+private:
+    lang::TempBuffer m_buffer;
+    uint16_t* m_units;
+    int m_count;
+    int m_first;
+    int m_rangeCount;
+};
+
+} // namespace
+
+BitmapFont::BitmapFont(gr::Context* device, const lang::String& path) :
+    m_tracking(0), m_maxAscending(0), m_maxDescending(0), m_leading(0)
+{
+    ChunkReader file(path);
+    read(device, file);
+}
+
+BitmapFont::BitmapFont(gr::Context* device, ChunkReader& file) :
+    m_tracking(0), m_maxAscending(0), m_maxDescending(0), m_leading(0)
+{
+    read(device, file);
+}
+
+BitmapFont::~BitmapFont()
+{
+}
+
+void BitmapFont::read(gr::Context* device, ChunkReader& file)
+{
+    if (!file.isContainer())
+    {
+        readPayload(device, file);
+        return;
+    }
+    file.readChunks(FONT,
+                    [&]
+                    {
+                        if (file.readUnsignedShort() == FONT_VERSION)
+                            readPayload(device, file);
+                    });
+}
+
+void BitmapFont::readPayload(gr::Context* device, ChunkReader& file)
+{
+    lang::String imageName = file.readUTF();
+    lang::Ptr<gr::Image> image = gr::loadImage(device, file.pathBeside(imageName));
+    // Glyphs of an earlier chunk stay in the table, so their sheet stays too.
+    if (m_glyphSheet)
+        m_earlierSheets.add(m_glyphSheet);
+    m_glyphSheet = new SpriteSheet(image.get());
+    m_leading = file.readShort();
+    m_tracking = file.readShort();
+    int count = file.readShort();
+    for (int i = 0; i < count; ++i)
+    {
+        uint16_t code = file.readUnsignedShort();
+        int x = file.readShort();
+        int y = file.readShort();
+        int width = file.readShort();
+        int height = file.readShort();
+        int baseline = file.readShort();
+        if (baseline > m_maxAscending)
+            m_maxAscending = baseline;
+        if (height - baseline > m_maxDescending)
+            m_maxDescending = height - baseline;
+        char name[8];
+        std::snprintf(name, sizeof(name), "%u", static_cast<unsigned>(code));
+        m_glyphs[code] = m_glyphSheet->addSprite(name, x, y, width, height, baseline);
+    }
+}
+
+Sprite* BitmapFont::getGlyph(uint16_t code) const
+{
+    Sprite* const* glyph = m_glyphs.find(code);
+    return glyph ? *glyph : nullptr;
+}
+
+int BitmapFont::widthOf(const uint16_t* units, int count) const
+{
+    int width = (count - 1) * m_tracking;
+    for (int i = 0; i < count; ++i)
+    {
+        if (Sprite* glyph = getGlyph(units[i]))
+            width += glyph->getWidth();
+    }
+    return width;
+}
+
+int BitmapFont::getStringWidth(const lang::String& text, int start, int length)
+{
+    if (text.isEmpty())
+        return 0;
+    CodeUnits units(text, start, length);
+    return widthOf(units.range(), units.rangeCount());
+}
+
+void BitmapFont::drawSubstring(gr::Context* device, const lang::String& text, int start, int length, float x, float y,
+                               int vertical, int horizontal)
+{
+    if (text.isEmpty())
+        return;
+    CodeUnits units(text, start, length);
+
+    switch (vertical)
+    {
+    case ANCHOR_TOP:
+        y += m_maxAscending;
+        break;
+    case ANCHOR_VCENTER:
+        y += m_maxAscending - ((m_maxAscending + m_maxDescending) >> 1);
+        break;
+    case ANCHOR_BOTTOM:
+        y -= m_maxDescending;
+        break;
+    default:
+        break;
+    }
+    if (horizontal == ANCHOR_HCENTER || horizontal == ANCHOR_RIGHT)
+    {
+        const int width = widthOf(units.range(), units.rangeCount());
+        x -= horizontal == ANCHOR_HCENTER ? (width >> 1) : width;
+    }
+
+    const uint16_t* range = units.range();
+    for (int i = 0; i < units.rangeCount(); ++i)
+    {
+        Sprite* glyph = getGlyph(range[i]);
+        if (!glyph)
+            continue;
+        glyph->draw(device, x, y, glyph->getWidth(), glyph->getHeight(), ANCHOR_VPIVOT, ANCHOR_HPIVOT);
+        x += glyph->getWidth() + m_tracking;
+    }
+}
+
+void BitmapFont::drawString(gr::Context* device, const lang::String& text, float x, float y, int vertical,
+                            int horizontal)
+{
+    drawSubstring(device, text, 0, WHOLE_TEXT, x, y, vertical, horizontal);
+}
+
+lang::String BitmapFont::filterDrawable(const lang::String& text)
+{
+    if (text.isEmpty())
+        return lang::String();
+    CodeUnits units(text, 0, WHOLE_TEXT);
+    uint16_t* kept = const_cast<uint16_t*>(units.all());
+    int keptCount = 0;
+    for (int i = 0; i < units.count(); ++i)
+    {
+        if (getGlyph(units.all()[i]))
+            kept[keptCount++] = units.all()[i];
+    }
+    return lang::String(kept, 2 * keptCount, lang::UTFConverter(lang::UTFConverter::KIND_UTF16LE));
+}
+
+} // namespace game
