@@ -6,8 +6,8 @@ Usage: make_fixtures.py OUT_DIR [--seeds SEED_DIR]
 
 Everything is written byte by byte with struct and zlib: chunk files in both
 layouts, PNG and TGA pictures made of coloured rectangles. With --seeds the
-chunk files are also written as fuzzer seeds under SEED_DIR/sheet,
-SEED_DIR/compo and SEED_DIR/font.
+chunk files are also written as fuzzer seeds under SEED_DIR/sprite_sheet,
+SEED_DIR/compo_sprite_set and SEED_DIR/bitmap_font.
 """
 
 import os
@@ -143,21 +143,21 @@ def sheets():
     # menu: a 50 x 40 picture, so a 64 x 64 texture behind it.
     put("sheets/menu.png", png(picture(50, 40, [(0, 0, 20, 10, RED), (20, 0, 30, 40, GREEN), (0, 10, 10, 5, BLUE)])))
     menu = [("button", 0, 0, 20, 10, 3, 7), ("icon", 20, 0, 30, 40, 15, 20), ("small", 0, 10, 10, 5, 0, 0)]
-    put("sheets/menu.spr", container(sprt("menu.png", menu)), "sheet")
+    put("sheets/menu.spr", container(sprt("menu.png", menu)), "sprite_sheet")
 
     # The same base name in another folder, with a TGA picture and other sprites.
     put("other/menu.tga", tga(picture(32, 32, [(0, 0, 16, 8, YELLOW), (16, 0, 16, 16, WHITE)])))
     put("other/menu.spr", container(sprt("menu.tga", [("button", 0, 0, 16, 8, 0, 0),
-                                                       ("other_only", 16, 0, 16, 16, 8, 8)])), "sheet")
+                                                       ("other_only", 16, 0, 16, 16, 8, 8)])), "sprite_sheet")
 
     # Another sheet that also holds a "button".
     put("sheets/shared.png", png(picture(16, 16, [(0, 0, 16, 16, BLUE)])))
     put("sheets/shared.spr", container(sprt("shared.png", [("button", 0, 0, 12, 6, 1, 1),
-                                                           ("shared_only", 0, 0, 4, 4, 0, 0)])), "sheet")
+                                                           ("shared_only", 0, 0, 4, 4, 0, 0)])), "sprite_sheet")
 
     # Older layout: the payload without the version, from offset 0.
     put("sheets/old.tga", tga(picture(8, 8, [(0, 0, 8, 8, GREEN)])))
-    put("sheets/old.spr", text("old.tga") + sprite_records([("old_one", 1, 2, 3, 4, 1, 1)]), "sheet")
+    put("sheets/old.spr", text("old.tga") + sprite_records([("old_one", 1, 2, 3, 4, 1, 1)]), "sprite_sheet")
 
     # A version-2 chunk (whose bytes would read as a sprite), an unknown chunk,
     # a version-1 chunk with bytes after its last record, and a second
@@ -166,20 +166,20 @@ def sheets():
     junk = chunk(b"JUNK", b"\x01\x02\x03")
     first = sprt("menu.png", [("kept", 0, 0, 5, 5, 0, 0), ("replaced", 0, 0, 1, 1, 0, 0)], tail=b"\x00\x05extra")
     second = sprt("menu.png", [("replaced", 2, 2, 7, 7, 1, 1), ("added", 0, 0, 2, 2, 0, 0)])
-    put("sheets/versions.spr", container(v2 + junk + first + second), "sheet")
+    put("sheets/versions.spr", container(v2 + junk + first + second), "sprite_sheet")
 
     # A count of three with two records: the third must not come from the
     # chunk after it, which happens to hold a well-formed record.
     short = sprt("menu.png", [("one", 0, 0, 1, 1, 0, 0), ("two", 0, 0, 1, 1, 0, 0)], count=3)
     trailing = chunk(b"JUNK", text("three") + b"".join(s16(v) for v in (0, 0, 1, 1, 0, 0)))
-    put("sheets/short.spr", container(short + trailing), "sheet")
+    put("sheets/short.spr", container(short + trailing), "sprite_sheet")
 
     # A header size one more than the bytes that follow.
     body = sprt("menu.png", menu)
-    put("sheets/badsize.spr", container(body, size=len(body) + 1), "sheet")
+    put("sheets/badsize.spr", container(body, size=len(body) + 1), "sprite_sheet")
 
     # A sprite whose name reads as a number.
-    put("sheets/digits.spr", container(sprt("menu.png", [("5", 0, 0, 8, 6, 2, 2)])), "sheet")
+    put("sheets/digits.spr", container(sprt("menu.png", [("5", 0, 0, 8, 6, 2, 2)])), "sprite_sheet")
 
     # A picture that does not exist.
     put("sheets/noimage.spr", container(sprt("absent.png", menu)))
@@ -195,19 +195,19 @@ def composites():
     put("sheets/parts.png", png(picture(64, 32, [(0, 0, 10, 10, RED), (10, 0, 20, 10, GREEN),
                                                  (0, 10, 40, 20, BLUE)])))
     parts = [("cparta", 0, 0, 10, 10, 5, 5), ("cpartb", 10, 0, 20, 10, 0, 0), ("wide", 0, 10, 40, 20, 10, 5)]
-    put("sheets/parts.spr", container(sprt("parts.png", parts)), "sheet")
+    put("sheets/parts.spr", container(sprt("parts.png", parts)), "sprite_sheet")
 
     combo = ("combo", [("cparta", 0, 0), ("cpartb", 5, -5)], [])
-    put("comps/hud.comp", container(comp([combo, ("single", [("wide", 3, 4)], [])])), "compo")
+    put("comps/hud.comp", container(comp([combo, ("single", [("wide", 3, 4)], [])])), "compo_sprite_set")
     # Version 2 with extras gives the same composite.
     combo2 = ("combo", [("cparta", 0, 0), ("cpartb", 5, -5)], [("extra", 1, 2), ("more", -3, 4)])
-    put("comps/hud2.comp", container(comp([combo2], version=2)), "compo")
+    put("comps/hud2.comp", container(comp([combo2], version=2)), "compo_sprite_set")
     # A version-3 chunk is skipped whole; a version-1 chunk after it loads,
     # with bytes after its last record.
     put("comps/versions.comp", container(comp([("from_v3", [], [])], version=3) +
-                                         comp([("empty", [], [])], tail=b"\x00\x07padding")), "compo")
+                                         comp([("empty", [], [])], tail=b"\x00\x07padding")), "compo_sprite_set")
     put("comps/missing.comp", container(comp([("broken", [("cparta", 0, 0), ("nosuch", 0, 0)], [])])))
-    put("comps/old.comp", comp_records([combo], 1), "compo")
+    put("comps/old.comp", comp_records([combo], 1), "compo_sprite_set")
     body = comp([combo])
     put("comps/badsize.comp", container(body, size=len(body) + 1))
     # A part count of two with one part: the second part must not be read
@@ -220,21 +220,21 @@ def fonts():
     # "A" red at (0, 0) 10 x 12, baseline 10; "g" green at (10, 0) 8 x 14, baseline 8.
     put("fonts/font.png", png(picture(30, 20, [(0, 0, 10, 12, RED), (10, 0, 8, 14, GREEN)])))
     glyphs = [(65, 0, 0, 10, 12, 10), (103, 10, 0, 8, 14, 8)]
-    put("fonts/font.fnt", container(chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs))), "font")
-    put("fonts/oldfont.fnt", font_payload("font.png", 2, 1, glyphs), "font")
+    put("fonts/font.fnt", container(chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs))), "bitmap_font")
+    put("fonts/oldfont.fnt", font_payload("font.png", 2, 1, glyphs), "bitmap_font")
     # A version-2 chunk first (skipped), then version 1 with bytes after it.
     put("fonts/versions.fnt",
         container(chunk(b"FONT", u16(2) + font_payload("font.png", 9, 9, [(66, 0, 0, 1, 1, 1)])) +
-                  chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs) + b"\x00\x03end")), "font")
+                  chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs) + b"\x00\x03end")), "bitmap_font")
     # Three glyphs announced, two present, a well-formed third in the next chunk.
     put("fonts/badcount.fnt",
         container(chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs, count=3)) +
-                  chunk(b"JUNK", u16(67) + b"".join(s16(v) for v in (0, 0, 5, 5, 5)))), "font")
+                  chunk(b"JUNK", u16(67) + b"".join(s16(v) for v in (0, 0, 5, 5, 5)))), "bitmap_font")
     body = chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs))
     put("fonts/badsize.fnt", container(body, size=len(body) + 1))
     # A second font of other metrics, to switch between.
     put("fonts/big.fnt", container(chunk(b"FONT", u16(1) + font_payload("font.png", 4, 3,
-                                                                        [(65, 0, 0, 20, 24, 20)]))), "font")
+                                                                        [(65, 0, 0, 20, 24, 20)]))), "bitmap_font")
 
 
 def texts():

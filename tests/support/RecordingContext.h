@@ -151,6 +151,12 @@ public:
     // Whether calls are recorded (benchmarks turn it off and count instead).
     bool recording = true;
     int callCount = 0;
+    // When not recording: image.draw writes x, y, width, height and the eight
+    // texture coordinates (12 floats) of each quad here, up to quadCapacity
+    // quads, as a batch would.
+    float* quadBuffer = nullptr;
+    int quadCapacity = 0;
+    int quadCount = 0;
 
     std::vector<DrawCall> calls;
     // The names passed to loadImage, in order.
@@ -195,6 +201,7 @@ public:
     {
         calls.clear();
         callCount = 0;
+        quadCount = 0;
     }
 
     // Records a quad drawn at (x, y) of the size, its corners placed through
@@ -203,10 +210,7 @@ public:
     {
         ++callCount;
         if (!recording)
-        {
-            m_scratch = DrawCall();
             return m_scratch;
-        }
         DrawCall call;
         call.kind = kind;
         call.x = x;
@@ -393,6 +397,20 @@ private:
 
 inline void RecordingImage::draw(gr::Context*, float x, float y, float width, float height, const float uv[8])
 {
+    if (!m_device->recording && m_device->quadBuffer)
+    {
+        ++m_device->callCount;
+        if (m_device->quadCount >= m_device->quadCapacity)
+            return;
+        float* quad = m_device->quadBuffer + 12 * m_device->quadCount++;
+        quad[0] = x;
+        quad[1] = y;
+        quad[2] = width;
+        quad[3] = height;
+        for (int i = 0; i < 8; ++i)
+            quad[4 + i] = uv[i];
+        return;
+    }
     DrawCall& call = m_device->record("image.draw", x, y, width, height);
     call.image = this;
     for (int i = 0; i < 8; ++i)

@@ -69,6 +69,10 @@ private:
     // Sheets of earlier "FONT" chunks of the file, kept while their glyphs
     // are still in the table.
     lang::Array<lang::Ptr<SpriteSheet>> m_earlierSheets;
+    // The glyphs of the first codes again, found without hashing: most texts
+    // are Latin-1.
+    static const int FAST_CODES = 256;
+    Sprite* m_fastGlyphs[FAST_CODES];
 
     void read(gr::Context* device, ChunkReader& file);
     void readPayload(gr::Context* device, ChunkReader& file);

@@ -3,6 +3,7 @@
 #ifndef GAME_SPRITE_H
 #define GAME_SPRITE_H
 
+#include <gr/Image.h>
 #include <lang/Object.h>
 
 #include <cstdint>
@@ -32,6 +33,18 @@ public:
     // sprite (a half is an arithmetic shift), so a scaled sprite drawn with
     // RIGHT or VCENTER moves by its own width or half height.
     void draw(gr::Context* device, float x, float y, float width, float height, int vertical, int horizontal) const;
+
+    // The draw without anchors: the top-left corner at (x, y), on the image
+    // given (the sheet's), through the texture coordinates when it has a
+    // texture and through the source rectangle otherwise. Text drawing calls
+    // it for a run of glyphs of one sheet.
+    void drawAt(gr::Context* device, gr::Image* image, bool textured, float x, float y, float width, float height) const
+    {
+        if (textured)
+            image->draw(device, x, y, width, height, m_uv);
+        else
+            image->drawScaled(device, x, y, m_x, m_y, m_width, m_height, width, height);
+    }
 
     // The owning sheet (not counted: the sheet owns its sprites).
     SpriteSheet* getSheet() const { return m_sheet; }

@@ -28,8 +28,7 @@ public:
     {
         if (text.isEmpty())
             return;
-        lang::UTFConverter utf16(lang::UTFConverter::KIND_UTF16LE);
-        m_count = text.getBytes(m_buffer.data(), m_buffer.size(), utf16) / 2;
+        m_count = toUnits(text);
         m_first = start > 0 ? start : 0;
         const int available = m_count > m_first ? m_count - m_first : 0;
         const int wanted = length > 0 ? length : 0;
@@ -48,6 +47,25 @@ public:
 
 private:
     lang::TempBuffer m_buffer;
+
+    // Plain ASCII, the common case of game texts, is widened directly; any
+    // other text goes through the converter.
+    int toUnits(const lang::String& text)
+    {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+        const int length = text.length();
+        for (int i = 0; i < length; ++i)
+        {
+            if (bytes[i] >= 0x80)
+            {
+                lang::UTFConverter utf16(lang::UTFConverter::KIND_UTF16LE);
+                return text.getBytes(m_buffer.data(), m_buffer.size(), utf16) / 2;
+            }
+            m_units[i] = bytes[i];
+        }
+        return length;
+    }
+
     uint16_t* m_units;
     int m_count;
     int m_first;
@@ -57,14 +75,14 @@ private:
 } // namespace
 
 BitmapFont::BitmapFont(gr::Context* device, const lang::String& path) :
-    m_tracking(0), m_maxAscending(0), m_maxDescending(0), m_leading(0)
+    m_tracking(0), m_maxAscending(0), m_maxDescending(0), m_leading(0), m_fastGlyphs()
 {
     ChunkReader file(path);
     read(device, file);
 }
 
 BitmapFont::BitmapFont(gr::Context* device, ChunkReader& file) :
-    m_tracking(0), m_maxAscending(0), m_maxDescending(0), m_leading(0)
+    m_tracking(0), m_maxAscending(0), m_maxDescending(0), m_leading(0), m_fastGlyphs()
 {
     read(device, file);
 }
@@ -113,12 +131,17 @@ void BitmapFont::readPayload(gr::Context* device, ChunkReader& file)
             m_maxDescending = height - baseline;
         char name[8];
         std::snprintf(name, sizeof(name), "%u", static_cast<unsigned>(code));
-        m_glyphs[code] = m_glyphSheet->addSprite(name, x, y, width, height, baseline);
+        Sprite* glyph = m_glyphSheet->addSprite(name, x, y, width, height, baseline);
+        m_glyphs[code] = glyph;
+        if (code < FAST_CODES)
+            m_fastGlyphs[code] = glyph;
     }
 }
 
 Sprite* BitmapFont::getGlyph(uint16_t code) const
 {
+    if (code < FAST_CODES)
+        return m_fastGlyphs[code];
     Sprite* const* glyph = m_glyphs.find(code);
     return glyph ? *glyph : nullptr;
 }
@@ -169,13 +192,26 @@ void BitmapFont::drawSubstring(gr::Context* device, const lang::String& text, in
         x -= horizontal == ANCHOR_HCENTER ? (width >> 1) : width;
     }
 
+    // Each glyph lands with its pivot (left edge, baseline) on the pen. The
+    // image is looked at once per run of glyphs from one sheet.
+    const SpriteSheet* sheet = nullptr;
+    gr::Image* image = nullptr;
+    bool textured = false;
     const uint16_t* range = units.range();
     for (int i = 0; i < units.rangeCount(); ++i)
     {
         Sprite* glyph = getGlyph(range[i]);
         if (!glyph)
             continue;
-        glyph->draw(device, x, y, glyph->getWidth(), glyph->getHeight(), ANCHOR_VPIVOT, ANCHOR_HPIVOT);
+        if (glyph->getSheet() != sheet)
+        {
+            sheet = glyph->getSheet();
+            image = sheet ? sheet->getImage() : nullptr;
+            textured = image && image->getTexture();
+        }
+        if (image)
+            glyph->drawAt(device, image, textured, x - glyph->getPivotX(), y - glyph->getPivotY(), glyph->getWidth(),
+                          glyph->getHeight());
         x += glyph->getWidth() + m_tracking;
     }
 }

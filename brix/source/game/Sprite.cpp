@@ -67,10 +67,7 @@ void Sprite::draw(gr::Context* device, float x, float y, float width, float heig
     gr::Image* image = m_sheet ? m_sheet->getImage() : nullptr;
     if (!image)
         return;
-    if (image->getTexture())
-        image->draw(device, x, y, width, height, m_uv);
-    else
-        image->drawScaled(device, x, y, m_x, m_y, m_width, m_height, width, height);
+    drawAt(device, image, image->getTexture() != nullptr, x, y, width, height);
 }
 
 } // namespace game
