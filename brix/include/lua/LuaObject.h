@@ -24,6 +24,7 @@
 #define LUA_LUAOBJECT_H
 
 #include <lang/String.h>
+#include <lang/toInt32.h>
 #include <lua/ActiveThread.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
@@ -31,7 +32,6 @@
 
 #include <lua.h>
 
-#include <climits>
 #include <cstddef>
 #include <exception>
 #include <tuple>
@@ -114,18 +114,6 @@ public:
         }
     }
 
-    // A number truncated toward zero, clamped to the int range (NaN gives 0).
-    static int toInteger(float value)
-    {
-        if (value != value)
-            return 0;
-        if (value >= 2147483647.0f)
-            return INT_MAX;
-        if (value <= -2147483648.0f)
-            return INT_MIN;
-        return static_cast<int>(value);
-    }
-
 private:
     template <class M>
     struct Member;
@@ -163,7 +151,7 @@ private:
     }
     static float readArgument(LuaState* owner, int index, Tag<float>) { return owner->toNumber(index); }
     static double readArgument(LuaState* owner, int index, Tag<double>) { return owner->toNumber(index); }
-    static int readArgument(LuaState* owner, int index, Tag<int>) { return toInteger(owner->toNumber(index)); }
+    static int readArgument(LuaState* owner, int index, Tag<int>) { return lang::clampToInt32(owner->toNumber(index)); }
     static bool readArgument(LuaState* owner, int index, Tag<bool>) { return owner->toBoolean(index); }
 
     static void pushResult(LuaState*, lua_State* lua, bool value) { lua_pushboolean(lua, value); }

@@ -2,9 +2,9 @@
 // to a caller's buffer or to a lang::String.
 #include <lang/Format.h>
 #include <lang/FormatException.h>
+#include <lang/toInt32.h>
 
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -32,19 +32,6 @@ int copyOut(char* buffer, int space, const char* text, int n)
     return n;
 }
 
-// Truncates toward zero into the 32-bit range; values outside it are clamped
-// first (a plain cast of those would be undefined).
-int toInt32(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT_MAX;
-    if (value <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 int renderNumber(double value, const char* spec, int specLength, char* out)
 {
     int n = -1;
@@ -58,13 +45,13 @@ int renderNumber(double value, const char* spec, int specLength, char* out)
         {
         case 'd':
         case 'i':
-            n = snprintf(out, NUMBER_BUFFER_SIZE, "%d", toInt32(value));
+            n = snprintf(out, NUMBER_BUFFER_SIZE, "%d", clampToInt32(value));
             break;
         case 'x':
-            n = snprintf(out, NUMBER_BUFFER_SIZE, "%x", static_cast<unsigned>(toInt32(value)));
+            n = snprintf(out, NUMBER_BUFFER_SIZE, "%x", static_cast<unsigned>(clampToInt32(value)));
             break;
         case 'X':
-            n = snprintf(out, NUMBER_BUFFER_SIZE, "%X", static_cast<unsigned>(toInt32(value)));
+            n = snprintf(out, NUMBER_BUFFER_SIZE, "%X", static_cast<unsigned>(clampToInt32(value)));
             break;
         case '.':
             point = true;

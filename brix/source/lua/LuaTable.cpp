@@ -4,13 +4,13 @@
 
 #include <io/InputStream.h>
 #include <io/OutputStream.h>
+#include <lang/toInt32.h>
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTableVisitor.h>
 
 #include <lauxlib.h>
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,18 +140,6 @@ bool isStringKey(lua_State* lua, int index, const char* text)
     return length == strlen(text) && memcmp(key, text, length) == 0;
 }
 
-// Truncated toward zero into the int range.
-int toIndex(lua_Number number)
-{
-    if (number != number)
-        return 0;
-    if (number >= 2147483647.0f)
-        return INT_MAX;
-    if (number <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(number);
-}
-
 bool onPath(const std::vector<const void*>& path, const void* table)
 {
     for (const void* p : path)
@@ -187,7 +175,7 @@ void walk(LuaState* state, lua_State* lua, LuaTableVisitor& visitor, std::vector
         else
         {
             state->checkType(-2, LUA_TNUMBER);
-            index = toIndex(lua_tonumber(lua, -2));
+            index = lang::clampToInt32(lua_tonumber(lua, -2));
             byName = index < 0;
         }
 

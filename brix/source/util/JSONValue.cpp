@@ -1,9 +1,9 @@
 // Owning and viewing holders of cJSON nodes.
 #include <util/JSONValue.h>
 
-#include <cjson/cJSON.h>
+#include <lang/toInt32.h>
 
-#include <climits>
+#include <cjson/cJSON.h>
 
 namespace util
 {
@@ -72,14 +72,7 @@ int JSONValue::toInt() const
 {
     if (!isNumber())
         return 0;
-    double value = m_node->valuedouble;
-    if (value != value)
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
+    return lang::clampToInt32(m_node->valuedouble);
 }
 
 lang::String JSONValue::toString() const
