@@ -73,6 +73,7 @@ TEST(Format, RendersPlaceholdersEscapesAndNumbers)
         {Format("{0,abc}", 0.25), "0.25"}, // nothing that counts: general form
         {Format("Failed to open {0} with errno {1}", lang::String("a.txt"), 2), "Failed to open a.txt with errno 2"},
         {Format("{0}{1}{2}{3}", 1, "-", 2u, 3LL), "1-23"},
+        {Format("{9}{8}{7}{6}{5}{4}{3}{2}{1}{0}", 0, 1, 2, 3, 4, 5, 6, 7, 8, "nine"), "nine876543210"},
         {Format("{0}", lang::Format::Argument()), ""},
     };
     for (const Case& c : cases)

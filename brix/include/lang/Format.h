@@ -50,11 +50,13 @@ public:
 
     Format();
     explicit Format(const String& format);
-    Format(const String& format, const Argument& arg0);
-    Format(const String& format, const Argument& arg0, const Argument& arg1);
-    Format(const String& format, const Argument& arg0, const Argument& arg1, const Argument& arg2);
-    Format(const String& format, const Argument& arg0, const Argument& arg1, const Argument& arg2,
-           const Argument& arg3);
+    // Up to MAX_ARGUMENTS arguments, each anything an Argument is made from.
+    template <class... Rest>
+    Format(const String& format, const Argument& arg0, const Rest&... rest) :
+        m_format(format), m_argumentCount(1 + static_cast<int>(sizeof...(Rest))), m_args{arg0, Argument(rest)...}
+    {
+        static_assert(sizeof...(Rest) < MAX_ARGUMENTS, "a format takes at most ten arguments");
+    }
 
     // Renders the text, cut to size - 1 characters and zero-terminated when
     // size is at least 1; nothing is written outside buffer[0 .. size - 1].

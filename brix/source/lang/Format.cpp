@@ -126,36 +126,6 @@ Format::Format(const String& format) : m_format(format), m_argumentCount(0)
 {
 }
 
-Format::Format(const String& format, const Argument& arg0) : m_format(format), m_argumentCount(1)
-{
-    m_args[0] = arg0;
-}
-
-Format::Format(const String& format, const Argument& arg0, const Argument& arg1) : m_format(format), m_argumentCount(2)
-{
-    m_args[0] = arg0;
-    m_args[1] = arg1;
-}
-
-Format::Format(const String& format, const Argument& arg0, const Argument& arg1, const Argument& arg2) :
-    m_format(format), m_argumentCount(3)
-{
-    m_args[0] = arg0;
-    m_args[1] = arg1;
-    m_args[2] = arg2;
-}
-
-Format::Format(const String& format, const Argument& arg0, const Argument& arg1, const Argument& arg2,
-               const Argument& arg3) :
-    m_format(format),
-    m_argumentCount(4)
-{
-    m_args[0] = arg0;
-    m_args[1] = arg1;
-    m_args[2] = arg2;
-    m_args[3] = arg3;
-}
-
 int Format::format(char* buffer, int size) const
 {
     if (!buffer || size < 0)
