@@ -36,38 +36,6 @@ void clampRange(int length, int& pos, int& count)
         count = length - pos;
 }
 
-// One UTF-8 encoding of a code point; returns the byte count (0 when too large).
-int encodeUTF8(uint32_t cp, char* out)
-{
-    if (cp < 0x80)
-    {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800)
-    {
-        out[0] = static_cast<char>(0xC0 | (cp >> 6));
-        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp <= 0xFFFF)
-    {
-        out[0] = static_cast<char>(0xE0 | (cp >> 12));
-        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    if (cp < 0x200000)
-    {
-        out[0] = static_cast<char>(0xF0 | (cp >> 18));
-        out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 4;
-    }
-    return 0;
-}
-
 char asciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -166,38 +134,18 @@ String& String::operator=(const char* text)
 
 String String::fromUTF16(const uint16_t* text)
 {
-    String result;
     if (!text)
-        return result;
+        return String();
     size_t n = 0;
     while (text[n])
         ++n;
-    char utf8[4];
-    for (size_t i = 0; i < n;)
-    {
-        uint32_t unit = text[i];
-        uint32_t cp = unit;
-        if (unit >= 0xD800 && unit <= 0xDBFF)
-        {
-            // A high surrogate pairs only with a low one after it; alone it is
-            // dropped and the next unit is read on its own, as the converter does.
-            uint32_t low = i + 1 < n ? text[i + 1] : 0;
-            if (low < 0xDC00 || low > 0xDFFF)
-            {
-                i += 1;
-                continue;
-            }
-            cp = 0x10000 + (unit - 0xD800) * 1024 + (low - 0xDC00);
-            i += 2;
-        }
-        else
-        {
-            i += 1;
-        }
-        int bytes = encodeUTF8(cp, utf8);
-        result.appendChars(utf8, bytes);
-    }
-    return result;
+    if (n > static_cast<size_t>(INT_MAX / 2))
+        throwOutOfMemory();
+    // The units are in the machine's order; the converter reads bytes.
+    const uint16_t probe = 1;
+    bool littleEndian = *reinterpret_cast<const unsigned char*>(&probe) == 1;
+    UTFConverter utf16(littleEndian ? UTFConverter::KIND_UTF16LE : UTFConverter::KIND_UTF16BE);
+    return String(text, static_cast<int>(n * 2), utf16);
 }
 
 void String::setLength(int length)
