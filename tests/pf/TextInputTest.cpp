@@ -116,7 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A text set from outside may hold broken UTF-8: backspace then
         // takes one byte at a time rather than eating good characters.
         TypingCase{"BackspaceOnBrokenSequence", "\xC3\xA9\xE2\x82", {BS}, {}, "\xC3\xA9\xE2", {"\xC3\xA9\xE2"}, true},
-        TypingCase{"BackspaceOnStrayContinuation", "a\x80", {BS}, {}, "a", {"a"}, true}),
+        TypingCase{"BackspaceOnStrayContinuation", "a\x80", {BS}, {}, "a", {"a"}, true},
+        // Sequences of the right shape that spell no character go a byte at a
+        // time too: an overlong form, a surrogate, a value past U+10FFFF.
+        TypingCase{"BackspaceOnOverlongForm", "a\xE0\x80\x80", {BS}, {}, "a\xE0\x80", {"a\xE0\x80"}, true},
+        TypingCase{"BackspaceOnSurrogate", "a\xED\xA0\x80", {BS}, {}, "a\xED\xA0", {"a\xED\xA0"}, true},
+        TypingCase{
+            "BackspaceOnBeyondU10FFFF", "a\xF4\x90\x80\x80", {BS}, {}, "a\xF4\x90\x80", {"a\xF4\x90\x80"}, true}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
 
 TEST(TextInput, ObserverSeesCandidateWithTheCharacterAppended)

@@ -25,20 +25,6 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// Bytes of the sequence this lead byte starts; 0 when it starts none.
-int sequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
 } // namespace
 
 TextInputImpl::TextInputImpl() : m_observer(nullptr)
@@ -54,7 +40,14 @@ int TextInputImpl::lengthWithoutLastCharacter(const lang::String& text)
     int start = length - 1;
     while (start > 0 && length - start < 4 && isContinuation(bytes[start]))
         --start;
-    if (sequenceLength(bytes[start]) == length - start)
+    // Well-formed means the shortest form of a character: the converter turns
+    // down overlong forms, and surrogates and values past U+10FFFF are no
+    // characters.
+    lang::UTFConverter utf8(lang::UTFConverter::KIND_UTF8);
+    int used = 0;
+    int code = 0;
+    if (utf8.decode(bytes + start, bytes + length, used, code) && used == length - start &&
+        isCharacter(static_cast<unsigned>(code)))
         return start;
     return length - 1;
 }
