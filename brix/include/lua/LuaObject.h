@@ -164,10 +164,7 @@ private:
     {
         lua_pushnumber(lua, static_cast<lua_Number>(value));
     }
-    static void pushResult(LuaState*, lua_State* lua, const lang::String& value)
-    {
-        lua_pushlstring(lua, value.c_str(), static_cast<size_t>(value.length()));
-    }
+    static void pushResult(LuaState*, lua_State* lua, const lang::String& value) { LuaState::pushString(lua, value); }
     static void pushResult(LuaState* owner, lua_State*, const LuaTable& value) { owner->pushTable(&value); }
 
     template <class C, class M, std::size_t... I>

@@ -76,6 +76,8 @@ public:
     // A new handle with its own reference to the table.
     LuaTable toTable(int index);
 
+    // Pushes every byte of text, embedded zeros included, onto lua's stack.
+    static void pushString(lua_State* lua, const lang::String& text);
     void pushNewTable();
     // Pushes nil for a null handle or one without a reference.
     void pushTable(const LuaTable* table);

@@ -4,6 +4,7 @@
 
 #include <io/InputStream.h>
 #include <lang/Throwable.h>
+#include <lang/strlcat.h>
 #include <lua/LuaException.h>
 #include <lua/StackGuard.h>
 
@@ -35,24 +36,6 @@ const int NATIVE_EXCEPTION_STATUS = -1;
 
 const char* const UNKNOWN_EXCEPTION_TEXT = "Unknown exception happened";
 
-// Appends text while the buffer's text stays below size - 1 characters.
-void appendBounded(char* buffer, int size, const char* text, int count)
-{
-    if (size <= 0)
-        return;
-    int length = 0;
-    while (length < size - 1 && buffer[length] != 0)
-        ++length;
-    for (int i = 0; i < count && length < size - 1; ++i)
-        buffer[length++] = text[i];
-    buffer[length] = 0;
-}
-
-void appendBounded(char* buffer, int size, const char* text)
-{
-    appendBounded(buffer, size, text, static_cast<int>(strlen(text)));
-}
-
 // The error text of the value at index: a string, or a number as "%.6g";
 // anything else gives nothing. At most size - 1 bytes, then the call stack.
 void describeError(lua_State* lua, int index, char* buffer, int size)
@@ -61,9 +44,8 @@ void describeError(lua_State* lua, int index, char* buffer, int size)
     int type = LuaState::typeAt(lua, index);
     if (type == LUA_TSTRING || type == LUA_TNUMBER)
     {
-        size_t length = 0;
-        const char* text = lua_tolstring(lua, index, &length);
-        appendBounded(buffer, size, text, static_cast<int>(strnlen(text, length)));
+        // An embedded zero ends the text, as it ends any C string.
+        lang::strlcat(lua_tostring(lua, index), buffer, size);
     }
     LuaState::getCallStack(buffer, size, lua);
 }
@@ -96,11 +78,6 @@ lang::String nativeMessage(const std::exception_ptr& error)
     {
     }
     return UNKNOWN_EXCEPTION_TEXT;
-}
-
-void pushString(lua_State* lua, const lang::String& text)
-{
-    lua_pushlstring(lua, text.c_str(), static_cast<size_t>(text.length()));
 }
 
 // Lets an exception that leaves a native function on thread go on, recorded
@@ -175,7 +152,7 @@ int scriptPcall(lua_State* lua)
         LuaState* owner = LuaState::fromLua(lua);
         if (owner)
             owner->takeNativeError(lua);
-        pushString(lua, nativeMessage(record.error));
+        LuaState::pushString(lua, nativeMessage(record.error));
     }
     lua_pushboolean(lua, status == 0);
     lua_insert(lua, 1);
@@ -198,7 +175,7 @@ int scriptXpcall(lua_State* lua)
         LuaState* owner = LuaState::fromLua(lua);
         if (owner)
             owner->takeNativeError(lua);
-        pushString(lua, nativeMessage(record.error));
+        LuaState::pushString(lua, nativeMessage(record.error));
         lua_call(lua, 1, 1);
         lua_pushboolean(lua, 0);
         lua_insert(lua, 1);
@@ -278,7 +255,7 @@ int scriptResume(lua_State* lua)
     if (count < 0)
     {
         if (native)
-            pushString(lua, nativeMessage(native));
+            LuaState::pushString(lua, nativeMessage(native));
         lua_pushboolean(lua, 0);
         lua_insert(lua, -2);
         return 2;
@@ -476,6 +453,11 @@ LuaTable LuaState::toTable(int index)
     return LuaTable(this, luaL_ref(m_active, LUA_REGISTRYINDEX));
 }
 
+void LuaState::pushString(lua_State* lua, const lang::String& text)
+{
+    lua_pushlstring(lua, text.c_str(), static_cast<size_t>(text.length()));
+}
+
 void LuaState::pushNewTable()
 {
     ensureStack(m_active, 1);
@@ -636,16 +618,16 @@ void LuaState::getCallStack(char* buffer, int size, lua_State* lua)
                 continue;
         }
         if (!any)
-            appendBounded(buffer, size, "\nCall stack:\n");
+            lang::strlcat("\nCall stack:\n", buffer, size);
         any = true;
         ++written;
         // The source name may be of any length: appended on its own, cut to fit.
-        appendBounded(buffer, size, ar.source ? ar.source : "");
+        lang::strlcat(ar.source ? ar.source : "", buffer, size);
         char line[32];
         snprintf(line, sizeof(line), "(%i)\n", ar.currentline);
-        appendBounded(buffer, size, line);
+        lang::strlcat(line, buffer, size);
     }
-    appendBounded(buffer, size, any ? "(end)\n" : " (call stack not available)");
+    lang::strlcat(any ? "(end)\n" : " (call stack not available)", buffer, size);
 }
 
 int LuaState::onError(lua_State* lua)

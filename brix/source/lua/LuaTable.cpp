@@ -35,7 +35,7 @@ void pushKey(lua_State* lua, const char* key)
 
 void pushKey(lua_State* lua, const lang::String& key)
 {
-    lua_pushlstring(lua, key.c_str(), static_cast<size_t>(key.length()));
+    LuaState::pushString(lua, key);
 }
 
 lua_State* threadOf(const LuaTable& table)
@@ -591,7 +591,7 @@ void LuaTable::remove(const char* key)
 
 void LuaTable::setString(int index, const lang::String& value)
 {
-    rawSet(*this, index, [&](lua_State* lua) { pushKey(lua, value); });
+    rawSet(*this, index, [&](lua_State* lua) { LuaState::pushString(lua, value); });
 }
 
 void LuaTable::setString(int index, const char* value)
@@ -601,7 +601,7 @@ void LuaTable::setString(int index, const char* value)
 
 void LuaTable::setString(const char* key, const lang::String& value)
 {
-    rawSet(*this, key, [&](lua_State* lua) { pushKey(lua, value); });
+    rawSet(*this, key, [&](lua_State* lua) { LuaState::pushString(lua, value); });
 }
 
 void LuaTable::setString(const char* key, const char* value)
@@ -812,7 +812,7 @@ void LuaTable::pushArgument(lua_State* thread, bool value)
 
 void LuaTable::pushArgument(lua_State* thread, const lang::String& value)
 {
-    pushKey(thread, value);
+    LuaState::pushString(thread, value);
 }
 
 void LuaTable::pushArgument(lua_State* thread, const char* value)
