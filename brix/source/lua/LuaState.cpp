@@ -1,9 +1,12 @@
 // The interpreter: creation with the game's libraries, exact type access,
 // chunk loading, and the protected calls that keep it usable after any error.
+// The functions that replace the script's own error, pcall, xpcall and
+// coroutine.resume/wrap are in ScriptLibrary.cpp.
 #include <lua/LuaState.h>
 
+#include "ScriptLibrary.h"
+
 #include <io/InputStream.h>
-#include <lang/Throwable.h>
 #include <lang/strlcat.h>
 #include <lua/LuaException.h>
 #include <lua/StackGuard.h>
@@ -27,277 +30,12 @@ char s_ownerKey;
 
 const int CHUNK_PIECE_SIZE = 2048;
 const int TYPE_MESSAGE_SIZE = 1000;
-const int ERROR_MESSAGE_SIZE = 2000;
 const int CALL_STACK_LEVELS = 10;
 
-// What lua_pcall and lua_resume answer when something other than a Lua error
-// (a native exception) ended the call: the status Lua's catch-all sets.
-const int NATIVE_EXCEPTION_STATUS = -1;
-
-const char* const UNKNOWN_EXCEPTION_TEXT = "Unknown exception happened";
-
-// The error text of the value at index: a string, or a number as "%.6g";
-// anything else gives nothing. At most size - 1 bytes, then the call stack.
-void describeError(lua_State* lua, int index, char* buffer, int size)
-{
-    memset(buffer, 0, static_cast<size_t>(size));
-    int type = LuaState::typeAt(lua, index);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER)
-    {
-        // An embedded zero ends the text, as it ends any C string.
-        lang::strlcat(lua_tostring(lua, index), buffer, size);
-    }
-    LuaState::getCallStack(buffer, size, lua);
-}
-
-// The text of a native exception as a script sees it.
-lang::String nativeMessage(const std::exception_ptr& error)
-{
-    if (!error)
-        return UNKNOWN_EXCEPTION_TEXT;
-    try
-    {
-        std::rethrow_exception(error);
-    }
-    catch (const lang::Throwable& e)
-    {
-        try
-        {
-            return e.getMessage().toString();
-        }
-        catch (...)
-        {
-            return e.getMessage().formatText();
-        }
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    catch (...)
-    {
-    }
-    return UNKNOWN_EXCEPTION_TEXT;
-}
-
-// Lets an exception that leaves a native function on thread go on, recorded
-// so that a coroutine.resume that swallowed it can still find it.
-[[noreturn]] void rethrowFrom(lua_State* thread, const std::exception_ptr& error)
-{
-    LuaState* owner = LuaState::fromLua(thread);
-    if (owner)
-        owner->noteNativeError(thread, error);
-    std::rethrow_exception(error);
-}
-
-// The record between a protected call and its trampoline.
-struct Trampoline
-{
-    int results;
-    std::exception_ptr error;
-};
-
-// Runs under lua_pcall: argument 1 is the Trampoline record, then the function
-// and its arguments. Keeps a native exception before Lua's catch-all swallows
-// it; the exception still leaves through Lua, so Lua restores its call state.
-int trampoline(lua_State* lua)
-{
-    Trampoline* record = static_cast<Trampoline*>(lua_touserdata(lua, 1));
-    lua_remove(lua, 1);
-    try
-    {
-        lua_call(lua, lua_gettop(lua) - 1, record->results);
-    }
-    catch (...)
-    {
-        record->error = std::current_exception();
-        throw;
-    }
-    return lua_gettop(lua);
-}
-
-// With the trampoline function on top of the function and its arguments:
-// calls protected and returns Lua's status.
-int callThroughTrampoline(lua_State* lua, int argumentCount, int resultCount, int handlerIndex, Trampoline& record)
-{
-    int function = lua_gettop(lua) - argumentCount - 1;
-    lua_insert(lua, function);
-    lua_pushlightuserdata(lua, &record);
-    lua_insert(lua, function + 1);
-    return lua_pcall(lua, argumentCount + 2, resultCount, handlerIndex);
-}
-
-// The global "error": the message is the first argument (the level is
-// ignored); throws at once, past any Lua frames, to the engine's caller or to
-// the script's own pcall.
-int scriptError(lua_State* lua)
-{
-    char buffer[ERROR_MESSAGE_SIZE];
-    describeError(lua, 1, buffer, ERROR_MESSAGE_SIZE);
-    rethrowFrom(lua, std::make_exception_ptr(LuaException(lang::Format("{0}", lang::String(buffer)))));
-}
-
-// pcall that also catches native exceptions, answering their message text.
-int scriptPcall(lua_State* lua)
-{
-    luaL_checkany(lua, 1);
-    luaL_checkstack(lua, 2, "too many arguments to pcall");
-    int argumentCount = lua_gettop(lua) - 1;
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    Trampoline record = {LUA_MULTRET, nullptr};
-    int status = callThroughTrampoline(lua, argumentCount, LUA_MULTRET, 0, record);
-    if (status == NATIVE_EXCEPTION_STATUS)
-    {
-        lua_settop(lua, 0);
-        LuaState* owner = LuaState::fromLua(lua);
-        if (owner)
-            owner->takeNativeError(lua);
-        LuaState::pushString(lua, nativeMessage(record.error));
-    }
-    lua_pushboolean(lua, status == 0);
-    lua_insert(lua, 1);
-    return lua_gettop(lua);
-}
-
-// xpcall likewise; for a native exception the handler gets the message text
-// after the interpreter has unwound.
-int scriptXpcall(lua_State* lua)
-{
-    luaL_checkany(lua, 2);
-    lua_settop(lua, 2);
-    lua_insert(lua, 1);
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    Trampoline record = {LUA_MULTRET, nullptr};
-    int status = callThroughTrampoline(lua, 0, LUA_MULTRET, 1, record);
-    if (status == NATIVE_EXCEPTION_STATUS)
-    {
-        lua_settop(lua, 1);
-        LuaState* owner = LuaState::fromLua(lua);
-        if (owner)
-            owner->takeNativeError(lua);
-        LuaState::pushString(lua, nativeMessage(record.error));
-        lua_call(lua, 1, 1);
-        lua_pushboolean(lua, 0);
-        lua_insert(lua, 1);
-        return 2;
-    }
-    lua_pushboolean(lua, status == 0);
-    lua_replace(lua, 1);
-    return lua_gettop(lua);
-}
-
-const char* coroutineStatus(lua_State* lua, lua_State* coroutine)
-{
-    if (lua == coroutine)
-        return "running";
-    switch (lua_status(coroutine))
-    {
-    case LUA_YIELD:
-        return "suspended";
-    case 0:
-    {
-        lua_Debug ar;
-        if (lua_getstack(coroutine, 0, &ar) > 0)
-            return "normal";
-        return lua_gettop(coroutine) == 0 ? "dead" : "suspended";
-    }
-    default:
-        return "dead";
-    }
-}
-
-// Resumes coroutine with the argumentCount values on top of lua's stack.
-// Returns the count of values moved to lua, or -1 after a failure: then a Lua
-// error's value is on top of lua, or native holds the native exception.
-int resumeCoroutine(lua_State* lua, lua_State* coroutine, int argumentCount, std::exception_ptr& native)
-{
-    const char* status = coroutineStatus(lua, coroutine);
-    if (!lua_checkstack(coroutine, argumentCount))
-        luaL_error(lua, "too many arguments to resume");
-    if (strcmp(status, "suspended") != 0)
-    {
-        lua_pushfstring(lua, "cannot resume %s coroutine", status);
-        return -1;
-    }
-    lua_xmove(lua, coroutine, argumentCount);
-    lua_setlevel(lua, coroutine);
-    int result = lua_resume(coroutine, argumentCount);
-    if (result == 0 || result == LUA_YIELD)
-    {
-        int count = lua_gettop(coroutine);
-        if (!lua_checkstack(lua, count + 1))
-            luaL_error(lua, "too many results to resume");
-        lua_xmove(coroutine, lua, count);
-        return count;
-    }
-    if (result == NATIVE_EXCEPTION_STATUS)
-    {
-        // Lua's catch-all left an undefined value on the dead thread's top.
-        lua_settop(coroutine, 0);
-        LuaState* owner = LuaState::fromLua(lua);
-        if (owner)
-            native = owner->takeNativeError(coroutine);
-        if (!native)
-            native = std::make_exception_ptr(LuaException(lang::Format(UNKNOWN_EXCEPTION_TEXT)));
-        return -1;
-    }
-    lua_xmove(coroutine, lua, 1);
-    return -1;
-}
-
-// coroutine.resume: false and the message for a Lua error or a native exception.
-int scriptResume(lua_State* lua)
-{
-    lua_State* coroutine = lua_tothread(lua, 1);
-    luaL_argcheck(lua, coroutine, 1, "coroutine expected");
-    std::exception_ptr native;
-    int count = resumeCoroutine(lua, coroutine, lua_gettop(lua) - 1, native);
-    if (count < 0)
-    {
-        if (native)
-            LuaState::pushString(lua, nativeMessage(native));
-        lua_pushboolean(lua, 0);
-        lua_insert(lua, -2);
-        return 2;
-    }
-    lua_pushboolean(lua, 1);
-    lua_insert(lua, -(count + 1));
-    return count + 1;
-}
-
-// The function that coroutine.wrap returns: errors go on to the caller, a
-// native exception unchanged.
-int wrappedCoroutine(lua_State* lua)
-{
-    lua_State* coroutine = lua_tothread(lua, lua_upvalueindex(1));
-    std::exception_ptr native;
-    int count = resumeCoroutine(lua, coroutine, lua_gettop(lua), native);
-    if (count >= 0)
-        return count;
-    if (native)
-        rethrowFrom(lua, native);
-    if (lua_isstring(lua, -1))
-    {
-        luaL_where(lua, 1);
-        lua_insert(lua, -2);
-        lua_concat(lua, 2);
-    }
-    return lua_error(lua);
-}
-
-int scriptWrap(lua_State* lua)
-{
-    luaL_argcheck(lua, lua_isfunction(lua, 1) && !lua_iscfunction(lua, 1), 1, "Lua function expected");
-    lua_State* coroutine = lua_newthread(lua);
-    lua_pushvalue(lua, 1);
-    lua_xmove(lua, coroutine, 1);
-    lua_pushcclosure(lua, wrappedCoroutine, 1);
-    return 1;
-}
-
-// Reads a chunk for lua_load in pieces of at most 2048 bytes, never past the
-// chunk's size. A stream failure is kept for runChunk, which rethrows it.
-struct ChunkReader
+// Feeds a script's source from a stream to lua_load in pieces of at most
+// 2048 bytes, never past the chunk's size. A stream failure is kept for
+// runChunk, which rethrows it.
+struct ScriptSource
 {
     io::InputStream* in;
     int left; // negative: up to the end of the stream
@@ -305,34 +43,34 @@ struct ChunkReader
     char buffer[CHUNK_PIECE_SIZE];
 };
 
-const char* readChunk(lua_State*, void* data, size_t* size)
+const char* readScriptPiece(lua_State*, void* data, size_t* size)
 {
-    ChunkReader* reader = static_cast<ChunkReader*>(data);
+    ScriptSource* source = static_cast<ScriptSource*>(data);
     *size = 0;
-    if (reader->left == 0 || reader->error)
+    if (source->left == 0 || source->error)
         return nullptr;
-    int wanted = reader->left < 0 || reader->left > CHUNK_PIECE_SIZE ? CHUNK_PIECE_SIZE : reader->left;
+    int wanted = source->left < 0 || source->left > CHUNK_PIECE_SIZE ? CHUNK_PIECE_SIZE : source->left;
     int count = 0;
     try
     {
-        count = reader->in->read(reader->buffer, wanted);
+        count = source->in->read(source->buffer, wanted);
     }
     catch (...)
     {
-        reader->error = std::current_exception();
+        source->error = std::current_exception();
         throw;
     }
     if (count <= 0)
     {
-        reader->left = 0;
+        source->left = 0;
         return nullptr;
     }
     if (count > wanted)
         count = wanted;
-    if (reader->left > 0)
-        reader->left -= count;
+    if (source->left > 0)
+        source->left -= count;
     *size = static_cast<size_t>(count);
-    return reader->buffer;
+    return source->buffer;
 }
 
 } // namespace
@@ -366,10 +104,6 @@ LuaState::LuaState() :
             lua_call(m_lua, 1, 0);
         }
 
-        lua_pushlightuserdata(m_lua, this);
-        lua_pushcclosure(m_lua, scriptError, 1);
-        lua_setglobal(m_lua, "error");
-
         lua_pushlightuserdata(m_lua, &s_ownerKey);
         lua_pushlightuserdata(m_lua, this);
         lua_rawset(m_lua, LUA_REGISTRYINDEX);
@@ -401,19 +135,7 @@ void LuaState::installScriptFunctions()
     lua_pushcfunction(m_lua, trampoline);
     m_trampolineReference = luaL_ref(m_lua, LUA_REGISTRYINDEX);
 
-    lua_rawgeti(m_lua, LUA_REGISTRYINDEX, m_trampolineReference);
-    lua_pushcclosure(m_lua, scriptPcall, 1);
-    lua_setglobal(m_lua, "pcall");
-    lua_rawgeti(m_lua, LUA_REGISTRYINDEX, m_trampolineReference);
-    lua_pushcclosure(m_lua, scriptXpcall, 1);
-    lua_setglobal(m_lua, "xpcall");
-
-    lua_getglobal(m_lua, "coroutine");
-    lua_pushcfunction(m_lua, scriptResume);
-    lua_setfield(m_lua, -2, "resume");
-    lua_pushcfunction(m_lua, scriptWrap);
-    lua_setfield(m_lua, -2, "wrap");
-    lua_pop(m_lua, 1);
+    installScriptLibrary(m_lua, this, m_trampolineReference);
 }
 
 LuaState* LuaState::fromLua(lua_State* lua)
@@ -479,12 +201,12 @@ void LuaState::runChunk(LuaTable* environment, io::InputStream* in, int size, co
     StackGuard guard(lua);
     ensureStack(lua, 2);
 
-    ChunkReader reader;
-    reader.in = in;
-    reader.left = size;
-    int status = lua_load(lua, readChunk, &reader, chunkName.c_str());
-    if (reader.error)
-        std::rethrow_exception(reader.error);
+    ScriptSource source;
+    source.in = in;
+    source.left = size;
+    int status = lua_load(lua, readScriptPiece, &source, chunkName.c_str());
+    if (source.error)
+        std::rethrow_exception(source.error);
     if (status != 0)
     {
         checkType(-1, LUA_TSTRING);
