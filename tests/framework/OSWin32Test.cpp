@@ -5,6 +5,7 @@
 #include "FakeContext.h"
 #include "FakeWindow.h"
 #include "RecordingApp.h"
+#include "support/TempDir.h"
 
 #include <framework/win32/FrameworkState.h>
 #include <framework/win32/OSWin32.h>
@@ -258,14 +259,10 @@ TEST_F(OSWin32Test, NamedCursors)
 
 TEST_F(OSWin32Test, CursorThatCannotBeLoaded)
 {
-    char folder[] = "/tmp/brix-cursor-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
-    const std::string missing = std::string(folder) + "/missing.cur";
-    const std::string present = std::string(folder) + "/arrow.cur";
-    FILE* file = std::fopen(present.c_str(), "wb");
-    ASSERT_NE(nullptr, file);
-    std::fputs("not a cursor", file);
-    std::fclose(file);
+    TempDir folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string missing = folder.file("missing.cur");
+    const std::string present = folder.write("arrow.cur", "not a cursor");
 
     struct Case
     {
@@ -294,6 +291,4 @@ TEST_F(OSWin32Test, CursorThatCannotBeLoaded)
         // The current cursor stays what it was.
         EXPECT_EQ(framework::Cursor::system(CursorKind::Arrow), state.currentCursor);
     }
-    std::remove(present.c_str());
-    rmdir(folder);
 }

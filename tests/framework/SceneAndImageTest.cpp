@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "FakeContext.h"
+#include "support/TempDir.h"
 
 #include <gr/SceneScope.h>
 #include <gr/loadImage.h>
 #include <io/IOException.h>
 #include <lang/Ptr.h>
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 using test::FakeContext;
 
@@ -83,26 +82,15 @@ namespace
 class ImageFileTest : public ::testing::Test
 {
 protected:
-    char folder[32] = "/tmp/brix-image-XXXXXX";
+    TempDir folder;
     std::string path;
 
     void SetUp() override
     {
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        path = std::string(folder) + "/picture.png";
+        ASSERT_FALSE(folder.path().empty());
+        path = folder.file("picture.png");
     }
-    void TearDown() override
-    {
-        std::remove(path.c_str());
-        rmdir(folder);
-    }
-    void write(const std::string& bytes)
-    {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(nullptr, file);
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
+    void write(const std::string& bytes) { folder.write("picture.png", bytes); }
 };
 
 } // namespace

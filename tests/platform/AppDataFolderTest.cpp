@@ -4,6 +4,8 @@
 
 #include <platform/AppDataFolder.h>
 
+#include "support/TempDir.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +30,8 @@ class AppDataFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/brix-appdata-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        root = folder;
+        ASSERT_FALSE(folder.path().empty());
+        root = folder.path();
         save("HOME", home, hadHome);
         save("XDG_DATA_HOME", dataHome, hadDataHome);
     }
@@ -39,8 +40,6 @@ protected:
     {
         restore("HOME", home, hadHome);
         restore("XDG_DATA_HOME", dataHome, hadDataHome);
-        std::string command = "rm -rf '" + root + "'";
-        EXPECT_EQ(0, std::system(command.c_str()));
     }
 
     static void save(const char* name, std::string& value, bool& had)
@@ -61,6 +60,7 @@ protected:
         }
     }
 
+    TempDir folder;
     std::string root;
     std::string home, dataHome;
     bool hadHome = false, hadDataHome = false;

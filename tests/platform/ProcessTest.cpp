@@ -6,6 +6,8 @@
 #include <platform/PosixProcessLauncher.h>
 #include <platform/ProcessLauncher.h>
 
+#include "support/TempDir.h"
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,9 +116,9 @@ TEST(Process, MissingProgramFailsWithItsErrorCode)
 TEST(Process, OpenDocumentPassesTheNameAsOneArgumentToXdgOpen)
 {
     // A stand-in opener early on the search path records what it was given.
-    char folder[] = "/tmp/brix-open-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
-    std::string dir = folder;
+    TempDir folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::string dir = folder.path();
     std::string opener = dir + "/xdg-open";
     std::string record = dir + "/args";
     {
@@ -147,9 +149,6 @@ TEST(Process, OpenDocumentPassesTheNameAsOneArgumentToXdgOpen)
     }
     setenv("PATH", oldPath ? oldPath : "", 1);
     EXPECT_EQ("1|http://example.invalid/a b?c=1&d=$x|", seen);
-    unlink(record.c_str());
-    unlink(opener.c_str());
-    rmdir(folder);
 }
 
 TEST(Process, AnInstalledLauncherIsUsedUntilRemoved)

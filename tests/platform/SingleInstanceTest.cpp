@@ -4,6 +4,8 @@
 
 #include <platform/SingleInstance.h>
 
+#include "support/TempDir.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -24,9 +26,8 @@ class SingleInstanceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/brix-instance-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
-        runtimeDir = folder;
+        ASSERT_FALSE(folder.path().empty());
+        runtimeDir = folder.path();
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         hadRuntimeDir = old != nullptr;
         oldRuntimeDir = old ? old : "";
@@ -44,10 +45,9 @@ protected:
         {
             unsetenv("XDG_RUNTIME_DIR");
         }
-        std::string command = "rm -rf '" + runtimeDir + "'";
-        EXPECT_EQ(0, std::system(command.c_str()));
     }
 
+    TempDir folder;
     std::string runtimeDir;
     std::string oldRuntimeDir;
     bool hadRuntimeDir = false;
