@@ -6,15 +6,6 @@
 // and never throw on a type; getTable does. A handle must not outlive its
 // lua::LuaState; operations other than destruction, assignment and being
 // pushed need a handle that refers to a table (lua::LuaException otherwise).
-//
-// serialize writes Lua text that reads back as the same data: strings keep
-// every byte (quotes, backslashes, line breaks and control bytes escaped),
-// numbers keep their exact float value, and the number-keyed entries that do
-// not follow the sequence 1, 2, 3... get bracketed keys. What cannot be
-// written as Lua is left out: keys that are neither strings nor numbers, at
-// the top level (bracketKeys false) number keys and string keys that are not
-// Lua names, and entries whose value is a table that is already being written
-// (a cycle, as in every native object's "this").
 #ifndef LUA_LUATABLE_H
 #define LUA_LUATABLE_H
 
@@ -129,8 +120,21 @@ public:
     // a table that is already being walked is skipped.
     void accept(LuaTableVisitor& visitor) const;
 
-    // Writes the table as Lua text: with bracketKeys false, lines
-    // name = value; nested tables in braces with bracketed keys.
+    // Writes the table as Lua text that reads back as the same data, its
+    // entries indented by indent blanks (a nested table's by four more).
+    // With bracketKeys false (the top level of a settings or level file)
+    // entries are lines name = value; with it true, and always inside nested
+    // tables (written in braces), string keys are bracketed, the values
+    // under 1, 2, 3... before the first keyed entry are a comma-separated
+    // run, and other number keys are bracketed. Strings keep every byte
+    // (quotes, backslashes, line breaks and control bytes escaped); numbers
+    // keep their exact float value (negative zero is written as 0, the
+    // infinities as 1e999 and -1e999, NaN as 0/0). Left out, since
+    // Lua text cannot hold them: keys that are neither strings nor numbers;
+    // with bracketKeys false number keys and string keys that are not Lua
+    // names; the "_G" entry; and entries whose value is a table already
+    // being written (a cycle, as in every native object's "this"). Stream
+    // failures pass through; the stack is left as it was.
     void serialize(io::OutputStream* out, int indent, bool bracketKeys) const;
 
 protected:
