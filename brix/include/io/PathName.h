@@ -9,13 +9,14 @@ namespace io
 {
 
 // All parts live in one fixed buffer inside the object, so building a path
-// never touches the heap. The buffer holds the full path once as built and
-// once more split into its parts, so a path of L characters without
-// reducible dot segments needs 2L + 3 bytes plus one per part present
-// (drive, directory, base name, extension; a name with a dot has both of the
-// last two, even when the base name is empty): a single plain name may have
-// at most 248 characters, a path with all four parts at most 246. Longer
-// paths pass the length checks but throw the buffer overflow.
+// never touches the heap; that buffer sets the limits. Accepted are a path of
+// at most MAX_PATH_LENGTH (249) characters, and a directory of at most 249
+// with a name making at most MAX_JOINED_LENGTH (252) together; longer ones
+// throw io::IOException "Too long path name". Within those, what fits after
+// normalising depends on the parts: a single name without a dot may have at
+// most 248 characters, a path with drive, directory, base name and extension
+// at most 246; a longer one throws io::IOException "Path name buffer
+// overflow".
 class PathName
 {
 public:

@@ -126,6 +126,14 @@ void PathName::copyFrom(const PathName& other)
     m_extension = m_buffer + (other.m_extension - other.m_buffer);
 }
 
+// The buffer holds an empty text, the full path once as built and once more
+// split into its parts, each part zero-terminated. A path of L characters
+// without reducible dot segments therefore needs 1 + (L + 2) bytes, plus the
+// length and terminator of each part present (drive, directory, base name,
+// extension; a name with a dot has both of the last two, even when the base
+// name is empty): 2L + 3 bytes plus one per part. In BUFFER_SIZE (500) bytes
+// that is 248 characters for a plain name (2L + 4) and 246 with all four
+// parts (2L + 7), less than the length checks let in.
 char* PathName::allocate(int n)
 {
     if (m_used + n > BUFFER_SIZE)
