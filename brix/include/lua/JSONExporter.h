@@ -12,6 +12,10 @@
 // without a name, just like an element, and it is written as one. Only valid
 // UTF-8 in keys and strings gives valid UTF-8 out: other bytes from 0x80 up
 // are copied unchanged.
+//
+// A Lua-facing class in namespace lua, but built with the JSON code in
+// brix/source/util/JSONExporter.cpp: it uses util's number text, and the lua
+// library is below util (util links lua, not the other way round).
 #ifndef LUA_JSONEXPORTER_H
 #define LUA_JSONEXPORTER_H
 

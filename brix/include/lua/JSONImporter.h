@@ -1,6 +1,10 @@
 // Fills a Lua table from the events of a JSON walk (util::parseJSON): objects
 // become keyed tables, arrays sequences from 1, numbers 32-bit floats, and
 // null removes the entry it names.
+//
+// A Lua-facing class in namespace lua, but built with the JSON code in
+// brix/source/util/JSONImporter.cpp: it is a util::JSONVisitor, and the lua
+// library is below util (util links lua, not the other way round).
 #ifndef LUA_JSONIMPORTER_H
 #define LUA_JSONIMPORTER_H
 
