@@ -105,6 +105,16 @@ int scriptError(lua_State* lua)
     rethrowFrom(lua, std::make_exception_ptr(LuaException(lang::Format("{0}", lang::String(buffer)))));
 }
 
+// After a native exception ended a protected call of the script: drops the
+// record of it (the script has caught it) and pushes its message text.
+void pushCaughtMessage(lua_State* lua, const std::exception_ptr& error)
+{
+    LuaState* owner = LuaState::fromLua(lua);
+    if (owner)
+        owner->takeNativeError(lua);
+    LuaState::pushString(lua, nativeMessage(error));
+}
+
 // pcall that also catches native exceptions, answering their message text.
 int scriptPcall(lua_State* lua)
 {
@@ -117,10 +127,7 @@ int scriptPcall(lua_State* lua)
     if (status == NATIVE_EXCEPTION_STATUS)
     {
         lua_settop(lua, 0);
-        LuaState* owner = LuaState::fromLua(lua);
-        if (owner)
-            owner->takeNativeError(lua);
-        LuaState::pushString(lua, nativeMessage(record.error));
+        pushCaughtMessage(lua, record.error);
     }
     lua_pushboolean(lua, status == 0);
     lua_insert(lua, 1);
@@ -140,10 +147,7 @@ int scriptXpcall(lua_State* lua)
     if (status == NATIVE_EXCEPTION_STATUS)
     {
         lua_settop(lua, 1);
-        LuaState* owner = LuaState::fromLua(lua);
-        if (owner)
-            owner->takeNativeError(lua);
-        LuaState::pushString(lua, nativeMessage(record.error));
+        pushCaughtMessage(lua, record.error);
         lua_call(lua, 1, 1);
         lua_pushboolean(lua, 0);
         lua_insert(lua, 1);
