@@ -51,8 +51,10 @@ public:
     Format();
     explicit Format(const String& format);
     // Up to MAX_ARGUMENTS arguments, each anything an Argument is made from.
+    // The later ones are taken by value, so that a class constant declared
+    // without a definition (static const int) may be passed as before.
     template <class... Rest>
-    Format(const String& format, const Argument& arg0, const Rest&... rest) :
+    Format(const String& format, const Argument& arg0, Rest... rest) :
         m_format(format), m_argumentCount(1 + static_cast<int>(sizeof...(Rest))), m_args{arg0, Argument(rest)...}
     {
         static_assert(sizeof...(Rest) < MAX_ARGUMENTS, "a format takes at most ten arguments");
