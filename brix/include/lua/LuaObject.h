@@ -114,6 +114,9 @@ public:
         }
     }
 
+    // A number truncated toward zero, clamped to the int range (NaN gives 0).
+    static int toInteger(float value) { return lang::clampToInt32(value); }
+
 private:
     template <class M>
     struct Member;
@@ -151,7 +154,7 @@ private:
     }
     static float readArgument(LuaState* owner, int index, Tag<float>) { return owner->toNumber(index); }
     static double readArgument(LuaState* owner, int index, Tag<double>) { return owner->toNumber(index); }
-    static int readArgument(LuaState* owner, int index, Tag<int>) { return lang::clampToInt32(owner->toNumber(index)); }
+    static int readArgument(LuaState* owner, int index, Tag<int>) { return toInteger(owner->toNumber(index)); }
     static bool readArgument(LuaState* owner, int index, Tag<bool>) { return owner->toBoolean(index); }
 
     static void pushResult(LuaState*, lua_State* lua, bool value) { lua_pushboolean(lua, value); }
