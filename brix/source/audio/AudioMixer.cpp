@@ -2,6 +2,8 @@
 // mix into 16-bit and 8-bit PCM.
 #include <audio/common/AudioMixer.h>
 
+#include "MutexLock.h"
+
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lang/debugPrint.h>
@@ -24,16 +26,6 @@ const int MAX_GAIN_FACTOR = 16;
 // outside the sample range still saturates the same way.
 const int CHANNELS_BETWEEN_BOUNDS = 2048;
 const int SUM_BOUND = 1 << 20;
-
-class MutexLock
-{
-public:
-    explicit MutexLock(lang::Mutex& mutex) : m_mutex(mutex) { m_mutex.lock(); }
-    ~MutexLock() { m_mutex.unlock(); }
-
-private:
-    lang::Mutex& m_mutex;
-};
 
 } // namespace
 
