@@ -5,6 +5,7 @@
 #include <audio/common/AudioReader.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/FileType.h>
+#include <lang/Ptr.h>
 #include <lang/Throwable.h>
 #include <lang/debugPrint.h>
 
@@ -20,7 +21,7 @@ void discard(void*, const char*)
 }
 
 // Decoded bytes beyond this cost the fuzzer time without reaching new code.
-const int MAX_DECODED = 1 << 20;
+const int MAX_DECODED = 1 << 18;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <audio/common/AudioReader.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/FileType.h>
+#include <lang/Ptr.h>
 #include <lang/Throwable.h>
 #include <lang/debugPrint.h>
 

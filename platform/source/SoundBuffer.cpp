@@ -91,18 +91,23 @@ void SoundBuffer::play(void* destination, unsigned bytes)
     const unsigned ringSize = size();
     // Acquire: the writer's regions up to its last unlock are complete.
     unsigned ahead = m_ahead.load(std::memory_order_acquire);
-    for (;;)
+    // An underrun plays silence and holds the cursor until the writer has
+    // caught up: reading on would replay old bytes while the writer refills
+    // them, and a cursor that laps the writer leaves its sound out of order
+    // for good. More than the block must be ahead, so that the cursor never
+    // meets the writer's position with nothing written, which the writer
+    // would take for a full ring.
+    if (ahead <= bytes || ringSize == 0)
     {
-        const unsigned left = ahead >= bytes ? ahead - bytes : 0;
-        if (m_ahead.compare_exchange_weak(ahead, left, std::memory_order_acquire, std::memory_order_relaxed))
-            break;
-    }
-    if (ahead < bytes)
         m_underruns.fetch_add(1, std::memory_order_relaxed);
+        std::memset(out, m_format.bitsPerSample == 8 ? 0x80 : 0, bytes);
+        return;
+    }
+    m_ahead.fetch_sub(bytes, std::memory_order_acquire);
 
     unsigned cursor = m_cursor.load(std::memory_order_relaxed);
     unsigned done = 0;
-    while (done < bytes && ringSize > 0)
+    while (done < bytes)
     {
         const unsigned n = std::min(bytes - done, ringSize - cursor);
         std::memcpy(out + done, m_ring.data() + cursor, n);

@@ -38,6 +38,7 @@ public:
     bool start();
     void stop();
 
+    const AudioFormat& getFormat() const { return m_format; }
     unsigned getBufferSize() const { return m_bufferSize; }
     platform::SoundBuffer& getBuffer() { return *m_buffer; }
     // A copy of the latest block, taken under the lock the thread fills it under.
