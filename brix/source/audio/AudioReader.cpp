@@ -1,0 +1,355 @@
+// The audio reader: set-up by kind, the RIFF/WAVE header walk, raw data, and
+// MP3 decoding through libmpg123's feed interface.
+#include <audio/common/AudioReader.h>
+
+#include <io/FileType.h>
+#include <io/IOException.h>
+#include <lang/Exception.h>
+#include <lang/Format.h>
+#include <lang/debugPrint.h>
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+namespace audio
+{
+
+namespace
+{
+
+// Input is handed to the decoder in pieces of this size.
+const int MP3_FEED_BYTES = 2048;
+
+// The "fmt " fields the reader uses; a longer chunk's rest is skipped.
+const int FORMAT_FIELDS_BYTES = 16;
+
+std::atomic<int> s_mp3Readers(0);
+// Serialises libmpg123's set-up and shut-down: the last reader may go away on
+// the mixing thread while the main thread makes a new one.
+std::mutex s_mp3LibraryLock;
+
+unsigned readU32(const unsigned char* bytes)
+{
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<unsigned>(bytes[3]) << 24);
+}
+
+int readU16(const unsigned char* bytes)
+{
+    return bytes[0] | (bytes[1] << 8);
+}
+
+} // namespace
+
+AudioReader::AudioReader(io::InputStream* stream, int kind) :
+    m_stream(stream), m_kind(kind), m_formatTag(0), m_channels(0), m_samplesPerSecond(0), m_bytesPerSecond(0),
+    m_blockAlign(0), m_bitsPerSample(0), m_dataLength(0), m_dataOffset(0), m_decoder(nullptr), m_decodedPosition(0)
+{
+    // A name without a known extension is refused rather than played as
+    // noise: raw PCM needs a format, which only the other constructor has.
+    if (kind == io::FILE_TYPE_WAV)
+    {
+        parseWavHeader();
+    }
+    else if (kind == io::FILE_TYPE_MP3)
+    {
+        startMp3Library();
+        try
+        {
+            openMp3();
+        }
+        catch (...)
+        {
+            closeMp3();
+            throw;
+        }
+    }
+    else
+    {
+        throw io::IOException(lang::Format("Unsupported audio file format while reading {0}", m_stream->toString()));
+    }
+}
+
+AudioReader::AudioReader(io::InputStream* stream, const AudioFormat& format) :
+    m_stream(stream), m_kind(0), m_formatTag(0), m_channels(0), m_samplesPerSecond(0), m_bytesPerSecond(0),
+    m_blockAlign(0), m_bitsPerSample(0), m_dataLength(0), m_dataOffset(0), m_decoder(nullptr), m_decodedPosition(0)
+{
+    setupRaw(format);
+}
+
+AudioReader::~AudioReader()
+{
+    if (m_kind == io::FILE_TYPE_MP3)
+        closeMp3();
+}
+
+int AudioReader::getMp3ReaderCount()
+{
+    return s_mp3Readers.load();
+}
+
+void AudioReader::setupRaw(const AudioFormat& format)
+{
+    m_formatTag = 1;
+    m_channels = format.channels;
+    m_samplesPerSecond = format.samplesPerSecond;
+    m_bitsPerSample = format.bitsPerSample;
+    m_blockAlign = format.bitsPerSample * format.channels / 8;
+    m_bytesPerSecond = m_blockAlign * format.samplesPerSecond;
+    m_dataLength = std::max(0, m_stream->available());
+    m_dataOffset = 0;
+    // Raw bytes are read exactly like WAV data.
+    m_kind = io::FILE_TYPE_WAV;
+}
+
+int AudioReader::readData(void* buffer, int position, int bytes)
+{
+    if (m_kind == io::FILE_TYPE_WAV)
+        return readWavData(buffer, position, bytes);
+    if (m_kind == io::FILE_TYPE_MP3)
+    {
+        if (position < 0 || bytes <= 0)
+            return 0;
+        if (position != m_decodedPosition)
+            seekMp3(position);
+        return decodeMp3(static_cast<unsigned char*>(buffer), bytes);
+    }
+    throw io::IOException(lang::Format("Unsupported audio file format while reading {0}", m_stream->toString()));
+}
+
+// ---- WAV ----
+
+void AudioReader::readExactly(char* buffer, int count)
+{
+    int done = 0;
+    while (done < count)
+    {
+        const int n = m_stream->read(buffer + done, count - done);
+        if (n <= 0)
+            throw io::IOException(lang::Format("Failed to read {0} bytes from {1}", count, m_stream->toString()));
+        done += n;
+    }
+}
+
+void AudioReader::parseWavHeader()
+{
+    const int total = m_stream->available();
+
+    unsigned char riff[12];
+    readExactly(reinterpret_cast<char*>(riff), sizeof(riff));
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        throw lang::Exception(lang::Format("Only RIFF/WAVE sounds are currently supported"));
+
+    bool fmtSeen = false;
+    while (m_stream->available() > 0)
+    {
+        unsigned char header[8];
+        readExactly(reinterpret_cast<char*>(header), sizeof(header));
+        const unsigned size = readU32(header + 4);
+
+        if (std::memcmp(header, "fmt ", 4) == 0)
+        {
+            readFormatChunk(size);
+            fmtSeen = true;
+        }
+        else if (std::memcmp(header, "data", 4) == 0)
+        {
+            if (!fmtSeen)
+                throw lang::Exception(lang::Format("Missing fmt chunk before data chunk in wav file"));
+            // The size field is not trusted: only the bytes that follow count.
+            const int following = std::max(0, m_stream->available());
+            m_dataOffset = total - following;
+            m_dataLength = static_cast<int>(std::min<unsigned>(size, static_cast<unsigned>(following)));
+            return;
+        }
+        else
+        {
+            skipChunk(size);
+        }
+    }
+    lang::debugPrint("AudioReader: no data chunk in %s, the clip is silent\n", m_stream->toString().c_str());
+}
+
+void AudioReader::readFormatChunk(unsigned size)
+{
+    const lang::String name = m_stream->toString();
+    if (size < static_cast<unsigned>(FORMAT_FIELDS_BYTES))
+        throw io::IOException(lang::Format("Too short fmt chunk of {0} bytes while reading {1}", size, name));
+
+    unsigned char fields[FORMAT_FIELDS_BYTES];
+    readExactly(reinterpret_cast<char*>(fields), sizeof(fields));
+    skipChunk(size - FORMAT_FIELDS_BYTES + (size & 1));
+
+    m_formatTag = readU16(fields);
+    if (m_formatTag != 1)
+        throw lang::Exception(lang::Format("WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x{0,x}", m_formatTag));
+    m_channels = readU16(fields + 2);
+    m_samplesPerSecond = static_cast<int>(std::min<unsigned>(readU32(fields + 4), INT_MAX));
+    m_bytesPerSecond = static_cast<int>(std::min<unsigned>(readU32(fields + 8), INT_MAX));
+    m_blockAlign = readU16(fields + 12);
+    m_bitsPerSample = readU16(fields + 14);
+
+    if (m_channels != 1 && m_channels != 2)
+        throw io::IOException(lang::Format("Unsupported count of channels {0} while reading {1}", m_channels, name));
+    if (m_bitsPerSample != 8 && m_bitsPerSample != 16)
+        throw io::IOException(lang::Format("Unsupported bits per sample {0} while reading {1}", m_bitsPerSample, name));
+    if (m_samplesPerSecond == 0)
+        throw io::IOException(lang::Format("Invalid samples per second 0 while reading {0}", name));
+}
+
+// Skips a chunk body and the pad byte that follows an odd size; the end of
+// the stream ends the skip.
+void AudioReader::skipChunk(unsigned size)
+{
+    unsigned long long left = static_cast<unsigned long long>(size) + (size & 1);
+    while (left > 0)
+    {
+        const int n = m_stream->skip(static_cast<int>(std::min<unsigned long long>(left, INT_MAX)));
+        if (n <= 0)
+            return;
+        left -= static_cast<unsigned>(n);
+    }
+}
+
+int AudioReader::readWavData(void* buffer, int position, int bytes)
+{
+    if (position < 0 || bytes <= 0 || position >= m_dataLength)
+        return 0;
+    bytes = std::min(bytes, m_dataLength - position);
+    m_stream->seek(m_dataOffset + position, io::InputStream::SEEK_FROM_START);
+    return std::max(0, m_stream->read(static_cast<char*>(buffer), bytes));
+}
+
+// ---- MP3 ----
+
+void AudioReader::throwMp3Failure(const char* message) const
+{
+    throw io::IOException(lang::Format(message, m_stream->toString()));
+}
+
+void AudioReader::startMp3Library()
+{
+    std::lock_guard<std::mutex> guard(s_mp3LibraryLock);
+    if (s_mp3Readers.fetch_add(1) == 0 && mpg123_init() != MPG123_OK)
+    {
+        s_mp3Readers.fetch_sub(1);
+        throwMp3Failure("Failed to initialize MPG123 while reading {0}");
+    }
+}
+
+void AudioReader::closeMp3()
+{
+    if (m_decoder)
+        mpg123_delete(m_decoder);
+    m_decoder = nullptr;
+    std::lock_guard<std::mutex> guard(s_mp3LibraryLock);
+    if (s_mp3Readers.fetch_sub(1) == 1)
+        mpg123_exit();
+}
+
+void AudioReader::openMp3()
+{
+    int error = MPG123_OK;
+    m_decoder = mpg123_new(nullptr, &error);
+    if (!m_decoder || error != MPG123_OK)
+        throwMp3Failure("Failed to allocate MPG123 while reading {0}");
+    // The library's own complaints about damaged frames would go to standard error.
+    mpg123_param(m_decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    if (mpg123_open_feed(m_decoder) != MPG123_OK)
+        throwMp3Failure("Failed to open MPG123 feed while reading {0}");
+
+    unsigned char input[MP3_FEED_BYTES];
+    for (;;)
+    {
+        const int n = m_stream->read(reinterpret_cast<char*>(input), MP3_FEED_BYTES);
+        size_t produced = 0;
+        const int result = mpg123_decode(m_decoder, input, static_cast<size_t>(std::max(n, 0)), nullptr, 0, &produced);
+        if (result == MPG123_NEW_FORMAT)
+        {
+            long rate = 0;
+            int channels = 0;
+            int encoding = 0;
+            mpg123_getformat(m_decoder, &rate, &channels, &encoding);
+            m_samplesPerSecond = static_cast<int>(rate);
+            m_channels = channels;
+            if ((encoding & 0xF) == 0xF)
+                m_bitsPerSample = 8;
+            else if (encoding & 0x40)
+                m_bitsPerSample = 16;
+            else if (encoding & 0x100)
+                m_bitsPerSample = 32;
+            else
+                throwMp3Failure("Invalid bits per sample while reading {0}");
+            m_dataLength = -1;
+            m_decodedPosition = 0;
+            return;
+        }
+        // A stream that ends before a format was found would otherwise be
+        // fed nothing for ever.
+        if (result != MPG123_NEED_MORE || n <= 0)
+            throwMp3Failure("Failed to read MP3 header while reading {0}");
+    }
+}
+
+void AudioReader::seekMp3(long long position)
+{
+    // The decoder's own seek lands near the sample, not on it, and two
+    // cursors or a rewind must hear exactly what one reading from the start
+    // hears: going back starts the decoder afresh at the stream's start, and
+    // going forward decodes up to the position.
+    if (position < m_decodedPosition)
+    {
+        if (mpg123_open_feed(m_decoder) != MPG123_OK)
+            return;
+        m_stream->seek(0, io::InputStream::SEEK_FROM_START);
+        m_decodedPosition = 0;
+    }
+    unsigned char skipped[4096];
+    while (m_decodedPosition < position)
+    {
+        const int n = static_cast<int>(std::min<long long>(position - m_decodedPosition, sizeof(skipped)));
+        if (decodeMp3(skipped, n) < n)
+            return;
+    }
+}
+
+int AudioReader::decodeMp3(unsigned char* buffer, int bytes)
+{
+    unsigned char input[MP3_FEED_BYTES];
+    size_t produced = 0;
+    int result = mpg123_decode(m_decoder, nullptr, 0, buffer, static_cast<size_t>(bytes), &produced);
+    int total = static_cast<int>(produced);
+    while (total < bytes)
+    {
+        if (result == MPG123_NEED_MORE)
+        {
+            const int n = m_stream->read(reinterpret_cast<char*>(input), MP3_FEED_BYTES);
+            if (n < 0)
+                lang::debugPrint("AudioReader::readData_mp3() ANOMALOUS BUFFER READ, returned len: %d\n", n);
+            if (n <= 0)
+                break;
+            result = mpg123_decode(m_decoder, input, static_cast<size_t>(n), buffer + total,
+                                   static_cast<size_t>(bytes - total), &produced);
+        }
+        else if (result == MPG123_OK || result == MPG123_NEW_FORMAT)
+        {
+            result =
+                mpg123_decode(m_decoder, nullptr, 0, buffer + total, static_cast<size_t>(bytes - total), &produced);
+            if (produced == 0 && result != MPG123_NEED_MORE)
+                break;
+        }
+        else
+        {
+            break;
+        }
+        total += static_cast<int>(produced);
+    }
+    m_decodedPosition += total;
+    return total;
+}
+
+} // namespace audio

@@ -1,0 +1,74 @@
+// A ring on an SDL audio device, moved one block per callback.
+#include <platform/SdlSoundBuffer.h>
+
+#include <SDL.h>
+
+namespace platform
+{
+
+std::unique_ptr<SoundBuffer> SdlSoundBuffer::open(const SoundFormat& format, unsigned bytes, bool capture,
+                                                  SoundDevice::Failure* failure)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        *failure = SoundDevice::FAILURE_SYSTEM;
+        return nullptr;
+    }
+    std::unique_ptr<SdlSoundBuffer> buffer(new SdlSoundBuffer(format, bytes, capture));
+    if (buffer->m_device == 0)
+    {
+        *failure = SoundDevice::FAILURE_DEVICE;
+        return nullptr;
+    }
+    *failure = SoundDevice::FAILURE_NONE;
+    return buffer;
+}
+
+SdlSoundBuffer::SdlSoundBuffer(const SoundFormat& format, unsigned bytes, bool capture) :
+    SoundBuffer(format, bytes), m_capture(capture), m_device(0)
+{
+    SDL_AudioSpec wanted;
+    SDL_zero(wanted);
+    wanted.freq = format.samplesPerSecond;
+    wanted.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    wanted.channels = static_cast<Uint8>(format.channels);
+    wanted.samples = static_cast<Uint16>(blockBytes() / static_cast<unsigned>(format.frameBytes()));
+    wanted.callback = &SdlSoundBuffer::callback;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained;
+    // No changes allowed: SDL converts to the hardware and calls back with
+    // exactly our blocks.
+    m_device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &wanted, &obtained, 0);
+}
+
+SdlSoundBuffer::~SdlSoundBuffer()
+{
+    // Closing waits for a running callback, so the ring outlives it.
+    if (m_device != 0)
+        SDL_CloseAudioDevice(m_device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSoundBuffer::start()
+{
+    SDL_PauseAudioDevice(m_device, 0);
+    return SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING;
+}
+
+void SdlSoundBuffer::stop()
+{
+    SDL_PauseAudioDevice(m_device, 1);
+}
+
+void SdlSoundBuffer::callback(void* self, uint8_t* stream, int length)
+{
+    SdlSoundBuffer* buffer = static_cast<SdlSoundBuffer*>(self);
+    if (length <= 0)
+        return;
+    if (buffer->m_capture)
+        buffer->record(stream, static_cast<unsigned>(length));
+    else
+        buffer->play(stream, static_cast<unsigned>(length));
+}
+
+} // namespace platform

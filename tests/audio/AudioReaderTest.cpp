@@ -1,0 +1,250 @@
+// The audio reader and clips: what each header yields or how it fails, reads
+// at the end of the data, raw clips, and MP3 decoding that does not depend on
+// how the reads are cut or how many cursors share a clip.
+#include "AudioFixtures.h"
+#include "support/DebugCapture.h"
+
+#include <audio/common/AudioClip.h>
+#include <audio/common/AudioClipCursor.h>
+#include <audio/common/AudioReader.h>
+#include <io/ByteArrayInputStream.h>
+#include <lang/Ptr.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<unsigned char>;
+
+lang::Ptr<audio::AudioClip> openClip(const std::string& name)
+{
+    return new audio::AudioClip(audioFixture(name).c_str());
+}
+
+// Reads a clip to its end through one cursor in pieces of the sizes given,
+// the last size repeating.
+Bytes readAll(audio::AudioClip& clip, audio::AudioClipCursor& cursor, const std::vector<int>& sizes)
+{
+    Bytes all;
+    for (size_t i = 0;; ++i)
+    {
+        const int size = sizes[std::min(i, sizes.size() - 1)];
+        Bytes piece(size);
+        const int n = clip.read(piece.data(), size, &cursor);
+        EXPECT_GE(n, 0);
+        if (n <= 0)
+            return all;
+        all.insert(all.end(), piece.begin(), piece.begin() + n);
+    }
+}
+
+struct HeaderCase
+{
+    const char* file;
+    int channels;
+    int bits;
+    int rate;
+    int dataLength;
+    int dataOffset;
+    const char* shows;
+};
+
+const HeaderCase HEADERS[] = {
+    {"ramp_1ch16.wav", 1, 16, 22050, 4410, 44, "a plain file"},
+    {"ramp_2ch8.wav", 2, 8, 22050, 4410, 44, "stereo 8-bit"},
+    {"extra_chunk.wav", 1, 16, 22050, 100, 60, "a chunk between fmt and data is skipped by its size"},
+    {"odd_chunk.wav", 1, 16, 22050, 100, 58, "an odd chunk is followed by its pad byte"},
+    {"fmt150.wav", 1, 16, 22050, 100, 178, "a long fmt chunk is used for 16 bytes and skipped"},
+    {"huge_data.wav", 1, 16, 22050, 100, 44, "a data size past the end is cut to the bytes that follow"},
+    {"no_data.wav", 1, 16, 22050, 0, 0, "no data chunk: an empty clip"},
+};
+
+TEST(AudioReader, HeadersGiveFormatAndData)
+{
+    for (const HeaderCase& c : HEADERS)
+    {
+        SCOPED_TRACE(c.shows);
+        lang::Ptr<audio::AudioClip> clip = openClip(c.file);
+        EXPECT_EQ(clip->getFormatTag(), 1);
+        EXPECT_EQ(clip->getChannels(), c.channels);
+        EXPECT_EQ(clip->getBitsPerSample(), c.bits);
+        EXPECT_EQ(clip->getSamplesPerSecond(), c.rate);
+        EXPECT_EQ(clip->getBlockAlign(), c.channels * c.bits / 8);
+        EXPECT_EQ(clip->getDataLength(), c.dataLength);
+        audio::AudioClipCursor cursor;
+        EXPECT_EQ(readAll(*clip, cursor, {64}), rampBytes(0, c.dataLength));
+    }
+}
+
+TEST(AudioReader, FileWithoutDataSaysSoOnTheDebugChannel)
+{
+    DebugCapture debug;
+    openClip("no_data.wav");
+    EXPECT_NE(debug.text().find("no data chunk in " + audioFixture("no_data.wav")), std::string::npos) << debug.text();
+}
+
+struct FailureCase
+{
+    const char* file;
+    const char* failure; // "{0}" stands for the file's path
+};
+
+const FailureCase FAILURES[] = {
+    {"short_riff.wav", "io: Failed to read 12 bytes from {0}"},
+    {"cut_chunk_header.wav", "io: Failed to read 8 bytes from {0}"},
+    {"not_riff.wav", "lang: Only RIFF/WAVE sounds are currently supported"},
+    {"tag3.wav", "lang: WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x3"},
+    {"data_first.wav", "lang: Missing fmt chunk before data chunk in wav file"},
+    {"fmt10.wav", "io: Too short fmt chunk of 10 bytes while reading {0}"},
+    {"channels3.wav", "io: Unsupported count of channels 3 while reading {0}"},
+    {"bits24.wav", "io: Unsupported bits per sample 24 while reading {0}"},
+    {"rate0.wav", "io: Invalid samples per second 0 while reading {0}"},
+    {"sound.ogg", "io: Unsupported audio file format while reading {0}"},
+    {"garbage.mp3", "io: Failed to read MP3 header while reading {0}"},
+    {"empty.mp3", "io: Failed to read MP3 header while reading {0}"},
+};
+
+TEST(AudioReader, BrokenAndForeignFilesFailWithTheirMessage)
+{
+    for (const FailureCase& c : FAILURES)
+    {
+        SCOPED_TRACE(c.file);
+        std::string expected = c.failure;
+        const size_t at = expected.find("{0}");
+        if (at != std::string::npos)
+            expected.replace(at, 3, audioFixture(c.file));
+        EXPECT_EQ(failureOf([&] { openClip(c.file); }), expected);
+    }
+    EXPECT_EQ(audio::AudioReader::getMp3ReaderCount(), 0) << "a failed MP3 open leaves no reader counted";
+}
+
+TEST(AudioReader, ReadsStopAtTheEndOfTheData)
+{
+    lang::Ptr<audio::AudioClip> clip = openClip("ramp_1ch16.wav");
+    const int length = clip->getDataLength();
+    struct ReadCase
+    {
+        int position;
+        int bytes;
+        int delivered;
+    } const reads[] = {{length - 10, 100, 10}, {length, 100, 0}, {length + 5, 100, 0}, {-4, 100, 0}, {0, -1, 0}};
+    for (const ReadCase& r : reads)
+    {
+        SCOPED_TRACE(r.position);
+        audio::AudioClipCursor cursor;
+        cursor.advance(r.position);
+        Bytes buffer(100, 0xEE);
+        EXPECT_EQ(clip->read(buffer.data(), r.bytes, &cursor), r.delivered);
+        EXPECT_EQ(cursor.getPosition(), r.position + r.delivered);
+        if (r.delivered > 0)
+        {
+            EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + r.delivered), rampBytes(r.position, r.delivered));
+        }
+    }
+}
+
+TEST(AudioReader, RawClipTakesTheGivenFormat)
+{
+    const Bytes data = rampBytes(0, 4410);
+    lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(data.data(), 4410, audio::AudioFormat{1, 8, 44100});
+    EXPECT_EQ(clip->getFormatTag(), 1);
+    EXPECT_EQ(clip->getBlockAlign(), 1);
+    EXPECT_EQ(clip->getBytesPerSecond(), 44100);
+    EXPECT_EQ(clip->getDataLength(), 4410);
+    audio::AudioClipCursor cursor;
+    EXPECT_EQ(readAll(*clip, cursor, {1000}), data);
+}
+
+TEST(AudioReader, Mp3ReportsDecoderFormat)
+{
+    lang::Ptr<audio::AudioClip> clip = openClip("sine_stereo.mp3");
+    EXPECT_EQ(clip->getDataLength(), -1);
+    EXPECT_EQ(clip->getBitsPerSample(), 16);
+    EXPECT_EQ(clip->getChannels(), 2);
+    EXPECT_EQ(clip->getSamplesPerSecond(), 44100);
+    EXPECT_EQ(clip->getFormatTag(), 0);
+}
+
+TEST(AudioReader, Mp3DecodesTheSameWhateverTheReadSizes)
+{
+    for (const char* file : {"sine_stereo.mp3", "sine_mono.mp3"})
+    {
+        SCOPED_TRACE(file);
+        lang::Ptr<audio::AudioClip> whole = openClip(file);
+        audio::AudioClipCursor wholeCursor;
+        const Bytes reference = readAll(*whole, wholeCursor, {1 << 20});
+        // 0.5 s of sound at 44.1 kHz, give or take the encoder's padding.
+        const size_t frameBytes = static_cast<size_t>(whole->getChannels()) * 2;
+        EXPECT_GE(reference.size(), 22050 * frameBytes);
+        EXPECT_LE(reference.size(), 26000 * frameBytes);
+
+        lang::Ptr<audio::AudioClip> pieces = openClip(file);
+        audio::AudioClipCursor piecesCursor;
+        EXPECT_EQ(readAll(*pieces, piecesCursor, {1, 1001, 3, 4096, 2, 777}), reference);
+    }
+}
+
+TEST(AudioReader, Mp3RewindsToTheStart)
+{
+    lang::Ptr<audio::AudioClip> clip = openClip("sine_stereo.mp3");
+    audio::AudioClipCursor cursor;
+    Bytes first(8192);
+    ASSERT_EQ(clip->read(first.data(), 8192, &cursor), 8192);
+    Bytes later(20000);
+    clip->read(later.data(), 20000, &cursor);
+    cursor.rewind();
+    Bytes again(8192);
+    ASSERT_EQ(clip->read(again.data(), 8192, &cursor), 8192);
+    EXPECT_EQ(again, first);
+}
+
+TEST(AudioReader, TwoCursorsOnOneMp3ReadAsTwoClips)
+{
+    lang::Ptr<audio::AudioClip> shared = openClip("sine_stereo.mp3");
+    lang::Ptr<audio::AudioClip> alone = openClip("sine_stereo.mp3");
+    audio::AudioClipCursor aloneCursor;
+    const Bytes reference = readAll(*alone, aloneCursor, {1 << 20});
+
+    // The second cursor starts late and reads other sizes, so every read of
+    // the shared clip is a seek away from the last one.
+    audio::AudioClipCursor a;
+    audio::AudioClipCursor b;
+    Bytes fromA;
+    Bytes fromB;
+    Bytes piece(4096);
+    for (int step = 0; step < 200; ++step)
+    {
+        const int na = shared->read(piece.data(), 1764, &a);
+        fromA.insert(fromA.end(), piece.begin(), piece.begin() + na);
+        if (step >= 3)
+        {
+            const int nb = shared->read(piece.data(), 2048, &b);
+            fromB.insert(fromB.end(), piece.begin(), piece.begin() + nb);
+        }
+    }
+    EXPECT_EQ(fromA, reference);
+    EXPECT_EQ(fromB, reference);
+}
+
+TEST(AudioReader, Mp3LibraryIsCountedByReaders)
+{
+    EXPECT_EQ(audio::AudioReader::getMp3ReaderCount(), 0);
+    {
+        lang::Ptr<audio::AudioClip> one = openClip("sine_stereo.mp3");
+        lang::Ptr<audio::AudioClip> two = openClip("sine_mono.mp3");
+        EXPECT_EQ(audio::AudioReader::getMp3ReaderCount(), 2);
+        one = nullptr;
+        EXPECT_EQ(audio::AudioReader::getMp3ReaderCount(), 1);
+        audio::AudioClipCursor cursor;
+        Bytes piece(4096);
+        EXPECT_EQ(two->read(piece.data(), 4096, &cursor), 4096) << "the other reader still decodes";
+    }
+    EXPECT_EQ(audio::AudioReader::getMp3ReaderCount(), 0);
+    lang::Ptr<audio::AudioClip> again = openClip("sine_stereo.mp3");
+    EXPECT_EQ(audio::AudioReader::getMp3ReaderCount(), 1) << "the library starts again";
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// Test support: chooses SDL's audio driver and its files for one test, and
+// waits for a condition that the sound threads make true, giving up after
+// ten seconds so that no test can hang.
+#ifndef TESTS_AUDIO_SOUNDENVIRONMENT_H
+#define TESTS_AUDIO_SOUNDENVIRONMENT_H
+
+#include <lang/Thread.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+class SoundEnvironment
+{
+public:
+    // driver: "disk" or "dummy"; empty file names are left unset.
+    SoundEnvironment(const std::string& driver, const std::string& outputFile, const std::string& inputFile)
+    {
+        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+        if (!outputFile.empty())
+            setenv("SDL_DISKAUDIOFILE", outputFile.c_str(), 1);
+        if (!inputFile.empty())
+            setenv("SDL_DISKAUDIOFILEIN", inputFile.c_str(), 1);
+    }
+    ~SoundEnvironment()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIOFILEIN");
+    }
+    SoundEnvironment(const SoundEnvironment&) = delete;
+    SoundEnvironment& operator=(const SoundEnvironment&) = delete;
+};
+
+// True once done() holds; false when ten seconds passed first.
+inline bool waitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 10000; ++i)
+    {
+        if (done())
+            return true;
+        lang::Thread::sleep(1);
+    }
+    return done();
+}
+
+#endif
