@@ -59,8 +59,9 @@ tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_lang
 	cd $(TSAN_BUILD) && $(TEST_ENV) ctest --output-on-failure -R '^lang\.(Thread|Mutex)'
 
+# Under xvfb-run: the device benchmarks open a window.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && $$b; done; true
+	@xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c 'for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && $$b; done; true'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
