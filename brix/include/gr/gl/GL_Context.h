@@ -11,7 +11,9 @@
 #include <gr/Context.h>
 #include <gr/Rect.h>
 #include <gr/RenderState.h>
+#include <gr/gl/GL_DrawBatch.h>
 #include <lang/Array.h>
+#include <lang/Hashtable.h>
 #include <lang/Object.h>
 #include <lang/Ptr.h>
 #include <math/float4.h>
@@ -30,6 +32,7 @@ namespace gr
 {
 
 class GL_Image;
+class GL_Shader;
 class GL_Texture;
 
 class GL_Context : public Context, public lang::Object
@@ -125,7 +128,13 @@ public:
     void removeTexture(GL_Texture* texture);
     const lang::Array<GL_Texture*>& getTextures() const { return m_textures; }
     // Draws what the 2D batch holds.
-    void flushBatch();
+    void flushBatch() { m_batch.flush(); }
+    GL_DrawBatch& getBatch() { return m_batch; }
+    // The built-in 2D effects, loaded from the shader path on first use.
+    Shader* getVertexColorEffect();
+    Shader* getVertexColorAlphaEffect();
+    Shader* getSpriteEffect();
+    Shader* getSpriteAlphaEffect();
     // The 2D batch's entry for images: a quad at (x, y) with the corner
     // texture coordinates top-left, top-right, bottom-left, bottom-right.
     void drawImageQuad(Image* image, float x, float y, float width, float height, const float uv[8]);
@@ -155,6 +164,10 @@ private:
     float m_time;
     lang::String m_shaderPath;
     lang::Array<GL_Texture*> m_textures;
+    lang::Hashtable<lang::String, lang::Ptr<GL_Shader>> m_effectCache;
+    GL_DrawBatch m_batch;
+    lang::Ptr<Shader> m_builtInEffects[4];
+    lang::Array<lang::Ptr<GL_Shader>> m_handedOutEffects;
     std::unique_ptr<platform::GLContext> m_glContext;
     math::float4x4 m_rotations[4];
 
@@ -164,6 +177,10 @@ private:
     // render target or the orientation.
     Rect mapRect(const Rect& rect) const;
     void copyFrame(const lang::Array<uint8_t>& frame, int width, int height, Image* image);
+    Shader* builtInEffect(int index, const char* name);
+    Shader* flatEffect(uint32_t colour);
+    // A point of an item anchored at (x, y) in normalised coordinates.
+    math::float3 toDevice(float x, float y, float lx, float ly) const;
 };
 
 // The device on the program window; see GL_Context's constructor.

@@ -34,6 +34,7 @@ public:
     // failed shader is deleted.
     static unsigned compileVertexShader(const lang::Array<char>& source, const lang::String& path);
     static unsigned compileFragmentShader(const lang::Array<char>& source, const lang::String& path);
+    static void deleteShader(unsigned shader);
     // Links the two shaders into this object's program; throws
     // gr::GraphicsException "Failed to link shader!..." (the program deleted).
     // The shaders belong to the object from then on.

@@ -8,6 +8,7 @@
 #include <gr/gl/GL_Image.h>
 #include <gr/gl/GL_Palette.h>
 #include <gr/gl/GL_Primitive.h>
+#include <gr/gl/GL_Shader.h>
 #include <gr/gl/GL_Shader_Platform.h>
 #include <gr/gl/GL_State.h>
 #include <gr/gl/GL_Texture.h>
@@ -16,6 +17,7 @@
 #include <img/ImageReader.h>
 #include <io/FileInputStream.h>
 #include <io/FileType.h>
+#include <io/PathName.h>
 #include <lang/Format.h>
 #include <lang/debugPrint.h>
 #include <platform/GLContext.h>
@@ -23,6 +25,7 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -61,7 +64,7 @@ GL_Context::GL_Context(platform::Window& window) :
     m_contextLossHandling(false), m_worldMatrix(math::float4x4::identity()),
     m_projection(math::float4x4::identity()), m_userScale{1.0f, 0.0f}, m_userFlag(false),
     m_viewport(-32000, -32000, 32000, 32000), m_width(0), m_height(0), m_desktopWidth(0), m_desktopHeight(0),
-    m_frontFace(GL_CW), m_orientation(0), m_renderTarget(nullptr), m_time(0.0f)
+    m_frontFace(GL_CW), m_orientation(0), m_renderTarget(nullptr), m_time(0.0f), m_batch(this)
 {
     std::memcpy(m_userMatrix, IDENTITY_3X4, sizeof(m_userMatrix));
     for (int o = 0; o < 4; ++o)
@@ -131,6 +134,11 @@ bool GL_Context::isGLSLVersionSupported(const char* version)
 
 GL_Context::~GL_Context()
 {
+    m_batch.discard();
+    for (lang::Ptr<Shader>& effect : m_builtInEffects)
+        effect = nullptr;
+    m_effectCache.clear();
+    m_handedOutEffects.resize(0);
     m_primitivePool.resize(0);
     GL_Shader_Platform::setCurrent(nullptr);
     m_glContext.reset();
@@ -485,41 +493,268 @@ void GL_Context::removeTexture(GL_Texture* texture)
         m_renderTarget = nullptr;
 }
 
-Shader* GL_Context::createShader(const lang::String& name, int)
+Shader* GL_Context::createShader(const lang::String& name, int flags)
 {
-    throwGraphicsException(lang::Format("Effect {0} cannot be loaded: this device has no effects yet", name));
+    const io::PathName path(name);
+    const lang::String key = path.getBaseName();
+    lang::Ptr<GL_Shader> effect;
+    if (lang::Ptr<GL_Shader>* cached = m_effectCache.find(key))
+    {
+        effect = static_cast<GL_Shader*>((*cached)->clone());
+    }
+    else
+    {
+        const lang::String fileName = io::PathName(path.getParent().toString(), key + ".fx").toString();
+        effect = new GL_Shader(this, fileName, key, flags);
+        m_effectCache[key] = effect;
+    }
+    m_handedOutEffects.add(effect);
+    return effect.get();
 }
 
 void GL_Context::reloadShaders()
 {
+    m_effectCache.clear();
+    for (const lang::Ptr<GL_Shader>& effect : m_handedOutEffects)
+    {
+        if (!m_effectCache.containsKey(effect->getName()))
+            m_effectCache[effect->getName()] = effect;
+        effect->reset();
+    }
+    // Every effect gets its chance; the first failure is reported after.
+    lang::String firstFailure;
+    bool failed = false;
+    for (const lang::Ptr<GL_Shader>& effect : m_handedOutEffects)
+    {
+        try
+        {
+            effect->reload();
+        }
+        catch (const lang::Throwable& e)
+        {
+            if (!failed)
+                firstFailure = e.getMessage().toString();
+            failed = true;
+        }
+    }
+    if (failed)
+        throwGraphicsException(lang::Format("{0}", firstFailure));
 }
 
-void GL_Context::drawLine(uint32_t, int, int, int, int, int)
+Shader* GL_Context::builtInEffect(int index, const char* name)
 {
+    if (!m_builtInEffects[index])
+        m_builtInEffects[index] = createShader(io::PathName(m_shaderPath, name).toString(), 0);
+    return m_builtInEffects[index].get();
 }
 
-void GL_Context::drawCircle(uint32_t, int, int, int, int)
+Shader* GL_Context::getVertexColorEffect()
 {
+    return builtInEffect(0, "2d-vertexcolor");
 }
 
-void GL_Context::fillRect(uint32_t, int, int, int, int)
+Shader* GL_Context::getVertexColorAlphaEffect()
 {
+    return builtInEffect(1, "2d-vertexcolor-alpha");
 }
 
-void GL_Context::fillCircle(uint32_t, int, int, int)
+Shader* GL_Context::getSpriteEffect()
 {
+    return builtInEffect(2, "2d-sprite");
 }
 
-void GL_Context::flushBatch()
+Shader* GL_Context::getSpriteAlphaEffect()
 {
+    return builtInEffect(3, "2d-sprite-alpha");
 }
 
-void GL_Context::drawImageQuad(Image*, float, float, float, float, const float*)
+namespace
 {
+
+// The bounding box of an item's points in normalised coordinates.
+class Bounds
+{
+public:
+    Bounds() : m_minX(INFINITY), m_minY(INFINITY), m_maxX(-INFINITY), m_maxY(-INFINITY) {}
+    void add(const math::float3& p)
+    {
+        m_minX = p.x < m_minX ? p.x : m_minX;
+        m_minY = p.y < m_minY ? p.y : m_minY;
+        m_maxX = p.x > m_maxX ? p.x : m_maxX;
+        m_maxY = p.y > m_maxY ? p.y : m_maxY;
+    }
+    bool visible() const { return m_maxX >= -1.0f && m_maxY >= -1.0f && m_minX < 1.0f && m_minY < 1.0f; }
+
+private:
+    float m_minX, m_minY, m_maxX, m_maxY;
+};
+
+// 0xAARRGGBB as red, green, blue and alpha floats 0 to 255.
+math::float4 vertexColour(uint32_t colour)
+{
+    const SurfaceFormat floats(SurfaceFormat::A32B32G32R32F);
+    float c[4];
+    convertPixels(c, &colour, floats, SurfaceFormat::A8R8G8B8, SurfaceFormat(), nullptr, 1);
+    return math::float4(c[floats.floatComponentIndex(SurfaceFormat::RED)] * 255.0f,
+                        c[floats.floatComponentIndex(SurfaceFormat::GREEN)] * 255.0f,
+                        c[floats.floatComponentIndex(SurfaceFormat::BLUE)] * 255.0f,
+                        c[floats.floatComponentIndex(SurfaceFormat::ALPHA)] * 255.0f);
 }
 
-void GL_Context::imageDestroyed(Image*)
+const float CIRCLE_STEP = 0.19634955f;
+const float DISC_STEP = 0.3926991f;
+
+} // namespace
+
+math::float3 GL_Context::toDevice(float x, float y, float lx, float ly) const
 {
+    return m_renderState.toDevice(m_renderState.placePoint(x, y, lx, ly), getWidth(), getHeight());
+}
+
+Shader* GL_Context::flatEffect(uint32_t colour)
+{
+    const bool translucent = (colour >> 24) != 0xFF || m_renderState.alpha != 1.0f;
+    return translucent ? getVertexColorAlphaEffect() : getVertexColorEffect();
+}
+
+void GL_Context::drawLine(uint32_t colour, int x0, int y0, int x1, int y1, int width)
+{
+    const float dx = static_cast<float>(x1 - x0);
+    const float dy = static_cast<float>(y1 - y0);
+    if (dx == 0.0f && dy == 0.0f)
+        return;
+    const math::float3 points[2] = {toDevice(static_cast<float>(x0), static_cast<float>(y0), 0.0f, 0.0f),
+                                    toDevice(static_cast<float>(x0), static_cast<float>(y0), dx, dy)};
+    Bounds bounds;
+    bounds.add(points[0]);
+    bounds.add(points[1]);
+    if (!bounds.visible())
+        return;
+    const math::float4 c = vertexColour(colour);
+    const math::float4 colours[2] = {c, c};
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float nx = dx / length;
+    const float ny = dy / length;
+    int pixels =
+        static_cast<int>(static_cast<float>(width) * (m_renderState.scaleY * nx * nx + m_renderState.scaleX * ny * ny));
+    pixels = pixels < 1 ? 1 : pixels;
+    m_batch.add(GL_DrawBatch::MODE_LINES, points, nullptr, colours, nullptr, flatEffect(colour), pixels);
+}
+
+void GL_Context::drawCircle(uint32_t colour, int x, int y, int radius, int width)
+{
+    const math::float3 centre = toDevice(static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f);
+    const float rx = static_cast<float>(radius) * 2.0f * m_renderState.scaleX / static_cast<float>(getWidth());
+    const float ry = static_cast<float>(radius) * -2.0f * m_renderState.scaleY / static_cast<float>(getHeight());
+    math::float3 points[64];
+    Bounds bounds;
+    float a = 0.0f;
+    for (int k = 0; k < 32; ++k)
+    {
+        const float b = a + CIRCLE_STEP;
+        points[2 * k] = math::float3(centre.x + std::cos(a) * rx, centre.y + std::sin(a) * ry, 0.001f);
+        points[2 * k + 1] = math::float3(centre.x + std::cos(b) * rx, centre.y + std::sin(b) * ry, 0.001f);
+        bounds.add(points[2 * k]);
+        bounds.add(points[2 * k + 1]);
+        a = b;
+    }
+    if (!bounds.visible())
+        return;
+    const math::float4 c = vertexColour(colour);
+    const math::float4 colours[2] = {c, c};
+    Shader* effect = flatEffect(colour);
+    for (int k = 0; k < 32; ++k)
+        m_batch.add(GL_DrawBatch::MODE_LINES, points + 2 * k, nullptr, colours, nullptr, effect, width);
+}
+
+void GL_Context::fillRect(uint32_t colour, int x, int y, int width, int height)
+{
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const math::float3 quad[4] = {toDevice(fx, fy, 0.0f, 0.0f), toDevice(fx, fy, w, 0.0f), toDevice(fx, fy, 0.0f, h),
+                                  toDevice(fx, fy, w, h)};
+    Bounds bounds;
+    for (const math::float3& p : quad)
+        bounds.add(p);
+    if (!bounds.visible())
+        return;
+    const math::float4 c = vertexColour(colour);
+    const math::float4 colours[4] = {c, c, c, c};
+    m_batch.add(GL_DrawBatch::MODE_FLAT, quad, nullptr, colours, nullptr, flatEffect(colour), 1);
+}
+
+void GL_Context::fillCircle(uint32_t colour, int x, int y, int radius)
+{
+    const math::float3 centre = toDevice(static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f);
+    const float rx = static_cast<float>(radius) * 2.0f * m_renderState.scaleX / static_cast<float>(getWidth());
+    const float ry = static_cast<float>(radius) * -2.0f * m_renderState.scaleY / static_cast<float>(getHeight());
+    auto rim = [&](float b) { return math::float3(centre.x + std::cos(b) * rx, centre.y + std::sin(b) * ry, 0.001f); };
+    math::float3 quads[64];
+    Bounds bounds;
+    float a = 0.0f;
+    for (int k = 0; k < 16; ++k)
+    {
+        math::float3* q = quads + 4 * k;
+        q[0] = rim(a);
+        q[1] = centre;
+        q[2] = rim(a + DISC_STEP / 2.0f);
+        q[3] = rim(a + DISC_STEP);
+        for (int i = 0; i < 4; ++i)
+            bounds.add(q[i]);
+        a += DISC_STEP;
+    }
+    if (!bounds.visible())
+        return;
+    const math::float4 c = vertexColour(colour);
+    const math::float4 colours[4] = {c, c, c, c};
+    Shader* effect = flatEffect(colour);
+    for (int k = 0; k < 16; ++k)
+        m_batch.add(GL_DrawBatch::MODE_FLAT, quads + 4 * k, nullptr, colours, nullptr, effect, 1);
+}
+
+void GL_Context::drawImageQuad(Image* image, float x, float y, float width, float height, const float uv[8])
+{
+    const RenderState& r = m_renderState;
+    const float W = static_cast<float>(getWidth());
+    const float H = static_cast<float>(getHeight());
+    math::float3 corners[4];
+    const float lx[4] = {0.0f, width, 0.0f, width};
+    const float ly[4] = {0.0f, 0.0f, height, height};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (r.angle == 0.0f)
+            corners[i] = math::float3((x + r.translationX + lx[i]) * 2.0f * r.scaleX / W - 1.0f,
+                                      (y + r.translationY + ly[i]) * -2.0f * r.scaleY / H + 1.0f, 0.001f);
+        else
+            corners[i] = toDevice(x, y, lx[i], ly[i]);
+    }
+    bool left = true, right = true, above = true, below = true;
+    for (const math::float3& p : corners)
+    {
+        left = left && p.x < -1.0f;
+        right = right && p.x >= 1.0f;
+        above = above && p.y > 1.0f;
+        below = below && p.y <= -1.0f;
+    }
+    if (left || right || above || below)
+        return;
+    SurfaceFormat format;
+    image->getTexture()->getFormat(format);
+    const SurfaceFormat::Type type = format.type();
+    const bool translucent = format.alphaMask() != 0 || type == SurfaceFormat::DXT1 || type == SurfaceFormat::DXT3 ||
+                             type == SurfaceFormat::DXT5 || type == SurfaceFormat::RGBA_PVRTC_GL_2BPP ||
+                             type == SurfaceFormat::RGBA_PVRTC_GL_4BPP || r.alpha < 1.0f;
+    Shader* effect = translucent ? getSpriteAlphaEffect() : getSpriteEffect();
+    m_batch.add(GL_DrawBatch::MODE_TEXTURED, corners, reinterpret_cast<const math::float2*>(uv), nullptr, image, effect,
+                1);
+}
+
+void GL_Context::imageDestroyed(Image* image)
+{
+    if (m_batch.getImage() == image)
+        m_batch.flush();
 }
 
 GL_Context* GL_createContext(platform::Window& window)

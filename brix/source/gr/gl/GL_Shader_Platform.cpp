@@ -41,6 +41,11 @@ unsigned GL_Shader_Platform::compileFragmentShader(const lang::Array<char>& sour
     return compile(false, source, path);
 }
 
+void GL_Shader_Platform::deleteShader(unsigned shader)
+{
+    GL_State::deleteShader(shader);
+}
+
 unsigned GL_Shader_Platform::compile(bool vertex, const lang::Array<char>& source, const lang::String& path)
 {
     // The NUL that ends the text is not sent.
