@@ -1,5 +1,5 @@
-// Test support of the effect tests: the effect-file fixtures, made once per
-// test program by make_effect_fixtures.py, and an environment that records
+// Test support of the effect tests: the effect-file fixtures, made by the
+// build from make_effect_fixtures.py, and an environment that records
 // the sources it is asked to compile instead of building programs.
 #ifndef TESTS_GR_GL_EFFECTFIXTURES_H
 #define TESTS_GR_GL_EFFECTFIXTURES_H
