@@ -57,9 +57,9 @@ protected:
     void drawWith(gr::Shader* effect, float left, float top, float right, float bottom, const math::float4& colour,
                   float z = 0.0f)
     {
-        static const math::float4x4 pair[2] = {math::float4x4::identity(), math::float4x4::identity()};
-        const math::float4x4* first = pair;
-        static_cast<GL_Shader*>(effect)->setMatrixArray("BONES", &first, 2);
+        static const math::float4x4 identity = math::float4x4::identity();
+        const math::float4x4* bones[2] = {&identity, &identity};
+        static_cast<GL_Shader*>(effect)->setMatrixArray("BONES", bones, 2);
         effect->setVector("COLOUR", colour);
         effect->setMatrix(gr::Shader::PT_PROJTM, math::float4x4::identity());
         const int passes = effect->begin();

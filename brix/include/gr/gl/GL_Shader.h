@@ -71,7 +71,7 @@ public:
     // "priority" (8-bit, wrapping) and "sort"; keys without regard to case.
     // Throws gr::GraphicsException for other keys and sort values.
     void setProperty(const lang::String& key, const lang::String& value);
-    // count matrices lying one after another from the first pointer.
+    // count matrices, each read through its pointer in the list.
     void setMatrixArray(const char* name, const math::float4x4* const* matrices, int count);
 
     int getTechniqueCount() const { return m_techniques.size(); }

@@ -155,8 +155,10 @@ void GL_Shader::setMatrixArray(const char* name, const math::float4x4* const* ma
     lang::Array<math::float4x4>& array = entry(m_matrixArrays, name);
     const int n = count > 0 && matrices ? count : 0;
     array.resize(n);
+    // Each matrix through its own pointer, as the list is given: never
+    // past the matrix a pointer names.
     for (int i = 0; i < n; ++i)
-        array[i] = (*matrices)[i];
+        array[i] = *matrices[i];
 }
 
 void GL_Shader::setMatrixArray(ParamType type, const math::float4x4* const* matrices, int count)
