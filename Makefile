@@ -62,8 +62,9 @@ tsan: deps
 	cd $(TSAN_BUILD) && $(TEST_ENV) ctest --output-on-failure --timeout 120 -R '^(lang\.(Thread|Mutex)|audio\.)' \
 	  -E '^audio\.AudioDevice\.(DiskDriver|Sine)'
 
+# Under xvfb-run: the device benchmarks open a window.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && $$b; done; true
+	@xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c 'for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && $$b; done; true'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

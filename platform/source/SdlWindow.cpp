@@ -27,6 +27,11 @@ void setGLAttributes(int depthBits)
     SDL_GL_ResetAttributes();
     // Both devices use the fixed-function pipeline: never a core profile.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    // Version 1.0 asks for no minimum, so the driver gives its highest
+    // version; a higher request fails outright on drivers that offer less,
+    // and then the device could not report what is missing.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

@@ -104,6 +104,11 @@ public:
     void sortOutsideIn(lang::Array<uint8_t>& scratch);
 
 protected:
+    // The element's stream, null when absent or without storage.
+    uint8_t* stream(VertexFormat::DataType dt) const;
+    uint16_t* indexStream() const;
+
+private:
     // Every primitive the devices create keeps one stream per element.
     bool m_interleaved;
     math::float4 m_scaleBias;
@@ -124,13 +129,16 @@ protected:
     VertexFormat m_format;
     bool m_texCoordIdentity;
 
-    // The element's stream, null when absent or without storage.
-    uint8_t* stream(VertexFormat::DataType dt) const;
-    uint16_t* indexStream() const;
-
-private:
+    // The sort: the point the keys measure from, one key per triangle, then
+    // the indices rewritten in key order (ties keep their order).
     void sortTriangles(int mode, lang::Array<uint8_t>& scratch, const math::float3& point, const math::float4x4& matrix,
                        const lang::Array<math::float4x4>* boneMatrices);
+    math::float3 sortPoint(int mode, const math::float3& cameraPoint) const;
+    void computeSortKeys(float* keys, int triangles, const math::float3& point, const math::float4x4& matrix,
+                         const lang::Array<math::float4x4>* boneMatrices) const;
+    void reorderTriangles(const float* keys, uint16_t* order, uint16_t* copy, int triangles, bool descending);
+    math::float3 vertexPosition(int v) const;
+    math::float3 skinnedPosition(int v, const lang::Array<math::float4x4>& boneMatrices) const;
     void checkVertexRange(int first, int count) const;
     void checkIndexRange(int first, int count) const;
 

@@ -1,5 +1,6 @@
 // Failure of a rendering device or one of its objects.
-#pragma once
+#ifndef GR_GRAPHICSEXCEPTION_H
+#define GR_GRAPHICSEXCEPTION_H
 
 #include <lang/Exception.h>
 
@@ -16,3 +17,5 @@ public:
 };
 
 } // namespace gr
+
+#endif

@@ -1,7 +1,6 @@
 // Device-independent primitive storage, element access, bone compaction and depth sorts.
 #include <gr/DIPrimitive.h>
 
-#include <gr/GraphicsException.h>
 #include <gr/Shader.h>
 #include <gr/throwGraphicsException.h>
 #include <lang/Format.h>
@@ -91,23 +90,23 @@ uint16_t* DIPrimitive::indexStream() const
 void DIPrimitive::checkVertexRange(int first, int count) const
 {
     if (first < 0 || count < 0 || first > m_vertexCapacity - count)
-        throwGraphicsException(GraphicsException(lang::Format(
-            "Vertices {0} to {1} are outside the primitive's {2} vertices", first, first + count, m_vertexCapacity)));
+        throwGraphicsException(lang::Format("Vertices {0} to {1} are outside the primitive's {2} vertices", first,
+                                            first + count, m_vertexCapacity));
 }
 
 void DIPrimitive::checkIndexRange(int first, int count) const
 {
     if (first < 0 || count < 0 || first > m_indexCapacity - count)
-        throwGraphicsException(GraphicsException(lang::Format(
-            "Indices {0} to {1} are outside the primitive's {2} indices", first, first + count, m_indexCapacity)));
+        throwGraphicsException(lang::Format("Indices {0} to {1} are outside the primitive's {2} indices", first,
+                                            first + count, m_indexCapacity));
 }
 
 void DIPrimitive::allocateStorage(const VertexFormat& format, int vertexCount, int indexCount)
 {
     if (vertexCount < 0 || indexCount < 0 || indexCount > MAX_INDICES)
-        throwGraphicsException(GraphicsException(
+        throwGraphicsException(
             lang::Format("Cannot create a primitive of {0} vertices and {1} indices (at most {2} indices)", vertexCount,
-                         indexCount, MAX_INDICES)));
+                         indexCount, MAX_INDICES));
 
     size_t streamBytes[VertexFormat::DT_SIZE];
     size_t total = alignUp(STREAM_TABLE_ENTRIES * sizeof(void*));
@@ -211,7 +210,7 @@ void DIPrimitive::setBoneIndices(int first, const math::float4* source, int coun
 void DIPrimitive::setTexCoords(int first, int set, const math::float4* source, int count)
 {
     if (set < 0 || set > 3)
-        throwGraphicsException(GraphicsException(lang::Format("Texture coordinate set {0} does not exist", set)));
+        throwGraphicsException(lang::Format("Texture coordinate set {0} does not exist", set));
     setVertexData(static_cast<VertexFormat::DataType>(VertexFormat::DT_TEX0 + set), first, source, VertexFormat::V4_32,
                   count);
 }
@@ -295,7 +294,7 @@ void DIPrimitive::getBoneIndices(int first, math::float4* out, int count) const
 void DIPrimitive::getTexCoords(int first, int set, math::float4* out, int count) const
 {
     if (set < 0 || set > 3)
-        throwGraphicsException(GraphicsException(lang::Format("Texture coordinate set {0} does not exist", set)));
+        throwGraphicsException(lang::Format("Texture coordinate set {0} does not exist", set));
     getVertexData(static_cast<VertexFormat::DataType>(VertexFormat::DT_TEX0 + set), first, out, count);
 }
 
@@ -360,9 +359,9 @@ void DIPrimitive::remapBoneIndices()
                 continue;
             int bone = -1;
             if (!truncateIndex(bones[v][k], bone) || bone < 0 || bone >= MAX_BONES)
-                throwGraphicsException(GraphicsException(
+                throwGraphicsException(
                     lang::Format("Bone index {0} of vertex {1} is outside the {2} bones a primitive can use",
-                                 bones[v][k], v, MAX_BONES)));
+                                 bones[v][k], v, MAX_BONES));
             used[bone] = true;
         }
     }
@@ -393,8 +392,8 @@ void DIPrimitive::remapBoneIndices()
 void DIPrimitive::setBoneRemap(const uint8_t* bones, int count)
 {
     if (count > MAX_BONES)
-        throwGraphicsException(GraphicsException(
-            lang::Format("A bone remap of {0} entries exceeds the {1} bones a primitive can use", count, MAX_BONES)));
+        throwGraphicsException(
+            lang::Format("A bone remap of {0} entries exceeds the {1} bones a primitive can use", count, MAX_BONES));
     std::unique_ptr<uint8_t[]> remap;
     if (count > 0)
     {
@@ -478,70 +477,9 @@ void DIPrimitive::sortOutsideIn(lang::Array<uint8_t>& scratch)
 void DIPrimitive::sortTriangles(int mode, lang::Array<uint8_t>& scratch, const math::float3& cameraPoint,
                                 const math::float4x4& matrix, const lang::Array<math::float4x4>* boneMatrices)
 {
-    uint16_t* indices = indexStream();
     const int triangles = m_indexCapacity / 3;
-    if (!indices || triangles <= 0)
+    if (!indexStream() || triangles <= 0)
         return;
-
-    const uint8_t* positions = stream(VertexFormat::DT_POSITION);
-    const int positionStride = m_format.getDataSize(VertexFormat::DT_POSITION);
-    const VertexFormat::DataFormat positionFormat = m_format.getDataFormat(VertexFormat::DT_POSITION);
-    auto position = [&](int v)
-    {
-        float p[4];
-        VertexFormat::readElement(positionFormat,
-                                  positions ? positions + static_cast<size_t>(v) * positionStride : nullptr, p);
-        return xyz(p);
-    };
-
-    math::float3 point = cameraPoint;
-    if (mode == Shader::SORT_INSIDEOUT || mode == Shader::SORT_OUTSIDEIN)
-    {
-        // Centre of the position bounds over all vertices.
-        math::float3 lo;
-        math::float3 hi;
-        for (int v = 0; v < m_vertexCapacity; ++v)
-        {
-            const math::float3 p = position(v);
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                if (v == 0 || p[axis] < lo[axis])
-                    lo[axis] = p[axis];
-                if (v == 0 || p[axis] > hi[axis])
-                    hi[axis] = p[axis];
-            }
-        }
-        point = (lo + hi) * 0.5f;
-    }
-
-    const bool skinning = boneMatrices && boneMatrices->size() > 0 && m_format.hasData(VertexFormat::DT_BONEWEIGHTS);
-    const uint8_t* weights = stream(VertexFormat::DT_BONEWEIGHTS);
-    const uint8_t* bones = stream(VertexFormat::DT_BONEINDICES);
-    const int weightStride = m_format.getDataSize(VertexFormat::DT_BONEWEIGHTS);
-    const int boneStride = m_format.getDataSize(VertexFormat::DT_BONEINDICES);
-    const VertexFormat::DataFormat weightFormat = m_format.getDataFormat(VertexFormat::DT_BONEWEIGHTS);
-    const VertexFormat::DataFormat boneFormat = m_format.getDataFormat(VertexFormat::DT_BONEINDICES);
-    auto skinned = [&](int v)
-    {
-        float w[4];
-        float b[4];
-        VertexFormat::readElement(weightFormat, weights ? weights + static_cast<size_t>(v) * weightStride : nullptr, w);
-        VertexFormat::readElement(boneFormat, bones ? bones + static_cast<size_t>(v) * boneStride : nullptr, b);
-        const math::float3 p = position(v);
-        math::float3 influence[2];
-        for (int k = 0; k < 2; ++k)
-        {
-            int bone = -1;
-            if (!truncateIndex(b[k], bone) || bone < 0 || bone >= boneMatrices->size())
-                throwGraphicsException(GraphicsException(lang::Format(
-                    "Bone index {0} of vertex {1} is outside the {2} bone matrices", b[k], v, boneMatrices->size())));
-            const float* m = (*boneMatrices)[bone].data();
-            influence[k] =
-                math::float3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[12], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[13],
-                             m[8] * p.x + m[9] * p.y + m[10] * p.z + m[14]);
-        }
-        return influence[0] * w[0] + influence[1] * (1.0f - w[0]);
-    };
 
     // Scratch layout: triangle keys, triangle numbers, then a copy of the indices.
     scratch.resize(4 * triangles + 2 * (triangles + m_indexCapacity) + 4);
@@ -549,6 +487,76 @@ void DIPrimitive::sortTriangles(int mode, lang::Array<uint8_t>& scratch, const m
     uint16_t* order = reinterpret_cast<uint16_t*>(scratch.data() + 4 * static_cast<size_t>(triangles));
     uint16_t* copy = order + triangles;
 
+    const math::float3 point = sortPoint(mode, cameraPoint);
+    computeSortKeys(keys, triangles, point, matrix, boneMatrices);
+    const bool descending = mode == Shader::SORT_BACKTOFRONT || mode == Shader::SORT_OUTSIDEIN;
+    reorderTriangles(keys, order, copy, triangles, descending);
+}
+
+math::float3 DIPrimitive::vertexPosition(int v) const
+{
+    const uint8_t* positions = stream(VertexFormat::DT_POSITION);
+    const int stride = m_format.getDataSize(VertexFormat::DT_POSITION);
+    float p[4];
+    VertexFormat::readElement(m_format.getDataFormat(VertexFormat::DT_POSITION),
+                              positions ? positions + static_cast<size_t>(v) * stride : nullptr, p);
+    return xyz(p);
+}
+
+math::float3 DIPrimitive::skinnedPosition(int v, const lang::Array<math::float4x4>& boneMatrices) const
+{
+    const uint8_t* weights = stream(VertexFormat::DT_BONEWEIGHTS);
+    const uint8_t* bones = stream(VertexFormat::DT_BONEINDICES);
+    const int weightStride = m_format.getDataSize(VertexFormat::DT_BONEWEIGHTS);
+    const int boneStride = m_format.getDataSize(VertexFormat::DT_BONEINDICES);
+    float w[4];
+    float b[4];
+    VertexFormat::readElement(m_format.getDataFormat(VertexFormat::DT_BONEWEIGHTS),
+                              weights ? weights + static_cast<size_t>(v) * weightStride : nullptr, w);
+    VertexFormat::readElement(m_format.getDataFormat(VertexFormat::DT_BONEINDICES),
+                              bones ? bones + static_cast<size_t>(v) * boneStride : nullptr, b);
+    const math::float3 p = vertexPosition(v);
+    math::float3 influence[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        int bone = -1;
+        if (!truncateIndex(b[k], bone) || bone < 0 || bone >= boneMatrices.size())
+            throwGraphicsException(lang::Format("Bone index {0} of vertex {1} is outside the {2} bone matrices", b[k],
+                                                v, boneMatrices.size()));
+        const float* m = boneMatrices[bone].data();
+        influence[k] =
+            math::float3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[12], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[13],
+                         m[8] * p.x + m[9] * p.y + m[10] * p.z + m[14]);
+    }
+    return influence[0] * w[0] + influence[1] * (1.0f - w[0]);
+}
+
+math::float3 DIPrimitive::sortPoint(int mode, const math::float3& cameraPoint) const
+{
+    if (mode != Shader::SORT_INSIDEOUT && mode != Shader::SORT_OUTSIDEIN)
+        return cameraPoint;
+    // Centre of the position bounds over all vertices.
+    math::float3 lo;
+    math::float3 hi;
+    for (int v = 0; v < m_vertexCapacity; ++v)
+    {
+        const math::float3 p = vertexPosition(v);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (v == 0 || p[axis] < lo[axis])
+                lo[axis] = p[axis];
+            if (v == 0 || p[axis] > hi[axis])
+                hi[axis] = p[axis];
+        }
+    }
+    return (lo + hi) * 0.5f;
+}
+
+void DIPrimitive::computeSortKeys(float* keys, int triangles, const math::float3& point, const math::float4x4& matrix,
+                                  const lang::Array<math::float4x4>* boneMatrices) const
+{
+    const uint16_t* indices = indexStream();
+    const bool skinning = boneMatrices && boneMatrices->size() > 0 && m_format.hasData(VertexFormat::DT_BONEWEIGHTS);
     for (int t = 0; t < triangles; ++t)
     {
         int corner[3];
@@ -556,28 +564,34 @@ void DIPrimitive::sortTriangles(int mode, lang::Array<uint8_t>& scratch, const m
         {
             corner[k] = indices[3 * t + k];
             if (corner[k] >= m_vertexCapacity)
-                throwGraphicsException(
-                    GraphicsException(lang::Format("Index {0} of triangle {1} is outside the primitive's {2} vertices",
-                                                   corner[k], t, m_vertexCapacity)));
+                throwGraphicsException(lang::Format("Index {0} of triangle {1} is outside the primitive's {2} vertices",
+                                                    corner[k], t, m_vertexCapacity));
         }
         float key;
         if (skinning)
         {
-            const math::float3 c = (skinned(corner[0]) + skinned(corner[1]) + skinned(corner[2])) / 3.0f;
+            const math::float3 c =
+                (skinnedPosition(corner[0], *boneMatrices) + skinnedPosition(corner[1], *boneMatrices) +
+                 skinnedPosition(corner[2], *boneMatrices)) /
+                3.0f;
             key = (c - point).lengthSquared();
         }
         else
         {
-            const math::float3 c = (position(corner[0]) + position(corner[1]) + position(corner[2])) / 3.0f;
+            const math::float3 c =
+                (vertexPosition(corner[0]) + vertexPosition(corner[1]) + vertexPosition(corner[2])) / 3.0f;
             const math::float4 r = matrix.transform(math::float4(c, 1.0f));
             key = (r.xyz() - point).lengthSquared() + (r.w - 1.0f) * (r.w - 1.0f);
         }
         // A NaN key would break the ordering the sort relies on.
         keys[t] = std::isnan(key) ? std::numeric_limits<float>::infinity() : key;
-        order[t] = static_cast<uint16_t>(t);
     }
+}
 
-    const bool descending = mode == Shader::SORT_BACKTOFRONT || mode == Shader::SORT_OUTSIDEIN;
+void DIPrimitive::reorderTriangles(const float* keys, uint16_t* order, uint16_t* copy, int triangles, bool descending)
+{
+    for (int t = 0; t < triangles; ++t)
+        order[t] = static_cast<uint16_t>(t);
     std::sort(order, order + triangles,
               [keys, descending](uint16_t a, uint16_t b)
               {
@@ -586,6 +600,7 @@ void DIPrimitive::sortTriangles(int mode, lang::Array<uint8_t>& scratch, const m
                   return a < b;
               });
 
+    uint16_t* indices = indexStream();
     for (int t = 0; t < triangles; ++t)
         for (int k = 0; k < 3; ++k)
             copy[3 * t + k] = indices[3 * order[t] + k];

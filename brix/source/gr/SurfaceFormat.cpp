@@ -1,7 +1,6 @@
 // The surface-format table, the float layouts and surface sizes.
 #include <gr/SurfaceFormat.h>
 
-#include <gr/GraphicsException.h>
 #include <gr/throwGraphicsException.h>
 #include <lang/Format.h>
 
@@ -101,7 +100,7 @@ int64_t ceilBlocks(int64_t side)
 SurfaceFormat SurfaceFormat::fromId(int id)
 {
     if (!isValidId(id))
-        throwGraphicsException(GraphicsException(lang::Format("Invalid surface format id {0}", id)));
+        throwGraphicsException(lang::Format("Invalid surface format id {0}", id));
     return SurfaceFormat(static_cast<Type>(id));
 }
 
@@ -153,8 +152,7 @@ bool isFloatFormat(const SurfaceFormat& format)
 int surfaceSize(const SurfaceFormat& format, int width, int height)
 {
     if (width < 0 || height < 0)
-        throwGraphicsException(
-            GraphicsException(lang::Format("Invalid surface size {0}x{1} ({2})", width, height, format.toString())));
+        throwGraphicsException(lang::Format("Invalid surface size {0}x{1} ({2})", width, height, format.toString()));
 
     int64_t w = width;
     int64_t h = height;
@@ -190,8 +188,7 @@ int surfaceSize(const SurfaceFormat& format, int width, int height)
     }
 
     if (size > MAX_SURFACE_BYTES)
-        throwGraphicsException(
-            GraphicsException(lang::Format("Surface too large: {0}x{1} ({2})", width, height, format.toString())));
+        throwGraphicsException(lang::Format("Surface too large: {0}x{1} ({2})", width, height, format.toString()));
     return static_cast<int>(size);
 }
 

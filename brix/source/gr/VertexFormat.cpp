@@ -1,7 +1,6 @@
 // Vertex layouts and the conversion of vertex elements between encodings.
 #include <gr/VertexFormat.h>
 
-#include <gr/GraphicsException.h>
 #include <gr/halfFloat.h>
 #include <gr/throwGraphicsException.h>
 #include <lang/Format.h>
@@ -85,8 +84,8 @@ VertexFormat& VertexFormat::setDataFormat(DataType dt, DataFormat df)
     // A nibble holds 0 to 15: V4_16F serves as a source encoding only, and
     // storing it would spill into the neighbouring element's code.
     if (df > 15)
-        throwGraphicsException(GraphicsException(
-            lang::Format("Vertex element {0} cannot be stored as {1}", getDataTypeName(dt), getDataFormatName(df))));
+        throwGraphicsException(
+            lang::Format("Vertex element {0} cannot be stored as {1}", getDataTypeName(dt), getDataFormatName(df)));
     uint8_t& byte = m_bytes[dt / 2];
     if (dt & 1)
         byte = static_cast<uint8_t>((byte & 0x0F) | (df << 4));

@@ -11,4 +11,9 @@ void throwGraphicsException(const lang::Throwable& e)
     throw GraphicsException(e);
 }
 
+void throwGraphicsException(const lang::Format& message)
+{
+    throw GraphicsException(message);
+}
+
 } // namespace gr
