@@ -19,6 +19,7 @@
 #include <lang/String.h>
 #include <lua/LuaObject.h>
 #include <lua/LuaTable.h>
+#include <lua/WebViewLuaInterface.h>
 #include <pf/AppSettings.h>
 #include <pf/CommerceListener.h>
 #include <pf/LocalNotifications.h>
@@ -206,6 +207,8 @@ private:
     lang::Ptr<pf::VideoPlayer> m_videoPlayer;
     lang::Ptr<pf::AppSettings> m_appSettings;
     lang::Ptr<pf::LocalNotifications> m_localNotifications;
+    // An embedded web view offers the scripts nothing on this platform.
+    lua::WebViewLuaInterface m_webView;
     std::shared_ptr<BackgroundResult> m_latestVersion;
     std::shared_ptr<BackgroundResult> m_updateCheck;
     bool m_updating = true;
