@@ -11,6 +11,7 @@
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <lang/Throwable.h>
+#include <lang/debugPrint.h>
 #include <lua/LuaState.h>
 #include <util/FileCipher.h>
 
@@ -53,10 +54,20 @@ Host& host()
 
 } // namespace
 
+namespace
+{
+
+void discard(void*, const char*)
+{
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 65536)
         return 0;
+    lang::setDebugSink(discard, nullptr);
     Host& h = host();
     lang::Array<char> bytes;
     bytes.resize(static_cast<int>(size - 1));
@@ -86,5 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // loadAppDataTable must not throw for any file.
         std::abort();
     }
+    // What the input made is freed now, so that the leak check sees a balanced run.
+    lua_gc(h.state->getMainLua(), LUA_GCCOLLECT, 0);
     return 0;
 }

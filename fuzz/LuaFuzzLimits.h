@@ -13,13 +13,14 @@ namespace fuzz
 
 const int HOOK_COUNT = 1000;
 const int MAX_HOOK_CALLS = 1000;
-const size_t MAX_LUA_MEMORY = 64 * 1024 * 1024;
+const long long MAX_LUA_MEMORY = 64 * 1024 * 1024;
 
 struct LuaLimits
 {
     lua_Alloc original = nullptr;
     void* originalData = nullptr;
-    size_t used = 0;
+    // Signed: blocks made before the limit was installed are freed through it.
+    long long used = 0;
     int hookCalls = 0;
 };
 
@@ -32,11 +33,12 @@ inline LuaLimits& limits()
 inline void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
 {
     LuaLimits& l = limits();
-    if (newSize > oldSize && l.used + (newSize - oldSize) > MAX_LUA_MEMORY)
+    long long growth = static_cast<long long>(newSize) - static_cast<long long>(oldSize);
+    if (growth > 0 && l.used + growth > MAX_LUA_MEMORY)
         return nullptr;
     void* result = l.original(l.originalData, block, oldSize, newSize);
     if (result || newSize == 0)
-        l.used = l.used - oldSize + newSize;
+        l.used += growth;
     return result;
 }
 
@@ -51,6 +53,7 @@ inline void limitLua(lua_State* lua)
 {
     LuaLimits& l = limits();
     l.original = lua_getallocf(lua, &l.originalData);
+    l.used = 0;
     lua_setallocf(lua, limitedAlloc, nullptr);
     lua_sethook(lua, countHook, LUA_MASKCOUNT, HOOK_COUNT);
 }
