@@ -6,6 +6,8 @@
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
+#include <game/LuaResources.h>
+#include <game/Resources.h>
 #include <gr/Context.h>
 #include <gr/SceneScope.h>
 #include <io/PathName.h>
@@ -73,13 +75,17 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
 {
     framework::GameConfig& config = framework::gameConfig();
     m_luaState = new lua::LuaState;
+    m_luaResources.reset(new game::LuaResources(m_luaState.get(), m_context));
 
     setDataPath(config.dataPath);
     lang::String shaderFolder = config.shaderPath;
     shaderFolder += m_context->getRendererType() == gr::Context::RENDERER_OPENGL_ES_2_0 ? "/GLES2" : "/GL2";
     m_context->setShaderPath(getDataFilePath(shaderFolder));
 
-    m_gameLua.reset(new GameLua(m_luaState.get(), this, nullptr, m_context));
+    game::Resources& resources = m_luaResources->getResources();
+    resources.setPath(getDataFilePath(""));
+
+    m_gameLua.reset(new GameLua(m_luaState.get(), this, &resources, m_context));
 
     passConfiguration();
     m_gameLua->loadLuaFile(config.scriptPath + "/starLimits.lua", "starTable");
@@ -94,6 +100,12 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     loadEffects();
     resetKeyTables();
 
+    float volume = 1.0f;
+    if (m_gameLua->isTable("settings") && m_gameLua->getTable("settings").isNumber("volume"))
+        volume = m_gameLua->getTable("settings").getNumber("volume");
+    if (resources.getAudioOutput())
+        resources.setMasterVolume(volume);
+
     if (getOS() && getOS()->isOtherAudioPlaying() && m_gameLua->isTable("settings"))
         m_gameLua->getTable("settings").setBoolean("audioEnabled", false);
 
@@ -106,6 +118,7 @@ GameApp::~GameApp()
 {
     framework::gameConfig().dataPath = "";
     m_gameLua.reset();
+    m_luaResources.reset();
     m_luaState.reset();
 }
 
@@ -289,5 +302,25 @@ void GameApp::activate(bool active)
 bool GameApp::setAudioActive(bool active)
 {
     m_audioActive = active;
-    return true;
+    game::Resources& resources = m_luaResources->getResources();
+    bool enabled = true;
+    if (m_gameLua && m_gameLua->isTable("settings"))
+    {
+        lua::LuaTable settings = m_gameLua->getTable("settings");
+        enabled = !settings.isBoolean("audioEnabled") || settings.getBoolean("audioEnabled");
+    }
+    if (!active)
+    {
+        if (resources.getAudioInput())
+            resources.stopAudioInput();
+        if (resources.getAudioOutput())
+            resources.stopAudioOutput();
+        return true;
+    }
+    bool result = true;
+    if (enabled && resources.getAudioOutput())
+        result = resources.startAudioOutput();
+    if (resources.getAudioInput())
+        resources.startAudioInput();
+    return result;
 }

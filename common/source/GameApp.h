@@ -14,6 +14,11 @@
 
 #include <memory>
 
+namespace game
+{
+class LuaResources;
+}
+
 class GameLua;
 
 class GameApp : public framework::App
@@ -25,8 +30,8 @@ public:
     // Runs the game's start-up scripts. context and os are not owned and
     // must outlive the application.
     GameApp(gr::Context* context, framework::OSInterface* os);
-    // Releases the script host (which saves the player's settings), then the
-    // Lua state.
+    // Releases the script host (which saves the player's settings), then
+    // "res", then the Lua state.
     ~GameApp() override;
 
     void update(float dt, gr::Context* context, int mode) override;
@@ -43,6 +48,7 @@ public:
     float getZoomAtLastWheel() const { return m_zoomAtLastWheel; }
     bool isAudioActive() const { return m_audioActive; }
     GameLua* getGameLua() const { return m_gameLua.get(); }
+    game::LuaResources* getLuaResources() const { return m_luaResources.get(); }
     lua::LuaState* getLuaState() const { return m_luaState.get(); }
 
 private:
@@ -57,8 +63,9 @@ private:
     float m_zoomAtLastWheel;
     bool m_audioActive;
     // Declared so that destruction, also of a half-built object, releases the
-    // host before the state it lives in.
+    // host, then the "res" object it uses, then the state both live in.
     lang::Ptr<lua::LuaState> m_luaState;
+    std::unique_ptr<game::LuaResources> m_luaResources;
     std::unique_ptr<GameLua> m_gameLua;
     bool m_keyPressedNow[KEY_COUNT];
     bool m_keyReleasedNow[KEY_COUNT];

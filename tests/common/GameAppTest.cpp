@@ -147,6 +147,15 @@ TEST_F(GameAppTest, ResolutionAndOtherAudio)
     EXPECT_EQ("false", eval("return tostring(settings.audioEnabled)"));
 }
 
+TEST_F(GameAppTest, TheScriptsSeeResAndAudioAnswersWithoutAnOutput)
+{
+    EXPECT_EQ("table", eval("return type(res)"));
+    EXPECT_TRUE(app->setAudioActive(true));
+    EXPECT_TRUE(app->isAudioActive());
+    EXPECT_TRUE(app->setAudioActive(false));
+    EXPECT_FALSE(app->isAudioActive());
+}
+
 TEST_F(GameAppTest, ConfiguredPathsReachTheScriptsAndAreThenEmptied)
 {
     app.reset();
