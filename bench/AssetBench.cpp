@@ -17,6 +17,8 @@
 #include <lang/debugPrint.h>
 
 #include <benchmark/benchmark.h>
+
+#include "BestTimeReporter.h"
 #include <zlib.h>
 
 #include <cstdint>
@@ -313,28 +315,6 @@ BENCHMARK(BM_GlyphsPlainLoop)->Unit(benchmark::kMicrosecond)->Repetitions(REPETI
 BENCHMARK(BM_GlyphsThroughFont)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_SheetBytesAndPicture)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_SheetThroughSpriteSheet)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
-
-// Keeps the fastest repetition of each benchmark (CPU time per iteration).
-class BestTimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedCPUTime();
-            auto found = best.find(name);
-            if (found == best.end() || time < found->second)
-                best[name] = time;
-        }
-    }
-
-    std::map<std::string, double> best;
-};
 
 void printRatio(const BestTimeReporter& reporter, const char* what, const char* ours, const char* anchor,
                 const char* unit, double limit)

@@ -3,6 +3,8 @@
 // of the reader's time to the library's.
 #include <benchmark/benchmark.h>
 
+#include "BestTimeReporter.h"
+
 #include <gr/SurfaceFormat.h>
 #include <img/ImageReader.h>
 #include <io/ByteArrayInputStream.h>
@@ -259,28 +261,6 @@ BENCHMARK(BM_PngPlainLibrary)->Unit(benchmark::kMillisecond)->Repetitions(REPETI
 BENCHMARK(BM_PngImageReader)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_JpegPlainLibrary)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_JpegImageReader)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
-
-// Keeps the fastest repetition of each benchmark (CPU time per iteration).
-class BestTimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedCPUTime();
-            auto found = best.find(name);
-            if (found == best.end() || time < found->second)
-                best[name] = time;
-        }
-    }
-
-    std::map<std::string, double> best;
-};
 
 void printRatio(const BestTimeReporter& reporter, const char* what, const char* reader, const char* plain)
 {
