@@ -1,0 +1,122 @@
+// The scripts' 2D particles: short-lived sprites under simple physics, emitted
+// by system name into three lists ("ingame" and "level" in world coordinates,
+// "menu" on the screen), advanced by the host's frame update and drawn through
+// the device's render state. Published to the scripts as the global
+// "particles".
+#ifndef COMMON_PARTICLES_H
+#define COMMON_PARTICLES_H
+
+#include "ParticleSystemData.h"
+
+#include <lang/Array.h>
+#include <lang/Hashtable.h>
+#include <lang/String.h>
+#include <lua/LuaObject.h>
+
+namespace gr
+{
+class Context;
+}
+
+namespace game
+{
+class Resources;
+class Sprite;
+} // namespace game
+
+class GameLua;
+
+class Particles : public lua::LuaObject
+{
+public:
+    // One live particle.
+    struct Particle
+    {
+        lang::String systemName;
+        lang::String spriteName;
+        float x = 0;
+        float y = 0;
+        // Per second.
+        float vx = 0;
+        float vy = 0;
+        // 0 in "ingame" and "menu"; 1 or 2 in "level".
+        int layer = 0;
+        float angle = 0;
+        float angularVelocity = 0;
+        float scaleBegin = 0;
+        float scaleEnd = 0;
+        float scale = 0;
+        // Null when the sprite name is unknown: such a particle lives but is not drawn.
+        game::Sprite* sprite = nullptr;
+        float age = 0;
+        float lifetime = 0;
+        // 1-based.
+        int frame = 1;
+        bool animated = false;
+    };
+
+    typedef lang::Array<Particle> List;
+
+    static const int START_SOFT_LIMIT = 40;
+    static const int START_HARD_LIMIT = 125;
+    static constexpr float START_SOFT_LIMIT_FACTOR = 0.5f;
+
+    // Registers the scripts' methods and stores the object as the global
+    // "particles". host and resources are not owned.
+    Particles(lua::LuaState* state, GameLua* host, game::Resources* resources);
+    // Logs the sprite names that were asked for and not found.
+    ~Particles() override;
+
+    // The scripts' methods.
+    void addParticles(const lang::String& name, float count, float x, float y, float width, float height, float angle,
+                      bool ignoreLimits, bool menu);
+    void addLevelParticles(const lang::String& name, float count, float x, float y, float width, float height,
+                           float angle, bool ignoreLimits);
+    void setSoftLimit(float limit, float factor);
+    void setHardLimit(float limit);
+    void clear(const lang::String& listName);
+
+    // Emits up to count particles (fewer under the limits) of the named system
+    // into list. The system's definition is read from "particleTable" the first
+    // time the name is used (lua::LuaException when it is not a table).
+    void emit(List& list, const lang::String& name, int layer, float count, float x, float y, float width, float height,
+              float angle, bool ignoreLimits);
+    // Ages, moves, scales and animates every particle of the list by dt;
+    // removes the expired ones and, unless screenList, those that went below
+    // y = 0 in the previous step.
+    void updateList(List& list, float dt, bool screenList);
+    // The "menu" list on the screen, or the "ingame" list in the world.
+    void draw(gr::Context* device, bool menu);
+    // The particles with a sprite, in world mode only those of layer when it is
+    // not 0. The render state keeps the last particle's values.
+    void drawList(gr::Context* device, const List& list, bool world, int layer);
+    // Empties the three lists.
+    void clearAll();
+    // The start limits again.
+    void resetLimits();
+
+    List& getIngame() { return m_ingame; }
+    List& getMenu() { return m_menu; }
+    List& getLevel() { return m_level; }
+    int getSoftLimit() const { return m_softLimit; }
+    int getHardLimit() const { return m_hardLimit; }
+    float getSoftLimitFactor() const { return m_softLimitFactor; }
+
+private:
+    GameLua* m_host;
+    game::Resources* m_resources;
+    List m_ingame;
+    List m_menu;
+    List m_level;
+    lang::Hashtable<lang::String, ParticleSystemData> m_definitions;
+    float m_softLimitFactor = START_SOFT_LIMIT_FACTOR;
+    int m_softLimit = START_SOFT_LIMIT;
+    int m_hardLimit = START_HARD_LIMIT;
+    // Sprite names already reported missing, so each is logged once.
+    lang::Hashtable<lang::String, bool> m_missingSprites;
+
+    const ParticleSystemData& definition(const lang::String& name);
+    game::Sprite* lookUp(const lang::String& spriteName);
+};
+
+#endif
