@@ -5,7 +5,10 @@
 
 #include "GameApp.h"
 #include "GameLuaApi.h"
+#include "MaskedImage.h"
+#include "Particles.h"
 #include "RenderObjectData.h"
+#include "ThemeLayer.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
@@ -36,6 +39,7 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
 {
     m_saveFileKey = framework::gameConfig().saveFileKey;
 
+    createSceneObjects();
     registerApi(false);
 
     {
@@ -214,6 +218,7 @@ void GameLua::update(float dt)
 
     deliverBackgroundResults();
     call("update", dt, dt);
+    updateParticles(dt);
 }
 
 void GameLua::writeZoomLevel()

@@ -20,6 +20,7 @@
 #include <lua/LuaObject.h>
 #include <lua/LuaTable.h>
 #include <lua/WebViewLuaInterface.h>
+#include <math/float2.h>
 #include <pf/AppSettings.h>
 #include <pf/CommerceListener.h>
 #include <pf/LocalNotifications.h>
@@ -43,6 +44,8 @@ class Resources;
 }
 
 class GameApp;
+class MaskedImage;
+class Particles;
 
 class GameLua : public lua::LuaObject,
                 public b2ContactListener,
@@ -164,6 +167,66 @@ public:
     GameApp* getApp() const { return m_app; }
     game::Resources* getResources() const { return m_resources; }
 
+    // ---- Levels, particles, the masked image, drawing and themes ----
+    // One layer of the theme (ThemeLayer.h) and an extra sprite in it.
+    struct ThemeLayer;
+    struct ThemeSprite;
+
+    // The level files. loadLevel clears the physics scene and answers whether
+    // the level was read; a failure is logged, never thrown.
+    bool loadLevel(const lang::String& name);
+    void saveLevel(const lang::String& name);
+    void saveLuaFile(const lang::String& file, const lang::String& tableName, bool toAppData);
+    void loadParticleFile();
+    void createDirectory(const lang::String& path);
+    bool checkDirectory(const lang::String& path);
+
+    // Drawing primitives, text and flight trails.
+    void setBGColor(float red, float green, float blue);
+    int setRenderState(lua::LuaState* state);
+    void setAlpha(float alpha);
+    void drawRect(float red, float green, float blue, float alpha, float x1, float y1, float x2, float y2,
+                  bool keepState);
+    void drawTexturedRect(const lang::String& spriteName, float x1, float y1, float x2, float y2, bool flag);
+    void drawLine2D(float x1, float y1, float x2, float y2, float width, float red, float green, float blue,
+                    float alpha);
+    void drawRectLines(float x1, float y1, float x2, float y2, float width, float red, float green, float blue,
+                       float alpha);
+    int drawBoxNative(lua::LuaState* state);
+    int drawUITextNative(lua::LuaState* state);
+    void drawSlingScopeNative(float vx, float vy, float force);
+    void startNewTrajectory();
+    void addToTrajectory(float trail, float x, float y);
+    void addPuffToTrajectory(float trail, float x, float y);
+    void clipText(const lang::String& setName, const lang::String& id, float maxWidth);
+    void drawLevelParticlesNative(float layer);
+    void drawParticlesNative();
+    void drawMenuParticlesInAdvance();
+
+    // Themes and the layered scene.
+    void setTheme(const lang::String& name);
+    void drawBackgroundNative();
+    void drawGameNative();
+    void drawForegroundNative();
+    void drawLayer(float number);
+    void createThemeSprite(const lang::String& name, const lang::String& spriteName, float x, float y, float speed,
+                           float scaleX, float scaleY, float angle, float layer);
+    void removeThemeSprite(const lang::String& name, float layer);
+    void modifyThemeSprite(const lang::String& name, float x, float y, float scaleX, float scaleY, float angle,
+                           float layer);
+    void setThemeRectColour(float layer, float red, float green, float blue, float alpha);
+    void setThemeForegroundOffsetY(float layer, float offset);
+
+    Particles* getParticles() const { return m_particles.get(); }
+    MaskedImage* getMaskedImage() const { return m_maskedImage.get(); }
+    const lang::Array<ThemeLayer>& getBackgroundLayers() const { return *m_backgroundLayers; }
+    const lang::Array<ThemeLayer>& getForegroundLayers() const { return *m_foregroundLayers; }
+    // The recorded flight trails: list 0..5, and the name list of group 0 or 1.
+    const lang::Array<math::float2>& getTrail(int list) const { return m_trails[list]; }
+    const lang::Array<math::float2>& getPuffs(int list) const { return m_puffs[list]; }
+    const lang::Array<lang::String>& getTrailNames(int group) const { return m_trailNames[group]; }
+    int getTrailBase() const { return m_trailBase; }
+
 private:
     gr::Context* m_context;
     GameApp* m_app;
@@ -227,6 +290,34 @@ private:
     void saveOnExit(const char* file, const char* field);
     void noteDamaged(const lang::String& file);
     void keepDamagedCopy(const lang::String& file);
+
+    // ---- Levels, particles, the masked image, drawing and themes ----
+    friend class Particles;
+    std::unique_ptr<Particles> m_particles;
+    lang::Ptr<MaskedImage> m_maskedImage;
+    std::unique_ptr<lang::Array<ThemeLayer>> m_backgroundLayers;
+    std::unique_ptr<lang::Array<ThemeLayer>> m_foregroundLayers;
+    float m_skyColour[3] = {0, 0, 0};
+    float m_groundColour[3] = {0, 0, 0};
+    lang::Array<math::float2> m_trails[6];
+    lang::Array<math::float2> m_puffs[6];
+    int m_trailBase = 0;
+    lang::Array<lang::String> m_trailNames[2];
+
+    // Made by the constructor and called by the frame update.
+    void createSceneObjects();
+    void moveThemeSprites(float dt);
+    void updateParticles(float dt);
+    void clearScene();
+    void fillTrailNames(int group);
+    ThemeLayer* backgroundLayer(float number);
+    ThemeLayer* foregroundLayer(float number);
+    // A layer of the run over both arrays, and whether it is a background one.
+    ThemeLayer* anyLayer(float number, bool* background);
+    float groundTop() const;
+    void drawGround(float groundTop);
+    void drawLayerSprites(const ThemeLayer& layer, float translationX);
+    void drawBody(const RenderObjectData& object);
 };
 
 #endif

@@ -1,0 +1,204 @@
+// Levels: loading one into "loadedObjects" after clearing the physics scene,
+// writing the edited level back, saving a field table as a Lua file, and the
+// folder entries.
+#include "GameLua.h"
+
+#include "GameApp.h"
+#include "LevelReader.h"
+#include "Particles.h"
+#include "RenderObjectData.h"
+
+#include <framework/AppConfig.h>
+#include <io/ByteArrayInputStream.h>
+#include <io/FileInputStream.h>
+#include <io/PathName.h>
+#include <lang/Throwable.h>
+#include <lang/debugPrint.h>
+#include <lua/LuaState.h>
+#include <lua/StackGuard.h>
+
+#include <box2d/box2d.h>
+#include <lua.h>
+
+#include <exception>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+// The exact Lua type of t[key] (no string and number coercion).
+int typeOf(const lua::LuaTable& table, const char* key)
+{
+    lua_State* lua = table.getState()->getLua();
+    lua::StackGuard guard(lua);
+    table.pushField(key);
+    return lua_type(lua, -1);
+}
+
+void copyTyped(const lua::LuaTable& from, lua::LuaTable& to, lua_State* lua, const char* key, int type)
+{
+    lua::StackGuard guard(lua);
+    if (typeOf(from, key) != type)
+        return;
+    to.getState()->pushTable(&to);
+    from.pushField(key);
+    lua_setfield(lua, -2, key);
+}
+
+} // namespace
+
+bool GameLua::loadLevel(const lang::String& name)
+{
+    m_projectileList.clear();
+    m_elapsedTime = 0;
+    m_stepAccumulator = 0;
+    m_levelLoading = true;
+    lang::debugPrint("Loading blocks...\n");
+    try
+    {
+        loadLuaFile(getString("scriptPath") + "/blocks.lua", "blockTable");
+        loadParticleFile();
+        m_worldTable = getTable("objects").getTable("world");
+        m_deadBlocksTable = getTable("deadBlocks");
+        m_blockTableCopy = getTable("blockTable");
+        b2_maxTranslation = 2.0f;
+        b2_maxTranslationSquared = 4.0f;
+
+        lang::debugPrint("Removing physics objects...\n");
+        clearScene();
+
+        lang::debugPrint("Loading level from file...\n");
+        const lang::String path = m_app->getDataFilePath(name + ".lua");
+        lang::Array<char> cipherText;
+        {
+            io::FileInputStream in(path);
+            io::ByteArrayInputStream content(in);
+            cipherText.resize(content.size());
+            for (int i = 0; i < content.size(); ++i)
+                cipherText[i] = content.data()[i];
+        }
+        lua::LuaTable level = readLevel(getState(), cipherText, framework::gameConfig().resourceFileKey,
+                                        io::PathName(path).getFileName());
+        setTable("loadedObjects", &level);
+        m_levelLoading = false;
+        return true;
+    }
+    catch (const lang::Throwable& e)
+    {
+        m_levelLoading = false;
+        lang::debugPrint("Unable to load level.\n");
+        lang::debugPrint("%s\n", e.getMessage().toString().c_str());
+    }
+    catch (const std::exception& e)
+    {
+        m_levelLoading = false;
+        lang::debugPrint("Unable to load level.\n");
+        lang::debugPrint("%s\n", e.what());
+    }
+    return false;
+}
+
+void GameLua::clearScene()
+{
+    for (lang::Hashtable<lang::String, RenderObjectData*>::Iterator it(m_objects); it.next();)
+    {
+        RenderObjectData* record = it.value();
+        if (record->body)
+            m_world->DestroyBody(record->body);
+        delete record;
+    }
+    m_objects.clear();
+    m_projectileList.clear();
+    m_particles->clearAll();
+    m_particles->resetLimits();
+    for (int i = 0; i < 6; ++i)
+    {
+        m_trails[i].clear();
+        m_puffs[i].clear();
+    }
+}
+
+void GameLua::saveLevel(const lang::String& name)
+{
+    lang::debugPrint(" --- saving level [%s]\n", name.c_str());
+    lua::LuaState* state = getState();
+    lua_State* lua = state->getLua();
+    lua::LuaTable objects = getTable("objects");
+    lua::LuaTable saved(state);
+    struct Key
+    {
+        const char* name;
+        int type;
+    };
+    static const Key KEYS[] = {{"theme", LUA_TSTRING},
+                               {"projectileCameraData", LUA_TTABLE},
+                               {"castleCameraData", LUA_TTABLE},
+                               {"physicsToWorld", LUA_TNUMBER},
+                               {"joints", LUA_TTABLE},
+                               {"counts", LUA_TTABLE},
+                               {"doNotWaitForMovingObjects", LUA_TBOOLEAN},
+                               {"themeSprites", LUA_TTABLE},
+                               {"levelParticles", LUA_TTABLE},
+                               {"worldGravity", LUA_TNUMBER},
+                               {"waterLevel", LUA_TNUMBER}};
+    for (const Key& key : KEYS)
+        copyTyped(objects, saved, lua, key.name, key.type);
+
+    lua::LuaTable world(state);
+    if (typeOf(objects, "world") == LUA_TTABLE)
+    {
+        lua::StackGuard guard(lua);
+        lua::LuaState::ensureStack(lua, 4);
+        objects.pushField("world");
+        const int worldIndex = lua_gettop(lua);
+        lua_pushnil(lua);
+        while (lua_next(lua, worldIndex) != 0)
+        {
+            if (lua_type(lua, -1) == LUA_TTABLE)
+            {
+                state->checkType(lua_gettop(lua) - 1, LUA_TSTRING);
+                lang::String key;
+                state->toString(lua_gettop(lua) - 1, key);
+                lua::LuaTable entry = state->toTable(lua_gettop(lua));
+                lua::LuaTable out(state);
+                out.setNumber("angle", entry.getNumber("angle"));
+                out.setNumber("x", entry.getNumber("x"));
+                out.setNumber("y", entry.getNumber("y"));
+                out.setString("name", entry.getString("name"));
+                out.setString("definition", entry.getString("definition"));
+                copyTyped(entry, out, lua, "owner", LUA_TNUMBER);
+                copyTyped(entry, out, lua, "startNumber", LUA_TNUMBER);
+                world.setTable(key, &out);
+            }
+            lua_pop(lua, 1);
+        }
+    }
+    saved.setTable("world", &world);
+    // Through the temporary file and rename of every save: a failure leaves the old level whole.
+    saveTable(name + ".lua", saved, false);
+}
+
+void GameLua::saveLuaFile(const lang::String& file, const lang::String& tableName, bool toAppData)
+{
+    if (!isTable(tableName))
+        return;
+    saveTable(file, getTable(tableName), toAppData);
+}
+
+void GameLua::loadParticleFile()
+{
+    loadLuaFile(getString("scriptPath") + "/particles.lua", "particleTable");
+}
+
+void GameLua::createDirectory(const lang::String& path)
+{
+    // Reports nothing: an existing folder is as good as a new one.
+    (void)mkdir(m_app->getDataFilePath(path).c_str(), 0777);
+}
+
+bool GameLua::checkDirectory(const lang::String& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
