@@ -57,8 +57,8 @@ public:
 
     typedef lang::Array<Particle> List;
 
-    static const int START_SOFT_LIMIT = 40;
-    static const int START_HARD_LIMIT = 125;
+    static constexpr int START_SOFT_LIMIT = 40;
+    static constexpr int START_HARD_LIMIT = 125;
     static constexpr float START_SOFT_LIMIT_FACTOR = 0.5f;
 
     // Registers the scripts' methods and stores the object as the global

@@ -1,0 +1,184 @@
+// Levels and saved Lua files: loading a level (the scene it clears, the
+// failures it logs and survives), writing it back, saving field tables, and
+// the folder entries. Level files are made here, encrypted with the resource
+// key as the shipped ones are.
+#include "HostFixture.h"
+
+#include "Particles.h"
+
+#include "support/DebugCapture.h"
+
+#include <lua/LuaException.h>
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include <filesystem>
+
+namespace
+{
+
+int appendBytes(lua_State*, const void* data, size_t size, void* out)
+{
+    static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+    return 0;
+}
+
+// The precompiled form of a chunk that would pass the file-name check.
+std::string precompiled(const std::string& source)
+{
+    lua_State* lua = luaL_newstate();
+    std::string bytes;
+    if (luaL_loadstring(lua, source.c_str()) == 0)
+        lua_dump(lua, appendBytes, &bytes);
+    lua_close(lua);
+    return bytes;
+}
+
+class LevelsTest : public test::HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        writeShipped("scripts/particles.lua", "particles = {}");
+        std::filesystem::create_directories(dir.file("levels"));
+        start();
+        eval("objects.world = {} deadBlocks = {} loadedObjects = {marker = 1}");
+    }
+
+    std::string load(const std::string& name) { return eval("return loadLevel('" + name + "')"); }
+};
+
+TEST_F(LevelsTest, ALevelIsReadIntoLoadedObjectsAfterTheSceneIsCleared)
+{
+    writeShipped("levels/level1.lua", "filename = 'level1.lua' world = {stone = {x = 4}}");
+    addBody("old", 1, 1, 0.5f, true);
+    Particles* particles = host->getParticles();
+    eval("particles.setSoftLimit(2, 1) particles.setHardLimit(3) addToTrajectory(0, 1, 1)");
+    DebugCapture log;
+    EXPECT_EQ(load("levels/level1"), "true");
+    EXPECT_EQ(eval("return loadedObjects.world.stone.x"), "4");
+    EXPECT_EQ(eval("return loadedObjects.marker"), "nil");
+    EXPECT_EQ(host->findObject("old"), nullptr);
+    EXPECT_EQ(host->getWorld()->GetBodyCount(), 0);
+    EXPECT_EQ(particles->getSoftLimit(), Particles::START_SOFT_LIMIT);
+    EXPECT_EQ(particles->getHardLimit(), Particles::START_HARD_LIMIT);
+    EXPECT_EQ(host->getTrail(0).size(), 0);
+    EXPECT_EQ(eval("return blockTable.stone.mass"), "2");
+    EXPECT_EQ(log.text(), "Loading blocks...\nRemoving physics objects...\nLoading level from file...\n");
+}
+
+TEST_F(LevelsTest, AFailedLoadKeepsTheOldTableLogsWhyAndAnswersFalse)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"renamed", test::encrypt("filename = 'level1.lua'", resourceKey()), "renamed.lua names another file"},
+        {"unnamed", test::encrypt("filename = 12", resourceKey()), "unnamed.lua does not set its filename"},
+        {"broken", test::encrypt("filename = 'broken.lua' +", resourceKey()), "unexpected symbol"},
+        {"damaged", test::encrypt("filename = 'damaged.lua'", resourceKey()).substr(0, 20), "not an encrypted file"},
+        {"binary", test::encrypt(precompiled("filename = 'binary.lua'"), resourceKey()), "precompiled chunk"},
+        {"missing", "", "Failed to open"},
+    };
+    for (const Case& c : cases)
+    {
+        if (std::string(c.name) != "missing")
+            dir.write(std::string("levels/") + c.name + ".lua", c.bytes);
+        addBody("old", 1, 1);
+        DebugCapture log;
+        EXPECT_EQ(load(std::string("levels/") + c.name), "false") << c.name;
+        EXPECT_EQ(eval("return loadedObjects.marker"), "1") << c.name;
+        const std::string& text = log.text();
+        const size_t at = text.find("Unable to load level.\n");
+        ASSERT_NE(at, std::string::npos) << c.name;
+        EXPECT_NE(text.find(c.cause, at), std::string::npos) << c.name << ": " << text;
+        // The scene was cleared before the file was read.
+        EXPECT_EQ(host->findObject("old"), nullptr) << c.name;
+    }
+    // The flag that holds contacts off during loading is down again: a later level loads.
+    writeShipped("levels/later.lua", "filename = 'later.lua'");
+    EXPECT_EQ(load("levels/later"), "true");
+}
+
+TEST_F(LevelsTest, WithoutTheWorldTableNothingIsCleared)
+{
+    writeShipped("levels/level1.lua", "filename = 'level1.lua'");
+    addBody("old", 1, 1);
+    eval("objects.world = nil");
+    EXPECT_EQ(load("levels/level1"), "false");
+    EXPECT_NE(host->findObject("old"), nullptr);
+}
+
+TEST_F(LevelsTest, SaveLevelWritesTheTypedKeysAndTheWorldEntries)
+{
+    eval("objects.theme = 'forest' objects.physicsToWorld = 'twenty' objects.waterLevel = 3 "
+         "objects.counts = {birds = 2} objects.doNotWaitForMovingObjects = true "
+         "objects.world = {a = {x = 1, y = 2, angle = 0.5, owner = 3, name = 'n', definition = 'd', "
+         "startNumber = '7', strength = 9}, b = {}, note = 'skipped'}");
+    eval("saveLevel('levels/saved')");
+    eval("saved = {} local f = assert(loadfile('" + dir.file("levels/saved.lua") +
+         "')) setfenv(f, saved) f() "
+         "keys = {} for k in pairs(saved.world.a) do keys[#keys + 1] = k end table.sort(keys) "
+         "keys = table.concat(keys, ',')");
+    EXPECT_EQ(eval("return keys"), "angle,definition,name,owner,x,y");
+    EXPECT_EQ(eval("return saved.world.a.owner"), "3");
+    EXPECT_EQ(eval("return saved.world.b.name .. saved.world.b.x"), "0");
+    EXPECT_EQ(eval("return saved.world.note"), "nil");
+    EXPECT_EQ(eval("return saved.theme .. saved.waterLevel .. saved.counts.birds"), "forest32");
+    EXPECT_EQ(eval("return saved.physicsToWorld"), "nil");
+    EXPECT_EQ(eval("return saved.doNotWaitForMovingObjects"), "true");
+
+    eval("objects.world = nil saveLevel('levels/empty')");
+    eval("empty = {} local f = assert(loadfile('" + dir.file("levels/empty.lua") + "')) setfenv(f, empty) f()");
+    EXPECT_EQ(eval("return type(empty.world) .. tostring(next(empty.world))"), "tablenil");
+}
+
+TEST_F(LevelsTest, AFailedSaveLeavesTheOldLevelByteForByte)
+{
+    const std::string old = dir.write("levels/keep.lua", "world = {kept = {}}\n");
+    (void)old;
+    eval("objects.world = {[true] = {x = 1}}");
+    EXPECT_THROW(eval("saveLevel('levels/keep')"), lua::LuaException);
+    EXPECT_EQ(dir.readBack("levels/keep.lua"), "world = {kept = {}}\n");
+
+    // The temporary file cannot be made: the old level stays as it was.
+    std::filesystem::create_directories(dir.file("levels/keep.lua.tmp"));
+    eval("objects.world = {a = {x = 1}}");
+    EXPECT_ANY_THROW(eval("saveLevel('levels/keep')"));
+    EXPECT_EQ(dir.readBack("levels/keep.lua"), "world = {kept = {}}\n");
+}
+
+TEST_F(LevelsTest, SaveLuaFileWritesEncryptedOrPlainAndNothingForAMissingTable)
+{
+    eval("progress = {level = 3, name = 'x'}");
+    eval("saveLuaFile('progress.lua', 'progress', true)");
+    lua::LuaTable back = host->loadAppDataTable("progress.lua");
+    EXPECT_FLOAT_EQ(back.getNumber("level"), 3);
+    EXPECT_EQ(back.getString("name"), "x");
+
+    eval("saveLuaFile('plain.lua', 'progress', false)");
+    eval("plain = {} local f = assert(loadfile('" + dir.file("plain.lua") + "')) setfenv(f, plain) f()");
+    EXPECT_EQ(eval("return plain.level"), "3");
+
+    eval("saveLuaFile('none.lua', 'noSuchTable', true) saveLuaFile('none.lua', 'noSuchTable', false)");
+    EXPECT_FALSE(playerFileExists("none.lua"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.lua")));
+}
+
+TEST_F(LevelsTest, FolderEntries)
+{
+    eval("createDirectory('made') createDirectory('made') createDirectory('no/parents')");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("made")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
+    // Asked of the path itself, not below the data folder.
+    EXPECT_EQ(eval("return checkDirectory('" + dir.file("made") + "')"), "true");
+    EXPECT_EQ(eval("return checkDirectory('" + dir.file("scripts/blocks.lua") + "')"), "true");
+    EXPECT_EQ(eval("return checkDirectory('" + dir.file("absent") + "')"), "false");
+}
+
+} // namespace
