@@ -1,0 +1,418 @@
+#!/usr/bin/env python3
+"""Draws the sample game's pictures and packs them into the engine's formats.
+
+Usage: art.py OUT_DIR
+
+Writes under OUT_DIR/images the sprite sheets blocks, theme and ui (a PNG
+each and its "SPRT" file), the composite sprite set sprites.comp ("COMP"),
+and under OUT_DIR/fonts the bitmap fonts FONT_BASIC and FONT_BIG ("FONT").
+Everything is drawn here from shaded shapes and our own pixel alphabet;
+the output depends on nothing but this code.
+"""
+
+import math
+import os
+import random
+import sys
+
+from PIL import Image, ImageDraw, ImageFilter
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chunks  # noqa: E402
+import pixelfont  # noqa: E402
+
+# One world unit is 20 pixels; the block and ball sizes follow the physics.
+UNIT = 20
+
+MATERIALS = {
+    # base colour, grain colour
+    "WOOD": ((176, 118, 62), (128, 80, 38)),
+    "STONE": ((140, 140, 150), (100, 100, 112)),
+    "ICE": ((170, 220, 245), (120, 185, 230)),
+}
+SHAPES = {"SQUARE": (2, 2), "PLANK": (4, 0.5), "PILLAR": (0.5, 3), "SMALL": (1, 1)}
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
+
+
+def shade(colour, factor):
+    return tuple(max(0, min(255, int(c * factor))) for c in colour[:3]) + tuple(colour[3:])
+
+
+def vertical_gradient(w, h, top, bottom):
+    img = Image.new("RGBA", (w, h))
+    d = ImageDraw.Draw(img)
+    for y in range(h):
+        d.line([(0, y), (w, y)], fill=mix(top, bottom, y / max(1, h - 1)) + (255,))
+    return img
+
+
+def block_picture(material, w, h, damaged, rng):
+    base, grain = MATERIALS[material]
+    img = vertical_gradient(w, h, shade(base, 1.15), shade(base, 0.85))
+    d = ImageDraw.Draw(img)
+    if material == "WOOD":
+        # Grain lines along the longer side.
+        for i in range(max(2, max(w, h) // 8)):
+            if w >= h:
+                y = rng.randint(2, max(2, h - 3))
+                d.line([(2, y), (w - 3, y + rng.randint(-1, 1))], fill=grain + (255,))
+            else:
+                x = rng.randint(2, max(2, w - 3))
+                d.line([(x, 2), (x + rng.randint(-1, 1), h - 3)], fill=grain + (255,))
+    elif material == "STONE":
+        for i in range(max(3, w * h // 150)):
+            x, y = rng.randint(1, w - 2), rng.randint(1, h - 2)
+            d.point((x, y), fill=grain + (255,))
+            d.point((min(w - 1, x + 1), y), fill=shade(grain, 0.8) + (255,))
+    else:
+        # Ice: a pale sheen across the face.
+        for i in range(0, w + h, 9):
+            d.line([(i, 0), (i - h, h)], fill=(235, 250, 255, 110))
+    # Bevel: light top-left, dark bottom-right, dark outline.
+    d.line([(1, 1), (w - 2, 1)], fill=shade(base, 1.35) + (255,))
+    d.line([(1, 1), (1, h - 2)], fill=shade(base, 1.3) + (255,))
+    d.line([(1, h - 2), (w - 2, h - 2)], fill=shade(base, 0.6) + (255,))
+    d.line([(w - 2, 1), (w - 2, h - 2)], fill=shade(base, 0.65) + (255,))
+    d.rectangle([0, 0, w - 1, h - 1], outline=shade(base, 0.4) + (255,))
+    if damaged:
+        # A crack from one edge towards the middle, forking once.
+        x, y = rng.randint(w // 4, 3 * w // 4), 0
+        points = [(x, y)]
+        while y < h - 1:
+            y = min(h - 1, y + rng.randint(2, 5))
+            x = max(1, min(w - 2, x + rng.randint(-3, 3)))
+            points.append((x, y))
+        d.line(points, fill=(30, 20, 10, 255), width=1)
+        fx, fy = points[len(points) // 2]
+        d.line([(fx, fy), (max(1, fx - w // 4), min(h - 1, fy + h // 3))], fill=(30, 20, 10, 255))
+    return img
+
+
+def ball_picture(diameter, colour, highlight=(255, 255, 255)):
+    size = diameter * 4
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse([0, 0, size - 1, size - 1], fill=shade(colour, 0.45) + (255,))
+    d.ellipse([4, 4, size - 5, size - 5], fill=colour + (255,))
+    # Shading: circles shrinking towards a light spot at the upper left.
+    cx, cy = size * 0.38, size * 0.36
+    for i in range(12):
+        r = size * 0.34 * (1 - i / 12)
+        d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=mix(colour, highlight, 0.1 + i / 16) + (255,))
+    return img.resize((diameter, diameter), Image.LANCZOS)
+
+
+def target_picture(diameter, hurt):
+    size = diameter * 4
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    rings = [(200, 40, 40), (245, 245, 235), (200, 40, 40), (245, 245, 235), (230, 180, 40)]
+    for i, colour in enumerate(rings):
+        inset = i * size // 10
+        d.ellipse([inset, inset, size - 1 - inset, size - 1 - inset], fill=colour + (255,),
+                  outline=(60, 20, 20, 255), width=3 if i == 0 else 0)
+    if hurt:
+        d.line([(size * 0.2, size * 0.3), (size * 0.5, size * 0.55), (size * 0.45, size * 0.8)],
+               fill=(40, 20, 20, 255), width=6)
+        d.line([(size * 0.5, size * 0.55), (size * 0.8, size * 0.45)], fill=(40, 20, 20, 255), width=5)
+    return img.resize((diameter, diameter), Image.LANCZOS)
+
+
+def piece_picture(w, h, colour, rng):
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    points = [(rng.randint(0, w // 3), rng.randint(0, h // 3)), (w - 1, rng.randint(0, h // 2)),
+              (rng.randint(2 * w // 3, w - 1), h - 1), (0, rng.randint(h // 2, h - 1))]
+    d.polygon(points, fill=colour + (255,), outline=shade(colour, 0.5) + (255,))
+    return img
+
+
+def soft_dot(diameter, colour, alpha):
+    img = Image.new("RGBA", (diameter, diameter), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse([1, 1, diameter - 2, diameter - 2], fill=colour + (alpha,))
+    return img.filter(ImageFilter.GaussianBlur(diameter / 8))
+
+
+def sling_picture(front):
+    w, h = 24, 84
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    wood = (120, 72, 32) if front else (96, 56, 26)
+    # The stem, then one arm of the fork.
+    d.rectangle([9, 34, 15, h - 1], fill=wood + (255,), outline=shade(wood, 0.5) + (255,))
+    arm = [(9, 38), (2, 4), (7, 2), (15, 34)] if front else [(15, 38), (22, 4), (17, 2), (9, 34)]
+    d.polygon(arm, fill=wood + (255,), outline=shade(wood, 0.5) + (255,))
+    d.line([(11, 40), (11, h - 3)], fill=shade(wood, 1.4) + (255,))
+    return img
+
+
+def rounded_panel(w, h, top, bottom, border, radius=10):
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    mask = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, w - 1, h - 1], radius=radius, fill=255)
+    img.paste(vertical_gradient(w, h, top, bottom), (0, 0), mask)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, w - 1, h - 1], radius=radius, outline=border + (255,), width=3)
+    d.line([(radius, 4), (w - radius, 4)], fill=(255, 255, 255, 90), width=2)
+    return img
+
+
+def star_picture(size, lit):
+    img = Image.new("RGBA", (size * 4, size * 4), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    c = size * 2
+    points = []
+    for i in range(10):
+        r = (size * 1.9) if i % 2 == 0 else (size * 0.8)
+        a = -math.pi / 2 + i * math.pi / 5
+        points.append((c + r * math.cos(a), c + r * math.sin(a)))
+    fill = (255, 210, 40) if lit else (90, 90, 100)
+    d.polygon(points, fill=fill + (255,), outline=shade(fill, 0.5) + (255,))
+    inner = [(c + (p[0] - c) * 0.55, c - size * 0.3 + (p[1] - c) * 0.55) for p in points]
+    d.polygon(inner, fill=mix(fill, (255, 255, 255), 0.35) + (255,))
+    return img.resize((size, size), Image.LANCZOS)
+
+
+def icon_sound(size, on):
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    s = size / 32
+    d.polygon([(4 * s, 11 * s), (10 * s, 11 * s), (17 * s, 4 * s), (17 * s, 28 * s), (10 * s, 21 * s), (4 * s, 21 * s)],
+              fill=(250, 250, 250, 255), outline=(40, 40, 40, 255))
+    if on:
+        for r in (6, 10):
+            d.arc([(17 - r) * s, (16 - r) * s, (17 + r) * s, (16 + r) * s], -50, 50, fill=(250, 250, 250, 255),
+                  width=max(1, int(2 * s)))
+    else:
+        d.line([(20 * s, 10 * s), (30 * s, 22 * s)], fill=(230, 60, 60, 255), width=max(1, int(3 * s)))
+        d.line([(30 * s, 10 * s), (20 * s, 22 * s)], fill=(230, 60, 60, 255), width=max(1, int(3 * s)))
+    return img
+
+
+def clouds_picture(w, h, rng):
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    for i in range(3):
+        cx, cy = rng.randint(20, w - 60), rng.randint(30, h - 30)
+        for j in range(6):
+            r = rng.randint(12, 26)
+            x, y = cx + rng.randint(-10, 50), cy + rng.randint(-8, 8)
+            d.ellipse([x - r, y - r, x + r, y + r], fill=(255, 255, 255, 200))
+    return img.filter(ImageFilter.GaussianBlur(1.5))
+
+
+def hills_picture(w, h, colour, rng, peaks, snow=False):
+    """A row of hills that tiles: its outline is a sum of whole sine periods."""
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    waves = [(rng.uniform(0.2, 0.35), k, rng.uniform(0, 2 * math.pi)) for k in peaks]
+    top = []
+    for x in range(w):
+        t = x / w * 2 * math.pi
+        v = sum(a * math.sin(k * t + p) for a, k, p in waves)
+        top.append(int(h * (0.45 - 0.5 * v / max(0.01, sum(a for a, _, _ in waves)))))
+    px = img.load()
+    for x in range(w):
+        for y in range(max(0, top[x]), h):
+            depth = (y - top[x]) / max(1, h - top[x])
+            c = shade(colour, 1.1 - 0.35 * depth)
+            if snow and y - top[x] < 6:
+                c = (245, 248, 255)
+            px[x, y] = c + (255,)
+    return img
+
+
+def grass_picture(w, h, rng):
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 6, w - 1, h - 1], fill=(86, 150, 52, 255))
+    d.rectangle([0, 12, w - 1, h - 1], fill=(110, 80, 46, 255))
+    for x in range(0, w, 3):
+        d.line([(x, 8), (x + rng.randint(-1, 1), rng.randint(0, 5))], fill=(70, 130, 40, 255))
+    return img
+
+
+def glyph_picture(char, scale):
+    rows = pixelfont.rows_of(char)
+    w, h = len(rows[0]) * scale + 1, 7 * scale + 1
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    for offset, colour in (((1, 1), (30, 30, 40, 255)), ((0, 0), None)):
+        for r, line in enumerate(rows):
+            for c, mark in enumerate(line):
+                if mark != "#":
+                    continue
+                x, y = c * scale + offset[0], r * scale + offset[1]
+                fill = colour or mix((255, 255, 255), (225, 225, 210), r / 6) + (255,)
+                d.rectangle([x, y, x + scale - 1, y + scale - 1], fill=fill)
+    return img
+
+
+class Sheet:
+    """Sprites packed on shelves into one picture."""
+
+    def __init__(self, name, width):
+        self.name = name
+        self.width = width
+        self.items = []
+
+    def add(self, name, img, pivot="center"):
+        if pivot == "center":
+            pivot = (img.width // 2, img.height // 2)
+        self.items.append((name, img, pivot))
+
+    def pack(self):
+        x = y = shelf = 0
+        placed = []
+        for name, img, pivot in self.items:
+            if x + img.width > self.width:
+                x, y, shelf = 0, y + shelf + 1, 0
+            placed.append((name, img, pivot, x, y))
+            x += img.width + 1
+            shelf = max(shelf, img.height)
+        height = 1
+        while height < y + shelf:
+            height *= 2
+        canvas = Image.new("RGBA", (self.width, height), (0, 0, 0, 0))
+        records = []
+        for name, img, (px, py), x, y in placed:
+            canvas.paste(img, (x, y))
+            records.append((name, x, y, img.width, img.height, px, py))
+        return canvas, records
+
+    def write(self, folder):
+        canvas, records = self.pack()
+        os.makedirs(folder, exist_ok=True)
+        canvas.save(os.path.join(folder, self.name + ".png"))
+        with open(os.path.join(folder, self.name + ".spr"), "wb") as f:
+            f.write(chunks.sprite_sheet(self.name + ".png", records))
+        return records
+
+
+def blocks_sheet(rng):
+    sheet = Sheet("blocks", 512)
+    for material in MATERIALS:
+        for shape, (w, h) in SHAPES.items():
+            for state in (1, 2):
+                img = block_picture(material, int(w * UNIT), int(h * UNIT), state == 2, rng)
+                sheet.add("%s_%s_%d" % (material, shape, state), img)
+    sheet.add("TARGET_1", target_picture(32, False))
+    sheet.add("TARGET_2", target_picture(32, True))
+    sheet.add("BALL", ball_picture(20, (190, 40, 40)))
+    sheet.add("SPLITTER", ball_picture(20, (40, 110, 200)))
+    sheet.add("SPLIT_PIECE", ball_picture(14, (60, 140, 220)))
+    sheet.add("HEAVY", ball_picture(26, (60, 60, 66), (200, 200, 210)))
+    for material, (base, grain) in MATERIALS.items():
+        for i in (1, 2, 3):
+            sheet.add("%s_PIECE_%d" % (material, i), piece_picture(6 + 2 * i, 4 + i, base, rng))
+    for i in (1, 2, 3):
+        sheet.add("PUFF_%d" % i, soft_dot(10 + 6 * i, (250, 250, 245), 200))
+    sheet.add("SPARK", soft_dot(10, (255, 230, 120), 255))
+    for i, d in ((1, 7), (2, 6), (3, 5)):
+        sheet.add("TRAIL_WHITE_%d" % i, soft_dot(d, (255, 255, 255), 230))
+    sheet.add("PROJECTILE_SPECIAL", soft_dot(14, (200, 230, 255), 230))
+    sheet.add("PARTICLE_SLINGDOT", soft_dot(7, (255, 255, 255), 255))
+    # The sling stands on the ground: its pivot is the foot of the stem.
+    sheet.add("SLING_BACK", sling_picture(False), (12, 84))
+    sheet.add("SLING_FRONT", sling_picture(True), (12, 84))
+    return sheet
+
+
+THEMES = {
+    "MEADOW": {"far": (120, 170, 110), "near": (80, 140, 70), "snow": False},
+    "DUSK": {"far": (120, 90, 120), "near": (80, 60, 90), "snow": False},
+    "WINTER": {"far": (170, 185, 205), "near": (130, 150, 175), "snow": True},
+}
+
+
+def theme_sheet(rng):
+    sheet = Sheet("theme", 256)
+    # Background tiles stand on the ground line: their pivot is at the bottom.
+    clouds = clouds_picture(256, 120, rng)
+    sheet.add("SKY_CLOUDS", clouds, (0, 440))
+    for name, colours in THEMES.items():
+        far = hills_picture(256, 150, colours["far"], rng, (1, 2, 3), colours["snow"])
+        near = hills_picture(256, 90, colours["near"], rng, (2, 3, 5), colours["snow"])
+        sheet.add("HILLS_FAR_" + name, far, (0, 150))
+        sheet.add("HILLS_NEAR_" + name, near, (0, 90))
+    sheet.add("GRASS_STRIP", grass_picture(256, 24, rng), (0, 6))
+    return sheet
+
+
+def ui_sheet(rng):
+    sheet = Sheet("ui", 512)
+    sheet.add("BUTTON", rounded_panel(200, 48, (120, 200, 90), (60, 130, 50), (30, 70, 25)), (0, 0))
+    sheet.add("BUTTON_DOWN", rounded_panel(200, 48, (70, 150, 60), (50, 110, 40), (30, 70, 25)), (0, 0))
+    sheet.add("BUTTON_SMALL", rounded_panel(56, 48, (240, 190, 70), (200, 130, 40), (110, 70, 20)), (0, 0))
+    sheet.add("BUTTON_LOCKED", rounded_panel(96, 96, (130, 130, 140), (90, 90, 100), (50, 50, 60), 14), (0, 0))
+    sheet.add("BUTTON_LEVEL", rounded_panel(96, 96, (250, 200, 90), (210, 140, 50), (110, 70, 20), 14), (0, 0))
+    sheet.add("PANEL", rounded_panel(64, 64, (60, 70, 90), (30, 36, 50), (200, 200, 220), 12), (0, 0))
+    sheet.add("STAR_ON", star_picture(32, True))
+    sheet.add("STAR_OFF", star_picture(32, False))
+    sheet.add("STAR_BIG_ON", star_picture(64, True))
+    sheet.add("STAR_BIG_OFF", star_picture(64, False))
+    sheet.add("ICON_SOUND_ON", icon_sound(32, True))
+    sheet.add("ICON_SOUND_OFF", icon_sound(32, False))
+    # Pieces of the title picture, put together by the composite set.
+    sheet.add("LOGO_PLANK", block_picture("WOOD", 240, 16, False, rng))
+    sheet.add("LOGO_BLOCK", block_picture("STONE", 40, 40, False, rng))
+    sheet.add("LOGO_ICE", block_picture("ICE", 40, 40, True, rng))
+    sheet.add("LOGO_BALL", ball_picture(44, (190, 40, 40)))
+    return sheet
+
+
+def composites():
+    return [
+        # The sling as one piece, for the title screen.
+        ("SLING_WHOLE", [("SLING_BACK", 0, 0), ("SLING_FRONT", 0, 0)]),
+        # Two towers with a plank across and a ball on top.
+        ("LOGO", [("LOGO_BLOCK", -100, 0), ("LOGO_ICE", -100, -40), ("LOGO_BLOCK", 100, 0),
+                  ("LOGO_ICE", 100, -40), ("LOGO_PLANK", 0, -68), ("LOGO_BALL", 0, -98)]),
+    ]
+
+
+def write_font(folder, name, scale, leading):
+    chars = pixelfont.characters()
+    sheet = Sheet(name, 256)
+    pictures = {}
+    for ch in chars:
+        key = pixelfont.ALIASES.get(ch, ch)
+        if key not in pictures:
+            pictures[key] = glyph_picture(key, scale)
+            sheet.add("g%04x" % ord(key), pictures[key], (0, 0))
+    canvas, records = sheet.pack()
+    where = {r[0]: r for r in records}
+    glyphs = []
+    for ch in chars:
+        key = pixelfont.ALIASES.get(ch, ch)
+        _, x, y, w, h, _, _ = where["g%04x" % ord(key)]
+        # The baseline is the bottom of the seven rows; the shadow row hangs below it.
+        glyphs.append((ord(ch), x, y, w, h, 7 * scale))
+    os.makedirs(folder, exist_ok=True)
+    canvas.save(os.path.join(folder, name + ".png"))
+    with open(os.path.join(folder, name + ".fnt"), "wb") as f:
+        f.write(chunks.bitmap_font(name + ".png", leading, scale // 2 + 1, glyphs))
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: art.py OUT_DIR")
+    out = sys.argv[1]
+    # A fixed seed: the same pictures on every build.
+    rng = random.Random(26)
+    images = os.path.join(out, "images")
+    blocks_sheet(rng).write(images)
+    theme_sheet(rng).write(images)
+    ui_sheet(rng).write(images)
+    with open(os.path.join(images, "sprites.comp"), "wb") as f:
+        f.write(chunks.composite_set(composites()))
+    fonts = os.path.join(out, "fonts")
+    write_font(fonts, "FONT_BASIC", 3, 6)
+    write_font(fonts, "FONT_BIG", 5, 8)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,686 @@
+-- The sample game's logic. The engine runs this file with its host table as
+-- the globals, so every global defined here is a field of that table, and it
+-- calls the functions named below (update, removeBlocks, projectileCollision
+-- and the others) by name. The menus and the scripted player live in
+-- menus.lua and demo.lua, loaded into the same table.
+
+-- The host table holds the engine's entries and fields; the standard library
+-- and the "res" and "particles" objects are in the real globals behind it.
+_G.setmetatable(this, { __index = _G })
+
+-- Drawing units per world unit, and the mixer tracks used.
+WORLD_TO_PIXELS = 20
+TRACK_MUSIC = 1
+TRACK_EFFECTS = 2
+TRACK_HITS = 3
+
+LEVELS = { "level1", "level2", "level3" }
+LANGUAGES = { "en_EN", "de_DE" }
+
+-- Everything of one running game, so that no name clashes with the host's.
+game = {
+    screen = "title",
+    time = 0,
+    audioReady = false,
+    -- The pointer as the screens see it: mouse, touch or the scripted player.
+    pointer = { x = 0, y = 0, down = false, pressed = false, released = false },
+    level = nil,
+    frame = 0,
+}
+
+-- Sling geometry relative to the sling's foot, in world units.
+SLING_REST = { x = 0, y = -3.9 }
+SLING_TIPS = { back = { x = 0.45, y = -4.05 }, front = { x = -0.4, y = -4.05 } }
+MAX_PULL = 3.5
+LAUNCH_FACTOR = 9
+
+---------------------------------------------------------------- start-up
+
+-- Called once, right after this file has run.
+function updateValues()
+    if type(settings.volume) ~= "number" then
+        settings.volume = 1.0
+    end
+    if type(settings.audioEnabled) ~= "boolean" then
+        settings.audioEnabled = true
+    end
+    if type(settings.language) ~= "string" then
+        settings.language = "en_EN"
+    end
+    settings.runs = (type(settings.runs) == "number" and settings.runs or 0) + 1
+    -- Pixels per world unit for the theme layers and the aiming dots.
+    physicsToWorld = WORLD_TO_PIXELS
+    g_menu_particle_scale = 1
+    g_sling_scope_animation = 0
+    minWorldScale = 0.5
+    loadLuaFile(scriptPath .. "/menus.lua", "")
+    loadLuaFile(scriptPath .. "/demo.lua", "")
+    print(string.format("sample: start %d, %d highscores\n", settings.runs, countEntries(highscores)))
+end
+
+-- Called once the block definitions are in "blockTable".
+function createStartUpAssets()
+    res.createSpriteSheet(imagePath .. "/blocks.spr")
+    res.createSpriteSheet(imagePath .. "/theme.spr")
+    res.createSpriteSheet(imagePath .. "/ui.spr")
+    res.createCompoSpriteSet(imagePath .. "/sprites.comp")
+    res.createBitmapFont(fontPath .. "/FONT_BASIC.fnt")
+    res.createBitmapFont(fontPath .. "/FONT_BIG.fnt")
+    res.useFont("FONT_BASIC")
+    res.createTextGroupSet(localizationPath .. "/TEXTS_BASIC.dat")
+    getCurrentLocale()
+    if settings.language ~= res.getLocale() then
+        setLanguage(settings.language)
+    end
+    createSounds()
+    loadParticleFile()
+    setTheme("MEADOW")
+    setPhysicsSimulationScale(WORLD_TO_PIXELS)
+    placeCamera()
+    startDemoFromConfiguration()
+end
+
+-- Sound is optional: a machine without an audio device still plays silently.
+function createSounds()
+    local ok, message = pcall(function()
+        res.createAudioOutput(2, 16, 44100)
+        for _, name in ipairs({ "wood_hit", "wood_break", "stone_hit", "stone_break", "ice_hit", "ice_break",
+                                "target_pop", "sling_stretch", "launch", "split", "click", "fanfare" }) do
+            res.createAudio(audioPath .. "/" .. name .. ".wav", name, false)
+        end
+        -- MP3 where the build had an encoder, else the WAV it was made from.
+        local music = audioPath .. "/music.mp3"
+        if not checkForLuaFile(music) then
+            music = audioPath .. "/music.wav"
+        end
+        res.createAudio(music, "music", true)
+        res.setMasterVolume(settings.volume)
+    end)
+    game.audioReady = ok
+    if not ok then
+        print("sample: playing without sound: " .. tostring(message) .. "\n")
+    elseif settings.audioEnabled then
+        playMusic()
+    end
+end
+
+function playMusic()
+    if game.audioReady and settings.audioEnabled and not res.isAudioPlaying("music") then
+        pcall(res.playAudio, "music", 0.45, true, TRACK_MUSIC)
+    end
+end
+
+function playSound(name, volume, track)
+    if game.audioReady and settings.audioEnabled then
+        pcall(res.playAudio, name, volume or 1.0, false, track or TRACK_EFFECTS)
+    end
+end
+
+function setAudioEnabled(enabled)
+    settings.audioEnabled = enabled
+    if game.audioReady then
+        if enabled then
+            res.startAudioOutput()
+            playMusic()
+        else
+            res.stopAllAudio()
+            res.stopAudioOutput()
+        end
+    end
+    saveSettings()
+end
+
+function setVolume(volume)
+    volume = math.max(0, math.min(1, volume))
+    -- Tenths, so that repeated steps land on round values.
+    settings.volume = math.floor(volume * 10 + 0.5) / 10
+    if game.audioReady then
+        res.setMasterVolume(settings.volume)
+    end
+    saveSettings()
+end
+
+function setLanguage(language)
+    local ok, message = pcall(function()
+        res.loadLocale("TEXTS_BASIC", language)
+        res.useLocale(language)
+    end)
+    if not ok then
+        print("sample: no language " .. tostring(language) .. ": " .. tostring(message) .. "\n")
+        res.loadLocale("TEXTS_BASIC", "en_EN")
+        res.useLocale("en_EN")
+        language = "en_EN"
+    end
+    settings.language = language
+end
+
+function nextLanguage()
+    for i, language in ipairs(LANGUAGES) do
+        if language == settings.language then
+            return LANGUAGES[i % #LANGUAGES + 1]
+        end
+    end
+    return LANGUAGES[1]
+end
+
+-- Saved at once as well as at exit, so that a crash keeps the change.
+function saveSettings()
+    saveLuaFile("settings.lua", "settings", true)
+end
+
+function countEntries(t)
+    local n = 0
+    for _ in pairs(t) do
+        n = n + 1
+    end
+    return n
+end
+
+---------------------------------------------------------------- camera
+
+-- The whole level (40 units wide) fits the window; the ground line sits a
+-- sixth of the height above the bottom.
+function placeCamera()
+    local w, h = screenWidth or 800, screenHeight or 600
+    game.worldScale = math.max(0.5, math.min(w / 800, h / 600))
+    game.topLeftX = -(w / game.worldScale - 800) / 2
+    game.topLeftY = -(h - h / 6) / game.worldScale
+    setWorldScale(game.worldScale)
+    setTopLeft(game.topLeftX, game.topLeftY)
+end
+
+function worldToScreen(x, y)
+    return (x * WORLD_TO_PIXELS - game.topLeftX) * game.worldScale, (y * WORLD_TO_PIXELS - game.topLeftY) * game.worldScale
+end
+
+function screenToWorld(x, y)
+    return (x / game.worldScale + game.topLeftX) / WORLD_TO_PIXELS, (y / game.worldScale + game.topLeftY) / WORLD_TO_PIXELS
+end
+
+-- Render state for drawing in world pixels, and for the screen.
+function useWorldState()
+    setRenderState(-game.topLeftX, -game.topLeftY, game.worldScale, game.worldScale, 0, 0, 0, 1)
+end
+
+function useScreenState()
+    setRenderState(0, 0, 1, 1, 0, 0, 0, 1)
+end
+
+function resolutionChanged(width, height)
+    screenWidth, screenHeight = width, height
+    placeCamera()
+end
+
+---------------------------------------------------------------- levels
+
+-- Builds a level from its file: the engine clears the scene and runs the
+-- file into "loadedObjects"; the bodies are made here from the definitions.
+function startLevel(index)
+    local name = LEVELS[index]
+    objects.world = {}
+    objects.joints = {}
+    deadBlocks = {}
+    loadedObjects = nil
+    scoreTable = { blocks = { score = 0 } }
+    loadLevel(levelPath .. "/" .. name)
+    local data = loadedObjects
+    if type(data) ~= "table" or type(data.world) ~= "table" then
+        print("sample: level " .. name .. " did not load\n")
+        game.loadError = name
+        showScreen("levels")
+        return false
+    end
+    game.loadError = nil
+    game.level = {
+        index = index,
+        name = name,
+        time = 0,
+        frame = 0,
+        state = "aim",
+        shots = {},
+        shotsLeft = 0,
+        targetsLeft = 0,
+        blocksBroken = 0,
+        projectiles = {},
+        projectileCount = 0,
+        stillTime = 0,
+        hitSoundTime = {},
+    }
+    for _, kind in ipairs(data.counts and data.counts.projectiles or { "BALL", "BALL", "BALL" }) do
+        table.insert(game.level.shots, kind)
+    end
+    game.level.shotsLeft = #game.level.shots
+    objects.theme = data.theme or "MEADOW"
+    objects.physicsToWorld = WORLD_TO_PIXELS
+    setTheme(objects.theme)
+    buildWorld(data.world)
+    createBox("ground", "", 20, 1, 400, 2, 0, 0.9, 0.1, true, false, 0)
+    placeCamera()
+    setPhysicsEnabled(true)
+    startNewTrajectory()
+    showScreen("play")
+    return true
+end
+
+-- Entries in name order: the bodies are made the same way on every run.
+function buildWorld(entries)
+    local names = {}
+    for name, entry in pairs(entries) do
+        if type(entry) == "table" then
+            table.insert(names, name)
+        end
+    end
+    table.sort(names)
+    for _, name in ipairs(names) do
+        local entry = entries[name]
+        if entry.definition == "SLING" then
+            game.level.sling = { x = entry.x, y = entry.y }
+        else
+            createBlock(name, entry)
+        end
+    end
+    if not game.level.sling then
+        game.level.sling = { x = 6, y = 0 }
+    end
+end
+
+function createBlock(name, entry)
+    local def = blockTable.blocks[entry.definition]
+    if not def then
+        print("sample: no block definition " .. tostring(entry.definition) .. "\n")
+        return
+    end
+    if def.shape == "circle" then
+        createCircle(name, def.sprite, entry.x, entry.y, def.radius, def.density, def.friction, def.restitution,
+                     false, 1)
+    else
+        createBox(name, def.sprite, entry.x, entry.y, def.width, def.height, def.density, def.friction,
+                  def.restitution, true, false, 1)
+    end
+    local body = objects.world[name]
+    body.definition = entry.definition
+    body.strength = def.strength
+    body.maxStrength = def.strength
+    body.defence = def.defence
+    body.materialName = def.material
+    body.isTarget = def.target == true
+    body.damaged = false
+    if entry.angle and entry.angle ~= 0 then
+        setRotation(name, entry.angle)
+    end
+    if def.target then
+        game.level.targetsLeft = game.level.targetsLeft + 1
+    end
+end
+
+function slingRest()
+    local sling = game.level.sling
+    return sling.x + SLING_REST.x, sling.y + SLING_REST.y
+end
+
+function currentShotKind()
+    local level = game.level
+    return level.shots[#level.shots - level.shotsLeft + 1]
+end
+
+---------------------------------------------------------------- play
+
+function updatePlay(dt)
+    local level = game.level
+    local p = game.pointer
+    level.time = level.time + dt
+    level.frame = level.frame + 1
+    g_sling_scope_animation = level.time
+    if keyPressed.ESCAPE then
+        leaveLevel()
+        showScreen("levels")
+        return
+    end
+    if level.state == "aim" then
+        updateAim(p)
+    elseif level.state == "flying" then
+        updateFlight(dt, p)
+    elseif level.state == "settle" then
+        level.stillTime = hasMovingObjects and 0 or level.stillTime + dt
+        level.settleTime = level.settleTime + dt
+        if level.stillTime > 1.0 or level.settleTime > 6 then
+            finishLevel(level.targetsLeft == 0)
+        end
+    end
+end
+
+function updateAim(p)
+    local level = game.level
+    if level.targetsLeft == 0 then
+        level.state = "settle"
+        level.settleTime = 0
+        return
+    end
+    if level.shotsLeft == 0 then
+        level.state = "settle"
+        level.settleTime = 0
+        return
+    end
+    local rx, ry = slingRest()
+    local px, py = screenToWorld(p.x, p.y)
+    if p.pressed then
+        local dx, dy = px - rx, py - ry
+        if dx * dx + dy * dy < 2.5 * 2.5 then
+            level.pulling = true
+            playSound("sling_stretch", 0.6)
+        end
+    end
+    if level.pulling then
+        local dx, dy = rx - px, ry - py
+        local length = math.sqrt(dx * dx + dy * dy)
+        if length > MAX_PULL then
+            dx, dy = dx / length * MAX_PULL, dy / length * MAX_PULL
+        end
+        level.pull = { x = dx, y = dy }
+        rubberBandPos = { x = rx - dx, y = ry - dy }
+        if p.released then
+            level.pulling = false
+            if dx * dx + dy * dy > 0.25 then
+                launch(dx * LAUNCH_FACTOR, dy * LAUNCH_FACTOR)
+            end
+            level.pull = nil
+        end
+    else
+        level.pull = nil
+    end
+end
+
+function newProjectile(kind, x, y, vx, vy)
+    local level = game.level
+    local def = blockTable.projectiles[kind]
+    level.projectileCount = level.projectileCount + 1
+    local name = "projectile_" .. level.projectileCount
+    createCircle(name, def.sprite, x, y, def.radius, def.density, def.friction, def.restitution, true, 2)
+    local body = objects.world[name]
+    body.damageFactors = def.damageFactors
+    body.projectileKind = kind
+    setVelocity(name, vx, vy)
+    table.insert(level.projectiles, name)
+    return name
+end
+
+function launch(vx, vy)
+    local level = game.level
+    local kind = currentShotKind()
+    local rx, ry = slingRest()
+    local x, y = rx - vx / LAUNCH_FACTOR, ry - vy / LAUNCH_FACTOR
+    level.shotsLeft = level.shotsLeft - 1
+    level.projectiles = {}
+    local name = newProjectile(kind, x, y, vx, vy)
+    currentProjectileName = name
+    level.special = blockTable.projectiles[kind].special
+    level.state = "flying"
+    level.flightTime = 0
+    level.trailTime = 0
+    level.stillTime = 0
+    startNewTrajectory()
+    particles:addParticles("LAUNCH_PUFF", 4, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
+    playSound("launch", 0.8)
+end
+
+-- The special action of the projectile in flight: the splitter becomes three.
+function useSpecial()
+    local level = game.level
+    if level.special ~= "split" then
+        return
+    end
+    level.special = "used"
+    local first = level.projectiles[1]
+    local body = objects.world[first]
+    if not body then
+        return
+    end
+    local x, y, vx, vy = body.x, body.y, body.xVel or 0, body.yVel or 0
+    local piece = blockTable.projectiles[body.projectileKind].piece
+    local speed = math.max(0.01, math.sqrt(vx * vx + vy * vy))
+    -- The pieces start beside the ball, across its path, and fan out.
+    local nx, ny = -vy / speed, vx / speed
+    for _, side in ipairs({ -1, 1 }) do
+        local turn = 0.22 * side
+        local c, s = math.cos(turn), math.sin(turn)
+        newProjectile(piece, x + nx * 0.8 * side, y + ny * 0.8 * side, c * vx - s * vy, s * vx + c * vy)
+    end
+    addPuffToTrajectory(0, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS)
+    particles:addParticles("LAUNCH_PUFF", 6, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
+    playSound("split", 0.8)
+end
+
+function updateFlight(dt, p)
+    local level = game.level
+    level.flightTime = level.flightTime + dt
+    level.trailTime = level.trailTime + dt
+    local first = objects.world[level.projectiles[1]]
+    if p.pressed and level.flightTime > 0.1 then
+        useSpecial()
+    end
+    if first and level.trailTime > 0.04 then
+        level.trailTime = 0
+        for i, name in ipairs(level.projectiles) do
+            local body = objects.world[name]
+            if body and i <= 3 then
+                addToTrajectory(i - 1, body.x * WORLD_TO_PIXELS, body.y * WORLD_TO_PIXELS)
+            end
+        end
+    end
+    -- The shot is over once everything has come to rest, or flown away.
+    local away = true
+    for _, name in ipairs(level.projectiles) do
+        local body = objects.world[name]
+        if body and body.x > -20 and body.x < 70 and body.y < 10 then
+            away = false
+        end
+    end
+    level.stillTime = hasMovingObjects and 0 or level.stillTime + dt
+    if level.flightTime > 1.0 and (away or level.stillTime > 0.8 or level.flightTime > 10) then
+        endShot()
+    end
+end
+
+function endShot()
+    local level = game.level
+    for _, name in ipairs(level.projectiles) do
+        if objects.world[name] then
+            removeObject(name)
+            objects.world[name] = nil
+        end
+    end
+    level.projectiles = {}
+    currentProjectileName = nil
+    if level.targetsLeft == 0 or level.shotsLeft == 0 then
+        level.state = "settle"
+        level.settleTime = 0
+        level.stillTime = 0
+    else
+        level.state = "aim"
+    end
+end
+
+function finishLevel(cleared)
+    local level = game.level
+    if level.state == "result" then
+        return
+    end
+    level.state = "result"
+    level.cleared = cleared
+    if cleared then
+        scoreTable.blocks.score = scoreTable.blocks.score + level.shotsLeft * 10000
+    end
+    local score = math.floor(scoreTable.blocks.score)
+    level.score = score
+    level.stars = 0
+    local limits = starTable[level.name]
+    if cleared and type(limits) == "table" then
+        for i = 1, 3 do
+            if type(limits[i]) == "number" and score >= limits[i] then
+                level.stars = i
+            end
+        end
+    end
+    local best = highscores[level.name]
+    if type(best) ~= "table" then
+        best = { score = 0, stars = 0 }
+    end
+    level.newBest = score > best.score
+    highscores[level.name] = { score = math.max(best.score, score), stars = math.max(best.stars, level.stars),
+                               cleared = (best.cleared == true) or cleared }
+    highscores.last = { level = level.name, score = score, stars = level.stars, cleared = cleared,
+                        blocksBroken = level.blocksBroken }
+    saveLuaFile("highscores.lua", "highscores", true)
+    print(string.format("sample: %s %s, score %d, %d stars, %d blocks broken\n", level.name,
+                        cleared and "cleared" or "failed", score, level.stars, level.blocksBroken))
+    playSound(cleared and "fanfare" or "click", 0.9)
+    showScreen("result")
+end
+
+function leaveLevel()
+    setPhysicsEnabled(false)
+    if game.level then
+        for _, name in ipairs(game.level.projectiles) do
+            if objects.world[name] then
+                removeObject(name)
+                objects.world[name] = nil
+            end
+        end
+    end
+    particles:clear("ingame")
+    game.level = nil
+end
+
+---------------------------------------------------------------- engine calls
+
+function applyForcesAtPhysicsStep()
+end
+
+function clearLuaForceFunctions()
+end
+
+-- Blocks broken during the last physics step: the engine lists them, the
+-- bodies go here (no body may be removed inside the step).
+function removeBlocks()
+    local names = {}
+    for name in pairs(deadBlocks) do
+        table.insert(names, name)
+    end
+    if #names == 0 then
+        return
+    end
+    table.sort(names)
+    for _, name in ipairs(names) do
+        breakBlock(name, deadBlocks[name])
+        deadBlocks[name] = nil
+    end
+end
+
+function breakBlock(name, body)
+    local level = game.level
+    local def = blockTable.blocks[body.definition]
+    local material = blockTable.materials[body.materialName]
+    if objects.world[name] then
+        removeObject(name)
+        objects.world[name] = nil
+    end
+    if not (level and def and material) then
+        return
+    end
+    local x, y = body.x * WORLD_TO_PIXELS, body.y * WORLD_TO_PIXELS
+    local w = (def.width or def.radius * 2) * WORLD_TO_PIXELS
+    local h = (def.height or def.radius * 2) * WORLD_TO_PIXELS
+    particles:addParticles(material.particles, 10, x, y, w, h, body.angle or 0, false, false)
+    playSound(material.crash, 0.9, TRACK_EFFECTS)
+    scoreTable.blocks.score = scoreTable.blocks.score + material.points
+    level.blocksBroken = level.blocksBroken + 1
+    if body.isTarget then
+        level.targetsLeft = level.targetsLeft - 1
+    end
+end
+
+-- A block below half of its strength shows its damaged picture.
+function showDamage(name)
+    local body = objects.world[name]
+    if type(body) ~= "table" or body.damaged or type(body.strength) ~= "number" then
+        return
+    end
+    if body.strength < body.maxStrength / 2 then
+        body.damaged = true
+        setSprite(name, blockTable.blocks[body.definition].damaged)
+    end
+end
+
+function hitSound(name, damage)
+    local level = game.level
+    local body = objects.world[name]
+    if not (level and type(body) == "table" and body.materialName) or damage < 1 then
+        return
+    end
+    local material = blockTable.materials[body.materialName]
+    local last = level.hitSoundTime[body.materialName] or -1
+    if material and level.time - last > 0.08 then
+        level.hitSoundTime[body.materialName] = level.time
+        playSound(material.hit, math.min(1, damage / 20), TRACK_HITS)
+    end
+end
+
+function projectileCollision(projectile, other, damage, result)
+    showDamage(other)
+    hitSound(other, damage)
+end
+
+function blockCollision(first, second, damage, hit)
+    if hit then
+        showDamage(first)
+        showDamage(second)
+    end
+    hitSound(first, damage)
+end
+
+function gamePaused()
+    if game.audioReady then
+        res.stopAudio("music")
+    end
+end
+
+function gameResumed()
+    playMusic()
+end
+
+function calculatePlaytime()
+    settings.playTime = (type(settings.playTime) == "number" and settings.playTime or 0) + game.time
+end
+
+---------------------------------------------------------------- frame
+
+-- Mouse and touch as one pointer; the scripted player replaces both.
+function readPointer()
+    local p = game.pointer
+    local wasDown = p.down
+    if demoPlayer and demoPlayer.active then
+        demoPlayer.drive(p)
+    elseif touchcount and touchcount > 0 then
+        for _, touch in pairs(touches) do
+            p.x, p.y = touch.x, touch.y
+            break
+        end
+        p.down = true
+    else
+        p.x, p.y = cursor.x or 0, cursor.y or 0
+        p.down = keyHold.LBUTTON == true
+    end
+    p.pressed = p.down and not wasDown
+    p.released = wasDown and not p.down
+end
+
+function update(dt)
+    game.time = game.time + dt
+    game.frame = game.frame + 1
+    readPointer()
+    if demoPlayer and demoPlayer.active then
+        demoPlayer.update(dt)
+    end
+    updateScreen(dt)
+    drawScreen()
+end
