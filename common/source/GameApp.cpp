@@ -1,9 +1,10 @@
-// The game's application object: start-up, the frame update with zoom, pinch
-// and the key tables, and the input slots.
+// The game's application object: start-up, the frame update with zoom, pinch,
+// the key tables and the volume keys, and the input slots.
 #include "GameApp.h"
 
 #include "GameLua.h"
 
+#include <audio/common/AudioOutput.h>
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
 #include <game/LuaResources.h>
@@ -164,6 +165,7 @@ void GameApp::update(float dt, gr::Context*, int)
     updatePinch();
     updateZoomAnimation(dt);
     updateKeyTables();
+    applyVolumeKeys();
 
     if (m_gameLua->isUpdating())
     {
@@ -229,6 +231,26 @@ void GameApp::updateKeyTables()
         m_keyPressedNow[i] = false;
         m_keyReleasedNow[i] = false;
     }
+}
+
+void GameApp::applyVolumeKeys()
+{
+    lua::LuaTable& pressed = m_gameLua->getKeyPressed();
+    if (pressed.getBoolean("VOLUME_UP") || pressed.getBoolean("ADD"))
+        stepVolume(0.1f);
+    if (pressed.getBoolean("VOLUME_DOWN") || pressed.getBoolean("SUBTRACT"))
+        stepVolume(-0.1f);
+}
+
+void GameApp::stepVolume(float step)
+{
+    audio::AudioOutput* output = m_luaResources->getResources().getAudioOutput();
+    if (!output)
+        return;
+    float volume = output->getMasterVolume() + step;
+    volume = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
+    output->setMasterVolume(volume);
+    m_gameLua->getTable("settings").setNumber("volume", volume);
 }
 
 void GameApp::keyDown(int key)

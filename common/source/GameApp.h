@@ -77,6 +77,10 @@ private:
     void updatePinch();
     void updateZoomAnimation(float dt);
     void updateKeyTables();
+    // The volume keys move the output's master volume by a tenth and note it
+    // in "settings"; without an output they change nothing.
+    void applyVolumeKeys();
+    void stepVolume(float step);
 };
 
 #endif

@@ -198,6 +198,7 @@ void GameLua::stepWorld()
 
 void GameLua::update(float dt)
 {
+    restartAudio();
     m_localNotifications->update();
 
     setNumber("screenWidth", static_cast<float>(m_context->getWidth()));
@@ -215,6 +216,7 @@ void GameLua::update(float dt)
         interpolate(dt);
         writeBack();
     }
+    playRollingSounds();
 
     deliverBackgroundResults();
     call("update", dt, dt);

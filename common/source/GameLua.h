@@ -147,7 +147,7 @@ public:
     float getElapsedTime() const { return m_elapsedTime; }
     void setLevelLimits(int left, int right);
     // The loudest rolling-sound volume of the last frame by sound name.
-    const lang::Hashtable<lang::String, float>& getRollingVolumes() const { return m_rollingVolumes; }
+    const lang::Hashtable<lang::String, float>& getRollingVolumes() const { return m_lastRollingVolumes; }
 
     // The background jobs' hand-offs, shared with the job threads.
     std::shared_ptr<BackgroundResult> getLatestVersionResult() const { return m_latestVersion; }
@@ -318,6 +318,17 @@ private:
     void drawGround(float groundTop);
     void drawLayerSprites(const ThemeLayer& layer, float translationX);
     void drawBody(const RenderObjectData& object);
+
+    // Sound (GameLuaAudio.cpp).
+    lang::Hashtable<lang::String, float> m_lastRollingVolumes;
+    // Starts a stopped output while the application's audio is active and
+    // "settings" has "audioEnabled" true.
+    void restartAudio();
+    // Each rolling sound at its loudest volume of the frame: turned, started
+    // looped, or stopped at 0; then the frame's volumes are dropped.
+    void playRollingSounds();
+    // The mixer's channel limits of the game's tracks.
+    void limitAudioTracks();
 };
 
 #endif

@@ -148,6 +148,7 @@ void GameLua::loadStartUpAssets()
     loadLuaFile(getString("scriptPath") + "/blocks.lua", "blockTable");
     m_blockTableCopy = getTable("blockTable");
     call("createStartUpAssets");
+    limitAudioTracks();
 }
 
 void GameLua::loadLuaFile(const lang::String& file, const lang::String& tableName)

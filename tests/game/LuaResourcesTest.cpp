@@ -1,9 +1,11 @@
 // The scripts' "res": every function name, results and recorded draws of
 // script calls, the dot and colon forms of the sprite functions, anchors,
-// argument type errors and the registry's failures as seen through pcall.
+// argument type errors, the registry's failures as seen through pcall, and
+// sound on the dummy driver.
 #include "AssetFixtures.h"
 #include "support/RecordingContext.h"
 
+#include <audio/common/AudioClip.h>
 #include <game/LuaResources.h>
 #include <io/ByteArrayInputStream.h>
 #include <lang/Ptr.h>
@@ -279,4 +281,47 @@ TEST(LuaResources, CreateTakesOnlyABooleanAsReload)
     const gr::RenderState& state = s.device->getRenderState();
     EXPECT_EQ(std::vector<int>({state.clipLeft, state.clipTop, state.clipRight, state.clipBottom}),
               std::vector<int>({10, 20, 110, 70}));
+}
+
+TEST(LuaResources, SoundThroughTheScripts)
+{
+    Script s;
+    s.run("res.createAudioOutput(2, 16, 44100.9) res.startAudioOutput()"
+          "res.createAudio('sound/tune.mp3', 'streamed') res.createAudio('sound/tune.mp3', 'decoded', false)"
+          "res.createAudio('sound/ramp.wav', 'ramp', true)");
+    Resources& r = s.res->getResources();
+    ASSERT_NE(r.getAudioClip("streamed"), nullptr);
+    ASSERT_NE(r.getAudioClip("decoded"), nullptr);
+    EXPECT_EQ(r.getAudioClip("streamed")->getDataLength(), -1);
+    EXPECT_GT(r.getAudioClip("decoded")->getDataLength(), 8192);
+    EXPECT_EQ(r.getAudioClip("ramp")->getDataLength(), 6000);
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"res.playAudio('nothing')", "-1"},
+        {"(function() local id = res.playAudio('ramp', 0.5, true, 2) "
+         "return id >= 0, res.isAudioPlaying(id), res.isAudioPlaying(tostring(id)), res.isAudioPlaying('ramp'), "
+         "res.isAudioPlaying({}) end)()",
+         "true,true,true,true,false"},
+        {"(function() res.stopAudio('ramp') return res.isAudioPlaying('ramp') end)()", "false"},
+        {"(function() res.playAudio('decoded', 1, true) res.stopAllAudio() return res.isAudioPlaying('decoded') "
+         "end)()",
+         "false"},
+        {"(function() res.setTrackVolume(0.5, 1) return res.getTrackVolume(1) end)()", "0.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.results(c.first), c.second) << c.first;
+
+    const std::pair<const char*, const char*> errors[] = {
+        {"res.createAudio('sound/ramp.wav', 'x', 1)", "Excepted type BOOLEAN at stack position 3"},
+        {"res.createAudio('sound/ramp.wav')", "Excepted type STRING at stack position 2"},
+        {"res.playAudio('ramp', 1, 'loop')", "Excepted type BOOLEAN at stack position 3"},
+        {"res.playAudio('ramp', 'loud')", "Excepted type NUMBER at stack position 2"},
+        {"res.createAudio('sound/notpcm.wav', 'x', false)", "Only RIFF/WAVE sounds are currently supported"},
+    };
+    for (const auto& c : errors)
+    {
+        const std::string error = s.pcallError(c.first);
+        EXPECT_EQ(error.substr(0, std::string(c.second).size()), c.second) << c.first << " gave " << error;
+    }
+    EXPECT_EQ(r.getAudioClip("x"), nullptr);
 }

@@ -2,6 +2,7 @@
 // space, release and its log lines, the queue, fonts, texts, the clip
 // rectangle, screen captures and composites that outlive their sheets.
 #include "AssetFixtures.h"
+#include "RegistryFixture.h"
 #include "support/DebugCapture.h"
 #include "support/RecordingContext.h"
 
@@ -19,20 +20,6 @@ using namespace game;
 
 namespace
 {
-
-struct Registry
-{
-    lang::Ptr<test::RecordingContext> device = new test::RecordingContext;
-    lang::Ptr<Resources> resources = new Resources(device.get());
-
-    Registry() { resources->setPath(assetFolder().c_str()); }
-
-    std::vector<int> metrics(const char* name) const
-    {
-        return {resources->getSpriteWidth(name), resources->getSpriteHeight(name), resources->getSpritePivotX(name),
-                resources->getSpritePivotY(name)};
-    }
-};
 
 const std::vector<int> NOT_INDEXED = {0, 0, 0, 0};
 

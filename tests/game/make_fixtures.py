@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """Writes the asset test fixtures (sprite sheets, composite sprite sets, bitmap
-fonts, a language file and their pictures) into a folder.
+fonts, a language file, their pictures and a few sounds) into a folder.
 
 Usage: make_fixtures.py OUT_DIR [--seeds SEED_DIR]
 
 Everything is written byte by byte with struct and zlib: chunk files in both
-layouts, PNG and TGA pictures made of coloured rectangles. With --seeds the
+layouts, PNG and TGA pictures made of coloured rectangles, WAV sounds; the
+one MP3 is encoded by lame. With --seeds the
 chunk files are also written as fuzzer seeds under SEED_DIR/sprite_sheet,
 SEED_DIR/compo_sprite_set and SEED_DIR/bitmap_font.
 """
 
+import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -253,6 +257,31 @@ def texts():
     put("texts/broken/lang.dat", container(chunk(b"TEXT", u16(1) + ldat), size=1000))
 
 
+def sounds():
+    """WAV written byte by byte; the MP3 encoded from a WAV by lame."""
+    def wav(channels, bits, rate, data, size=None):
+        align = channels * bits // 8
+        fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * align, align, bits)
+        body = (b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" +
+                struct.pack("<I", len(data) if size is None else size) + data)
+        return b"RIFF" + struct.pack("<I", len(body)) + body
+
+    # Data byte k is (k * 7 + 3) % 256, so a test can tell every byte's place.
+    ramp = bytes((k * 7 + 3) % 256 for k in range(6000))
+    put("sound/ramp.wav", wav(1, 16, 22050, ramp))
+    # Announces 10000 data bytes, holds 6000.
+    put("sound/cut.wav", wav(1, 16, 22050, ramp, size=10000))
+    put("sound/notpcm.wav", b"RIFF" + struct.pack("<I", 4) + b"WAVX")
+
+    lame = shutil.which("lame")
+    if not lame:
+        sys.exit("lame is missing (tools/install-deps.sh installs it)")
+    sine = b"".join(struct.pack("<h", int(8000 * math.sin(k * 2 * math.pi * 440 / 22050))) for k in range(11025))
+    source = os.path.join(out_dir, "sound/sine-source.wav")
+    put("sound/sine-source.wav", wav(1, 16, 22050, sine))
+    subprocess.run([lame, "--quiet", "-b", "64", source, os.path.join(out_dir, "sound/tune.mp3")], check=True)
+
+
 def main():
     global out_dir
     args = sys.argv[1:]
@@ -267,6 +296,7 @@ def main():
     composites()
     fonts()
     texts()
+    sounds()
     if seed_dir:
         for kind, files in seeds.items():
             folder = os.path.join(seed_dir, kind)

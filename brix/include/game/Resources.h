@@ -6,6 +6,9 @@
 #ifndef GAME_RESOURCES_H
 #define GAME_RESOURCES_H
 
+#include <audio/common/AudioClip.h>
+#include <audio/common/AudioInput.h>
+#include <audio/common/AudioOutput.h>
 #include <game/BitmapFont.h>
 #include <game/CompoSprite.h>
 #include <game/CompoSpriteSet.h>
@@ -20,13 +23,6 @@
 #include <lang/Object.h>
 #include <lang/Ptr.h>
 #include <lang/String.h>
-
-namespace audio
-{
-class AudioClip;
-class AudioInput;
-class AudioOutput;
-} // namespace audio
 
 namespace gr
 {
@@ -136,6 +132,8 @@ public:
     // Queue a load unless a request of the same file name (any kind) waits.
     void queueSpriteSheet(const lang::String& file);
     void queueCompoSpriteSet(const lang::String& file);
+    // A streamed clip of the file, registered under name when it loads.
+    void queueAudio(const lang::String& file, const lang::String& name);
     // Takes the first request off the queue, then loads it (without reload),
     // so a failing request is not retried. Nothing when the queue is empty.
     void loadNextQueued();
@@ -189,8 +187,9 @@ public:
     // Sound. Clips are registered under the name given; the output must be
     // created before clips are made or played ("Trying to create audio but
     // no audio output has been created" and the like otherwise). A streamed
-    // clip reads its file as it plays; otherwise the file is decoded whole.
-    // Replacing a clip stops the channels that play it.
+    // clip reads its file as it plays; otherwise the file is decoded whole
+    // and the clip holds exactly the bytes decoded. Replacing a clip stops
+    // the channels that play it.
     audio::AudioClip* createAudio(const lang::String& file, const lang::String& name, bool streamed);
     // Releases the current output (input) first; a failure leaves none.
     audio::AudioOutput* createAudioOutput(int channels, int bitsPerSample, int samplesPerSecond);
@@ -210,8 +209,10 @@ public:
     // Without an output: no effect, and volume 0.
     void setTrackVolume(float volume, int track);
     float getTrackVolume(int track);
-    audio::AudioOutput* getAudioOutput() const;
-    audio::AudioInput* getAudioInput() const;
+    audio::AudioOutput* getAudioOutput() const { return m_audioOutput.get(); }
+    audio::AudioInput* getAudioInput() const { return m_audioInput.get(); }
+    // The clip registered under name, or null.
+    audio::AudioClip* getAudioClip(const lang::String& name) const;
 
     // Stores (x, y, x + width, y + height), each truncated toward zero, and
     // writes it into the device's render state.
@@ -235,6 +236,8 @@ private:
     int m_clipTop;
     int m_clipRight;
     int m_clipBottom;
+    lang::Ptr<audio::AudioOutput> m_audioOutput;
+    lang::Ptr<audio::AudioInput> m_audioInput;
     IFont* m_currentFont;
     lang::String m_currentFontName;
     io::PathName m_basePath;
@@ -244,6 +247,7 @@ private:
     lang::Hashtable<lang::String, lang::Ptr<CompoSpriteSet>> m_compoSpriteSets;
     // Fonts are held by their one implementation, which carries the count.
     lang::Hashtable<lang::String, lang::Ptr<BitmapFont>> m_fonts;
+    lang::Hashtable<lang::String, lang::Ptr<audio::AudioClip>> m_audioClips;
     lang::Hashtable<lang::String, SpriteEntry> m_spriteIndex;
     lang::Array<LoadRequest> m_queue;
 
@@ -252,6 +256,8 @@ private:
     void registerSpriteSheet(const lang::String& key, SpriteSheet* sheet);
     void unindexSprites(const SpriteSheet& sheet);
     void unindexCompoSprites(const CompoSpriteSet& set);
+    audio::AudioOutput& audioOutput(const char* message) const;
+    static audio::AudioClip* decodeAudio(const lang::String& path);
     IFont& currentFont(const char* message) const;
     // A sprite's or a composite's value of name; 0 when not indexed.
     int metric(const lang::String& name, int (Sprite::*ofSprite)() const,

@@ -1,12 +1,20 @@
 // The asset registry: create, reload and release by base name, the sprite
 // index, the load queue, texts and fonts, and drawing by sprite name.
 #include <game/Resources.h>
+
+#include <audio/common/AudioReader.h>
 #include <gr/Context.h>
 #include <gr/Image.h>
 #include <gr/RenderState.h>
+#include <io/FileInputStream.h>
+#include <io/FileType.h>
+#include <io/IOException.h>
 #include <lang/Exception.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaObject.h>
+
+#include <climits>
+#include <vector>
 
 namespace game
 {
@@ -41,6 +49,10 @@ Resources::~Resources()
     m_currentFont = nullptr;
     m_queue.clear();
     m_spriteIndex.clear();
+    // The clips first: the output's channels hold their own references.
+    m_audioClips.clear();
+    m_audioInput = nullptr;
+    m_audioOutput = nullptr;
 }
 
 void Resources::setPath(const lang::String& path)
@@ -228,6 +240,11 @@ void Resources::queueSpriteSheet(const lang::String& file)
 void Resources::queueCompoSpriteSet(const lang::String& file)
 {
     queue(LoadRequest(file, lang::String(), LoadRequest::KIND_COMPO_SPRITE_SET));
+}
+
+void Resources::queueAudio(const lang::String& file, const lang::String& name)
+{
+    queue(LoadRequest(file, name, LoadRequest::KIND_AUDIO));
 }
 
 void Resources::loadNextQueued()
@@ -440,88 +457,146 @@ void Resources::setClipRect(float x, float y, float width, float height)
 
 // ---------------------------------------------------------------- sound
 
-// This build has no sound output yet: creating one fails as an output that
-// cannot open does, and everything else answers as without an output.
-
-audio::AudioClip* Resources::createAudio(const lang::String&, const lang::String&, bool)
+audio::AudioOutput& Resources::audioOutput(const char* message) const
 {
-    throw lang::Exception(lang::Format("Trying to create audio but no audio output has been created"));
+    if (!m_audioOutput)
+        throw lang::Exception(lang::Format(message));
+    return *m_audioOutput;
 }
 
-audio::AudioOutput* Resources::createAudioOutput(int, int, int)
+audio::AudioClip* Resources::createAudio(const lang::String& file, const lang::String& name, bool streamed)
 {
-    throw lang::Exception(lang::Format("AudioOutput creation failed"));
+    audio::AudioOutput& output = audioOutput("Trying to create audio but no audio output has been created");
+    const lang::String path = fullPath(file);
+    lang::Ptr<audio::AudioClip> clip = streamed ? new audio::AudioClip(path) : decodeAudio(path);
+    lang::Ptr<audio::AudioClip>* registered = m_audioClips.find(name);
+    if (registered)
+        output.stopClip(registered->get());
+    m_audioClips[name] = clip;
+    return clip.get();
 }
 
-audio::AudioInput* Resources::createAudioInput(int, int, int)
+// The whole file as PCM in memory. A length the reader knows is read at
+// once; otherwise (MP3) block by block until one comes back short. The clip
+// gets the bytes that came, which for a cut file are fewer than announced.
+audio::AudioClip* Resources::decodeAudio(const lang::String& path)
 {
-    throw lang::Exception(lang::Format("AudioInput creation failed"));
+    const int BLOCK = 4096;
+    io::FileInputStream stream(path);
+    audio::AudioReader reader(&stream, io::getFileType(path));
+    std::vector<char> data;
+    int count = 0;
+    const int length = reader.getDataLength();
+    if (length >= 0)
+    {
+        data.resize(length);
+        count = reader.readData(data.data(), 0, length);
+    }
+    else
+    {
+        for (;;)
+        {
+            if (count > INT_MAX - BLOCK)
+                throw io::IOException(lang::Format("Audio file {0} decodes to more than {1} bytes", path, INT_MAX));
+            data.resize(count + BLOCK);
+            const int n = reader.readData(data.data() + count, count, BLOCK);
+            count += n;
+            if (n < BLOCK)
+                break;
+        }
+    }
+    const audio::AudioFormat format = {reader.getChannels(), reader.getBitsPerSample(), reader.getSamplesPerSecond()};
+    return new audio::AudioClip(data.data(), count, format);
 }
 
-int Resources::playAudio(const lang::String&, float, bool, int)
+audio::AudioOutput* Resources::createAudioOutput(int channels, int bitsPerSample, int samplesPerSecond)
 {
-    throw lang::Exception(lang::Format("Trying to play audio clip but no audio output has been created"));
+    m_audioOutput = nullptr;
+    m_audioOutput = new audio::AudioOutput(audio::AudioFormat{channels, bitsPerSample, samplesPerSecond});
+    return m_audioOutput.get();
 }
 
-void Resources::stopAudio(const lang::String&)
+audio::AudioInput* Resources::createAudioInput(int channels, int bitsPerSample, int samplesPerSecond)
 {
-    throw lang::Exception(lang::Format("Trying to stop audio clip but no audio output has been created"));
+    m_audioInput = nullptr;
+    m_audioInput = new audio::AudioInput(audio::AudioFormat{channels, bitsPerSample, samplesPerSecond});
+    return m_audioInput.get();
+}
+
+int Resources::playAudio(const lang::String& name, float volume, bool loop, int track)
+{
+    audio::AudioOutput& output = audioOutput("Trying to play audio clip but no audio output has been created");
+    audio::AudioClip* clip = getAudioClip(name);
+    return clip ? output.play(clip, volume, loop, track) : -1;
+}
+
+void Resources::stopAudio(const lang::String& name)
+{
+    audio::AudioOutput& output = audioOutput("Trying to stop audio clip but no audio output has been created");
+    if (audio::AudioClip* clip = getAudioClip(name))
+        output.stopClip(clip);
 }
 
 void Resources::stopAllAudio()
 {
-    throw lang::Exception(lang::Format("Trying to stop all audio clips but no audio output has been created"));
+    audioOutput("Trying to stop all audio clips but no audio output has been created").stopAll();
 }
 
-bool Resources::isAudioPlaying(int)
+bool Resources::isAudioPlaying(int channel)
 {
-    return false;
+    return m_audioOutput && m_audioOutput->isPlaying(channel);
 }
 
-bool Resources::isAudioPlaying(const lang::String&)
+bool Resources::isAudioPlaying(const lang::String& name)
 {
-    return false;
+    audio::AudioClip* clip = getAudioClip(name);
+    return m_audioOutput && clip && m_audioOutput->isClipPlaying(clip);
 }
 
 bool Resources::startAudioOutput()
 {
-    throw lang::Exception(lang::Format("Trying to start audio output but no audio output has been created"));
+    return audioOutput("Trying to start audio output but no audio output has been created").start();
 }
 
 void Resources::stopAudioOutput()
 {
+    if (m_audioOutput)
+        m_audioOutput->stop();
 }
 
 bool Resources::startAudioInput()
 {
-    throw lang::Exception(lang::Format("Trying to start audio input but no audio input has been created"));
+    if (!m_audioInput)
+        throw lang::Exception(lang::Format("Trying to start audio input but no audio input has been created"));
+    return m_audioInput->start();
 }
 
 void Resources::stopAudioInput()
 {
+    if (m_audioInput)
+        m_audioInput->stop();
 }
 
-void Resources::setMasterVolume(float)
+void Resources::setMasterVolume(float volume)
 {
+    if (m_audioOutput)
+        m_audioOutput->setMasterVolume(volume);
 }
 
-void Resources::setTrackVolume(float, int)
+void Resources::setTrackVolume(float volume, int track)
 {
+    if (m_audioOutput)
+        m_audioOutput->setTrackVolume(volume, track);
 }
 
-float Resources::getTrackVolume(int)
+float Resources::getTrackVolume(int track)
 {
-    return 0;
+    return m_audioOutput ? m_audioOutput->getTrackVolume(track) : 0.0f;
 }
 
-audio::AudioOutput* Resources::getAudioOutput() const
+audio::AudioClip* Resources::getAudioClip(const lang::String& name) const
 {
-    return nullptr;
-}
-
-audio::AudioInput* Resources::getAudioInput() const
-{
-    return nullptr;
+    return lookUp(m_audioClips, name);
 }
 
 // ---------------------------------------------------------------- lookups
