@@ -1,5 +1,5 @@
 # Set-up, build, tests and the sample game. Every target installs what is missing first.
-.PHONY: all deps build build-asan test test-normal test-asan run fuzz tsan bench clean
+.PHONY: all deps build build-asan test test-normal test-asan run demo fuzz tsan bench clean
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -43,6 +43,15 @@ test: test-normal test-asan
 # Until the game exists, the most useful program: the language-file converter.
 run: build
 	$(BUILD)/langconv/langconv </dev/null || true
+
+# The sample's scripted player over every level, without a display: it prints
+# each level's score, and its screenshots land in build/sample-shots.
+GAME = $(BUILD)/quillstorm/quillstorm
+demo: build
+	@test -x $(GAME) || { echo "The game program ($(GAME)) is not built yet."; exit 1; }
+	XDG_DATA_HOME=$(CURDIR)/$(BUILD)/sample-player $(TEST_ENV) xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+	  $(GAME) $(CURDIR)/$(BUILD)/sample/config-demo.lua
+	@echo "Screenshots: $(BUILD)/sample-shots"
 
 # libFuzzer targets under clang; FUZZ_RUNS inputs each.
 fuzz: deps

@@ -1,0 +1,252 @@
+// The staged sample game played without a display: the real application
+// object on a recording device, its scripted player's test run on level 1,
+// the saved files read back on a second start, and damaged content. Runs
+// once the engine registers every entry the sample's scripts call; until
+// then the missing ones are named and the test is skipped.
+#include "common/HostFixture.h"
+#include "support/DebugCapture.h"
+
+#include "GameLuaApi.h"
+
+#include <framework/AppConfig.h>
+#include <io/FileInputStream.h>
+#include <lang/Throwable.h>
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The host entries the sample's scripts call.
+const char* const SAMPLE_ENTRIES[] = {
+    "addPuffToTrajectory",
+    "addToTrajectory",
+    "captureScreen",
+    "checkForLuaFile",
+    "createBox",
+    "createCircle",
+    "drawBackgroundNative",
+    "drawForegroundNative",
+    "drawGameNative",
+    "drawLine2D",
+    "drawSlingScopeNative",
+    "getCurrentLocale",
+    "loadLevel",
+    "loadLuaFile",
+    "loadParticleFile",
+    "print",
+    "removeObject",
+    "requestExit",
+    "saveLuaFile",
+    "setPhysicsEnabled",
+    "setPhysicsSimulationScale",
+    "setRenderState",
+    "setRotation",
+    "setSprite",
+    "setTheme",
+    "setTopLeft",
+    "setVelocity",
+    "setWorldScale",
+    "startNewTrajectory",
+};
+
+std::string missingEntries()
+{
+    std::set<std::string> registered;
+    int count = 0;
+    const GameLuaApiEntry* rows = gameLuaApi(&count);
+    for (int i = 0; i < count; ++i)
+        registered.insert(rows[i].name);
+    rows = gameLuaLateApi(&count);
+    for (int i = 0; i < count; ++i)
+        registered.insert(rows[i].name);
+    std::string missing;
+    for (const char* name : SAMPLE_ENTRIES)
+    {
+        if (!registered.count(name))
+            missing += std::string(missing.empty() ? "" : ", ") + name;
+    }
+    return missing;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A number at a dotted path of what a saved Lua file assigns, or -1.
+float savedNumber(const std::string& text, const std::string& path)
+{
+    lua_State* lua = luaL_newstate();
+    float value = -1;
+    if (luaL_loadbuffer(lua, text.data(), text.size(), "saved") == 0)
+    {
+        lua_newtable(lua);
+        lua_pushvalue(lua, -1);
+        lua_insert(lua, -3);
+        lua_setfenv(lua, -2);
+        if (lua_pcall(lua, 0, 0, 0) == 0)
+        {
+            std::istringstream keys(path);
+            std::string key;
+            bool found = true;
+            while (found && std::getline(keys, key, '.'))
+            {
+                lua_getfield(lua, -1, key.c_str());
+                found = !lua_isnil(lua, -1);
+            }
+            if (found && lua_isnumber(lua, -1))
+                value = static_cast<float>(lua_tonumber(lua, -1));
+        }
+    }
+    lua_close(lua);
+    return value;
+}
+
+class SampleRunTest : public ::testing::Test
+{
+protected:
+    TempDir player;
+    TempDir content;
+    lang::Ptr<test::RecordingDevice> device = new test::RecordingDevice;
+    test::QuietOS os;
+    DebugCapture log;
+
+    void SetUp() override
+    {
+        std::string missing = missingEntries();
+        if (!missing.empty())
+            GTEST_SKIP() << "entries the sample calls are not registered yet: " << missing;
+        io::AppDataInputStream::setRoot(player.path().c_str());
+        io::AppDataOutputStream::setRoot(player.path().c_str());
+    }
+
+    void TearDown() override
+    {
+        io::AppDataInputStream::setRoot("");
+        io::AppDataOutputStream::setRoot("");
+        framework::gameConfig() = framework::GameConfig();
+    }
+
+    // Reads a configuration as the entry does; the application then empties
+    // the paths again, so every start reads it anew.
+    static void configure(const std::string& file, const std::string& dataPath = "")
+    {
+        framework::gameConfig() = framework::GameConfig();
+        lua::LuaState state;
+        io::FileInputStream in(file.c_str());
+        framework::AppConfig settings;
+        framework::readAppConfigStream(state, in, "", &settings);
+        if (!dataPath.empty())
+            framework::gameConfig().dataPath = dataPath.c_str();
+    }
+
+    static bool demoRunning(GameApp& app)
+    {
+        lua::LuaTable demo = app.getGameLua()->getTable("demoPlayer");
+        return demo.isBoolean("active") && demo.getBoolean("active");
+    }
+
+    // Frames of 1/60 s until the scripted player is done; the frames it took.
+    int playOut(GameApp& app, int maxFrames)
+    {
+        int frames = 0;
+        while (frames < maxFrames && demoRunning(app))
+        {
+            app.update(1.0f / 60, device.get(), 0);
+            ++frames;
+        }
+        return frames;
+    }
+
+    std::string saved(const std::string& name)
+    {
+        return test::decrypt(readFile(player.file(name)), framework::gameConfig().saveFileKey);
+    }
+
+    // A copy of the staged folder whose one file is replaced.
+    std::string damagedCopy(const std::string& file, const std::string& bytes)
+    {
+        fs::copy(BRIX_SAMPLE_DIR "/data", content.file("data"), fs::copy_options::recursive);
+        std::ofstream(content.file("data/" + file), std::ios::binary | std::ios::trunc) << bytes;
+        return content.path() + "/";
+    }
+};
+
+TEST_F(SampleRunTest, TheScriptedPlayerScoresAndTheNextStartReadsTheSavedFiles)
+{
+    configure(BRIX_SAMPLE_DIR "/config-test-gl2.lua");
+    {
+        QuillstormVanta app(device.get(), &os);
+        ASSERT_TRUE(demoRunning(app)) << log.text();
+        int frames = playOut(app, 60 * 40);
+        EXPECT_FALSE(demoRunning(app)) << "still playing after " << frames << " frames\n" << log.text();
+    }
+    EXPECT_EQ(std::string::npos, log.text().find("EXCEPTION")) << log.text();
+    EXPECT_NE(std::string::npos, device->calls.find("capture(" BRIX_SAMPLE_SHOTS "/gl2/level1-frame5.png)"))
+        << log.text();
+
+    std::string highscores = saved("highscores.lua");
+    float score = savedNumber(highscores, "last.score");
+    EXPECT_GT(score, 0) << highscores;
+    EXPECT_GE(savedNumber(highscores, "last.blocksBroken"), 1) << highscores;
+    EXPECT_EQ(1, savedNumber(saved("settings.lua"), "runs"));
+
+    configure(BRIX_SAMPLE_DIR "/config.lua");
+    QuillstormVanta again(device.get(), &os);
+    GameLua* host = again.getGameLua();
+    EXPECT_EQ(2, host->getTable("settings").getNumber("runs"));
+    EXPECT_EQ(score, host->getTable("highscores").getTable("level1").getNumber("score"));
+    EXPECT_FALSE(host->getTable("nuked").isBoolean("highscores.lua"));
+}
+
+TEST_F(SampleRunTest, DamagedContentIsReportedAndTheRunGoesOnOrStops)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        bool startFails;
+        const char* logged;
+    } cases[] = {
+        // The level cannot be played; the scripted player reports it and ends.
+        {"a level that does not decrypt", "levels/level1.lua", std::string(40, 'x'), false,
+         "sample: level1 failed to load"},
+        // A sheet cut short cannot be drawn from: the start fails with its name.
+        {"a sprite sheet cut short", "images/blocks.spr",
+         readFile(BRIX_SAMPLE_DIR "/data/images/blocks.spr").substr(0, 40), true, "blocks.spr"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(content.file("data"));
+        configure(BRIX_SAMPLE_DIR "/config-test-gl2.lua", damagedCopy(c.file, c.bytes));
+        log.clear();
+        std::string failure;
+        try
+        {
+            QuillstormVanta app(device.get(), &os);
+            playOut(app, 60 * 40);
+        }
+        catch (const lang::Throwable& e)
+        {
+            failure = e.getMessage().toString().c_str();
+        }
+        EXPECT_EQ(c.startFails, !failure.empty()) << failure << "\n" << log.text();
+        EXPECT_NE(std::string::npos, (failure + log.text()).find(c.logged)) << failure << "\n" << log.text();
+    }
+}
+
+} // namespace

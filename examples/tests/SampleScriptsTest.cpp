@@ -1,0 +1,93 @@
+// The sample's scripts from their sources, on a stand-in for the engine
+// (mock_engine.lua): the scripted player's runs and a walk through the
+// menus by clicks, checked by what the scripts save and request. This finds
+// faults of the content itself without the engine.
+#include <gtest/gtest.h>
+
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+
+#include <string>
+
+namespace
+{
+
+class SampleScriptsTest : public ::testing::Test
+{
+protected:
+    lua_State* lua = nullptr;
+
+    void SetUp() override
+    {
+        lua = luaL_newstate();
+        luaL_openlibs(lua);
+        lua_pushstring(lua, BRIX_EXAMPLES_DIR);
+        lua_setglobal(lua, "EXAMPLES");
+        ASSERT_EQ(0, luaL_dofile(lua, BRIX_EXAMPLES_DIR "/tests/mock_engine.lua")) << lua_tostring(lua, -1);
+    }
+
+    void TearDown() override { lua_close(lua); }
+
+    // Runs code; its one result as text ("nil", "true", "false", a number or a string).
+    std::string eval(const std::string& code)
+    {
+        if (luaL_loadstring(lua, code.c_str()) != 0 || lua_pcall(lua, 0, 1, 0) != 0)
+        {
+            std::string error = lua_tostring(lua, -1);
+            lua_pop(lua, 1);
+            return "error: " + error;
+        }
+        std::string result = lua_isnil(lua, -1)       ? "nil"
+                             : lua_isboolean(lua, -1) ? (lua_toboolean(lua, -1) ? "true" : "false")
+                             : lua_isstring(lua, -1)  ? lua_tostring(lua, -1)
+                                                      : luaL_typename(lua, -1);
+        lua_pop(lua, 1);
+        return result;
+    }
+
+    void play(const std::string& call) { ASSERT_EQ("nil", eval("host = " + call)); }
+};
+
+TEST_F(SampleScriptsTest, TheTestRunPlaysLevelOneCapturesAFrameSavesAndQuits)
+{
+    play("run('test', 60 * 40)");
+    EXPECT_EQ("true", eval("return host.mockExited"));
+    EXPECT_EQ("true", eval("return host.highscores.last.score > 0")) << eval("return host.mockLog");
+    EXPECT_EQ("true", eval("return host.highscores.last.blocksBroken >= 1"));
+    EXPECT_EQ("true", eval("return host.mockCalls['save highscores.lua'] == 1"));
+    EXPECT_EQ("true", eval("return (host.mockCaptures or ''):find('shots/level1%-frame5.png') ~= nil"))
+        << eval("return host.mockCaptures");
+    EXPECT_EQ("true", eval("return host.mockLog:find('sample: test run done') ~= nil")) << eval("return host.mockLog");
+    EXPECT_EQ("1", eval("return host.settings.runs"));
+}
+
+TEST_F(SampleScriptsTest, TheDemoPlaysEveryLevelAndShowsEachResult)
+{
+    play("run('demo', 60 * 90)");
+    EXPECT_EQ("true", eval("return host.mockExited")) << eval("return host.mockLog");
+    for (const char* level : {"level1", "level2", "level3"})
+    {
+        EXPECT_EQ("table", eval(std::string("return host.highscores.") + level)) << level;
+        EXPECT_EQ("true", eval(std::string("return host.mockCaptures:find('") + level + "%-result.png') ~= nil"))
+            << level << ": " << eval("return host.mockCaptures");
+    }
+    EXPECT_EQ("3", eval("return host.mockCalls.loadLevel"));
+}
+
+TEST_F(SampleScriptsTest, TheMenusChangeAndSaveTheSettingsAndOpenALevel)
+{
+    // Centres of the buttons on an 800 x 600 screen: settings, volume down,
+    // sound, language, back, play, level 1, then Escape twice.
+    play("run(nil, 400, { {400, 338}, {308, 152}, {400, 234}, {400, 316}, {400, 400}, {400, 276}, {244, 228},"
+         " { wait = 60 }, { key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' } })");
+    EXPECT_EQ("0.9", eval("return string.format('%.1f', host.settings.volume)"));
+    EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
+    EXPECT_EQ("de_DE", eval("return host.settings.language"));
+    EXPECT_EQ("true", eval("return host.mockCalls['save settings.lua'] >= 3"));
+    EXPECT_EQ("1", eval("return host.mockCalls.loadLevel"));
+    EXPECT_EQ("title", eval("return host.game.screen"));
+    EXPECT_EQ("true", eval("return host.settings.playTime > 0"));
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+-- A stand-in for the engine's side of the scripts, for running the sample's
+-- scripts from their sources without the engine: the host table with its
+-- entries and fields, "res" and "particles", and a crude world in which
+-- projectiles fly under gravity, stop on the ground and break what they
+-- touch. It checks the scripts' own logic (every screen, the sling, the
+-- scripted player, the saved tables), not the engine's.
+--
+-- Globals expected: EXAMPLES (the examples folder). run(profile, frames,
+-- walk) plays; its result is the host table.
+
+local GRAVITY = 20
+
+local function readFile(path)
+    local f = assert(io.open(path, "rb"))
+    local text = f:read("*a")
+    f:close()
+    return text
+end
+
+-- Content names ("data/scripts/x.lua") to their sources under examples/.
+local function sourceOf(name)
+    local folder, file = string.match(name, "data/(%a+)/([%w_]+%.lua)$")
+    assert(folder, "not a content name: " .. tostring(name))
+    return EXAMPLES .. "/" .. folder .. "/" .. file
+end
+
+local function runInto(path, environment, chunkName)
+    local chunk = assert(loadstring(readFile(path), chunkName or path))
+    setfenv(chunk, environment)
+    chunk()
+    return environment
+end
+
+local function checkArgs(name, ...)
+    local types = { ... }
+    return function(...)
+        local args = { ... }
+        for i, t in ipairs(types) do
+            if type(args[i]) ~= t then
+                error(string.format("%s: argument %d must be a %s, not %s", name, i, t, type(args[i])), 2)
+            end
+        end
+    end
+end
+
+function makeHost(profile)
+    local host = { _G = _G }
+    host.this = host
+    local calls = {}
+    host.mockCalls = calls
+    local function note(name)
+        calls[name] = (calls[name] or 0) + 1
+    end
+    local bodies = {}
+    host.mockBodies = bodies
+
+    host.settings, host.highscores, host.bi_data, host.nuked = {}, {}, {}, {}
+    host.objects, host.clippedText = {}, {}
+    host.cursor = { x = 0, y = 0 }
+    host.keyPressed, host.keyReleased, host.keyHold = {}, {}, {}
+    host.touches, host.touchcount = {}, 0
+    host.screenWidth, host.screenHeight = 800, 600
+    host.imagePath, host.fontPath, host.audioPath = "data/images", "data/fonts", "data/sounds"
+    host.localizationPath, host.levelPath = "data/texts", "data/levels"
+    host.scriptPath, host.commonScriptPath = "data/scripts", "data/scripts"
+    host.deviceModel = profile and (profile .. " shots") or ""
+
+    function host.loadLuaFile(file, tableName)
+        note("loadLuaFile")
+        if tableName == "" then
+            runInto(sourceOf(file), host)
+        else
+            host[tableName] = runInto(sourceOf(file), {})
+        end
+    end
+    function host.checkForLuaFile(file)
+        return file:match("%.mp3$") ~= nil
+    end
+    function host.loadParticleFile()
+        host.loadLuaFile(host.scriptPath .. "/particles.lua", "particleTable")
+    end
+    function host.loadLevel(name)
+        note("loadLevel")
+        assert(type(host.objects.world) == "table" and type(host.deadBlocks) == "table")
+        host.loadLuaFile(host.scriptPath .. "/blocks.lua", "blockTable")
+        host.loadParticleFile()
+        for key in pairs(bodies) do
+            bodies[key] = nil
+        end
+        local ok, level = pcall(runInto, sourceOf(name .. ".lua"), {})
+        if ok and level.filename == string.match(name, "[%w_]+$") .. ".lua" then
+            host.loadedObjects = level
+        end
+    end
+    function host.saveLuaFile(file, tableName, toAppData)
+        checkArgs("saveLuaFile", "string", "string", "boolean")(file, tableName, toAppData)
+        note("save " .. file)
+    end
+
+    local function addBody(name, t)
+        t.name, t.angle, t.xVel, t.yVel = name, 0, 0, 0
+        host.objects.world[name] = t
+        bodies[name] = t
+    end
+    function host.createBox(name, sprite, x, y, w, h, density, friction, restitution, collides, projectile, z)
+        checkArgs("createBox", "string", "string", "number", "number", "number", "number", "number", "number",
+                  "number", "boolean", "boolean", "number")(name, sprite, x, y, w, h, density, friction, restitution,
+                                                           collides, projectile, z)
+        addBody(name, { type = "box", x = x, y = y, width = w, height = h, static = density == 0 })
+    end
+    function host.createCircle(name, sprite, x, y, radius, density, friction, restitution, projectile, z)
+        checkArgs("createCircle", "string", "string", "number", "number", "number", "number", "number", "number",
+                  "boolean", "number")(name, sprite, x, y, radius, density, friction, restitution, projectile, z)
+        addBody(name, { type = "circle", x = x, y = y, radius = radius, projectile = projectile, mass = density })
+    end
+    function host.setVelocity(name, vx, vy)
+        checkArgs("setVelocity", "string", "number", "number")(name, vx, vy)
+        if bodies[name] then
+            bodies[name].xVel, bodies[name].yVel = vx, vy
+        end
+    end
+    function host.removeObject(name)
+        checkArgs("removeObject", "string")(name)
+        bodies[name] = nil
+    end
+    function host.requestExit()
+        host.mockExited = true
+    end
+    function host.captureScreen(name)
+        checkArgs("captureScreen", "string")(name)
+        host.mockCaptures = (host.mockCaptures or "") .. name .. " "
+    end
+    function host.print(text)
+        checkArgs("print", "string")(text)
+        host.mockLog = (host.mockLog or "") .. text
+    end
+    function host.setTheme(name)
+        assert(host.blockTable.themes[name], "no theme " .. tostring(name))
+    end
+    for name, types in pairs({
+        setRotation = { "string", "number" }, setSprite = { "string", "string" }, setPhysicsEnabled = { "boolean" },
+        setPhysicsSimulationScale = { "number" }, setTopLeft = { "number", "number" }, setWorldScale = { "number" },
+        startNewTrajectory = {}, addToTrajectory = { "number", "number", "number" },
+        addPuffToTrajectory = { "number", "number", "number" }, drawBackgroundNative = {}, drawGameNative = {},
+        drawForegroundNative = {}, getCurrentLocale = {},
+        drawLine2D = { "number", "number", "number", "number", "number", "number", "number", "number", "number" },
+        drawSlingScopeNative = { "number", "number", "number" },
+        setRenderState = { "number", "number", "number", "number", "number", "number", "number", "number" },
+    }) do
+        local check = checkArgs(name, unpack(types))
+        host[name] = function(...)
+            check(...)
+            note(name)
+        end
+    end
+
+    local locale = "en_EN"
+    res = setmetatable({
+        getString = function(set, id) return id end,
+        getLocale = function() return locale end,
+        useLocale = function(l) locale = l end,
+        isAudioPlaying = function() return false end,
+        playAudio = function(name, volume, loop, track)
+            checkArgs("playAudio", "string", "number", "boolean", "number")(name, volume, loop, track)
+            return 1
+        end,
+        drawString = function(set, id, x, y, v, h)
+            checkArgs("drawString", "string", "string", "number", "number")(set, id, x, y)
+        end,
+        drawSprite = function(name, x, y)
+            checkArgs("drawSprite", "string", "number", "number")(name, x, y)
+        end,
+    }, { __index = function() return function() end end })
+    res.drawCompoSprite = res.drawSprite
+    particles = {
+        addParticles = function(self, name, count, x, y, w, h, angle, ignoreLimits, menu)
+            checkArgs("addParticles", "table", "string", "number", "number", "number", "number", "number",
+                      "number", "boolean", "boolean")(self, name, count, x, y, w, h, angle, ignoreLimits, menu)
+            assert(host.particleTable.particles[name], "no particle system " .. name)
+        end,
+        clear = function(self, list) end,
+    }
+    return host
+end
+
+-- One fixed step of the crude world: projectiles fly, stop on the ground
+-- and break any block they overlap (the first contact only).
+local function step(host, dt)
+    local moving = false
+    for name, p in pairs(host.mockBodies) do
+        if p.projectile then
+            p.yVel = p.yVel + GRAVITY * dt
+            p.x, p.y = p.x + p.xVel * dt, p.y + p.yVel * dt
+            if p.y > -p.radius then
+                p.y, p.xVel, p.yVel = -p.radius, 0, 0
+            end
+            moving = moving or math.abs(p.xVel) + math.abs(p.yVel) > 0.1
+            for other, b in pairs(host.mockBodies) do
+                if other ~= name and not b.projectile and not b.static and type(b.strength) == "number" then
+                    local hw = (b.width or b.radius * 2) / 2 + p.radius
+                    local hh = (b.height or b.radius * 2) / 2 + p.radius
+                    if math.abs(p.x - b.x) < hw and math.abs(p.y - b.y) < hh then
+                        local damage = math.sqrt(p.xVel ^ 2 + p.yVel ^ 2) * 2
+                        b.strength = b.strength - damage
+                        host.projectileCollision(name, other, damage, math.floor(damage))
+                        if b.strength <= 0 then
+                            host.deadBlocks[other] = b
+                        end
+                        p.xVel, p.yVel = p.xVel * 0.5, p.yVel * 0.5
+                    end
+                end
+            end
+        end
+    end
+    host.hasMovingObjects = moving
+    host.removeBlocks()
+end
+
+-- A click at a point, over three frames: press, hold, release.
+local function clickFrames(x, y)
+    return { { x = x, y = y, down = false }, { x = x, y = y, down = true }, { x = x, y = y, down = false } }
+end
+
+function run(profile, frames, walk)
+    local host = makeHost(profile)
+    host.starTable = runInto(EXAMPLES .. "/scripts/starLimits.lua", {})
+    runInto(EXAMPLES .. "/scripts/gamelogic.lua", host, "gamelogic.lua")
+    host.updateValues()
+    host.blockTable = runInto(EXAMPLES .. "/scripts/blocks.lua", {})
+    host.createStartUpAssets()
+    local script = {}
+    for _, point in ipairs(walk or {}) do
+        if point.wait then
+            for _ = 1, point.wait do
+                table.insert(script, false)
+            end
+        elseif point.key then
+            table.insert(script, { key = point.key })
+        else
+            for _, f in ipairs(clickFrames(point[1], point[2])) do
+                table.insert(script, f)
+            end
+        end
+    end
+    local dt = 1 / 60
+    for frame = 1, frames do
+        local input = script[frame]
+        for key in pairs(host.keyPressed) do
+            host.keyPressed[key] = false
+        end
+        if input and input.key then
+            host.keyPressed[input.key] = true
+        elseif input then
+            host.cursor.x, host.cursor.y, host.keyHold.LBUTTON = input.x, input.y, input.down
+        end
+        if host.game.level and host.game.level.state ~= "result" then
+            step(host, dt)
+        end
+        host.update(dt, dt)
+        if host.mockExited then
+            break
+        end
+    end
+    host.calculatePlaytime()
+    return host
+end

@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Runs the built program on the staged sample, as a player would start it.
+
+Usage:
+  run_sample.py play PROGRAM CONTENTCRYPT ENTRIES CONFIG SHOT REFERENCE
+  run_sample.py bad PROGRAM CONTENTCRYPT ENTRIES SAMPLE_DIR
+
+play: the scripted player's test run (the configuration names the device),
+twice. Checked: exit code 0 and no error box; the score and the broken
+blocks in the saved highscores (decrypted by contentcrypt); the second
+start reads what the first saved; the screenshot SHOT against REFERENCE.
+bad: damaged content gives its clear error, never a crash.
+
+Exits 77 (skipped) while the program lacks a Lua entry the sample calls
+(ENTRIES is the program listing the registered names).
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+# The host entries the sample's scripts call.
+SAMPLE_ENTRIES = [
+    "addPuffToTrajectory", "addToTrajectory", "captureScreen", "checkForLuaFile", "createBox", "createCircle",
+    "drawBackgroundNative", "drawForegroundNative", "drawGameNative", "drawLine2D", "drawSlingScopeNative",
+    "getCurrentLocale", "loadLevel", "loadLuaFile", "loadParticleFile", "print", "removeObject", "requestExit",
+    "saveLuaFile", "setPhysicsEnabled", "setPhysicsSimulationScale", "setRenderState", "setRotation", "setSprite",
+    "setTheme", "setTopLeft", "setVelocity", "setWorldScale", "startNewTrajectory",
+]
+# A pixel differs when one channel differs by more than this; the picture
+# matches when no more than this share of its pixels differ.
+CHANNEL_TOLERANCE = 24
+PIXEL_SHARE_TOLERANCE = 0.02
+# The text of the engine's error boxes, which it writes to standard error
+# when no person can answer them.
+ERROR_BOXES = ("C++ Exception Generated!", "Error!")
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def skip_unless_entries(entries):
+    listed = subprocess.run([entries], stdout=subprocess.PIPE, text=True, check=True).stdout.split()
+    missing = [name for name in SAMPLE_ENTRIES if name not in listed]
+    if missing:
+        print("skipped: the program does not register %s yet" % ", ".join(missing))
+        sys.exit(SKIP)
+
+
+def run(program, argument, data_home, timeout=100):
+    env = dict(os.environ, XDG_DATA_HOME=data_home, BRIX_MSGBOX="ignore")
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    try:
+        result = subprocess.run([program, argument], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, env=env, timeout=timeout, text=True, errors="replace")
+    except subprocess.TimeoutExpired as e:
+        failures.append("%s %s did not end within %d s" % (program, argument, timeout))
+        return -1, e.stdout or ""
+    return result.returncode, result.stdout
+
+
+def saved(contentcrypt, config, data_home, name):
+    path = os.path.join(data_home, "brix", "sample", name)
+    if not check(os.path.exists(path), "%s was not saved" % path):
+        return ""
+    out = path + ".plain"
+    subprocess.run([contentcrypt, "decrypt", "--lua", "--key", "save", "--config", config, path, out], check=True)
+    with open(out, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def number_after(text, key):
+    """The first number assigned to key in a saved Lua table."""
+    match = re.search(r"\b%s\s*=\s*(-?[0-9.]+)" % re.escape(key), text)
+    return float(match.group(1)) if match else None
+
+
+def compare_pictures(shot, reference):
+    from PIL import Image, ImageChops
+
+    if not check(os.path.exists(shot), "no screenshot %s" % shot):
+        return
+    if not os.path.exists(reference):
+        print("note: no reference picture %s yet; the run's picture is %s" % (reference, shot))
+        return
+    a = Image.open(shot).convert("RGB")
+    b = Image.open(reference).convert("RGB")
+    if not check(a.size == b.size, "screenshot %s is %s, the reference %s" % (shot, a.size, b.size)):
+        return
+    difference = ImageChops.difference(a, b)
+    channels = difference.split()
+    worst = max(c.getextrema()[1] for c in channels)
+    mask = None
+    for c in channels:
+        over = c.point(lambda v: 255 if v > CHANNEL_TOLERANCE else 0)
+        mask = over if mask is None else ImageChops.lighter(mask, over)
+    share = sum(1 for v in mask.getdata() if v) / float(a.size[0] * a.size[1])
+    print("picture: %.4f of the pixels differ by more than %d (largest difference %d)" %
+          (share, CHANNEL_TOLERANCE, worst))
+    check(share <= PIXEL_SHARE_TOLERANCE, "screenshot %s differs from %s in %.2f%% of its pixels" %
+          (shot, reference, share * 100))
+
+
+def no_error_box(log, what):
+    for title in ERROR_BOXES:
+        check(title not in log, "%s showed the box %r:\n%s" % (what, title, log))
+
+
+def play(program, contentcrypt, config, shot, reference):
+    data_home = tempfile.mkdtemp(prefix="sample-player-")
+    try:
+        if os.path.exists(shot):
+            os.remove(shot)
+        code, log = run(program, config, data_home)
+        print(log)
+        check(code == 0, "the first run exited with %d" % code)
+        no_error_box(log, "the first run")
+        check("sample: start 1," in log, "the first run did not start with empty saves")
+        highscores = saved(contentcrypt, config, data_home, "highscores.lua")
+        score, broken = number_after(highscores, "score"), number_after(highscores, "blocksBroken")
+        check(score is not None and score > 0, "no score above 0 in the highscores:\n" + highscores)
+        check(broken is not None and broken >= 1, "no block broken in the highscores:\n" + highscores)
+        compare_pictures(shot, reference)
+
+        code, log = run(program, config, data_home)
+        check(code == 0, "the second run exited with %d" % code)
+        check(re.search(r"sample: start 2, [1-9]\d* highscores", log) is not None,
+              "the second run did not read the first run's settings and highscores:\n" + log)
+    finally:
+        shutil.rmtree(data_home, ignore_errors=True)
+
+
+def bad(program, contentcrypt, sample_dir):
+    work = tempfile.mkdtemp(prefix="sample-bad-")
+    try:
+        def copy_with(replace):
+            folder = os.path.join(work, "content")
+            shutil.rmtree(folder, ignore_errors=True)
+            shutil.copytree(os.path.join(sample_dir, "data"), os.path.join(folder, "data"))
+            with open(os.path.join(sample_dir, "config-test-gl2.lua"), encoding="utf-8") as f:
+                config = f.read().replace('datapath = "%s/"' % sample_dir, 'datapath = "%s/"' % folder)
+            with open(os.path.join(folder, "config.lua"), "w", encoding="utf-8") as f:
+                f.write(config)
+            for name, data in replace.items():
+                with open(os.path.join(folder, "data", name), "wb") as f:
+                    f.write(data)
+            return os.path.join(folder, "config.lua")
+
+        def encrypted(text, config):
+            plain, sealed = os.path.join(work, "plain.lua"), os.path.join(work, "sealed.lua")
+            with open(plain, "w", encoding="utf-8") as f:
+                f.write(text)
+            subprocess.run([contentcrypt, "encrypt", "--config", config, plain, sealed], check=True)
+            with open(sealed, "rb") as f:
+                return f.read()
+
+        with open(os.path.join(sample_dir, "data", "images", "blocks.spr"), "rb") as f:
+            sheet = f.read()
+        config = os.path.join(sample_dir, "config.lua")
+        cases = [
+            # (what, config to start, expected exit: "zero" or "nonzero", text the log must hold)
+            ("a missing configuration", os.path.join(work, "nowhere", "config.lua"), "nonzero", "config.lua"),
+            ("a level that fails to decrypt", copy_with({"levels/level1.lua": b"x" * 40}), "zero",
+             "sample: level level1 did not load"),
+            ("a script with a syntax error",
+             copy_with({"scripts/gamelogic.lua": encrypted("function update(dt)\n  x = = 1\nend\n", config)}),
+             "nonzero", "gamelogic.lua:2:"),
+            ("a sprite sheet cut short", copy_with({"images/blocks.spr": sheet[:40]}), "nonzero", "blocks.spr"),
+        ]
+        for what, start, exit_kind, text in cases:
+            code, log = run(program, start, os.path.join(work, "player"))
+            print("== %s: exit %d\n%s" % (what, code, log))
+            # A crash ends by a signal (negative) or with the sanitizers' report.
+            check(code >= 0 and "AddressSanitizer" not in log and "runtime error" not in log,
+                  "%s crashed (exit %d)" % (what, code))
+            check((code == 0) == (exit_kind == "zero"), "%s exited with %d" % (what, code))
+            check(text in log, "%s: the log does not say %r" % (what, text))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) < 2 or sys.argv[1] not in ("play", "bad"):
+        sys.exit(__doc__)
+    if sys.argv[1] == "play" and len(sys.argv) == 8:
+        program, contentcrypt, entries, config, shot, reference = sys.argv[2:]
+        skip_unless_entries(entries)
+        play(program, contentcrypt, config, shot, reference)
+    elif sys.argv[1] == "bad" and len(sys.argv) == 6:
+        program, contentcrypt, entries, sample_dir = sys.argv[2:]
+        skip_unless_entries(entries)
+        bad(program, contentcrypt, sample_dir)
+    else:
+        sys.exit(__doc__)
+    for failure in failures:
+        print("FAILED: " + failure)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
