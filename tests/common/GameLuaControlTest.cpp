@@ -184,8 +184,10 @@ TEST_F(GameLuaControlTest, TheLocaleIsChosenFromTheBasicTexts)
         EXPECT_EQ(c.failure, failureOf([&] { eval("getCurrentLocale()"); }));
         EXPECT_EQ(c.locale, std::string(resources().getLocale().c_str()));
         if (!c.languages.empty())
+        {
             EXPECT_EQ("hello in " + std::string(c.locale),
                       std::string(resources().getString("TEXTS_BASIC", "hello").c_str()));
+        }
     }
 }
 
