@@ -65,13 +65,15 @@ fuzz: deps
 	  $$f -runs=$(FUZZ_RUNS) -max_len=65536 fuzz-out/$$name $$seeds; \
 	done
 
-# ThreadSanitizer run of the thread and mutex tests and the audio tests; the
-# real-time checks of what the disk driver took are left out, as the sanitizer
-# slows the mixing thread past the ring's 50 ms.
+# ThreadSanitizer run of the thread and mutex tests, the audio tests and the
+# host's background downloads and update checks; the real-time checks of what
+# the disk driver took are left out, as the sanitizer slows the mixing thread
+# past the ring's 50 ms.
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIX_TSAN=ON -DBRIX_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_lang test_audio
-	cd $(TSAN_BUILD) && $(TEST_ENV) ctest --output-on-failure --timeout 120 -R '^(lang\.(Thread|Mutex)|audio\.)' \
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_lang test_audio test_common
+	cd $(TSAN_BUILD) && $(TEST_ENV) ctest --output-on-failure --timeout 120 \
+	  -R '^(lang\.(Thread|Mutex)|audio\.|common\.(GameLuaDownloadTest\.|GameLuaDataTest\.TheUpdate))' \
 	  -E '^audio\.AudioDevice\.(DiskDriver|Sine)'
 
 # Under xvfb-run: the device benchmarks open a window.

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the configuration and player-file fuzz targets
-into fuzz/seeds/app_config and fuzz/seeds/app_data_table."""
+"""Writes the seed inputs of the configuration, player-file and
+installed-games fuzz targets into fuzz/seeds/app_config,
+fuzz/seeds/app_data_table and fuzz/seeds/installed_games."""
+import json
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -35,6 +37,29 @@ TABLES = {
 }
 
 
+
+def installed_games():
+    """Generated lists: well-formed ones of several sizes, and each way a list
+    can be malformed (an entry missing, without a name, a name of another
+    type, counts and ttl of other types, not JSON at all)."""
+    seeds = {}
+    for count in (0, 1, 3, 12):
+        games = {"game_%d" % i: {"name": "Game %d" % i, "id": i} for i in range(count)}
+        seeds["list_%d" % count] = json.dumps(dict(ttl=3600 * count, gameCount=count, **games))
+    seeds["ttl_only"] = json.dumps({"ttl": 86400})
+    seeds["missing_entry"] = json.dumps({"ttl": 5, "gameCount": 2, "game_0": {"name": "a"}})
+    seeds["no_name"] = json.dumps({"gameCount": 1, "game_0": {"title": "a"}})
+    seeds["name_number"] = json.dumps({"gameCount": 1, "game_0": {"name": 7}})
+    seeds["strings"] = json.dumps({"ttl": "60", "gameCount": "1", "game_0": {"name": "a"}})
+    seeds["huge_count"] = json.dumps({"ttl": 1e300, "gameCount": 2147483648, "game_0": {"name": "a"}})
+    seeds["negative"] = json.dumps({"ttl": -1.5, "gameCount": -3})
+    seeds["array"] = json.dumps([{"name": "a"}])
+    seeds["escapes"] = json.dumps({"gameCount": 1, "game_0": {"name": "\u00e9\u0000x"}})
+    seeds["html"] = "<html><body>503 Service Unavailable</body></html>"
+    seeds["truncated"] = json.dumps({"ttl": 1, "gameCount": 1, "game_0": {"name": "a"}})[:-7]
+    return seeds
+
+
 def write(folder, seeds):
     path = os.path.join(HERE, "seeds", folder)
     os.makedirs(path, exist_ok=True)
@@ -46,3 +71,4 @@ def write(folder, seeds):
 
 write("app_config", CONFIGS)
 write("app_data_table", TABLES)
+write("installed_games", installed_games())

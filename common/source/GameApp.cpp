@@ -87,6 +87,7 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     resources.setPath(getDataFilePath(""));
 
     m_gameLua.reset(new GameLua(m_luaState.get(), this, &resources, m_context));
+    m_gameLua->resetTimer();
 
     passConfiguration();
     m_gameLua->loadLuaFile(config.scriptPath + "/starLimits.lua", "starTable");

@@ -387,6 +387,7 @@ void GameLua::deliverBackgroundResults()
 {
     if (m_latestVersion->take())
         call("latestVersionNumberReceived", m_latestVersion->first, m_latestVersion->second);
+    deliverInstalledGames();
     if (m_updateCheck->take())
         call("updateAvailable", m_updateCheck->flag);
 }

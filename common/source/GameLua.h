@@ -11,16 +11,21 @@
 #define COMMON_GAMELUA_H
 
 #include "BackgroundResult.h"
+#include "DebugConsole.h"
+#include "DynamicHandler.h"
 #include "NookStoreStatusListener.h"
 
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
 #include <lang/Ptr.h>
 #include <lang/String.h>
+#include <lang/Thread.h>
 #include <lua/LuaObject.h>
 #include <lua/LuaTable.h>
 #include <lua/WebViewLuaInterface.h>
 #include <math/float2.h>
+#include <net/HttpFileInputStream.h>
+#include <net/InetSocket.h>
 #include <pf/AppSettings.h>
 #include <pf/CommerceListener.h>
 #include <pf/LocalNotifications.h>
@@ -30,6 +35,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -329,6 +335,118 @@ private:
     void playRollingSounds();
     // The mixer's channel limits of the game's tracks.
     void limitAudioTracks();
+
+public:
+    // Host control, data utilities and platform services: the Lua entries of
+    // GameLuaControl.cpp, GameLuaData.cpp and GameLuaServices.cpp.
+    void resetTimer();
+    void logFlurryTimerEvent(const lang::String& event);
+    void requestExit();
+    void createDynamicHandler(const lang::String& fieldName);
+    void clearParticles();
+    void getCurrentLocale();
+    void setChannelCountLimit(int track, int limit);
+    void setNotificationCallback(const lang::String& functionName);
+    void printGlobals();
+    void setGameOn(bool on);
+    void playVideo(const lang::String& file);
+    void enableMotion(bool) {}
+    DynamicHandler* getDynamicHandler() const { return m_dynamicHandler.get(); }
+
+    void print(const lang::String& text);
+    void captureScreen(const lang::String& fileName);
+    lua::LuaTable getCurrentTime();
+    int getTimeDifference(lua::LuaState* state);
+    int getTimeDifferenceInSeconds(lua::LuaState* state);
+    void importJSONToLuaTable(const lang::String& text, const lang::String& fieldName);
+    lang::String exportLuaTableAsJSON(const lang::String& fieldName);
+    lang::String getJSONHash(const lang::String& text);
+    lang::String getJSONDiff(const lang::String& oldName, const lang::String& newName);
+    lang::String decodeBase64(const lang::String& text);
+    // Starts the update check on a thread of its own; a check still running
+    // is waited for first.
+    void checkForUpdates();
+    void callVersionUpdater();
+    // The update check's body: runs the updater in check mode and waits at
+    // most waitMillis for its exit code (0: an update is available). Writes
+    // only result.
+    static void runUpdateCheck(BackgroundResult& result, int waitMillis);
+    // How long the update check waits for the updater; only tests change it.
+    void setUpdaterWaitMillis(int millis) { m_updaterWaitMillis = millis; }
+    // Starts a download of the installed-games list. Each download has a
+    // result of its own; the host never waits for one.
+    void checkInstalledAppsOnline(const lang::String& address);
+    void checkInstalledAppsOffline(const lang::String& text);
+    // The download's body: a GET of address on port; the body text and
+    // success into result, then published.
+    static void fetchInstalledGames(const lang::String& address, int port, int timeoutMillis, BackgroundResult& result);
+    // The list text of the games a downloaded list names that are installed
+    // (never any on this platform); a malformed list is logged and gives the
+    // empty text. number gets the list's "ttl" once the text parses.
+    static lang::String parseInstalledGames(const lang::String& text, int& number);
+    lang::String parseInstalledGames(const lang::String& text)
+    {
+        return parseInstalledGames(text, m_installedGamesNumber);
+    }
+    int getInstalledGamesNumber() const { return m_installedGamesNumber; }
+    // The HTTP port and socket time-out of the downloads; only tests change them.
+    void setHttpPort(int port, int timeoutMillis)
+    {
+        m_httpPort = port;
+        m_httpTimeoutMillis = timeoutMillis;
+    }
+    // The downloads not yet delivered, finished or not.
+    const lang::Array<std::shared_ptr<BackgroundResult>>& getInstalledGamesDownloads() const
+    {
+        return m_installedGamesDownloads;
+    }
+    void setResolution(int width, int height);
+    void setFullScreenMode(bool on);
+    bool isInFullScreenMode();
+    void captureMouse(bool on);
+    bool isMouseCaptured();
+    bool setMousePosition(int x, int y);
+    lang::String getClipboardText();
+    void activateDebugConsole(const lang::String& text);
+    void deactivateDebugConsole();
+    DebugConsole* getDebugConsole() const { return m_debugConsole.get(); }
+
+    bool addNotificationAfter(const lang::String& id, float seconds, const lang::String& text);
+    bool removeNotification(const lang::String& id);
+    void removeAllNotifications();
+    bool openProgram(const lang::String& path);
+    bool canOpenProgram(const lang::String& path);
+    lang::String getOSName();
+    lang::String getOSVersion();
+    lang::String getModel();
+    void unlockAchievement(const lang::String& id, const lang::String& text);
+    void checkMainMenuAd(const lang::String& text);
+    int iapGetItemCount() { return 0; }
+    lua::LuaTable iapGetItemAt(int index);
+    bool answerFalse() { return false; }
+    // Entries without a service here: the arguments are read as declared and dropped.
+    void noService() {}
+    void noServiceText(const lang::String&) {}
+    void noServiceTextText(const lang::String&, const lang::String&) {}
+    void noServiceTextTextText(const lang::String&, const lang::String&, const lang::String&) {}
+    void noServiceTextNumberFlag(const lang::String&, float, bool) {}
+    void noServiceTextNumberNumber(const lang::String&, float, float) {}
+    void noServiceNumberText(float, const lang::String&) {}
+
+private:
+    int64_t m_timerStart = 0;
+    std::unique_ptr<DynamicHandler> m_dynamicHandler;
+    std::unique_ptr<DebugConsole> m_debugConsole{new DebugConsole(this)};
+    lang::Ptr<lang::Thread> m_updateCheckThread;
+    int m_updaterWaitMillis = 10000;
+    lang::Ptr<lang::Thread> m_installedGamesThread;
+    lang::Array<std::shared_ptr<BackgroundResult>> m_installedGamesDownloads;
+    int m_installedGamesNumber = 0;
+    int m_httpPort = net::HttpFileInputStream::HTTP_PORT;
+    int m_httpTimeoutMillis = net::InetSocket::TIMEOUT_MILLIS;
+
+    void deliverInstalledGames();
+    lua::LuaTable getFieldTable(const lang::String& fieldName);
 };
 
 #endif

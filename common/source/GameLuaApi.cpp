@@ -14,8 +14,21 @@ int countOf(const GameLuaApiEntry (&)[N])
 }
 
 const GameLuaApiEntry API[] = {
+    // Host control.
+    {"resetTimer", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::resetTimer); }},
+    {"logFlurryTimerEvent",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::logFlurryTimerEvent); }},
+    {"requestExit", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::requestExit); }},
+
+    // Data utilities.
+    {"print", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::print); }},
+
     // Drawing: the clear colour.
     {"setBGColor", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setBGColor); }},
+
+    // Host control.
+    {"createDynamicHandler",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::createDynamicHandler); }},
 
     // Themes: the scripts' sprites in the layers.
     {"createThemeSprite",
@@ -33,6 +46,12 @@ const GameLuaApiEntry API[] = {
     {"drawRect", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawRect); }},
     {"drawTexturedRect",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawTexturedRect); }},
+
+    // Host control.
+    {"clearParticles",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::clearParticles); }},
+
+    // Drawing primitives and particles.
     {"setRenderState",
      [](GameLua& host, const char* name) { host.registerRawMethod(name, &host, &GameLua::setRenderState); }},
     {"setAlpha", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setAlpha); }},
@@ -63,18 +82,31 @@ const GameLuaApiEntry API[] = {
     {"drawLayer", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawLayer); }},
     {"drawParticlesNative",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawParticlesNative); }},
-
     {"setTheme", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setTheme); }},
-
     {"drawLine2D", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawLine2D); }},
     {"drawRectLines",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawRectLines); }},
     {"drawSlingScopeNative",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawSlingScopeNative); }},
 
+    // Data utilities.
+    {"getCurrentTime",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getCurrentTime); }},
+    {"getTimeDifference",
+     [](GameLua& host, const char* name) { host.registerRawMethod(name, &host, &GameLua::getTimeDifference); }},
+    {"getTimeDifferenceInSeconds", [](GameLua& host, const char* name)
+     { host.registerRawMethod(name, &host, &GameLua::getTimeDifferenceInSeconds); }},
+    {"importJSONToLuaTable",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::importJSONToLuaTable); }},
+    {"exportLuaTableAsJSON",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::exportLuaTableAsJSON); }},
+    {"getJSONHash", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getJSONHash); }},
+    {"GetJSONDiff", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getJSONDiff); }},
+    {"decodeBase64", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::decodeBase64); }},
+
+    // The scene.
     {"drawForegroundNative",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawForegroundNative); }},
-
     {"clipText", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::clipText); }},
     {"startNewTrajectory",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::startNewTrajectory); }},
@@ -82,17 +114,161 @@ const GameLuaApiEntry API[] = {
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::addToTrajectory); }},
     {"addPuffToTrajectory",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::addPuffToTrajectory); }},
-
     {"drawBoxNative",
      [](GameLua& host, const char* name) { host.registerRawMethod(name, &host, &GameLua::drawBoxNative); }},
     {"drawUITextNative",
      [](GameLua& host, const char* name) { host.registerRawMethod(name, &host, &GameLua::drawUITextNative); }},
 
+    // Platform services.
+    {"goToTaskSwitcherLua",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+
+    // Host control.
+    {"setGameOn", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setGameOn); }},
     {"checkForLuaFile",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::checkForLuaFile); }},
 
+    // Platform services.
+    {"postHighscore",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noServiceTextNumberFlag); }},
+    {"unlockAchievement",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::unlockAchievement); }},
+
+    // Data utilities.
+    {"captureScreen",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::captureScreen); }},
+
+    // Platform services.
+    {"initGameCenter", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"getLeaderboardScoresForPlayers",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"getLeaderboardScoresForRange",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noServiceTextNumberNumber); }},
+    {"showLeaderboards",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"showAchievements",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"showAdvertisement",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"hideAdvertisement",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"showVideoAdvertisement",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"requestVideoAd", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"requestAndShowVideo",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"requestAd", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"stopAds", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"showExpandableAd",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"requestExpandableAd",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+
+    // Host control.
+    {"getCurrentLocale",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getCurrentLocale); }},
+
+    // Platform services.
+    {"iapBuyItem",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noServiceTextText); }},
+    {"iapInitItemPurchase",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noServiceText); }},
+    {"iapGetItemCount",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::iapGetItemCount); }},
+    {"iapGetItemAt", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::iapGetItemAt); }},
+    {"iapSetItemDescription",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noServiceNumberText); }},
+    {"iapRestoreItems",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noServiceText); }},
+    {"iapIsAllowed", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::answerFalse); }},
+    {"getPurchaseHistory",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
+    {"isPurchaseHistoryImplemented",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::answerFalse); }},
+
+    // Data utilities.
+    {"activateDebugConsole",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::activateDebugConsole); }},
+    {"deactivateDebugConsole",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::deactivateDebugConsole); }},
+    {"checkInstalledAppsOnline",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::checkInstalledAppsOnline); }},
+    {"checkInstalledAppsOffline",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::checkInstalledAppsOffline); }},
+
     // A value rather than a function: the scripts read it as a field.
     {"iapEnabled", [](GameLua& host, const char* name) { host.setBoolean(name, false); }},
+
+    // Platform services.
+    {"logFlurryEvent",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noServiceText); }},
+    {"logFlurryEventWithParam",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noServiceTextTextText); }},
+    {"logFlurryEventWithParams",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noServiceTextText); }},
+    {"addNotificationAfter",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::addNotificationAfter); }},
+    {"removeNotification",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::removeNotification); }},
+    {"removeAllNotifications",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::removeAllNotifications); }},
+
+    // Host control.
+    {"setNotificationCallback",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setNotificationCallback); }},
+
+    // Platform services.
+    {"openProgram", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::openProgram); }},
+    {"canOpenProgram",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::canOpenProgram); }},
+    {"getOSName", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getOSName); }},
+    {"getOSVersion", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getOSVersion); }},
+    {"getModel", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getModel); }},
+    {"getManufacturer", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getModel); }},
+
+    // Host control.
+    {"printGlobals", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::printGlobals); }},
+    {"playVideo", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::playVideo); }},
+    {"setChannelCountLimit",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setChannelCountLimit); }},
+
+    // Data utilities.
+    {"checkForUpdates",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::checkForUpdates); }},
+    {"callVersionUpdater",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::callVersionUpdater); }},
+    {"captureMouse", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::captureMouse); }},
+    {"isMouseCaptured",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::isMouseCaptured); }},
+    {"setFullScreenMode",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setFullScreenMode); }},
+    {"setResolution",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setResolution); }},
+    {"isInFullScreenMode",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::isInFullScreenMode); }},
+    {"getClipboardText",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getClipboardText); }},
+    {"setMousePosition",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setMousePosition); }},
+
+    // Host control.
+    {"enableMotion", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::enableMotion); }},
+
+    // Platform services.
+    {"isMotionEnabled",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::answerFalse); }},
+    {"checkMainMenuAd",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::checkMainMenuAd); }},
+
+    // Host control.
+    {"setUpdating", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setUpdating); }},
+};
+
+// Registered once the platform services exist.
+const GameLuaApiEntry LATE_API[] = {
+    // Platform services.
+    {"registerStoreStatusListener",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
 };
 
 } // namespace
@@ -103,9 +279,8 @@ const GameLuaApiEntry* gameLuaApi(int* count)
     return API;
 }
 
-// Empty until the store-status entry exists.
 const GameLuaApiEntry* gameLuaLateApi(int* count)
 {
-    *count = 0;
-    return nullptr;
+    *count = countOf(LATE_API);
+    return LATE_API;
 }

@@ -153,14 +153,15 @@ protected:
     bool playerFileExists(const std::string& name) { return std::filesystem::exists(dir.file("appdata/" + name)); }
 
     // The application reads the paths and then empties them, as at a real start.
-    void start()
+    // platform is the OS interface to run on, the quiet one when none is given.
+    void start(framework::OSInterface* platform = nullptr)
     {
         framework::GameConfig& config = framework::gameConfig();
         config.dataPath = dir.path().c_str();
         config.scriptPath = "scripts";
         config.commonScriptPath = "common";
         writeShipped("common/gamelogic.lua", gamelogic);
-        app.reset(new QuillstormVanta(&device, &os));
+        app.reset(new QuillstormVanta(&device, platform ? platform : &os));
         host = app->getGameLua();
     }
 

@@ -34,6 +34,8 @@ public:
     virtual bool setMousePosition(int x, int y) = 0;
     // A named cursor: a registered one or a cursor file; throws lang::Exception on failure.
     virtual void setCursor(const lang::String& name) = 0;
+    // The clipboard's plain text (UTF-8); empty when it holds none or there is no window.
+    virtual lang::String getClipboardText() const;
 
 protected:
     OSInterface() {}

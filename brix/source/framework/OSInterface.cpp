@@ -1,4 +1,5 @@
-// The platform services interface; only its destructor has a body.
+// The platform services interface: the destructor and the services that a
+// platform without them may leave as they are.
 #include <framework/OSInterface.h>
 
 namespace framework
@@ -6,6 +7,11 @@ namespace framework
 
 OSInterface::~OSInterface()
 {
+}
+
+lang::String OSInterface::getClipboardText() const
+{
+    return "";
 }
 
 } // namespace framework

@@ -49,6 +49,8 @@ public:
     // shown at once. A name that is neither throws lang::Exception
     // "Setting cursor \"{0}\" failed! Code: {1}" with the system error code.
     void setCursor(const lang::String& name) override;
+    // The window's clipboard text; empty without a window.
+    lang::String getClipboardText() const override;
 
 private:
     FrameworkState& m_state;

@@ -129,6 +129,11 @@ bool OSWin32::setMousePosition(int, int)
     return false;
 }
 
+lang::String OSWin32::getClipboardText() const
+{
+    return m_state.window ? lang::String(m_state.window->clipboardText().c_str()) : lang::String("");
+}
+
 void OSWin32::setCursor(const lang::String& name)
 {
     const Cursor* known = m_state.cursors.find(name);

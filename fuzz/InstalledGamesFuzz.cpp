@@ -1,0 +1,42 @@
+// Fuzz target: a downloaded installed-games list as the script host parses
+// it. Any bytes give a list text (empty here) and never an exception.
+#include "GameLua.h"
+
+#include <lang/String.h>
+#include <lang/Throwable.h>
+#include <lang/debugPrint.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+
+void discard(void*, const char*)
+{
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 65536)
+        return 0;
+    lang::setDebugSink(discard, nullptr);
+    lang::String text;
+    text.assignChars(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    int number = -1;
+    try
+    {
+        lang::String list = GameLua::parseInstalledGames(text, number);
+        // No game is ever installed on this platform.
+        if (!list.isEmpty())
+            std::abort();
+    }
+    catch (const lang::Throwable&)
+    {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,339 @@
+// The host's data utilities: the debug log, screen captures, dates under a
+// fixed time zone, JSON import, export, hash and difference, Base64, the
+// installed-games list and the update check on a scripted launcher.
+#include "HostFixture.h"
+#include "HostStandIns.h"
+
+#include "support/DebugCapture.h"
+
+#include <lang/Exception.h>
+#include <lua/LuaException.h>
+#include <platform/ExecutablePath.h>
+#include <platform/MonotonicClock.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace test
+{
+namespace
+{
+
+template <class F>
+std::string failureOf(F body)
+{
+    try
+    {
+        body();
+    }
+    catch (const lang::Throwable& e)
+    {
+        std::string message = e.getMessage().toString().c_str();
+        return message.substr(0, message.find('\n'));
+    }
+    return "";
+}
+
+// The debug output after the line every engine exception writes when it is made.
+std::string afterCreation(const std::string& log)
+{
+    const std::string created = "Created Throwable(";
+    if (log.compare(0, created.size(), created) != 0)
+        return log;
+    size_t end = log.find("\" )\n");
+    return end == std::string::npos ? log : log.substr(end + 4);
+}
+
+// Local time three hours east of UTC, without daylight saving, for the test's life.
+class FixedTimeZone
+{
+public:
+    FixedTimeZone()
+    {
+        const char* old = std::getenv("TZ");
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv("TZ", "XYZ-3", 1);
+        tzset();
+    }
+    ~FixedTimeZone()
+    {
+        if (m_had)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+class GameLuaDataTest : public HostTest
+{
+protected:
+    FixedTimeZone zone;
+
+    void SetUp() override
+    {
+        gamelogic += R"(
+function updateAvailable(flag) note("updateAvailable " .. (flag and "true" or "false")) end
+function setInstalledAppsOffline(list) note("offline [" .. list .. "]") end
+)";
+        HostTest::SetUp();
+        start();
+        eval("trace = ''");
+    }
+
+    // Waits (bounded) until no update-check thread holds the result any more.
+    void waitForUpdateCheck()
+    {
+        std::shared_ptr<BackgroundResult> result = host->getUpdateCheckResult();
+        const std::int64_t deadline = platform::MonotonicClock::instance().millis() + 10000;
+        while (result.use_count() > 2 && platform::MonotonicClock::instance().millis() < deadline)
+            platform::MonotonicClock::instance().sleepMillis(1);
+        ASSERT_EQ(2, result.use_count());
+    }
+};
+
+TEST_F(GameLuaDataTest, PrintWritesTheTextAsItIs)
+{
+    DebugCapture log;
+    eval("print('100%d %s done\\n')");
+    EXPECT_EQ("100%d %s done\n", log.text());
+}
+
+TEST_F(GameLuaDataTest, ACaptureIsTakenAfterTheNextFramePresents)
+{
+    eval("captureScreen('first.png') captureScreen('shot.png')");
+    device.calls.clear();
+    frame(0.01f);
+    EXPECT_EQ("present capture(shot.png) ", device.calls.substr(device.calls.find("present")));
+    device.calls.clear();
+    frame(0.01f);
+    EXPECT_EQ(std::string::npos, device.calls.find("capture"));
+}
+
+TEST_F(GameLuaDataTest, TheCurrentTimeIsLocal)
+{
+    std::time_t before = std::time(nullptr);
+    std::string now = eval("local t = getCurrentTime() return string.format('%d-%02d-%02d %02d:%02d:%02d', "
+                           "t.year, t.month, t.day, t.hour, t.minutes, t.seconds)");
+    std::time_t after = std::time(nullptr);
+    char expected[2][32];
+    for (int i = 0; i < 2; ++i)
+    {
+        std::time_t at = i == 0 ? before : after;
+        std::tm local{};
+        localtime_r(&at, &local);
+        std::strftime(expected[i], sizeof expected[i], "%Y-%m-%d %H:%M:%S", &local);
+    }
+    EXPECT_TRUE(now == expected[0] || now == expected[1]) << now;
+}
+
+TEST_F(GameLuaDataTest, DateDifferences)
+{
+    struct Case
+    {
+        const char* what;
+        const char* first;
+        const char* second;
+        const char* difference; // days hours minutes seconds
+        const char* seconds;
+    };
+    const Case cases[] = {
+        {"the same date", "{year=2012, month=5, day=3, hour=4, minutes=5, seconds=6}",
+         "{year=2012, month=5, day=3, hour=4, minutes=5, seconds=6}", "0 0 0 0", "0"},
+        {"ten seconds", "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=10}",
+         "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=0}", "0 0 0 10", "10"},
+        {"swapped", "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=0}",
+         "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=10}", "0 0 0 10", "-10"},
+        {"a day, an hour, a minute and a second", "{year=2013, month=3, day=2, hour=1, minutes=1, seconds=1}",
+         "{year=2013, month=3, day=1}", "1 1 1 1", "90061"},
+        {"no time of day is midnight", "{year=2013, month=3, day=1}",
+         "{year=2013, month=3, day=1, hour=0, minutes=0, seconds=0}", "0 0 0 0", "0"},
+        {"a time of day that is no number is 0", "{year=2013, month=3, day=1, hour='soon', minutes=true}",
+         "{year=2013, month=3, day=1}", "0 0 0 0", "0"},
+        {"month 13 is January of the next year", "{year=2012, month=13, day=1}", "{year=2013, month=1, day=1}",
+         "0 0 0 0", "0"},
+        {"a leap day", "{year=2012, month=3, day=1}", "{year=2012, month=2, day=28}", "2 0 0 0", "172800"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string arguments = std::string(c.first) + ", " + c.second;
+        EXPECT_EQ(c.difference, eval("local d = getTimeDifference(" + arguments +
+                                     ") return d.days .. ' ' .. d.hours .. ' ' .. d.minutes .. ' ' .. d.seconds"));
+        EXPECT_EQ(c.seconds, eval("return string.format('%d', getTimeDifferenceInSeconds(" + arguments + "))"));
+    }
+    EXPECT_EQ("Excepted type TABLE at stack position 2 but found NUMBER",
+              failureOf([&] { eval("getTimeDifference({}, 5)"); }));
+}
+
+TEST_F(GameLuaDataTest, JsonImportAndExport)
+{
+    eval("data = {keep = 'yes', a = 0}");
+    eval(R"(importJSONToLuaTable('{"a": 1, "b": {"c": "x"}, "list": [true, null, 2.5]}', 'data'))");
+    EXPECT_EQ("yes 1 x true 2.5", eval("return data.keep .. ' ' .. data.a .. ' ' .. data.b.c .. ' ' .. "
+                                       "tostring(data.list[1]) .. ' ' .. data.list[3]"));
+
+    EXPECT_EQ("Tried to get value missing from table, but type was NIL instead of TABLE",
+              failureOf([&] { eval("importJSONToLuaTable('{}', 'missing')"); }));
+    EXPECT_EQ(0u,
+              failureOf([&] { eval("importJSONToLuaTable('{\"a\": ', 'data')"); }).find("JSON parsing failed here: "));
+
+    eval("small = {list = {1, 'two', {q = 'a\"b'}}}");
+    EXPECT_EQ("{\"list\":[1,\"two\",{\"q\":\"a\\\"b\"}]}", eval("return exportLuaTableAsJSON('small')"));
+    for (const char* field : {"missing", "keep_number", "mixed"})
+    {
+        SCOPED_TRACE(field);
+        eval("keep_number = 3 mixed = {1, x = 2}");
+        DebugCapture log;
+        EXPECT_EQ("", eval(std::string("return exportLuaTableAsJSON('") + field + "')"));
+        EXPECT_EQ("AN EXCEPTION WAS THROWN\n", afterCreation(log.text()));
+    }
+}
+
+TEST_F(GameLuaDataTest, JsonHashIgnoresMemberOrder)
+{
+    std::string first = eval(R"(return getJSONHash('{"a": 1, "b": [1, 2], "c": {"d": "e"}}'))");
+    std::string reordered = eval(R"(return getJSONHash('{"c": {"d": "e"}, "b": [1, 2], "a": 1}'))");
+    std::string other = eval(R"(return getJSONHash('{"a": 2, "b": [1, 2], "c": {"d": "e"}}'))");
+    EXPECT_EQ(first, reordered);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(first, std::to_string(std::stol(first)));
+    EXPECT_EQ(0u, failureOf([&] { eval("getJSONHash('not json')"); }).find("JSON parsing failed here: "));
+}
+
+TEST_F(GameLuaDataTest, JsonDifferences)
+{
+    struct Case
+    {
+        const char* before;
+        const char* after;
+        const char* difference;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"{a = 1, b = 'x'}", "{b = 'x', a = 1}", "{}", ""},
+        {"{a = 1}", "{a = 2}", "{\"a\":2}", ""},
+        {"{a = 1, gone = true}", "{a = 1, added = {1, 2}}", "{\"added\":[1,2],\"gone\":null}", ""},
+        {"nil", "{a = 1}", "{}", "AN EXCEPTION WAS THROWN\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+        eval(std::string("old = ") + c.before + " new = " + c.after);
+        DebugCapture log;
+        EXPECT_EQ(c.difference, eval("return GetJSONDiff('old', 'new')"));
+        EXPECT_EQ(c.log, afterCreation(log.text()));
+    }
+}
+
+TEST_F(GameLuaDataTest, Base64StopsAtTheFirstZeroByte)
+{
+    struct Case
+    {
+        const char* text;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"aGVsbG8=", "hello"}, {"aGVs bG8=", "hello"}, {"aGVsbG8AeHl6", "hello"}, {"AGhp", ""}, {"a$Vs", ""}, {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.decoded, eval(std::string("return decodeBase64('") + c.text + "')"));
+    }
+}
+
+TEST_F(GameLuaDataTest, InstalledGamesLists)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        int number;
+        bool malformed;
+    };
+    const Case cases[] = {
+        {"ttl only", R"({"ttl": 3600})", 3600, false},
+        {"ttl and no games", R"({"ttl": 3600, "gameCount": 0})", 3600, false},
+        {"two games named", R"({"ttl": 7, "gameCount": 2, "game_0": {"name": "a"}, "game_1": {"name": "b"}})", 7,
+         false},
+        {"a ttl that is no number", R"({"ttl": "soon", "gameCount": "2"})", 0, false},
+        {"two announced, one given", R"({"ttl": 9, "gameCount": 2, "game_0": {"name": "a"}})", 9, true},
+        {"an entry without a name", R"({"ttl": 4, "gameCount": 1, "game_0": {"title": "a"}})", 4, true},
+        {"a name that is no string", R"({"gameCount": 1, "game_0": {"name": 5}})", 0, true},
+        {"not JSON keeps the old number", "<html>busy</html>", 77, true},
+        {"a list that is no object", "[1, 2]", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int number = 77;
+        DebugCapture log;
+        EXPECT_EQ("", std::string(GameLua::parseInstalledGames(c.text, number).c_str()));
+        EXPECT_EQ(c.number, number);
+        EXPECT_EQ(c.malformed ? "Failed to parse possible installed games JSON\n" : "", afterCreation(log.text()));
+    }
+
+    eval(R"(checkInstalledAppsOffline('{"ttl": 12, "gameCount": 1, "game_0": {"name": "x"}}'))");
+    EXPECT_EQ("offline [] ", eval("return trace"));
+    EXPECT_EQ(12, host->getInstalledGamesNumber());
+}
+
+TEST_F(GameLuaDataTest, TheUpdateCheckAnswersOnlyWhenTheUpdaterEnds)
+{
+    struct Case
+    {
+        const char* what;
+        bool starts;
+        ScriptedProcess process;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"exit code 0: an update", true, {true, 0}, "updateAvailable true update "},
+        {"exit code 1: none", true, {true, 1}, "updateAvailable false update "},
+        {"still running", true, {false, 0}, "update "},
+        {"not started", false, {true, 0}, "update "},
+    };
+    const std::string updater = platform::executableFolder() + "/updater.exe";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordingLauncher launcher;
+        launcher.starts = c.starts;
+        launcher.process = c.process;
+        eval("checkForUpdates()");
+        waitForUpdateCheck();
+        eval("trace = ''");
+        frame(0.01f);
+        frame(0.01f);
+        EXPECT_EQ(std::string(c.trace) + "update ", eval("return trace"));
+        ASSERT_EQ(1u, launcher.started().size());
+        EXPECT_EQ(updater + " [updater.exe] [/justcheck]", launcher.started()[0]);
+    }
+}
+
+TEST_F(GameLuaDataTest, TheUpdaterStartsInUpdatingModeAndAFailedStartDropsAPendingAnswer)
+{
+    RecordingLauncher launcher;
+    eval("callVersionUpdater()");
+    ASSERT_EQ(1u, launcher.started().size());
+    EXPECT_EQ(platform::executableFolder() + "/updater.exe [updater.exe] [/checknow]", launcher.started()[0]);
+
+    eval("checkForUpdates()");
+    waitForUpdateCheck();
+    launcher.starts = false;
+    eval("callVersionUpdater()");
+    eval("trace = ''");
+    frame(0.01f);
+    EXPECT_EQ("update ", eval("return trace"));
+}
+
+} // namespace
+} // namespace test

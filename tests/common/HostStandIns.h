@@ -1,0 +1,113 @@
+// Stand-ins for the host's tests: a clock that only moves when told, and a
+// launcher that records what the host starts and hands back scripted
+// processes. Each installs itself for its lifetime.
+#ifndef TESTS_COMMON_HOSTSTANDINS_H
+#define TESTS_COMMON_HOSTSTANDINS_H
+
+#include <platform/Clock.h>
+#include <platform/ProcessLauncher.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace test
+{
+
+class ManualClock : public platform::Clock
+{
+public:
+    ManualClock() { m_previous = platform::Clock::install(this); }
+    ~ManualClock() override { platform::Clock::install(m_previous); }
+
+    std::int64_t micros() override { return m_millis.load() * 1000; }
+    std::int64_t millis() override { return m_millis.load(); }
+    void sleepMillis(int ms) override { advance(ms > 0 ? ms : 0); }
+    void advance(std::int64_t ms) { m_millis += ms; }
+
+private:
+    std::atomic<std::int64_t> m_millis{1000000};
+    platform::Clock* m_previous;
+};
+
+// How a started process behaves: ends with a code, or never ends.
+struct ScriptedProcess
+{
+    bool ends = true;
+    int exitCode = 0;
+};
+
+class FakeProcess : public platform::Process
+{
+public:
+    explicit FakeProcess(const ScriptedProcess& script) : m_script(script) {}
+    bool waitForExit(int) override { return m_script.ends; }
+    bool exitCode(int& code) const override
+    {
+        if (!m_script.ends)
+            return false;
+        code = m_script.exitCode;
+        return true;
+    }
+    int id() const override { return 4242; }
+
+private:
+    ScriptedProcess m_script;
+};
+
+class RecordingLauncher : public platform::ProcessLauncher
+{
+public:
+    // With starts false, every start fails.
+    bool starts = true;
+    ScriptedProcess process;
+
+    RecordingLauncher() { m_previous = platform::ProcessLauncher::install(this); }
+    ~RecordingLauncher() override { platform::ProcessLauncher::install(m_previous); }
+
+    std::unique_ptr<platform::Process> start(const std::string& program, const std::vector<std::string>& arguments,
+                                             int* error) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::string line = program;
+        for (const std::string& argument : arguments)
+            line += " [" + argument + "]";
+        m_started.push_back(line);
+        if (!starts)
+        {
+            if (error)
+                *error = 2;
+            return nullptr;
+        }
+        return std::unique_ptr<platform::Process>(new FakeProcess(process));
+    }
+    bool openDocument(const std::string& name) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_opened.push_back(name);
+        return false;
+    }
+
+    std::vector<std::string> started()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_started;
+    }
+    std::vector<std::string> opened()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_opened;
+    }
+
+private:
+    platform::ProcessLauncher* m_previous;
+    std::mutex m_lock;
+    std::vector<std::string> m_started;
+    std::vector<std::string> m_opened;
+};
+
+} // namespace test
+
+#endif
