@@ -4,30 +4,18 @@
 #ifndef TESTS_COMMON_SCENEFIXTURE_H
 #define TESTS_COMMON_SCENEFIXTURE_H
 
+#include "ChunkFiles.h"
 #include "HostFixture.h"
 
 #include "support/RecordingContext.h"
 
 #include <game/Resources.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace test
 {
-
-struct SpriteRecord
-{
-    std::string name;
-    int x, y, width, height, pivotX, pivotY;
-};
-
-struct GlyphRecord
-{
-    uint16_t code;
-    int x, y, width, height, baseline;
-};
 
 class SceneTest : public HostTest
 {
@@ -52,29 +40,10 @@ protected:
 
     game::Resources& resources() { return *host->getResources(); }
 
-    static std::string s16(int value)
-    {
-        return std::string{static_cast<char>((value >> 8) & 0xFF), static_cast<char>(value & 0xFF)};
-    }
-    static std::string u32(uint32_t value)
-    {
-        return s16(static_cast<int>(value >> 16)) + s16(static_cast<int>(value & 0xFFFF));
-    }
-    static std::string text(const std::string& s) { return s16(static_cast<int>(s.size())) + s; }
-    static std::string container(const std::string& tag, const std::string& payload)
-    {
-        std::string chunk = tag + u32(static_cast<uint32_t>(payload.size())) + payload;
-        return "BRIX" + u32(static_cast<uint32_t>(chunk.size())) + chunk;
-    }
-
     // A sheet file of the sprites, registered under its base name.
     void loadSheet(const std::string& file, const std::vector<SpriteRecord>& sprites)
     {
-        std::string payload = s16(1) + text("sheet.png") + s16(static_cast<int>(sprites.size()));
-        for (const SpriteRecord& s : sprites)
-            payload +=
-                text(s.name) + s16(s.x) + s16(s.y) + s16(s.width) + s16(s.height) + s16(s.pivotX) + s16(s.pivotY);
-        dir.write(file, container("SPRT", payload));
+        dir.write(file, sheetFile("sheet.png", sprites));
         dir.write("sheet.png", "not read");
         resources().createSpriteSheet(file.c_str(), true);
     }
@@ -82,10 +51,7 @@ protected:
     // A font file of the glyphs (tracking 0), registered under its base name.
     void loadFont(const std::string& file, const std::vector<GlyphRecord>& glyphs)
     {
-        std::string payload = s16(1) + text("font.png") + s16(2) + s16(0) + s16(static_cast<int>(glyphs.size()));
-        for (const GlyphRecord& g : glyphs)
-            payload += s16(g.code) + s16(g.x) + s16(g.y) + s16(g.width) + s16(g.height) + s16(g.baseline);
-        dir.write(file, container("FONT", payload));
+        dir.write(file, fontFile("font.png", glyphs));
         dir.write("font.png", "not read");
         resources().createBitmapFont(file.c_str(), true);
     }

@@ -1,0 +1,236 @@
+// The level files and the layered scene: "loadLevel" of a generated level of
+// 1,000 objects against the anchor, the bare Lua parse and run of the same
+// text (what loading can at best cost), printed per object with the ratio;
+// and the theme's background and foreground drawn per frame through the
+// recording device, with the quads they hand it per object.
+#include "ChunkFiles.h"
+#include "GameLua.h"
+#include "QuillstormVanta.h"
+
+#include "support/RecordingContext.h"
+
+#include <framework/AppConfig.h>
+#include <framework/OSInterface.h>
+#include <game/Resources.h>
+#include <io/ByteArrayInputStream.h>
+#include <lang/debugPrint.h>
+#include <lua/LuaState.h>
+#include <util/FileCipher.h>
+
+#include <benchmark/benchmark.h>
+
+#include "BestTimeReporter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const int OBJECTS = 1000;
+
+void quiet(void*, const char*)
+{
+}
+
+class QuietOS : public framework::OSInterface
+{
+public:
+    void reserved1(int, int) override {}
+    lang::String getBasePath() const override { return ""; }
+    void setWindowSize(int, int) override {}
+    void setOrientation(int) override {}
+    void setIdleAllowed(bool) override {}
+    bool isOtherAudioPlaying() override { return false; }
+    void activate() override {}
+    void deactivate() override {}
+    void setFullscreen(bool) override {}
+    bool isFullscreen() const override { return false; }
+    bool setMouseCapture(bool) override { return true; }
+    bool isMouseCaptured() const override { return false; }
+    bool setMousePosition(int, int) override { return false; }
+    void setCursor(const lang::String&) override {}
+};
+
+std::string levelText()
+{
+    std::string text = "filename = \"big.lua\"\ntheme = \"day\"\nworld = {\n";
+    for (int i = 0; i < OBJECTS; ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += "    block" + n + " = {angle = 0.25, definition = \"stone_box\", name = \"block" + n +
+                "\", x = " + std::to_string(i % 50 * 1.5) + ", y = " + std::to_string(-(i / 50) * 1.5) +
+                ", strength = 10, z_order = 1},\n";
+    }
+    return text + "}\n";
+}
+
+const char* const BLOCKS = R"(
+stone = {mass = 2}
+themes = {day = {color = {r = 90, g = 160, b = 220}, groundColor = {r = 60, g = 40, b = 20},
+  bgLayers = {{rect = {r = 0, g = 0, b = 0, a = 64}}, {"far", "sky", 0.2, 1, true},
+              {"hills", "hills", 0.5, 1, true, 4, v = 5}, {"trees", "trees", 0.8, 1}},
+  fgLayers = {{"ground", "ground", 1, 1}, {"sea", "wave", 1, 1, water = true, scaleWobbleY = 0.1}}}}
+)";
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string encrypted(const std::string& text)
+{
+    lang::Array<char> plain;
+    plain.resize(static_cast<int>(text.size()));
+    for (size_t i = 0; i < text.size(); ++i)
+        plain[static_cast<int>(i)] = text[i];
+    lang::Array<char> out;
+    util::FileCipher cipher;
+    util::FileCipher::encrypt(out, cipher, framework::gameConfig().resourceFileKey, plain);
+    return std::string(out.data(), static_cast<size_t>(out.size()));
+}
+
+struct Scene
+{
+    std::string folder;
+    std::string text;
+    lang::Ptr<test::RecordingContext> screen = new test::RecordingContext(1024, 768);
+    QuietOS os;
+    std::unique_ptr<GameApp> app;
+    GameLua* host = nullptr;
+
+    Scene()
+    {
+        char pattern[] = "/tmp/brix-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        text = levelText();
+        writeFile(folder + "/levels/big.lua", encrypted(text));
+        writeFile(folder + "/scripts/blocks.lua", encrypted(BLOCKS));
+        writeFile(folder + "/scripts/particles.lua", encrypted("particles = {}"));
+        writeFile(folder + "/scripts/starLimits.lua", encrypted("level1 = 3"));
+        writeFile(folder + "/common/gamelogic.lua",
+                  encrypted("function updateValues() end function createStartUpAssets() end "
+                            "function update() end function calculatePlaytime() end "
+                            "function resolutionChanged() end function gamePaused() end "
+                            "function gameResumed() end"));
+        writeFile(folder + "/theme.spr", test::sheetFile("theme.png", {{"sky", 0, 0, 256, 128, 0, 0},
+                                                                       {"hills", 0, 0, 256, 96, 0, 0},
+                                                                       {"trees", 0, 0, 128, 128, 0, 0},
+                                                                       {"ground", 0, 0, 64, 40, 0, 8},
+                                                                       {"wave", 0, 0, 64, 16, 0, 0}}));
+        writeFile(folder + "/theme.png", "not read");
+
+        framework::GameConfig& config = framework::gameConfig();
+        config.dataPath = folder.c_str();
+        config.scriptPath = "scripts";
+        config.commonScriptPath = "common";
+        screen->fixedImageWidth = 256;
+        screen->fixedImageHeight = 256;
+        app.reset(new QuillstormVanta(screen.get(), &os));
+        host = app->getGameLua();
+        host->getResources()->createSpriteSheet("theme.spr", false);
+        host->getTable("objects").setNumber("waterLevel", 4);
+        lua::LuaTable world(app->getLuaState());
+        host->getTable("objects").setTable("world", &world);
+        lua::LuaTable dead(app->getLuaState());
+        host->setTable("deadBlocks", &dead);
+        host->loadLuaFile("scripts/blocks.lua", "blockTable");
+        host->setTheme("day");
+        screen->recording = false;
+    }
+
+    ~Scene()
+    {
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+Scene& scene()
+{
+    static Scene instance;
+    return instance;
+}
+
+void BM_LoadLevel(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state)
+    {
+        if (!s.host->loadLevel("levels/big"))
+            state.SkipWithError("the level did not load");
+    }
+    state.counters["objects"] = OBJECTS;
+}
+
+// The anchor: the plain text compiled and run into a fresh table.
+void BM_BareLuaParse(benchmark::State& state)
+{
+    Scene& s = scene();
+    lua::LuaState* lua = s.app->getLuaState();
+    for (auto _ : state)
+    {
+        lua::LuaTable level(lua);
+        io::ByteArrayInputStream in(s.text.data(), static_cast<int>(s.text.size()));
+        lua->runChunk(&level, &in, static_cast<int>(s.text.size()), "big.lua");
+        benchmark::DoNotOptimize(level.getReference());
+    }
+}
+
+void drawFrames(benchmark::State& state, void (GameLua::*draw)())
+{
+    Scene& s = scene();
+    s.screen->clearCalls();
+    for (auto _ : state)
+        (s.host->*draw)();
+    state.counters["quads_per_frame"] =
+        static_cast<double>(s.screen->callCount) / static_cast<double>(state.iterations());
+    state.counters["vertices_per_object"] =
+        4.0 * s.screen->callCount / static_cast<double>(state.iterations()) / OBJECTS;
+}
+
+void BM_DrawBackground(benchmark::State& state)
+{
+    drawFrames(state, &GameLua::drawBackgroundNative);
+}
+
+void BM_DrawForeground(benchmark::State& state)
+{
+    drawFrames(state, &GameLua::drawForegroundNative);
+}
+
+const int REPETITIONS = 5;
+BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_BareLuaParse)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_DrawBackground)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_DrawForeground)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    lang::setDebugSink(&quiet, nullptr);
+    benchmark::Initialize(&argc, argv);
+    BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ours = reporter.best.find("BM_LoadLevel");
+    auto anchor = reporter.best.find("BM_BareLuaParse");
+    if (ours != reporter.best.end() && anchor != reporter.best.end() && anchor->second > 0)
+        std::printf("loadLevel per object: brix %.3f us, bare Lua parse %.3f us, ratio %.3f\n",
+                    ours->second * 1000 / OBJECTS, anchor->second * 1000 / OBJECTS, ours->second / anchor->second);
+    for (const char* frame : {"BM_DrawBackground", "BM_DrawForeground"})
+    {
+        auto found = reporter.best.find(frame);
+        if (found != reporter.best.end())
+            std::printf("%s: %.3f us per frame, %.4f us per object\n", frame + 3, found->second,
+                        found->second / OBJECTS);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
