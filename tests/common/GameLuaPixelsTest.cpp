@@ -1,0 +1,174 @@
+// The host's drawing by its pixels on the OpenGL 2.0 device under a display:
+// a translucent rectangle, a half-transparent rectangle layer, the ground's
+// top edge, and a masked circle whose colour stays fixed to the world.
+#include "ChunkFiles.h"
+#include "HostFixture.h"
+#include "MaskedImage.h"
+
+#include "support/GLTestWindow.h"
+
+#include <game/Resources.h>
+#include <game/Sprite.h>
+#include <game/SpriteSheet.h>
+#include <gr/gl/GL_Context.h>
+#include <io/FileInputStream.h>
+
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace
+{
+
+const uint32_t BLACK = 0x000000FF;
+
+// An uncompressed 32-bit picture, top row first; colour(x, y) gives 0xAARRGGBB.
+std::string tga(int width, int height, const std::function<uint32_t(int, int)>& colour)
+{
+    std::string out(18, '\0');
+    out[2] = 2;
+    out[12] = static_cast<char>(width & 0xFF);
+    out[13] = static_cast<char>(width >> 8);
+    out[14] = static_cast<char>(height & 0xFF);
+    out[15] = static_cast<char>(height >> 8);
+    out[16] = 32;
+    out[17] = 0x28;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t c = colour(x, y);
+            out += static_cast<char>(c & 0xFF);
+            out += static_cast<char>((c >> 8) & 0xFF);
+            out += static_cast<char>((c >> 16) & 0xFF);
+            out += static_cast<char>(c >> 24);
+        }
+    }
+    return out;
+}
+
+// Red on squares whose eight-pixel cells sum to an even number, else blue.
+uint32_t checker(int x, int y)
+{
+    return (x / 8 + y / 8) % 2 == 0 ? 0xFFFF0000u : 0xFF0000FFu;
+}
+
+class PixelsTest : public test::HostTest
+{
+protected:
+    platform::SdlWindow* window = nullptr;
+    lang::Ptr<gr::GL_Context> gl;
+
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        std::string whyNot;
+        window = GLTestWindow::get(whyNot);
+        if (!window)
+            GTEST_SKIP() << whyNot;
+        gl = gr::GL_createContext(*window);
+        framework::GameConfig& config = framework::gameConfig();
+        config.dataPath = dir.path().c_str();
+        config.scriptPath = "scripts";
+        config.commonScriptPath = "common";
+        // The application finds its effects below the data folder.
+        config.shaderPath = "shaders";
+        std::filesystem::create_directory_symlink(BRIX_SOURCE_DIR "/shaders", dir.file("shaders"));
+        writeShipped("common/gamelogic.lua", gamelogic);
+        app.reset(new QuillstormVanta(gl.get(), &os));
+        host = app->getGameLua();
+        gl->clear(0xFF000000, true, true, false);
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        gl = nullptr;
+        HostTest::TearDown();
+    }
+
+    // 0xRRGGBBAA of the pixel at (x, y) from the window's top-left corner.
+    uint32_t pixel(int x, int y)
+    {
+        gl->flushBatch();
+        uint8_t rgba[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, GLTestWindow::HEIGHT - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return (uint32_t(rgba[0]) << 24) | (uint32_t(rgba[1]) << 16) | (uint32_t(rgba[2]) << 8) | rgba[3];
+    }
+
+    static bool near(uint32_t got, uint32_t expected)
+    {
+        for (int shift = 8; shift < 32; shift += 8)
+        {
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 2)
+                return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(PixelsTest, ATranslucentRectangleBlendsOverTheFrame)
+{
+    eval("drawRect(1, 1, 1, 0.5, 10, 10, 50, 50, false)");
+    EXPECT_TRUE(near(pixel(20, 20), 0x7F7F7FFF)) << std::hex << pixel(20, 20);
+    EXPECT_EQ(pixel(49, 49) != BLACK, true);
+    EXPECT_EQ(pixel(50, 50), BLACK);
+}
+
+TEST_F(PixelsTest, AHalfTransparentLayerAndTheGroundEdge)
+{
+    dir.write("theme.tga", tga(64, 40, [](int, int) { return 0u; }));
+    dir.write("theme.spr", test::sheetFile("theme.tga", {{"ground", 0, 0, 64, 40, 0, 8}}));
+    host->getResources()->createSpriteSheet("theme.spr", false);
+    eval("blockTable = {themes = {t = {color = {r = 0, g = 0, b = 0}, groundColor = {r = 0, g = 255, b = 0}, "
+         "bgLayers = {{rect = {r = 255, g = 0, b = 0, a = 128}}}, fgLayers = {{'ground', 'ground', 1, 1}}}}} "
+         "setTheme('t')");
+    eval("drawBackgroundNative()");
+    EXPECT_TRUE(near(pixel(400, 300), 0x800000FF)) << std::hex << pixel(400, 300);
+    gl->clear(0xFF000000, true, true, false);
+    // The ground starts at the first layer's height below its pivot: 32.
+    eval("drawForegroundNative()");
+    EXPECT_EQ(pixel(100, 31), BLACK);
+    EXPECT_EQ(pixel(100, 32), 0x00FF00FFu);
+    EXPECT_EQ(pixel(100, 599), 0x00FF00FFu);
+}
+
+TEST_F(PixelsTest, AMaskedCircleTakesItsColourFromTheWorld)
+{
+    // A circle of radius 16 in a 64 x 64 mask, and an 8-pixel checker of 16 x 16.
+    dir.write(
+        "mask.tga",
+        tga(64, 64, [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 256 ? 0xFFFFFFFFu : 0u; }));
+    dir.write("mask.spr", test::sheetFile("mask.tga", {{"ball", 0, 0, 64, 64, 0, 0}}));
+    dir.write("checker.tga", tga(16, 16, checker));
+    game::SpriteSheet* sheet = host->getResources()->createSpriteSheet("mask.spr", false);
+    io::FileInputStream in(dir.file("checker.tga").c_str());
+    lang::Ptr<gr::Image> texture = gl->loadImage(in, "checker.tga");
+    const game::Sprite& ball = *sheet->getSprite("ball");
+
+    // The circle's centre lands on world (132, 132), then on (140, 132): red, then blue.
+    struct Case
+    {
+        float x;
+        int centreX;
+        uint32_t colour;
+    };
+    const Case cases[] = {{100, 132, 0xFF0000FF}, {108, 140, 0x0000FFFF}};
+    for (const Case& c : cases)
+    {
+        gl->clear(0xFF000000, true, true, false);
+        MaskedImage masked(gl.get());
+        masked.update(ball, c.x, 100, texture.get());
+        masked.draw();
+        EXPECT_TRUE(near(pixel(c.centreX, 132), c.colour)) << c.x << ": " << std::hex << pixel(c.centreX, 132);
+        // Outside the circle the mask keeps the frame.
+        EXPECT_EQ(pixel(static_cast<int>(c.x) + 2, 102), BLACK) << c.x;
+    }
+}
+
+} // namespace
