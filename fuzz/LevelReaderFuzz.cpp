@@ -7,6 +7,7 @@
 #include "LevelReader.h"
 
 #include <framework/AppConfig.h>
+#include <lang/Ptr.h>
 #include <lang/Throwable.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaState.h>
