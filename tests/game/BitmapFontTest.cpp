@@ -119,6 +119,8 @@ TEST(BitmapFont, RangesMissingGlyphsAndSurrogates)
          IFont::WHOLE_TEXT,
          10 + 8 + 3,
          {0, 11}},
+        // Ranges count code units, not bytes: the pair is two units, four bytes.
+        {"range after a surrogate pair", std::string(SMILE) + "gA", 2, 1, 8, {0}},
         {"empty text", "", 0, IFont::WHOLE_TEXT, 0, {}},
     };
     for (const Case& c : cases)
@@ -131,6 +133,16 @@ TEST(BitmapFont, RangesMissingGlyphsAndSurrogates)
             xs.push_back(glyph[0]);
         EXPECT_EQ(xs, c.glyphX) << c.what;
     }
+}
+
+TEST(BitmapFont, GlyphsBeyondLatin1DrawLikeTheOthers)
+{
+    Font f("fonts/wide.fnt");
+    // "A", U+0150 (6 x 9, baseline 7) and "A" again, drawn at the baseline y = 20.
+    const std::string text = std::string("A") + "\xC5\x90" + "A";
+    EXPECT_EQ(f.font->getStringWidth(text.c_str(), 0, IFont::WHOLE_TEXT), 10 + 6 + 10 + 2);
+    f.font->drawString(f.device.get(), text.c_str(), 0, 20, ANCHOR_BASELINE, ANCHOR_LEFT);
+    EXPECT_EQ(f.drawn(), std::vector<std::vector<float>>({{0, 10, 10}, {11, 13, 6}, {18, 10, 10}}));
 }
 
 TEST(BitmapFont, FilterDrawableKeepsCharactersWithGlyphs)
@@ -148,12 +160,17 @@ TEST(BitmapFont, FilterDrawableKeepsCharactersWithGlyphs)
 
 TEST(BitmapFont, TextsLongerThanTheScratchPoolStillMeasureAndDraw)
 {
-    Font f;
-    const std::string text(40000, 'A');
-    EXPECT_EQ(f.font->getStringWidth(text.c_str(), 0, IFont::WHOLE_TEXT), 40000 * 10 + 39999);
-    f.device->recording = false;
-    f.font->drawString(f.device.get(), text.c_str(), 0, 0, ANCHOR_TOP, ANCHOR_RIGHT);
-    EXPECT_EQ(f.device->callCount, 40000);
+    // Plain ASCII, and a text that must be converted (its last character has no glyph).
+    for (const std::string& tail : {std::string(), std::string("\xC3\xA1")})
+    {
+        Font f;
+        const std::string text = std::string(40000, 'A') + tail;
+        const int units = tail.empty() ? 40000 : 40001;
+        EXPECT_EQ(f.font->getStringWidth(text.c_str(), 0, IFont::WHOLE_TEXT), 40000 * 10 + units - 1);
+        f.device->recording = false;
+        f.font->drawString(f.device.get(), text.c_str(), 0, 0, ANCHOR_TOP, ANCHOR_RIGHT);
+        EXPECT_EQ(f.device->callCount, 40000);
+    }
 }
 
 TEST(BitmapFont, BrokenFilesFailWithTheirMessages)

@@ -236,6 +236,9 @@ def fonts():
                   chunk(b"JUNK", u16(67) + b"".join(s16(v) for v in (0, 0, 5, 5, 5)))), "bitmap_font")
     body = chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs))
     put("fonts/badsize.fnt", container(body, size=len(body) + 1))
+    # A glyph beyond Latin-1: "\u0150" 6 x 9, baseline 7, beside "A".
+    put("fonts/wide.fnt", container(chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, [glyphs[0], (0x150, 20, 0, 6, 9, 7)]))),
+        "bitmap_font")
     # A second font of other metrics, to switch between.
     put("fonts/big.fnt", container(chunk(b"FONT", u16(1) + font_payload("font.png", 4, 3,
                                                                         [(65, 0, 0, 20, 24, 20)]))), "bitmap_font")

@@ -19,6 +19,7 @@
 #include <lang/Ptr.h>
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -407,8 +408,7 @@ inline void RecordingImage::draw(gr::Context*, float x, float y, float width, fl
         quad[1] = y;
         quad[2] = width;
         quad[3] = height;
-        for (int i = 0; i < 8; ++i)
-            quad[4 + i] = uv[i];
+        std::memcpy(quad + 4, uv, 8 * sizeof(float));
         return;
     }
     DrawCall& call = m_device->record("image.draw", x, y, width, height);

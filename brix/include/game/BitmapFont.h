@@ -69,14 +69,31 @@ private:
     // Sheets of earlier "FONT" chunks of the file, kept while their glyphs
     // are still in the table.
     lang::Array<lang::Ptr<SpriteSheet>> m_earlierSheets;
+    // A glyph with what drawing needs of it as floats: its quad relative to
+    // the pen (the pivot on the pen) and its sheet.
+    struct PlacedGlyph
+    {
+        Sprite* sprite;
+        const SpriteSheet* sheet;
+        float left;
+        float top;
+        float width;
+        float height;
+    };
     // The glyphs of the first codes again, found without hashing: most texts
     // are Latin-1.
     static const int FAST_CODES = 256;
-    Sprite* m_fastGlyphs[FAST_CODES];
+    PlacedGlyph m_fastGlyphs[FAST_CODES];
 
     void read(gr::Context* device, ChunkReader& file);
     void readPayload(gr::Context* device, ChunkReader& file);
-    int widthOf(const uint16_t* units, int count) const;
+    static PlacedGlyph place(Sprite* glyph);
+    // Units are UTF-16 code units, or the bytes of an ASCII text.
+    template <class Unit>
+    int widthOf(const Unit* units, int count) const;
+    template <class Unit>
+    void drawUnits(gr::Context* device, const Unit* units, int count, float x, float y, int vertical,
+                   int horizontal) const;
 };
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include <lang/UTFConverter.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace game
 {
@@ -72,6 +73,48 @@ private:
     int m_rangeCount;
 };
 
+// The range of an ASCII text, whose bytes are its code units; isAscii is
+// false for any other text, which must be converted.
+class AsciiRange
+{
+public:
+    AsciiRange(const lang::String& text, int start, int length) : m_bytes(text.c_str()), m_rangeCount(0)
+    {
+        const int count = text.length();
+        m_ascii = isAsciiText(reinterpret_cast<const unsigned char*>(m_bytes), count);
+        const int first = start > 0 ? start : 0;
+        const int available = count > first ? count - first : 0;
+        const int wanted = length > 0 ? length : 0;
+        m_rangeCount = wanted < available ? wanted : available;
+        m_bytes += available > 0 ? first : 0;
+    }
+
+    bool isAscii() const { return m_ascii; }
+    const unsigned char* range() const { return reinterpret_cast<const unsigned char*>(m_bytes); }
+    int rangeCount() const { return m_rangeCount; }
+
+private:
+    const char* m_bytes;
+    int m_rangeCount;
+    bool m_ascii;
+
+    // Eight bytes at a time: a text is checked in a fraction of drawing it.
+    static bool isAsciiText(const unsigned char* bytes, int count)
+    {
+        uint64_t high = 0;
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof(word));
+            high |= word;
+        }
+        for (; i < count; ++i)
+            high |= bytes[i];
+        return (high & 0x8080808080808080ull) == 0;
+    }
+};
+
 } // namespace
 
 BitmapFont::BitmapFont(gr::Context* device, const lang::String& path) :
@@ -134,19 +177,31 @@ void BitmapFont::readPayload(gr::Context* device, ChunkReader& file)
         Sprite* glyph = m_glyphSheet->addSprite(name, x, y, width, height, baseline);
         m_glyphs[code] = glyph;
         if (code < FAST_CODES)
-            m_fastGlyphs[code] = glyph;
+            m_fastGlyphs[code] = place(glyph);
     }
+}
+
+BitmapFont::PlacedGlyph BitmapFont::place(Sprite* glyph)
+{
+    PlacedGlyph placed = {glyph,
+                          glyph->getSheet(),
+                          -static_cast<float>(glyph->getPivotX()),
+                          -static_cast<float>(glyph->getPivotY()),
+                          static_cast<float>(glyph->getWidth()),
+                          static_cast<float>(glyph->getHeight())};
+    return placed;
 }
 
 Sprite* BitmapFont::getGlyph(uint16_t code) const
 {
     if (code < FAST_CODES)
-        return m_fastGlyphs[code];
+        return m_fastGlyphs[code].sprite;
     Sprite* const* glyph = m_glyphs.find(code);
     return glyph ? *glyph : nullptr;
 }
 
-int BitmapFont::widthOf(const uint16_t* units, int count) const
+template <class Unit>
+int BitmapFont::widthOf(const Unit* units, int count) const
 {
     int width = (count - 1) * m_tracking;
     for (int i = 0; i < count; ++i)
@@ -161,6 +216,9 @@ int BitmapFont::getStringWidth(const lang::String& text, int start, int length)
 {
     if (text.isEmpty())
         return 0;
+    AsciiRange ascii(text, start, length);
+    if (ascii.isAscii())
+        return widthOf(ascii.range(), ascii.rangeCount());
     CodeUnits units(text, start, length);
     return widthOf(units.range(), units.rangeCount());
 }
@@ -170,8 +228,21 @@ void BitmapFont::drawSubstring(gr::Context* device, const lang::String& text, in
 {
     if (text.isEmpty())
         return;
+    // An ASCII text is its own code units: drawn from its bytes, unconverted.
+    AsciiRange ascii(text, start, length);
+    if (ascii.isAscii())
+    {
+        drawUnits(device, ascii.range(), ascii.rangeCount(), x, y, vertical, horizontal);
+        return;
+    }
     CodeUnits units(text, start, length);
+    drawUnits(device, units.range(), units.rangeCount(), x, y, vertical, horizontal);
+}
 
+template <class Unit>
+void BitmapFont::drawUnits(gr::Context* device, const Unit* units, int count, float x, float y, int vertical,
+                           int horizontal) const
+{
     switch (vertical)
     {
     case ANCHOR_TOP:
@@ -188,7 +259,7 @@ void BitmapFont::drawSubstring(gr::Context* device, const lang::String& text, in
     }
     if (horizontal == ANCHOR_HCENTER || horizontal == ANCHOR_RIGHT)
     {
-        const int width = widthOf(units.range(), units.rangeCount());
+        const int width = widthOf(units, count);
         x -= horizontal == ANCHOR_HCENTER ? (width >> 1) : width;
     }
 
@@ -197,22 +268,32 @@ void BitmapFont::drawSubstring(gr::Context* device, const lang::String& text, in
     const SpriteSheet* sheet = nullptr;
     gr::Image* image = nullptr;
     bool textured = false;
-    const uint16_t* range = units.range();
-    for (int i = 0; i < units.rangeCount(); ++i)
+    const float tracking = static_cast<float>(m_tracking);
+    for (int i = 0; i < count; ++i)
     {
-        Sprite* glyph = getGlyph(range[i]);
-        if (!glyph)
-            continue;
-        if (glyph->getSheet() != sheet)
+        const unsigned code = units[i];
+        PlacedGlyph other;
+        const PlacedGlyph* glyph = &m_fastGlyphs[code < FAST_CODES ? code : 0];
+        if (code >= FAST_CODES)
         {
-            sheet = glyph->getSheet();
+            Sprite* const* found = m_glyphs.find(static_cast<uint16_t>(code));
+            if (!found)
+                continue;
+            other = place(*found);
+            glyph = &other;
+        }
+        if (!glyph->sprite)
+            continue;
+        if (glyph->sheet != sheet)
+        {
+            sheet = glyph->sheet;
             image = sheet ? sheet->getImage() : nullptr;
             textured = image && image->getTexture();
         }
         if (image)
-            glyph->drawAt(device, image, textured, x - glyph->getPivotX(), y - glyph->getPivotY(), glyph->getWidth(),
-                          glyph->getHeight());
-        x += glyph->getWidth() + m_tracking;
+            glyph->sprite->drawAt(device, image, textured, x + glyph->left, y + glyph->top, glyph->width,
+                                  glyph->height);
+        x += glyph->width + tracking;
     }
 }
 
