@@ -46,61 +46,28 @@ void GL_State::reset()
 
 void GL_State::setViewport(int x, int y, int width, int height)
 {
-    int* v = s_cache.viewport;
-    if (v[0] == x && v[1] == y && v[2] == x + width && v[3] == y + height)
-        return;
-    v[0] = x;
-    v[1] = y;
-    v[2] = x + width;
-    v[3] = y + height;
-    glViewport(x, y, width, height);
+    sendViewport(s_cache.viewport, x, y, width, height);
 }
 
 void GL_State::setScissor(int x, int y, int width, int height)
 {
     glEnable(GL_SCISSOR_TEST);
-    int* s = s_cache.scissor;
-    if (s[0] == x && s[1] == y && s[2] == x + width && s[3] == y + height)
-        return;
-    s[0] = x;
-    s[1] = y;
-    s[2] = x + width;
-    s[3] = y + height;
-    glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
-}
-
-void GL_State::setScissorTest(bool on)
-{
-    enable(GL_SCISSOR_TEST, on);
+    sendScissor(s_cache.scissor, x, y, width, height);
 }
 
 void GL_State::setClearColour(float red, float green, float blue, float alpha)
 {
-    float* c = s_cache.clearColour;
-    if (c[0] == red && c[1] == green && c[2] == blue && c[3] == alpha)
-        return;
-    c[0] = red;
-    c[1] = green;
-    c[2] = blue;
-    c[3] = alpha;
-    glClearColor(red, green, blue, alpha);
+    sendClearColour(s_cache.clearColour, red, green, blue, alpha);
 }
 
 void GL_State::setLineWidth(float width)
 {
-    if (s_cache.lineWidth == width)
-        return;
-    s_cache.lineWidth = width;
-    glLineWidth(width);
+    sendLineWidth(s_cache.lineWidth, width);
 }
 
 void GL_State::setActiveTextureUnit(int unit)
 {
-    const unsigned name = GL_TEXTURE0 + static_cast<unsigned>(unit);
-    if (s_cache.activeTextureUnit == name)
-        return;
-    s_cache.activeTextureUnit = name;
-    glActiveTexture(name);
+    sendActiveTexture(s_cache.activeTextureUnit, unit);
 }
 
 int GL_State::activeTextureUnit()
@@ -111,13 +78,7 @@ int GL_State::activeTextureUnit()
 void GL_State::bindTexture(int unit, unsigned texture)
 {
     setActiveTextureUnit(unit);
-    if (unit >= 0 && unit < GL_StateBlock::TEXTURE_UNITS)
-    {
-        if (s_cache.boundTexture[unit] == texture)
-            return;
-        s_cache.boundTexture[unit] = texture;
-    }
-    glBindTexture(GL_TEXTURE_2D, texture);
+    sendBindTexture(unit >= 0 && unit < GL_StateBlock::TEXTURE_UNITS ? &s_cache.boundTexture[unit] : nullptr, texture);
 }
 
 unsigned GL_State::boundTexture(int unit)
@@ -135,10 +96,7 @@ void GL_State::useProgram(unsigned program)
 
 void GL_State::setDepthWrite(bool on)
 {
-    if (s_cache.depthWrite == on)
-        return;
-    s_cache.depthWrite = on;
-    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    sendDepthMask(s_cache.depthWrite, on);
 }
 
 void GL_State::applyRenderStates(const GL_StateBlock& b)
@@ -184,151 +142,9 @@ void GL_State::applyRenderStates(const GL_StateBlock& b)
     useProgram(b.program);
 }
 
-void GL_State::clear(bool colour, bool depth, bool stencil)
-{
-    glClear((colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0) |
-            (stencil ? GL_STENCIL_BUFFER_BIT : 0));
-}
-
-void GL_State::flush()
-{
-    glFlush();
-}
-
-void GL_State::finish()
-{
-    glFinish();
-}
-
 void GL_State::frontFace(unsigned mode)
 {
     glFrontFace(mode);
-}
-
-void GL_State::readPixels(int width, int height, void* rgba)
-{
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-}
-
-int GL_State::getInteger(unsigned name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-const char* GL_State::getString(unsigned name)
-{
-    return reinterpret_cast<const char*>(glGetString(name));
-}
-
-unsigned GL_State::checkErrors(const char* operation)
-{
-    unsigned first = 0;
-    // Bounded: a lost context can report errors forever.
-    for (int i = 0; i < 16; ++i)
-    {
-        const GLenum error = glGetError();
-        if (error == GL_NO_ERROR)
-            break;
-        if (!first)
-            first = error;
-        lang::debugPrint("OpenGL error 0x%x in %s\n", error, operation);
-    }
-    return first;
-}
-
-unsigned GL_State::createTexture()
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    return texture;
-}
-
-void GL_State::deleteTexture(unsigned texture)
-{
-    glDeleteTextures(1, &texture);
-}
-
-void GL_State::setTextureFilters(unsigned minFilter, unsigned magFilter)
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
-}
-
-void GL_State::setTextureClampToEdge()
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
-void GL_State::defineTextureLevel(int level, unsigned format, int width, int height, unsigned type)
-{
-    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, 0, format, type, nullptr);
-}
-
-void GL_State::writeTextureRect(int level, int x, int y, int width, int height, unsigned format, unsigned type,
-                                const void* pixels)
-{
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, format, type, pixels);
-}
-
-bool GL_State::hasFramebuffers()
-{
-    return glGenFramebuffers && glBindFramebuffer && glFramebufferTexture2D && glGenRenderbuffers &&
-           glBindRenderbuffer && glRenderbufferStorage && glFramebufferRenderbuffer && glCheckFramebufferStatus &&
-           glDeleteFramebuffers && glDeleteRenderbuffers;
-}
-
-unsigned GL_State::createFramebuffer()
-{
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    return framebuffer;
-}
-
-void GL_State::deleteFramebuffer(unsigned framebuffer)
-{
-    glDeleteFramebuffers(1, &framebuffer);
-}
-
-void GL_State::bindFramebuffer(unsigned framebuffer)
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-}
-
-unsigned GL_State::boundFramebuffer()
-{
-    return static_cast<unsigned>(getInteger(GL_FRAMEBUFFER_BINDING));
-}
-
-void GL_State::attachColourTexture(unsigned texture)
-{
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-}
-
-unsigned GL_State::createDepthRenderbuffer(int width, int height)
-{
-    GLuint renderbuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    return renderbuffer;
-}
-
-void GL_State::deleteRenderbuffer(unsigned renderbuffer)
-{
-    glDeleteRenderbuffers(1, &renderbuffer);
-}
-
-unsigned GL_State::framebufferStatus()
-{
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
 unsigned GL_State::compileShader(bool vertex, const char* source, int length, bool& ok)
