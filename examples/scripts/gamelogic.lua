@@ -6,7 +6,12 @@
 
 -- The host table holds the engine's entries and fields; the standard library
 -- and the "res" and "particles" objects are in the real globals behind it.
-_G.setmetatable(this, { __index = _G })
+local hostMeta = _G.getmetatable(this)
+if hostMeta == nil then
+    _G.setmetatable(this, { __index = _G })
+elseif hostMeta.__index == nil then
+    hostMeta.__index = _G
+end
 
 -- Drawing units per world unit, and the mixer tracks used.
 WORLD_TO_PIXELS = 20
@@ -163,9 +168,19 @@ function nextLanguage()
     return LANGUAGES[1]
 end
 
+-- A save that fails (a full disk, a folder that cannot be written) leaves
+-- the previous file as it was; the game goes on and says so.
+function savePlayerFile(file, tableName)
+    local ok, message = pcall(saveLuaFile, file, tableName, true)
+    if not ok then
+        print("sample: could not save " .. file .. ": " .. tostring(message) .. "\n")
+    end
+    return ok
+end
+
 -- Saved at once as well as at exit, so that a crash keeps the change.
 function saveSettings()
-    saveLuaFile("settings.lua", "settings", true)
+    savePlayerFile("settings.lua", "settings")
 end
 
 function countEntries(t)
@@ -419,7 +434,7 @@ function launch(vx, vy)
     level.trailTime = 0
     level.stillTime = 0
     startNewTrajectory()
-    particles:addParticles("LAUNCH_PUFF", 4, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
+    particles.addParticles("LAUNCH_PUFF", 4, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
     playSound("launch", 0.8)
 end
 
@@ -446,7 +461,7 @@ function useSpecial()
         newProjectile(piece, x + nx * 0.8 * side, y + ny * 0.8 * side, c * vx - s * vy, s * vx + c * vy)
     end
     addPuffToTrajectory(0, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS)
-    particles:addParticles("LAUNCH_PUFF", 6, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
+    particles.addParticles("LAUNCH_PUFF", 6, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
     playSound("split", 0.8)
 end
 
@@ -530,9 +545,9 @@ function finishLevel(cleared)
                                cleared = (best.cleared == true) or cleared }
     highscores.last = { level = level.name, score = score, stars = level.stars, cleared = cleared,
                         blocksBroken = level.blocksBroken }
-    saveLuaFile("highscores.lua", "highscores", true)
-    print(string.format("sample: %s %s, score %d, %d stars, %d blocks broken\n", level.name,
-                        cleared and "cleared" or "failed", score, level.stars, level.blocksBroken))
+    savePlayerFile("highscores.lua", "highscores")
+    print(string.format("sample: %s %s, score %d, %d stars, %d blocks broken, %d targets left\n", level.name,
+                        cleared and "cleared" or "failed", score, level.stars, level.blocksBroken, level.targetsLeft))
     playSound(cleared and "fanfare" or "click", 0.9)
     showScreen("result")
 end
@@ -547,7 +562,7 @@ function leaveLevel()
             end
         end
     end
-    particles:clear("ingame")
+    particles.clear("ingame")
     game.level = nil
 end
 
@@ -590,7 +605,7 @@ function breakBlock(name, body)
     local x, y = body.x * WORLD_TO_PIXELS, body.y * WORLD_TO_PIXELS
     local w = (def.width or def.radius * 2) * WORLD_TO_PIXELS
     local h = (def.height or def.radius * 2) * WORLD_TO_PIXELS
-    particles:addParticles(material.particles, 10, x, y, w, h, body.angle or 0, false, false)
+    particles.addParticles(material.particles, 10, x, y, w, h, body.angle or 0, false, false)
     playSound(material.crash, 0.9, TRACK_EFFECTS)
     scoreTable.blocks.score = scoreTable.blocks.score + material.points
     level.blocksBroken = level.blocksBroken + 1
