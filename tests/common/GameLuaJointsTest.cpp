@@ -338,5 +338,19 @@ TEST_F(GameLuaJointsTest, TheFrameWritesTheAnchorsBack)
                                 "objects.joints.t.x1"));
 }
 
+TEST_F(GameLuaJointsTest, LoadingALevelDropsEveryJoint)
+{
+    eval("createJoint({type = 3, name = 'h', end1 = 'base', end2 = 'arm'}) "
+         "createJoint({type = 5, name = 't', end1 = 'base', end2 = 'arm'}) deadBlocks = {}");
+    // The level itself is missing: the scene is cleared all the same.
+    eval("loadLevel('nosuchlevel')");
+    EXPECT_EQ(nullptr, object("arm"));
+    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ(0, host->getJoints().size());
+    EXPECT_EQ(0, host->getTimedLinks().size());
+    // The frame's anchor write-back finds no joint of the bodies gone.
+    steps(2);
+}
+
 } // namespace
 } // namespace test
