@@ -46,6 +46,13 @@ public:
 
     float getZoom() const { return m_zoom; }
     float getZoomAtLastWheel() const { return m_zoomAtLastWheel; }
+    // Sets the zoom and the zoom saved at the last wheel event alike, so the
+    // next frame reports no change.
+    void setZoom(float zoom)
+    {
+        m_zoom = zoom;
+        m_zoomAtLastWheel = zoom;
+    }
     bool isAudioActive() const { return m_audioActive; }
     GameLua* getGameLua() const { return m_gameLua.get(); }
     game::LuaResources* getLuaResources() const { return m_luaResources.get(); }

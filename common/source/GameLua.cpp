@@ -5,6 +5,7 @@
 
 #include "GameApp.h"
 #include "GameLuaApi.h"
+#include "JointData.h"
 #include "MaskedImage.h"
 #include "Particles.h"
 #include "RenderObjectData.h"
@@ -167,12 +168,7 @@ void GameLua::addObject(const lang::String& name, RenderObjectData* record)
 {
     RenderObjectData** existing = m_objects.find(name);
     if (existing)
-    {
-        int index = m_projectileList.indexOf(*existing);
-        if (index >= 0)
-            m_projectileList.remove(index);
-        delete *existing;
-    }
+        destroyObject(name, *existing);
     m_objects[name] = record;
     if (record->isProjectile)
         m_projectileList.add(record);
@@ -187,13 +183,23 @@ GameLua::RenderObjectData* GameLua::findObject(const lang::String& name)
 void GameLua::stepWorld()
 {
     m_callbackError = nullptr;
+    prepareJointsForStep();
     m_world->Step(STEP, 10, 10);
-    if (m_callbackError)
+    std::exception_ptr error = m_callbackError;
+    m_callbackError = nullptr;
+    // What the scripts asked for inside the step happens now, also after a
+    // failure there; the callback's failure is the one reported.
+    try
     {
-        std::exception_ptr error = m_callbackError;
-        m_callbackError = nullptr;
-        std::rethrow_exception(error);
+        runAfterStepChanges();
     }
+    catch (...)
+    {
+        if (!error)
+            throw;
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void GameLua::update(float dt)
@@ -215,6 +221,7 @@ void GameLua::update(float dt)
         call("clearLuaForceFunctions");
         interpolate(dt);
         writeBack();
+        writeJointAnchors();
     }
     playRollingSounds();
 

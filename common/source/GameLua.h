@@ -37,7 +37,9 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace gr
 {
@@ -47,7 +49,8 @@ class Context;
 namespace game
 {
 class Resources;
-}
+class SpriteProvider;
+} // namespace game
 
 class GameApp;
 class MaskedImage;
@@ -138,7 +141,8 @@ public:
     }
 
     // The physics objects: add takes ownership of the record (its body lives
-    // in getWorld()); a name given again replaces and frees the old record.
+    // in getWorld()); a name given again replaces the old record, destroying
+    // its body with the physics joints and their records.
     void addObject(const lang::String& name, RenderObjectData* record);
     RenderObjectData* findObject(const lang::String& name);
     b2World* getWorld() { return m_world.get(); }
@@ -447,6 +451,110 @@ private:
 
     void deliverInstalledGames();
     lua::LuaTable getFieldTable(const lang::String& fieldName);
+
+    // Physics: named bodies, joints and contact scoring -------------------
+    // (GameLuaPhysics.cpp, GameLuaJoints.cpp, GameLuaContacts.cpp)
+public:
+    // One joint between two named bodies, or a timed link (JointData.h).
+    struct JointData;
+
+    // The body entries. A name created again replaces the old body with its
+    // physics joints. While the world steps (inside the scripts' collision
+    // functions) creating throws; removing, moving, turning and changing the
+    // body type wait until the step has ended, in call order.
+    void createBox(const lang::String& name, const lang::String& sprite, float x, float y, float width, float height,
+                   float density, float friction, float restitution, bool collides, bool projectile, float zOrder);
+    void createCircle(const lang::String& name, const lang::String& sprite, float x, float y, float radius,
+                      float density, float friction, float restitution, bool projectile, float zOrder);
+    // From the collected vertices: 3 to 8 points spanning an area, else a
+    // lang::Exception naming the body and nothing is made.
+    void createPolygon(const lang::String& name, const lang::String& sprite, float x, float y, float width,
+                       float height, float density, float friction, float restitution, bool collides, bool projectile,
+                       float zOrder);
+    void clearVertices();
+    void addVertex(float x, float y);
+    void removeObject(const lang::String& name);
+    void setObjectParameter(const lang::String& name, float parameter, float value);
+    int applyImpulse(lua::LuaState* state);
+    void applyForceNative(const lang::String& name, float fx, float fy, float px, float py);
+    void setPosition(const lang::String& name, float x, float y);
+    void setRotation(const lang::String& name, float angle);
+    void setVelocity(const lang::String& name, float vx, float vy);
+    void setAngularVelocity(const lang::String& name, float w);
+    void setLinearDamping(const lang::String& name, float damping);
+    void setSleeping(const lang::String& name, bool sleep);
+    float getAngle(const lang::String& name);
+    int getWorldPoint(lua::LuaState* state);
+    int getLocalPoint(lua::LuaState* state);
+    void setWorldGravity(float x, float y);
+    void setPhysicsSimulationScale(float scale) { m_simulationScale = scale; }
+    void setTopLeft(float x, float y);
+    void setWorldScale(float scale);
+    void setEditing(bool editing) { m_editing = editing; }
+    void setSprite(const lang::String& name, const lang::String& spriteName);
+    void setRollingSound(const lang::String& name, const lang::String& sound);
+    void setTexture(const lang::String& name, const lang::String& sheetName);
+    // The integer parts of the first and third numbers; the others are unused.
+    void setLevelLimits(float left, float top, float right, float bottom);
+    // The physics library's maximum translation per step, and its square.
+    void setMaxTranslation(float distance);
+
+    // The joint entries. Bad definitions (an end naming no body, both ends on
+    // one body, an unknown type or coordinate type, a lower limit above the
+    // upper one) throw lang::Exception and change nothing.
+    int createJoint(lua::LuaState* state);
+    int setJointParameters(lua::LuaState* state);
+    void checkJointLimits(const lang::String& name);
+    void destroyJoint(const lang::String& name);
+
+    // b2ContactListener and b2ContactFilter: the scoring of touching named
+    // bodies, and which fixtures collide. A failure is held until the step
+    // has ended; the step's later contacts then do nothing.
+    void BeginContact(b2Contact* contact) override;
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+
+    // Binds the handles that contact scoring writes through to the fields
+    // objects.world, deadBlocks and blockTable (each must be a table).
+    void bindLevelTables();
+    // Destroys every body, record and joint; the Lua tables stay.
+    void removeAllPhysicsObjects();
+    void setLevelLoading(bool loading) { m_levelLoading = loading; }
+    // Where sprites are looked up by name; the registry unless replaced.
+    void setSpriteProvider(game::SpriteProvider* provider) { m_spriteProvider = provider; }
+    const lang::Array<JointData>& getJoints() const { return m_joints; }
+    const lang::Array<JointData>& getTimedLinks() const { return m_timedLinks; }
+    float getSimulationScale() const { return m_simulationScale; }
+    float getWorldScale() const { return m_worldScale; }
+    float getMinWorldScale() const { return m_minWorldScale; }
+    float getTopLeftX() const { return m_topLeftX; }
+    float getTopLeftY() const { return m_topLeftY; }
+    bool isEditing() const { return m_editing; }
+
+private:
+    lang::Array<b2Vec2> m_polygonVertices;
+    lang::Array<JointData> m_joints;
+    lang::Array<JointData> m_timedLinks;
+    game::SpriteProvider* m_spriteProvider = nullptr;
+    // Changes the world refuses while it steps, run in call order after it.
+    std::vector<std::function<void()>> m_afterStep;
+
+    RenderObjectData* createBody(const lang::String& name, const lang::String& sprite, const char* type, float x,
+                                 float y, float density, const b2Shape& shape, float friction, float restitution);
+    void checkNotStepping(const char* what, const lang::String& name) const;
+    // Pushes the point of a raw entry's arguments (name, x, y), converted by
+    // the named body, or (0, 0) for no such body.
+    int pushConvertedPoint(lua::LuaState* state, b2Vec2 (*convert)(const b2Body*, const b2Vec2&));
+    bool deferWhileStepping(std::function<void()> change);
+    void runAfterStepChanges();
+    game::SpriteProvider* spriteProvider() const;
+    void destroyObject(const lang::String& name, RenderObjectData* object);
+    void removeJointsOf(const lang::String& name);
+    lua::LuaTable subTableOfObjects(const char* key);
+    void prepareJointsForStep();
+    void writeJointAnchors();
+    void scoreProjectiles(RenderObjectData* a, RenderObjectData* b);
+    void scoreBlocks(RenderObjectData* a, RenderObjectData* b);
+    void scoreProjectileHit(b2Contact* contact, RenderObjectData* projectile, RenderObjectData* block);
 };
 
 #endif

@@ -13,6 +13,20 @@ int countOf(const GameLuaApiEntry (&)[N])
     return N;
 }
 
+// A row that registers a member function, or a raw one that reads the Lua
+// stack itself.
+template <auto METHOD>
+void bind(GameLua& host, const char* name)
+{
+    host.registerMethod(name, &host, METHOD);
+}
+
+template <auto METHOD>
+void bindRaw(GameLua& host, const char* name)
+{
+    host.registerRawMethod(name, &host, METHOD);
+}
+
 const GameLuaApiEntry API[] = {
     // Host control.
     {"resetTimer", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::resetTimer); }},
@@ -30,6 +44,15 @@ const GameLuaApiEntry API[] = {
     {"createDynamicHandler",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::createDynamicHandler); }},
 
+    // Physics bodies and joints.
+    {"createBox", bind<&GameLua::createBox>},
+    {"createCircle", bind<&GameLua::createCircle>},
+    {"createPolygon", bind<&GameLua::createPolygon>},
+    {"createJoint", bindRaw<&GameLua::createJoint>},
+    {"setJointParameters", bindRaw<&GameLua::setJointParameters>},
+    {"checkJointLimits", bind<&GameLua::checkJointLimits>},
+    {"destroyJoint", bind<&GameLua::destroyJoint>},
+
     // Themes: the scripts' sprites in the layers.
     {"createThemeSprite",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::createThemeSprite); }},
@@ -41,6 +64,24 @@ const GameLuaApiEntry API[] = {
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setThemeRectColour); }},
     {"setThemeForegroundOffsetY",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setThemeForegroundOffsetY); }},
+
+    // Physics bodies.
+    {"clearVertices", bind<&GameLua::clearVertices>},
+    {"addVertex", bind<&GameLua::addVertex>},
+    {"applyImpulse", bindRaw<&GameLua::applyImpulse>},
+    {"applyForceNative", bind<&GameLua::applyForceNative>},
+    {"setPosition", bind<&GameLua::setPosition>},
+    {"setRotation", bind<&GameLua::setRotation>},
+    {"setVelocity", bind<&GameLua::setVelocity>},
+    {"setAngularVelocity", bind<&GameLua::setAngularVelocity>},
+    {"setLinearDamping", bind<&GameLua::setLinearDamping>},
+    {"setPhysicsSimulationScale", bind<&GameLua::setPhysicsSimulationScale>},
+    {"setPhysicsEnabled", bind<&GameLua::setPhysicsEnabled>},
+    {"isPhysicsEnabled", bind<&GameLua::isPhysicsEnabled>},
+    {"setTopLeft", bind<&GameLua::setTopLeft>},
+    {"removeObject", bind<&GameLua::removeObject>},
+    {"setEditing", bind<&GameLua::setEditing>},
+    {"setWorldScale", bind<&GameLua::setWorldScale>},
 
     // Drawing primitives and particles.
     {"drawRect", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawRect); }},
@@ -82,7 +123,19 @@ const GameLuaApiEntry API[] = {
     {"drawLayer", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawLayer); }},
     {"drawParticlesNative",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawParticlesNative); }},
+
+    // Physics bodies.
+    {"setSprite", bind<&GameLua::setSprite>},
+    {"setRollingSound", bind<&GameLua::setRollingSound>},
+    {"setTexture", bind<&GameLua::setTexture>},
+
+    // The scene.
     {"setTheme", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setTheme); }},
+
+    // Physics bodies.
+    {"setSleeping", bind<&GameLua::setSleeping>},
+
+    // The scene.
     {"drawLine2D", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawLine2D); }},
     {"drawRectLines",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawRectLines); }},
@@ -107,6 +160,11 @@ const GameLuaApiEntry API[] = {
     // The scene.
     {"drawForegroundNative",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawForegroundNative); }},
+
+    // Physics bodies.
+    {"setObjectParameter", bind<&GameLua::setObjectParameter>},
+
+    // The scene.
     {"clipText", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::clipText); }},
     {"startNewTrajectory",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::startNewTrajectory); }},
@@ -114,6 +172,11 @@ const GameLuaApiEntry API[] = {
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::addToTrajectory); }},
     {"addPuffToTrajectory",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::addPuffToTrajectory); }},
+
+    // Physics bodies.
+    {"setLevelLimits", bind<static_cast<void (GameLua::*)(float, float, float, float)>(&GameLua::setLevelLimits)>},
+
+    // The scene.
     {"drawBoxNative",
      [](GameLua& host, const char* name) { host.registerRawMethod(name, &host, &GameLua::drawBoxNative); }},
     {"drawUITextNative",
@@ -137,6 +200,9 @@ const GameLuaApiEntry API[] = {
     // Data utilities.
     {"captureScreen",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::captureScreen); }},
+
+    // Physics world.
+    {"setWorldGravity", bind<&GameLua::setWorldGravity>},
 
     // Platform services.
     {"initGameCenter", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::noService); }},
@@ -226,11 +292,19 @@ const GameLuaApiEntry API[] = {
     {"getModel", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getModel); }},
     {"getManufacturer", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::getModel); }},
 
+    // Physics bodies.
+    {"getAngle", bind<&GameLua::getAngle>},
+    {"getWorldPoint", bindRaw<&GameLua::getWorldPoint>},
+    {"getLocalPoint", bindRaw<&GameLua::getLocalPoint>},
+
     // Host control.
     {"printGlobals", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::printGlobals); }},
     {"playVideo", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::playVideo); }},
     {"setChannelCountLimit",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::setChannelCountLimit); }},
+
+    // Physics bodies.
+    {"setMaxTranslation", bind<&GameLua::setMaxTranslation>},
 
     // Data utilities.
     {"checkForUpdates",

@@ -101,15 +101,9 @@ bool GameLua::loadLevel(const lang::String& name)
 
 void GameLua::clearScene()
 {
-    for (lang::Hashtable<lang::String, RenderObjectData*>::Iterator it(m_objects); it.next();)
-    {
-        RenderObjectData* record = it.value();
-        if (record->body)
-            m_world->DestroyBody(record->body);
-        delete record;
-    }
-    m_objects.clear();
-    m_projectileList.clear();
+    // The bodies, their records and both joint lists: no joint record may
+    // outlive the bodies its physics joint was destroyed with.
+    removeAllPhysicsObjects();
     m_particles->clearAll();
     m_particles->resetLimits();
     for (int i = 0; i < 6; ++i)

@@ -11,6 +11,16 @@
 
 #include <box2d/box2d.h>
 
+namespace game
+{
+class Sprite;
+}
+
+namespace gr
+{
+class Image;
+}
+
 struct GameLua::RenderObjectData
 {
     // One transform snapshot: position and angle after a fixed step.
@@ -40,6 +50,22 @@ struct GameLua::RenderObjectData
     bool destroyTimerActive = false;
     b2Vec2 storedVelocity = b2Vec2(0, 0);
     bool velocityPending = false;
+
+    // The map key, and the sprite name the object was created with.
+    lang::String name;
+    lang::String spriteName;
+    // Not owned: the registry's sprite and sheet image; null when none.
+    game::Sprite* sprite = nullptr;
+    gr::Image* maskedTexture = nullptr;
+    float zOrder = 0;
+    // Both bodies of a pair must collide for them to touch (circles always do).
+    bool collides = true;
+    bool isCircle = false;
+    bool lateDrawn = false;
+    // Circles at z-order 999: they pass through "immovable" material.
+    bool farLayer = false;
+    bool scaledDrawing = false;
+    float drawingScales[4] = {1, 1, 1, 1};
 };
 
 #endif

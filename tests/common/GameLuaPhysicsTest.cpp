@@ -1,0 +1,566 @@
+// The body entries driven from Lua: what a created body is and what its table
+// says, polygons from the vertex list, removal with joints and timed links, a
+// name created again, the move and query entries, the world's settings, the
+// physics rules the game's tuning depends on (damping, sleeping statics,
+// type changes, the translation limit) and changes asked for inside a step.
+#include "PhysicsFixture.h"
+
+#include <lang/Exception.h>
+#include <lang/debugPrint.h>
+#include <lua/LuaException.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace test
+{
+namespace
+{
+
+class GameLuaPhysicsTest : public PhysicsTest
+{
+};
+
+TEST_F(GameLuaPhysicsTest, CreatedBodiesAndTheirTables)
+{
+    sprites.add("BLOCK");
+    eval(R"(
+        createBox("box", "BLOCK", 1, 2, 2, 1, 3, 0.5, 0.25, false, true, 4)
+        createCircle("ball", "", -1, 0, 0.5, 2, 0.1, 0.2, true, 999.5)
+        createBox("ground", "", 0, 10, 40, 1, 0, 1, 0, true, false, 1)
+        clearVertices() addVertex(0, 0) addVertex(2, 0) addVertex(0, 2)
+        createPolygon("wedge", "NOSUCH", 5, 5, 7, 8, 1, 0.3, 0.4, true, true, 2))");
+
+    const char* keys = R"(
+        local t = objects.world[...]
+        local text = ""
+        for _, k in ipairs({"name", "sprite", "type", "x", "y", "width", "height", "radius", "angle", "density",
+                            "friction", "restitution", "mass", "xVel", "yVel", "z_order"}) do
+            text = text .. k .. "=" .. tostring(t[k]) .. " "
+        end
+        return text)";
+    auto tableOf = [&](const char* name)
+    { return eval("return (function(...) " + std::string(keys) + " end)('" + name + "')"); };
+    EXPECT_EQ("name=box sprite=BLOCK type=box x=1 y=2 width=2 height=1 radius=nil angle=0 density=3 friction=0.5 "
+              "restitution=0.25 mass=6 xVel=0 yVel=0 z_order=4 ",
+              tableOf("box"));
+    EXPECT_EQ("name=ball sprite= type=circle x=-1 y=0 width=nil height=nil radius=0.5 angle=0 density=2 friction=0.1 "
+              "restitution=0.2 mass=1.5708 xVel=0 yVel=0 z_order=999.5 ",
+              tableOf("ball"));
+    EXPECT_EQ("name=ground sprite= type=box x=0 y=10 width=40 height=1 radius=nil angle=0 density=0 friction=1 "
+              "restitution=0 mass=0 xVel=0 yVel=0 z_order=1 ",
+              tableOf("ground"));
+    EXPECT_EQ("name=wedge sprite=NOSUCH type=polygon x=5 y=5 width=7 height=8 radius=nil angle=0 density=1 "
+              "friction=0.3 restitution=0.4 mass=2 xVel=0 yVel=0 z_order=2 ",
+              tableOf("wedge"));
+
+    struct Case
+    {
+        const char* name;
+        b2BodyType type;
+        float angularDamping;
+        bool collides, projectile, circle, farLayer, hasSprite;
+        float radius;
+    };
+    const Case cases[] = {
+        {"box", b2_dynamicBody, 1.0f, false, true, false, false, true, -1.0f},
+        {"ball", b2_dynamicBody, 2.0f, true, true, true, true, false, 0.5f},
+        {"ground", b2_staticBody, 1.0f, true, false, false, false, false, -1.0f},
+        {"wedge", b2_dynamicBody, 2.0f, true, true, false, false, false, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameLua::RenderObjectData* record = object(c.name);
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(c.type, record->body->GetType());
+        EXPECT_FLOAT_EQ(c.angularDamping, record->body->GetAngularDamping());
+        EXPECT_EQ(0.0f, record->body->GetLinearDamping());
+        EXPECT_EQ(c.collides, record->collides);
+        EXPECT_EQ(c.projectile, record->isProjectile);
+        EXPECT_EQ(c.circle, record->isCircle);
+        EXPECT_EQ(c.farLayer, record->farLayer);
+        EXPECT_EQ(c.hasSprite, record->sprite != nullptr);
+        EXPECT_EQ(c.radius, record->radius);
+        EXPECT_EQ(record,
+                  reinterpret_cast<GameLua::RenderObjectData*>(record->body->GetFixtureList()->GetUserData().pointer));
+        EXPECT_EQ(record->body->GetPosition().x, record->snapshots[0].x);
+        EXPECT_EQ(record->body->GetPosition().y, record->snapshots[1].y);
+    }
+    // Only circles are projectiles the frame update gives pending velocities.
+    GameLua::RenderObjectData* ball = object("ball");
+    ball->storedVelocity = b2Vec2(5, 0);
+    ball->velocityPending = true;
+    object("box")->velocityPending = true;
+    host->getWorld()->SetGravity(b2Vec2(0, 0));
+    steps(1);
+    EXPECT_FALSE(ball->velocityPending);
+    EXPECT_TRUE(object("box")->velocityPending);
+}
+
+TEST_F(GameLuaPhysicsTest, FarLayerIsTheIntegerPartOfTheZOrder)
+{
+    const std::pair<float, bool> cases[] = {{999, true}, {999.5f, true}, {998.9f, false}, {1999, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        eval("createCircle('c', '', 0, 0, 1, 1, 0, 0, false, " + std::to_string(c.first) + ")");
+        EXPECT_EQ(c.second, object("c")->farLayer);
+        EXPECT_FALSE(object("c")->isProjectile);
+    }
+}
+
+TEST_F(GameLuaPhysicsTest, PolygonsFromTheVertexList)
+{
+    struct Case
+    {
+        const char* what;
+        const char* vertices;
+        float mass; // 0: refused
+    };
+    const Case cases[] = {
+        {"nine", "for i = 0, 8 do addVertex(math.cos(i * math.pi / 4.5), math.sin(i * math.pi / 4.5)) end", 0},
+        {"two", "addVertex(0,0) addVertex(1,1)", 0},
+        {"three in a line", "addVertex(0,0) addVertex(1,1) addVertex(2,2)", 0},
+        {"three, two of them one point", "addVertex(0,0) addVertex(1,0) addVertex(1,0.01)", 0},
+        {"three, counter-clockwise", "addVertex(0,0) addVertex(2,0) addVertex(0,2)", 2},
+        {"three, clockwise", "addVertex(0,0) addVertex(0,2) addVertex(2,0)", 2},
+        {"eight", "for i = 0, 7 do addVertex(math.cos(i * math.pi / 4), math.sin(i * math.pi / 4)) end", 2.828427f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        eval("createBox('old', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
+        eval(std::string("clearVertices() ") + c.vertices);
+        int bodies = host->getWorld()->GetBodyCount();
+        if (c.mass == 0)
+        {
+            try
+            {
+                eval("createPolygon('old', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
+                FAIL() << "accepted";
+            }
+            catch (const lang::Exception& e)
+            {
+                EXPECT_NE(std::string::npos, std::string(e.getMessage().toString().c_str()).find("\"old\""));
+            }
+            // Nothing made, and the body of that name is still the old one.
+            EXPECT_EQ(bodies, host->getWorld()->GetBodyCount());
+            EXPECT_EQ("box", eval("return objects.world.old.type"));
+            continue;
+        }
+        eval("createPolygon('old', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
+        EXPECT_EQ(bodies, host->getWorld()->GetBodyCount());
+        EXPECT_NEAR(c.mass, body("old")->GetMass(), 1e-5);
+        EXPECT_EQ("polygon", eval("return objects.world.old.type"));
+    }
+    // The list is not cleared: a second polygon has the same shape.
+    eval("createPolygon('again', '', 3, 3, 1, 1, 1, 0, 0, true, false, 0)");
+    EXPECT_FLOAT_EQ(body("old")->GetMass(), body("again")->GetMass());
+}
+
+TEST_F(GameLuaPhysicsTest, APolygonSpriteThatIsMissingIsLogged)
+{
+    std::string log;
+    lang::setDebugSink([](void* context, const char* text) { *static_cast<std::string*>(context) += text; }, &log);
+    eval("clearVertices() addVertex(0,0) addVertex(1,0) addVertex(0,1) "
+         "createPolygon('p', 'GONE', 0, 0, 1, 1, 1, 0, 0, true, false, 0) "
+         "createBox('b', 'GONE', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
+    lang::setDebugSink(nullptr, nullptr);
+    EXPECT_EQ("Sprite not found: GONE\n", log);
+}
+
+TEST_F(GameLuaPhysicsTest, ANameCreatedAgainReplacesTheBodyAndItsJoints)
+{
+    eval(R"(
+        createBox("anchor", "", 0, 0, 1, 1, 0, 0, 0, true, false, 0)
+        createCircle("shot", "", 3, 0, 0.5, 1, 0, 0, true, 0)
+        createJoint({type = 1, name = "rope", end1 = "anchor", end2 = "shot"})
+        createJoint({type = 5, name = "link", end1 = "anchor", end2 = "shot"}))");
+    ASSERT_EQ(2, host->getWorld()->GetBodyCount());
+    eval("createCircle('shot', '', 4, 0, 0.5, 1, 0, 0, true, 0)");
+    EXPECT_EQ(2, host->getWorld()->GetBodyCount());
+    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ(0, host->getJoints().size());
+    EXPECT_EQ("nil", eval("return objects.joints.rope"));
+    // The timed link names bodies, not a physics joint: it stays.
+    EXPECT_EQ(1, host->getTimedLinks().size());
+    EXPECT_EQ(4.0f, body("shot")->GetPosition().x);
+    // Stepping touches only live records (a freed one would be read here).
+    host->getWorld()->SetGravity(b2Vec2(0, 0));
+    object("shot")->storedVelocity = b2Vec2(1, 0);
+    object("shot")->velocityPending = true;
+    steps(2);
+    EXPECT_NEAR(1.0f, body("shot")->GetLinearVelocity().x, 1e-6);
+}
+
+TEST_F(GameLuaPhysicsTest, RemoveObjectTakesJointsAndStartsTimedLinks)
+{
+    eval(R"(
+        for _, name in ipairs({"a", "b", "c", "d"}) do createBox(name, "", 0, 0, 1, 1, 1, 0, 0, true, false, 0) end
+        createCircle("shot", "", 3, 0, 0.5, 1, 0, 0, true, 0)
+        createJoint({type = 2, name = "weld", end1 = "b", end2 = "a"})
+        createJoint({type = 3, name = "hinge", end1 = "c", end2 = "d"})
+        createJoint({type = 5, name = "fuse", end1 = "a", end2 = "c", destroyTimer = 2.5})
+        createJoint({type = 5, name = "back", end1 = "d", end2 = "a"})
+        removeObject("a")
+        removeObject("shot"))");
+    EXPECT_EQ(nullptr, object("a"));
+    EXPECT_EQ("nil nil nil table",
+              eval("return tostring(objects.joints.weld) .. ' ' .. tostring(objects.joints.fuse) "
+                   ".. ' ' .. tostring(objects.joints.back) .. ' ' .. type(objects.joints.hinge)"));
+    EXPECT_EQ(1, host->getJoints().size());
+    EXPECT_EQ(0, host->getTimedLinks().size());
+    EXPECT_TRUE(object("c")->destroyTimerActive);
+    EXPECT_FLOAT_EQ(2.5f, object("c")->destroyTimer);
+    EXPECT_FALSE(object("d")->destroyTimerActive);
+    EXPECT_EQ(3, host->getWorld()->GetBodyCount());
+    // The world's table entry stays for the scripts to clear.
+    EXPECT_EQ("table", eval("return type(objects.world.a)"));
+    // A name that is no body still drops its joints.
+    eval("removeObject('d')");
+    EXPECT_EQ(0, host->getJoints().size());
+    eval("removeObject('nobody')");
+}
+
+TEST_F(GameLuaPhysicsTest, MovingTurningAndQueries)
+{
+    eval("createBox('b', '', 1, 1, 2, 2, 1, 0, 0, true, false, 0)");
+    eval("setPosition('b', 4, 5) setRotation('b', -math.pi / 2)");
+    GameLua::RenderObjectData* b = object("b");
+    EXPECT_EQ(b2Vec2(4, 5), b->body->GetPosition());
+    EXPECT_FLOAT_EQ(3 * 3.1415927f / 2, b->body->GetAngle());
+    EXPECT_EQ("4 5 4.71239", eval("local t = objects.world.b return t.x .. ' ' .. t.y .. ' ' .. t.angle"));
+    for (const GameLua::RenderObjectData::Snapshot& snapshot : b->snapshots)
+    {
+        EXPECT_EQ(4.0f, snapshot.x);
+        EXPECT_EQ(5.0f, snapshot.y);
+        EXPECT_FLOAT_EQ(3 * 3.1415927f / 2, snapshot.angle);
+    }
+    EXPECT_EQ("4.71239", eval("return getAngle('b')"));
+    EXPECT_EQ("0", eval("return getAngle('nobody')"));
+    // Turned by 3/2 pi, local x points along world -y (y grows downwards).
+    eval("function rounded(x, y) return math.floor(x * 1000 + 0.5) / 1000 .. ' ' .. math.floor(y * 1000 + 0.5) / 1000 "
+         "end");
+    EXPECT_EQ("4 4", eval("return rounded(getWorldPoint('b', 1, 0))"));
+    EXPECT_EQ("1 0", eval("return rounded(getLocalPoint('b', 4, 4))"));
+    EXPECT_EQ("0 0", eval("local x, y = getWorldPoint('nobody', 1, 0) return x .. ' ' .. y"));
+    EXPECT_THROW(eval("getWorldPoint(1, 1, 0)"), lua::LuaException);
+    EXPECT_THROW(eval("getLocalPoint('b', '1', 0)"), lua::LuaException);
+}
+
+TEST_F(GameLuaPhysicsTest, Impulses)
+{
+    struct Case
+    {
+        const char* what;
+        const char* call;
+        float vx, w;
+    };
+    // A 2 x 2 box of mass 4: an impulse of 8 gives 2 units/s.
+    const Case cases[] = {
+        {"at the origin", "applyImpulse('b', 8, 0)", 2, 0},
+        {"four arguments ignore the third number", "applyImpulse('b', 8, 0, 1)", 2, 0},
+        {"at a point off the centre turns", "applyImpulse('b', 8, 0, 0, 1)", 2, -3},
+        {"an unknown name", "applyImpulse('nobody', 8, 0)", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        eval("createBox('b', '', 0, 0, 2, 2, 1, 0, 0, true, false, 0)");
+        eval(c.call);
+        EXPECT_FLOAT_EQ(c.vx, body("b")->GetLinearVelocity().x);
+        EXPECT_FLOAT_EQ(c.w, body("b")->GetAngularVelocity());
+    }
+    EXPECT_THROW(eval("applyImpulse(3, 8, 0)"), lua::LuaException);
+    EXPECT_THROW(eval("applyImpulse('b', 8, '0')"), lua::LuaException);
+    EXPECT_THROW(eval("applyImpulse('b', 8, 0, 1, nil)"), lua::LuaException);
+}
+
+TEST_F(GameLuaPhysicsTest, VelocitiesSleepAndDamping)
+{
+    eval("createBox('b', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
+    eval("setVelocity('b', 3, 4) setAngularVelocity('b', 2) setLinearDamping('b', 0.5)");
+    b2Body* b = body("b");
+    EXPECT_EQ(b2Vec2(3, 4), b->GetLinearVelocity());
+    EXPECT_EQ(2.0f, b->GetAngularVelocity());
+    EXPECT_EQ(0.5f, b->GetLinearDamping());
+    eval("setSleeping('b', true)");
+    EXPECT_FALSE(b->IsAwake());
+    EXPECT_EQ(b2Vec2(0, 0), b->GetLinearVelocity());
+    EXPECT_EQ(0.0f, b->GetAngularVelocity());
+    eval("setSleeping('b', false)");
+    EXPECT_TRUE(b->IsAwake());
+
+    std::string log;
+    lang::setDebugSink([](void* context, const char* text) { *static_cast<std::string*>(context) += text; }, &log);
+    eval("setLinearDamping('nobody', 1) setVelocity('nobody', 1, 1) applyForceNative('nobody', 1, 1, 0, 0)");
+    lang::setDebugSink(nullptr, nullptr);
+    EXPECT_EQ("Body name : nobody", log);
+}
+
+TEST_F(GameLuaPhysicsTest, WorldSettings)
+{
+    eval("setWorldGravity(1, 2) setPhysicsSimulationScale(3) setTopLeft(4, 5) setEditing(true) "
+         "setPhysicsEnabled(false) setLevelLimits(-7.9, 100, 12.5, -100)");
+    EXPECT_EQ(b2Vec2(1, 2), host->getWorld()->GetGravity());
+    EXPECT_EQ(3.0f, host->getSimulationScale());
+    EXPECT_EQ(4.0f, host->getTopLeftX());
+    EXPECT_EQ(5.0f, host->getTopLeftY());
+    EXPECT_TRUE(host->isEditing());
+    EXPECT_EQ("false", eval("return tostring(isPhysicsEnabled())"));
+    eval("setPhysicsEnabled(true)");
+    EXPECT_EQ("true", eval("return tostring(isPhysicsEnabled())"));
+
+    // Limits -7 and 12: a body at x = 12.5 is outside, one at 11.5 inside.
+    eval("setWorldGravity(0, 0) createBox('in', '', 11.5, 0, 1, 1, 1, 0, 0, true, false, 0) "
+         "createBox('out', '', 12.5, 0, 1, 1, 1, 0, 0, true, false, 0)");
+    steps(1);
+    EXPECT_EQ("nil true",
+              eval("return tostring(objects.world['in'].frozen) .. ' ' .. tostring(objects.world.out.frozen)"));
+
+    // The scale is stored unclamped, the minimum comes from the scripts' field.
+    eval("minWorldScale = 0.5 setWorldScale(0.25)");
+    EXPECT_EQ(0.25f, host->getWorldScale());
+    EXPECT_EQ(0.5f, host->getMinWorldScale());
+    EXPECT_EQ(0.25f, app->getZoom());
+    EXPECT_EQ(0.25f, app->getZoomAtLastWheel());
+    eval("minWorldScale = nil setWorldScale(2)");
+    EXPECT_EQ(1.0f, host->getMinWorldScale());
+}
+
+TEST_F(GameLuaPhysicsTest, ObjectParameters)
+{
+    eval("createBox('b', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
+    GameLua::RenderObjectData* b = object("b");
+    eval("setObjectParameter('b', 1.7, 1.9) setObjectParameter('b', 6, 1) setObjectParameter('b', 5, 0.5)");
+    EXPECT_TRUE(b->lateDrawn);
+    EXPECT_TRUE(b->scaledDrawing);
+    for (float scale : b->drawingScales)
+        EXPECT_EQ(0.5f, scale);
+    eval("setObjectParameter('b', 1, 2) setObjectParameter('b', 2, 0)");
+    EXPECT_FALSE(b->lateDrawn);
+    EXPECT_EQ(b2_staticBody, b->body->GetType());
+    eval("setObjectParameter('b', 2, -1) setObjectParameter('nobody', 2, 0) setObjectParameter('b', 3, 0)");
+    EXPECT_EQ(b2_dynamicBody, b->body->GetType());
+}
+
+TEST_F(GameLuaPhysicsTest, SpritesSoundsAndTextures)
+{
+    sprites.add("RED");
+    sprites.add("BLUE");
+    eval("createBox('b', 'RED', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
+    GameLua::RenderObjectData* b = object("b");
+    EXPECT_EQ(sprites.getSprite("RED"), b->sprite);
+    eval("setSprite('b', 'BLUE') setRollingSound('b', 'ROLL') setTexture('b', 'nosheet') setSprite('nobody', 'RED')");
+    EXPECT_EQ(sprites.getSprite("BLUE"), b->sprite);
+    EXPECT_EQ("RED", std::string(b->spriteName.c_str()));
+    EXPECT_TRUE(b->hasRollingSound);
+    EXPECT_EQ("ROLL", std::string(b->rollingSound.c_str()));
+    EXPECT_EQ(nullptr, b->maskedTexture);
+    eval("setSprite('b', 'GONE') setRollingSound('b', '')");
+    EXPECT_EQ(nullptr, b->sprite);
+    EXPECT_FALSE(b->hasRollingSound);
+}
+
+// Semi-implicit steps from rest under gravity g with linear damping d:
+// v += h g, then v *= clamp(1 - h d, 0, 1); y += h v.
+TEST_F(GameLuaPhysicsTest, AFallFollowsTheStepRule)
+{
+    const float h = 1.0f / 30.0f;
+    struct Case
+    {
+        float damping;
+        int count;
+    };
+    const Case cases[] = {{0, 10}, {0, 45}, {3, 20}, {45, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.damping);
+        eval("createCircle('ball', '', 0, 0, 0.5, 1, 0, 0, false, 0) setLinearDamping('ball', " +
+             std::to_string(c.damping) + ")");
+        steps(c.count);
+        double v = 0, y = 0;
+        for (int i = 0; i < c.count; ++i)
+        {
+            v = (v + h * 20.0) * std::min(1.0, std::max(0.0, 1.0 - h * c.damping));
+            y += h * v;
+        }
+        EXPECT_NEAR(v, body("ball")->GetLinearVelocity().y, 1e-4 * (1 + v));
+        EXPECT_NEAR(y, body("ball")->GetPosition().y, 1e-4 * (1 + y));
+    }
+}
+
+TEST_F(GameLuaPhysicsTest, TheTranslationPerStepIsLimited)
+{
+    eval("setWorldGravity(0, 0) createCircle('ball', '', 0, 0, 0.5, 1, 0, 0, false, 0) setVelocity('ball', 150, 0)");
+    steps(1);
+    EXPECT_NEAR(2.0f, body("ball")->GetPosition().x, 1e-5);
+    eval("setMaxTranslation(10) setPosition('ball', 0, 0) setVelocity('ball', 150, 0)");
+    steps(1);
+    EXPECT_NEAR(5.0f, body("ball")->GetPosition().x, 1e-5);
+    EXPECT_EQ(10.0f, b2_maxTranslation);
+    EXPECT_EQ(100.0f, b2_maxTranslationSquared);
+}
+
+TEST_F(GameLuaPhysicsTest, AStaticBodySleepsAndWakesWithWhatTouchesIt)
+{
+    eval("createBox('ground', '', 0, 10, 20, 1, 0, 1, 0, true, false, 0)");
+    auto sleeping = [&] { return eval("return tostring(objects.world.ground.sleeping)"); };
+    steps(60);
+    EXPECT_EQ("false", sleeping()) << "alone";
+    EXPECT_EQ("true", eval("return tostring(hasAwakeObjects)"));
+
+    eval("createBox('box', '', 0, 9, 1, 1, 1, 1, 0, true, false, 0)");
+    steps(90);
+    EXPECT_EQ("true", eval("return tostring(objects.world.box.sleeping)"));
+    EXPECT_EQ("true", sleeping()) << "under a settled box";
+    steps(2);
+    EXPECT_EQ("false", eval("return tostring(hasAwakeObjects)"));
+
+    eval("createBox('hit', '', 0, 6, 1, 1, 1, 1, 0, true, false, 0)");
+    int woken = 0;
+    for (int i = 1; i <= 30 && !woken; ++i)
+    {
+        steps(1);
+        if (sleeping() == "false")
+            woken = i;
+    }
+    // The falling box reaches the resting one after about 14 steps.
+    EXPECT_GT(woken, 10) << "after a hit";
+}
+
+TEST_F(GameLuaPhysicsTest, ATypeChangeUnderARestingBoxBeginsNoContact)
+{
+    bindLevel();
+    eval(R"(
+        createBox("ground", "", 0, 10, 20, 1, 0, 1, 0, true, false, 0)
+        createBox("box", "", 0, 9, 1, 1, 1, 1, 0, true, false, 0))");
+    steps(10);
+    ASSERT_EQ("b ground box 0.0000 true;", collisions());
+    eval("setObjectParameter('ground', 2, 1)");
+    steps(3);
+    eval("setObjectParameter('ground', 2, 0) setObjectParameter('box', 2, 0) setObjectParameter('box', 2, 1)");
+    steps(3);
+    EXPECT_EQ("b ground box 0.0000 true;", collisions());
+}
+
+TEST_F(GameLuaPhysicsTest, InsideAStepCreatingFailsAndChangesWaitForItsEnd)
+{
+    bindLevel();
+    eval(R"(
+        setWorldGravity(0, 0)
+        createBox("a", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0)
+        createBox("b", "", 1.1, 0, 1, 1, 1, 0, 0, true, false, 0)
+        createBox("c", "", 10, 0, 1, 1, 1, 0, 0, true, false, 0)
+        createBox("d", "", 20, 0, 1, 1, 1, 0, 0, true, false, 0)
+        createJoint({type = 3, name = "h", end1 = "c", end2 = "d"})
+        setVelocity("a", 30, 0)
+        function blockCollision(a, b)
+            seen = type(objects.world.b)
+            setPosition("c", 12, 3)
+            setRotation("c", 1)
+            removeObject("b")
+            destroyJoint("h")
+            setObjectParameter("d", 2, 0)
+            setPosition("b", 5, 5)
+            after = objects.world.c.x
+        end)");
+    steps(1);
+    EXPECT_EQ(nullptr, object("b"));
+    EXPECT_EQ("table 10", eval("return seen .. ' ' .. after"));
+    EXPECT_EQ(b2Vec2(12, 3), body("c")->GetPosition());
+    EXPECT_FLOAT_EQ(1.0f, body("c")->GetAngle());
+    EXPECT_EQ("12 3 1", eval("local t = objects.world.c return t.x .. ' ' .. t.y .. ' ' .. t.angle"));
+    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ("nil", eval("return tostring(objects.joints.h)"));
+    EXPECT_EQ(b2_staticBody, body("d")->GetType());
+
+    const char* creators[] = {"createBox('x', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)",
+                              "createCircle('x', '', 0, 0, 1, 1, 0, 0, false, 0)",
+                              "clearVertices() addVertex(0,0) addVertex(1,0) addVertex(0,1) "
+                              "createPolygon('x', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)",
+                              "createJoint({type = 2, name = 'x', end1 = 'a', end2 = 'c'})"};
+    for (const char* creator : creators)
+    {
+        SCOPED_TRACE(creator);
+        eval("setPosition('a', 0, 0) setVelocity('a', 30, 0) createBox('b', '', 1.1, 0, 1, 1, 1, 0, 0, true, false, 0) "
+             "function blockCollision() " +
+             std::string(creator) + " end");
+        try
+        {
+            steps(1);
+            FAIL() << "created during the step";
+        }
+        catch (const lang::Throwable& e)
+        {
+            EXPECT_NE(std::string::npos,
+                      std::string(e.getMessage().toString().c_str()).find("while the physics world steps"));
+        }
+        EXPECT_FALSE(host->getWorld()->IsLocked());
+        EXPECT_EQ(nullptr, object("x"));
+    }
+}
+
+TEST_F(GameLuaPhysicsTest, AFailingCollisionFunctionReachesTheCallerAndLeavesTheWorldUsable)
+{
+    bindLevel();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        eval(R"(
+            setWorldGravity(0, 0)
+            createBox("a", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0)
+            createBox("b", "", 1.1, 0, 1, 1, 1, 0, 0, true, false, 0)
+            createBox("c", "", 0, 5, 1, 1, 1, 0, 0, true, false, 0)
+            createBox("d", "", 1.1, 5, 1, 1, 1, 0, 0, true, false, 0)
+            setVelocity("a", 30, 0) setVelocity("c", 30, 0)
+            calls = 0
+            function blockCollision() calls = calls + 1 error("broken script") end)");
+        EXPECT_THROW(steps(1), lua::LuaException);
+        EXPECT_FALSE(host->getWorld()->IsLocked());
+        // The second contact of the failed step did nothing.
+        EXPECT_EQ("1", eval("return calls"));
+        eval("function blockCollision() end createBox('e', '', 40, 0, 1, 1, 1, 0, 0, true, false, 0)");
+        ASSERT_NE(nullptr, object("e"));
+        steps(100);
+    }
+}
+
+TEST_F(GameLuaPhysicsTest, TwoIdenticalScenesMatchBitForBit)
+{
+    auto run = [&]
+    {
+        eval(R"(
+            createBox("ground", "", 0, 10, 40, 1, 0, 0.8, 0, true, false, 0)
+            for row = 0, 5 do
+                for i = 0, 5 - row do
+                    createBox("b" .. row .. "_" .. i, "", i * 1.05 - row * 0.5, 9 - row, 1, 1, 1, 0.5, 0.1,
+                              true, false, 0)
+                end
+            end
+            createCircle("shot", "", -15, 7, 0.5, 3, 0.5, 0.2, true, 0)
+            setVelocity("shot", 25, -2))");
+        steps(300);
+        std::vector<float> state;
+        for (b2Body* b = host->getWorld()->GetBodyList(); b; b = b->GetNext())
+        {
+            state.push_back(b->GetPosition().x);
+            state.push_back(b->GetPosition().y);
+            state.push_back(b->GetAngle());
+            state.push_back(b->GetLinearVelocity().x);
+        }
+        return state;
+    };
+    std::vector<float> first = run();
+    app.reset();
+    start();
+    host->setPhysicsEnabled(true);
+    std::vector<float> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(float)));
+}
+
+} // namespace
+} // namespace test
