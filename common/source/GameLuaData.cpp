@@ -264,12 +264,14 @@ void GameLua::checkForUpdates()
 void GameLua::runUpdateCheck(BackgroundResult& result, int waitMillis)
 {
     std::unique_ptr<platform::Process> updater = startUpdater(UPDATER_CHECK);
-    if (!updater)
-        return;
     int code = 0;
-    // An updater still running is left to run, and no answer is given.
-    if (!updater->waitForExit(waitMillis) || !updater->exitCode(code))
+    // An updater that does not start or is still running gives no answer (it
+    // is left to run), and an earlier answer not yet delivered is dropped.
+    if (!updater || !updater->waitForExit(waitMillis) || !updater->exitCode(code))
+    {
+        result.take();
         return;
+    }
     result.flag = code == 0;
     result.publish();
 }

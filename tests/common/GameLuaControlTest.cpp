@@ -3,6 +3,7 @@
 // updating switch and the quit request through the application's frame.
 #include "HostFixture.h"
 #include "HostStandIns.h"
+#include "Particles.h"
 
 #include "audio/FakeDevice.h"
 #include "support/DebugCapture.h"
@@ -233,6 +234,18 @@ TEST_F(GameLuaControlTest, AnExitAskedForInUpdateLetsTheFramePresent)
     frame(0.1f);
     EXPECT_TRUE(app->isQuitRequested());
     EXPECT_NE(std::string::npos, device.calls.find("present "));
+}
+
+TEST_F(GameLuaControlTest, ClearParticlesEmptiesEveryList)
+{
+    start();
+    Particles* particles = host->getParticles();
+    for (Particles::List* list : {&particles->getIngame(), &particles->getMenu(), &particles->getLevel()})
+        list->add(Particles::Particle());
+    eval("clearParticles()");
+    EXPECT_EQ(0, particles->getIngame().size());
+    EXPECT_EQ(0, particles->getMenu().size());
+    EXPECT_EQ(0, particles->getLevel().size());
 }
 
 TEST_F(GameLuaControlTest, EntriesWithoutEffectHere)

@@ -319,7 +319,7 @@ TEST_F(GameLuaDataTest, TheUpdateCheckAnswersOnlyWhenTheUpdaterEnds)
     }
 }
 
-TEST_F(GameLuaDataTest, TheUpdaterStartsInUpdatingModeAndAFailedStartDropsAPendingAnswer)
+TEST_F(GameLuaDataTest, TheUpdaterStartsInUpdatingModeAndALaterFailureDropsAPendingAnswer)
 {
     RecordingLauncher launcher;
     eval("callVersionUpdater()");
@@ -330,6 +330,17 @@ TEST_F(GameLuaDataTest, TheUpdaterStartsInUpdatingModeAndAFailedStartDropsAPendi
     waitForUpdateCheck();
     launcher.starts = false;
     eval("callVersionUpdater()");
+    eval("trace = ''");
+    frame(0.01f);
+    EXPECT_EQ("update ", eval("return trace"));
+
+    // A check whose updater is still running after an answered one.
+    launcher.starts = true;
+    eval("checkForUpdates()");
+    waitForUpdateCheck();
+    launcher.process.ends = false;
+    eval("checkForUpdates()");
+    waitForUpdateCheck();
     eval("trace = ''");
     frame(0.01f);
     EXPECT_EQ("update ", eval("return trace"));
