@@ -38,18 +38,20 @@ blocks = {
                   strength = 7, defence = 0.5, sprite = "ICE_SMALL_1", damaged = "ICE_SMALL_2" },
     -- Round targets: circles, knocked out like blocks.
     TARGET = { material = "target", shape = "circle", radius = 0.8, density = 0.8, friction = 0.6,
-               restitution = 0.2, strength = 10, defence = 0, sprite = "TARGET_1", damaged = "TARGET_2", target = true },
+               restitution = 0.2, strength = 6, defence = 0, sprite = "TARGET_1", damaged = "TARGET_2", target = true },
 }
 
--- special: what a click in flight does ("split" into three, "none").
+-- special: what a click in flight does ("split" into three, "none"). A
+-- projectile's damage is its speed times its mass over 10, so the densities
+-- set how many hits a block of each material takes.
 projectiles = {
-    BALL = { sprite = "BALL", radius = 0.5, density = 4.0, friction = 0.6, restitution = 0.3, special = "none",
+    BALL = { sprite = "BALL", radius = 0.5, density = 10.0, friction = 0.6, restitution = 0.3, special = "none",
              damageFactors = "BALL" },
-    SPLITTER = { sprite = "SPLITTER", radius = 0.5, density = 3.0, friction = 0.6, restitution = 0.3,
+    SPLITTER = { sprite = "SPLITTER", radius = 0.5, density = 6.0, friction = 0.6, restitution = 0.3,
                  special = "split", piece = "SPLIT_PIECE", damageFactors = "SPLITTER" },
-    SPLIT_PIECE = { sprite = "SPLIT_PIECE", radius = 0.35, density = 3.0, friction = 0.6, restitution = 0.3,
+    SPLIT_PIECE = { sprite = "SPLIT_PIECE", radius = 0.35, density = 6.0, friction = 0.6, restitution = 0.3,
                     special = "none", damageFactors = "SPLITTER" },
-    HEAVY = { sprite = "HEAVY", radius = 0.65, density = 8.0, friction = 0.8, restitution = 0.1, special = "none",
+    HEAVY = { sprite = "HEAVY", radius = 0.65, density = 14.0, friction = 0.8, restitution = 0.1, special = "none",
               damageFactors = "HEAVY" },
 }
 

@@ -6,7 +6,12 @@
 
 -- The host table holds the engine's entries and fields; the standard library
 -- and the "res" and "particles" objects are in the real globals behind it.
-_G.setmetatable(this, { __index = _G })
+local hostMeta = _G.getmetatable(this)
+if hostMeta == nil then
+    _G.setmetatable(this, { __index = _G })
+elseif hostMeta.__index == nil then
+    hostMeta.__index = _G
+end
 
 -- Drawing units per world unit, and the mixer tracks used.
 WORLD_TO_PIXELS = 20
