@@ -424,7 +424,7 @@ function launch(vx, vy)
     level.trailTime = 0
     level.stillTime = 0
     startNewTrajectory()
-    particles:addParticles("LAUNCH_PUFF", 4, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
+    particles.addParticles("LAUNCH_PUFF", 4, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
     playSound("launch", 0.8)
 end
 
@@ -451,7 +451,7 @@ function useSpecial()
         newProjectile(piece, x + nx * 0.8 * side, y + ny * 0.8 * side, c * vx - s * vy, s * vx + c * vy)
     end
     addPuffToTrajectory(0, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS)
-    particles:addParticles("LAUNCH_PUFF", 6, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
+    particles.addParticles("LAUNCH_PUFF", 6, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
     playSound("split", 0.8)
 end
 
@@ -552,7 +552,7 @@ function leaveLevel()
             end
         end
     end
-    particles:clear("ingame")
+    particles.clear("ingame")
     game.level = nil
 end
 
@@ -595,7 +595,7 @@ function breakBlock(name, body)
     local x, y = body.x * WORLD_TO_PIXELS, body.y * WORLD_TO_PIXELS
     local w = (def.width or def.radius * 2) * WORLD_TO_PIXELS
     local h = (def.height or def.radius * 2) * WORLD_TO_PIXELS
-    particles:addParticles(material.particles, 10, x, y, w, h, body.angle or 0, false, false)
+    particles.addParticles(material.particles, 10, x, y, w, h, body.angle or 0, false, false)
     playSound(material.crash, 0.9, TRACK_EFFECTS)
     scoreTable.blocks.score = scoreTable.blocks.score + material.points
     level.blocksBroken = level.blocksBroken + 1

@@ -149,7 +149,7 @@ local function drawMenuScene()
     useScreenState()
     -- A few sparks rise over the menus.
     if math.floor(game.time * 4) ~= math.floor((game.time - 0.016) * 4) then
-        particles:addParticles("MENU_SPARKLE", 1, screenWidth / 2, screenHeight * 0.8, screenWidth * 0.8, 20, 0,
+        particles.addParticles("MENU_SPARKLE", 1, screenWidth / 2, screenHeight * 0.8, screenWidth * 0.8, 20, 0,
                                false, true)
     end
 end

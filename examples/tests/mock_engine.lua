@@ -173,12 +173,15 @@ function makeHost(profile)
     }, { __index = function() return function() end end })
     res.drawCompoSprite = res.drawSprite
     particles = {
-        addParticles = function(self, name, count, x, y, w, h, angle, ignoreLimits, menu)
-            checkArgs("addParticles", "table", "string", "number", "number", "number", "number", "number",
-                      "number", "boolean", "boolean")(self, name, count, x, y, w, h, angle, ignoreLimits, menu)
+        -- Called with a dot, as the engine's typed methods are.
+        addParticles = function(name, count, x, y, w, h, angle, ignoreLimits, menu)
+            checkArgs("addParticles", "string", "number", "number", "number", "number", "number", "number",
+                      "boolean", "boolean")(name, count, x, y, w, h, angle, ignoreLimits, menu)
             assert(host.particleTable.particles[name], "no particle system " .. name)
         end,
-        clear = function(self, list) end,
+        clear = function(list)
+            checkArgs("clear", "string")(list)
+        end,
     }
     return host
 end
