@@ -159,9 +159,9 @@ end
 local function drawTitle()
     drawMenuScene()
     res.useFont("FONT_BIG")
-    ui.text(TEXTS, "TITLE", screenWidth / 2, screenHeight * 0.08, "TOP", "HCENTER")
+    ui.text(TEXTS, "TITLE", screenWidth / 2, screenHeight * 0.04, "TOP", "HCENTER")
     res.useFont("FONT_BASIC")
-    res.drawCompoSprite("LOGO", screenWidth / 2, screenHeight * 0.32)
+    res.drawCompoSprite("LOGO", screenWidth / 2, screenHeight * 0.37)
     if ui.button(TEXTS, "MENU_PLAY", column(0)) then
         showScreen("levels")
     end
