@@ -12,7 +12,9 @@ start reads what the first saved; the screenshot SHOT against REFERENCE.
 bad: damaged content gives its clear error, never a crash.
 
 Exits 77 (skipped) while the program lacks a Lua entry the sample calls
-(ENTRIES is the program listing the registered names).
+(ENTRIES is the program listing the registered names), a device, or its
+screen capture. With BRIX_UPDATE_REFERENCE set, the run's picture becomes
+the reference.
 """
 
 import os
@@ -93,6 +95,12 @@ def compare_pictures(shot, reference):
     if not os.path.exists(shot):
         gaps.append("the device wrote no screenshot %s (its screen capture does nothing yet)" % shot)
         return
+    # A person who has looked at the run's picture makes it the reference.
+    if os.environ.get("BRIX_UPDATE_REFERENCE"):
+        os.makedirs(os.path.dirname(reference), exist_ok=True)
+        shutil.copyfile(shot, reference)
+        print("note: %s is now the reference %s" % (shot, reference))
+        return
     if not os.path.exists(reference):
         print("note: no reference picture %s yet; the run's picture is %s" % (reference, shot))
         return
@@ -126,6 +134,10 @@ def play(program, contentcrypt, config, shot, reference):
             os.remove(shot)
         code, log = run(program, config, data_home)
         print(log)
+        refused = re.search(r"([A-Za-z][\w .]*?) renderer not supported!", log)
+        if refused:
+            gaps.append("the program has no %s device yet" % refused.group(1))
+            return
         check(code == 0, "the first run exited with %d" % code)
         no_error_box(log, "the first run")
         check("sample: start 1," in log, "the first run did not start with empty saves")
