@@ -82,18 +82,21 @@ local function aimAt(x, y, angle)
     local rx, ry = slingRest()
     local sx, sy = rx, ry
     local c, s = math.cos(angle), math.sin(angle)
-    local speed = 0
-    for _ = 1, 2 do
-        local dx, dy = x - sx, y - sy
+    local speed, time = 0, 0
+    for _ = 1, 3 do
+        -- The world steps 30 times a second, velocity first: a body falls
+        -- a third of a unit per second of flight below the exact curve.
+        local dx, dy = x - sx, y - sy - time / 3
         local rise = dy + math.tan(angle) * dx
         if dx <= 0 or rise <= 0 then
             return nil
         end
         speed = math.sqrt(GRAVITY * dx * dx / (2 * c * c * rise))
         sx, sy = rx - c * speed / LAUNCH_FACTOR, ry + s * speed / LAUNCH_FACTOR
+        time = (x - sx) / (c * speed)
     end
     local pull = math.min(MAX_PULL, speed / LAUNCH_FACTOR)
-    return { x = rx - c * pull, y = ry + s * pull, time = (x - sx) / (c * speed) }
+    return { x = rx - c * pull, y = ry + s * pull, time = time }
 end
 
 -- The nearest target still standing, else the middle of the level.

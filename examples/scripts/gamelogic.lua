@@ -536,8 +536,8 @@ function finishLevel(cleared)
     highscores.last = { level = level.name, score = score, stars = level.stars, cleared = cleared,
                         blocksBroken = level.blocksBroken }
     saveLuaFile("highscores.lua", "highscores", true)
-    print(string.format("sample: %s %s, score %d, %d stars, %d blocks broken\n", level.name,
-                        cleared and "cleared" or "failed", score, level.stars, level.blocksBroken))
+    print(string.format("sample: %s %s, score %d, %d stars, %d blocks broken, %d targets left\n", level.name,
+                        cleared and "cleared" or "failed", score, level.stars, level.blocksBroken, level.targetsLeft))
     playSound(cleared and "fanfare" or "click", 0.9)
     showScreen("result")
 end
