@@ -49,7 +49,7 @@ run: build
 GAME = $(BUILD)/quillstorm/quillstorm
 demo: build
 	@test -x $(GAME) || { echo "The game program ($(GAME)) is not built yet."; exit 1; }
-	XDG_DATA_HOME=$(CURDIR)/$(BUILD)/sample-player $(TEST_ENV) xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+	XDG_DATA_HOME=$(CURDIR)/$(BUILD)/sample-player BRIX_MSGBOX=ignore SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
 	  $(GAME) $(CURDIR)/$(BUILD)/sample/config-demo.lua
 	@echo "Screenshots: $(BUILD)/sample-shots"
 
