@@ -168,9 +168,19 @@ function nextLanguage()
     return LANGUAGES[1]
 end
 
+-- A save that fails (a full disk, a folder that cannot be written) leaves
+-- the previous file as it was; the game goes on and says so.
+function savePlayerFile(file, tableName)
+    local ok, message = pcall(saveLuaFile, file, tableName, true)
+    if not ok then
+        print("sample: could not save " .. file .. ": " .. tostring(message) .. "\n")
+    end
+    return ok
+end
+
 -- Saved at once as well as at exit, so that a crash keeps the change.
 function saveSettings()
-    saveLuaFile("settings.lua", "settings", true)
+    savePlayerFile("settings.lua", "settings")
 end
 
 function countEntries(t)
@@ -535,7 +545,7 @@ function finishLevel(cleared)
                                cleared = (best.cleared == true) or cleared }
     highscores.last = { level = level.name, score = score, stars = level.stars, cleared = cleared,
                         blocksBroken = level.blocksBroken }
-    saveLuaFile("highscores.lua", "highscores", true)
+    savePlayerFile("highscores.lua", "highscores")
     print(string.format("sample: %s %s, score %d, %d stars, %d blocks broken, %d targets left\n", level.name,
                         cleared and "cleared" or "failed", score, level.stars, level.blocksBroken, level.targetsLeft))
     playSound(cleared and "fanfare" or "click", 0.9)

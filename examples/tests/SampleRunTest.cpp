@@ -184,7 +184,7 @@ protected:
     }
 };
 
-TEST_F(SampleRunTest, TheScriptedPlayerScoresAndTheNextStartReadsTheSavedFiles)
+TEST_F(SampleRunTest, TheScriptedPlayerScoresAndTheNextStartReadsTheLastCompleteSaves)
 {
     configure(BRIX_SAMPLE_DIR "/config-test-gl2.lua");
     {
@@ -202,6 +202,11 @@ TEST_F(SampleRunTest, TheScriptedPlayerScoresAndTheNextStartReadsTheSavedFiles)
     EXPECT_GT(score, 0) << highscores;
     EXPECT_GE(savedNumber(highscores, "last.blocksBroken"), 1) << highscores;
     EXPECT_EQ(1, savedNumber(saved("settings.lua"), "runs"));
+
+    // A save killed before it was complete leaves its temporary file behind;
+    // the next start reads the last complete one.
+    std::string complete = readFile(player.file("highscores.lua"));
+    std::ofstream(player.file("highscores.lua.tmp"), std::ios::binary) << complete.substr(0, complete.size() / 2);
 
     configure(BRIX_SAMPLE_DIR "/config.lua");
     QuillstormVanta again(device.get(), &os);

@@ -62,6 +62,15 @@ TEST_F(SampleScriptsTest, TheTestRunPlaysLevelOneCapturesAFrameSavesAndQuits)
     EXPECT_EQ("1", eval("return host.settings.runs"));
 }
 
+TEST_F(SampleScriptsTest, ASaveThatFailsIsReportedAndTheGameGoesOn)
+{
+    play("run('test', 60 * 40, nil, true)");
+    EXPECT_EQ("true", eval("return host.mockExited"));
+    EXPECT_EQ("true", eval("return host.mockLog:find('sample: could not save highscores.lua: Failed to open') ~= nil"))
+        << eval("return host.mockLog");
+    EXPECT_EQ("true", eval("return host.mockLog:find('sample: test run done') ~= nil"));
+}
+
 TEST_F(SampleScriptsTest, TheDemoPlaysEveryLevelAndShowsEachResult)
 {
     play("run('demo', 60 * 90)");

@@ -95,6 +95,9 @@ function makeHost(profile)
     function host.saveLuaFile(file, tableName, toAppData)
         checkArgs("saveLuaFile", "string", "string", "boolean")(file, tableName, toAppData)
         note("save " .. file)
+        if host.mockSavesFail then
+            error("Failed to open " .. file .. ".tmp with errno 28", 0)
+        end
     end
 
     local function addBody(name, t)
@@ -224,8 +227,9 @@ local function clickFrames(x, y)
     return { { x = x, y = y, down = false }, { x = x, y = y, down = true }, { x = x, y = y, down = false } }
 end
 
-function run(profile, frames, walk)
+function run(profile, frames, walk, savesFail)
     local host = makeHost(profile)
+    host.mockSavesFail = savesFail
     host.starTable = runInto(EXAMPLES .. "/scripts/starLimits.lua", {})
     runInto(EXAMPLES .. "/scripts/gamelogic.lua", host, "gamelogic.lua")
     host.updateValues()
