@@ -118,7 +118,9 @@ end
 local function planShot()
     local level = game.level
     local tx, ty = pickTarget()
-    local angle = (level.shotsLeft % 2 == 0) and 0.35 or 0.6
+    -- Flat shots: they hit the lower parts of the buildings, which brings
+    -- down what stands on them.
+    local angle = 0.25
     local aim = aimAt(tx, ty - 0.4, angle) or { x = -1, y = -1, time = 1 }
     local rx, ry = slingRest()
     local startX, startY = worldToScreen(rx, ry)
