@@ -1,7 +1,8 @@
 // The sample's scripts from their sources, on a stand-in for the engine
 // (mock_engine.lua): the scripted player's runs and a walk through the
-// menus by clicks, checked by what the scripts save and request. This finds
-// faults of the content itself without the engine.
+// menus by clicks, checked by what the scripts save and request, with every
+// sprite they name looked up in the staged sheets. This finds faults of the
+// content itself without the engine.
 #include <gtest/gtest.h>
 
 #include <lauxlib.h>
@@ -24,6 +25,8 @@ protected:
         luaL_openlibs(lua);
         lua_pushstring(lua, BRIX_EXAMPLES_DIR);
         lua_setglobal(lua, "EXAMPLES");
+        lua_pushstring(lua, BRIX_SAMPLE_DIR);
+        lua_setglobal(lua, "SAMPLE");
         ASSERT_EQ(0, luaL_dofile(lua, BRIX_EXAMPLES_DIR "/tests/mock_engine.lua")) << lua_tostring(lua, -1);
     }
 

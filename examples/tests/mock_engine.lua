@@ -5,8 +5,9 @@
 -- touch. It checks the scripts' own logic (every screen, the sling, the
 -- scripted player, the saved tables), not the engine's.
 --
--- Globals expected: EXAMPLES (the examples folder). run(profile, frames,
--- walk) plays; its result is the host table.
+-- Globals expected: EXAMPLES (the examples folder) and SAMPLE (the staged
+-- sample, whose sheets and composite set name the sprites that exist).
+-- run(profile, frames, walk, savesFail) plays; its result is the host table.
 
 local GRAVITY = 20
 
@@ -29,6 +30,58 @@ local function runInto(path, environment, chunkName)
     setfenv(chunk, environment)
     chunk()
     return environment
+end
+
+-- The names of a "BRIX" file's sprites ("SPRT") or composites ("COMP").
+local function chunkNames(path, names)
+    local bytes = readFile(path)
+    local at = 9
+    local function u16()
+        local a, b = bytes:byte(at, at + 1)
+        at = at + 2
+        return a * 256 + b
+    end
+    local function text()
+        local n = u16()
+        at = at + n
+        return bytes:sub(at - n, at - 1)
+    end
+    while at < #bytes do
+        local tag = bytes:sub(at, at + 3)
+        local a, b, c, d = bytes:byte(at + 4, at + 7)
+        local stop = at + 8 + ((a * 256 + b) * 256 + c) * 256 + d
+        at = at + 8
+        if tag == "SPRT" then
+            u16()
+            text()
+            for _ = 1, u16() do
+                names[text()] = true
+                at = at + 12
+            end
+        elseif tag == "COMP" then
+            u16()
+            for _ = 1, u16() do
+                names[text()] = true
+                for _ = 1, u16() do
+                    text()
+                    at = at + 4
+                end
+            end
+        end
+        at = stop
+    end
+    return names
+end
+
+local SPRITES = {}
+for _, file in ipairs({ "blocks.spr", "theme.spr", "ui.spr", "sprites.comp" }) do
+    chunkNames(SAMPLE .. "/data/images/" .. file, SPRITES)
+end
+
+local function checkSprite(name)
+    if name ~= "" and not SPRITES[name] then
+        error("no sprite " .. tostring(name) .. " in the sample's sheets", 3)
+    end
 end
 
 local function checkArgs(name, ...)
@@ -109,11 +162,13 @@ function makeHost(profile)
         checkArgs("createBox", "string", "string", "number", "number", "number", "number", "number", "number",
                   "number", "boolean", "boolean", "number")(name, sprite, x, y, w, h, density, friction, restitution,
                                                            collides, projectile, z)
+        checkSprite(sprite)
         addBody(name, { type = "box", x = x, y = y, width = w, height = h, static = density == 0 })
     end
     function host.createCircle(name, sprite, x, y, radius, density, friction, restitution, projectile, z)
         checkArgs("createCircle", "string", "string", "number", "number", "number", "number", "number", "number",
                   "boolean", "number")(name, sprite, x, y, radius, density, friction, restitution, projectile, z)
+        checkSprite(sprite)
         addBody(name, { type = "circle", x = x, y = y, radius = radius, projectile = projectile, mass = density })
     end
     function host.setVelocity(name, vx, vy)
@@ -138,10 +193,21 @@ function makeHost(profile)
         host.mockLog = (host.mockLog or "") .. text
     end
     function host.setTheme(name)
-        assert(host.blockTable.themes[name], "no theme " .. tostring(name))
+        local theme = assert(host.blockTable.themes[name], "no theme " .. tostring(name))
+        for _, layers in ipairs({ theme.bgLayers, theme.fgLayers }) do
+            for _, layer in ipairs(layers) do
+                if not layer.rect then
+                    checkSprite(layer[2])
+                end
+            end
+        end
+    end
+    function host.setSprite(name, sprite)
+        checkArgs("setSprite", "string", "string")(name, sprite)
+        checkSprite(sprite)
     end
     for name, types in pairs({
-        setRotation = { "string", "number" }, setSprite = { "string", "string" }, setPhysicsEnabled = { "boolean" },
+        setRotation = { "string", "number" }, setPhysicsEnabled = { "boolean" },
         setPhysicsSimulationScale = { "number" }, setTopLeft = { "number", "number" }, setWorldScale = { "number" },
         startNewTrajectory = {}, addToTrajectory = { "number", "number", "number" },
         addPuffToTrajectory = { "number", "number", "number" }, drawBackgroundNative = {}, drawGameNative = {},
@@ -172,6 +238,7 @@ function makeHost(profile)
         end,
         drawSprite = function(name, x, y)
             checkArgs("drawSprite", "string", "number", "number")(name, x, y)
+            checkSprite(name)
         end,
     }, { __index = function() return function() end end })
     res.drawCompoSprite = res.drawSprite
@@ -180,7 +247,10 @@ function makeHost(profile)
         addParticles = function(name, count, x, y, w, h, angle, ignoreLimits, menu)
             checkArgs("addParticles", "string", "number", "number", "number", "number", "number", "number",
                       "boolean", "boolean")(name, count, x, y, w, h, angle, ignoreLimits, menu)
-            assert(host.particleTable.particles[name], "no particle system " .. name)
+            local system = assert(host.particleTable.particles[name], "no particle system " .. name)
+            for _, sprite in ipairs(system.sprites) do
+                checkSprite(sprite)
+            end
         end,
         clear = function(list)
             checkArgs("clear", "string")(list)
