@@ -1,7 +1,8 @@
 // Test helpers: a language file written byte by byte from the documented
 // layout (independent of the converter's own writer), offsets of its fields
 // for tests that break it, and a scratch folder.
-#pragma once
+#ifndef TESTS_LANGCONV_LANGUAGEFILEFIXTURE_H
+#define TESTS_LANGCONV_LANGUAGEFILEFIXTURE_H
 
 #include <langconv/TArrayOfByte.h>
 
@@ -170,3 +171,5 @@ private:
 };
 
 } // namespace langconv_test
+
+#endif

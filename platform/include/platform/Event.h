@@ -2,7 +2,8 @@
 // keys as virtual-key codes, typed characters as code points, wheel turns in
 // units of 120 per notch, touches in client pixels. The SDL adapter fills it;
 // tests fill it directly.
-#pragma once
+#ifndef PLATFORM_EVENT_H
+#define PLATFORM_EVENT_H
 
 #include <array>
 #include <cstdint>
@@ -80,3 +81,5 @@ struct Event
 };
 
 } // namespace platform
+
+#endif

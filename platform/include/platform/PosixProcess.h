@@ -1,6 +1,7 @@
 // A child process started with posix_spawn, waited for through a process
 // file descriptor (or by polling where there is none) and always reaped.
-#pragma once
+#ifndef PLATFORM_POSIXPROCESS_H
+#define PLATFORM_POSIXPROCESS_H
 
 #include <platform/Process.h>
 
@@ -33,3 +34,5 @@ private:
 };
 
 } // namespace platform
+
+#endif

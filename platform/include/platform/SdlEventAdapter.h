@@ -2,7 +2,8 @@
 // records (keys as virtual-key codes, typed text as code points with
 // backspace, tab, enter and escape made from their keys, mouse, wheel in
 // units of 120, fingers in client pixels, size, focus, leave and close).
-#pragma once
+#ifndef PLATFORM_SDLEVENTADAPTER_H
+#define PLATFORM_SDLEVENTADAPTER_H
 
 #include <platform/EventSource.h>
 
@@ -60,3 +61,5 @@ private:
 };
 
 } // namespace platform
+
+#endif

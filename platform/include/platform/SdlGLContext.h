@@ -1,5 +1,6 @@
 // An OpenGL context made by SDL for an SDL window.
-#pragma once
+#ifndef PLATFORM_SDLGLCONTEXT_H
+#define PLATFORM_SDLGLCONTEXT_H
 
 #include <platform/GLContext.h>
 
@@ -29,3 +30,5 @@ private:
 };
 
 } // namespace platform
+
+#endif

@@ -1,7 +1,8 @@
 // The main window on SDL2 with its X11 driver, created with the OpenGL
 // attributes the devices need (compatibility profile, 32 depth bits or 24
 // when the server has no such visual).
-#pragma once
+#ifndef PLATFORM_SDLWINDOW_H
+#define PLATFORM_SDLWINDOW_H
 
 #include <platform/Window.h>
 #include <platform/WindowSettings.h>
@@ -74,3 +75,5 @@ private:
 };
 
 } // namespace platform
+
+#endif

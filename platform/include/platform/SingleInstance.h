@@ -2,7 +2,8 @@
 // file (flock, in $XDG_RUNTIME_DIR or /tmp) and listens on an abstract Unix
 // socket; a later copy finds the lock taken, pokes the first through the
 // socket so that it comes forward, and ends.
-#pragma once
+#ifndef PLATFORM_SINGLEINSTANCE_H
+#define PLATFORM_SINGLEINSTANCE_H
 
 #include <functional>
 #include <string>
@@ -47,3 +48,5 @@ private:
 };
 
 } // namespace platform
+
+#endif

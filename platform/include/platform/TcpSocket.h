@@ -1,7 +1,8 @@
 // A TCP stream socket on POSIX: name resolution, a connect that gives up
 // after a time-out, send and receive time-outs, sends that never raise
 // SIGPIPE. Failures answer errno codes (getaddrinfo's for resolving).
-#pragma once
+#ifndef PLATFORM_TCPSOCKET_H
+#define PLATFORM_TCPSOCKET_H
 
 #include <platform/SocketAddress.h>
 
@@ -51,3 +52,5 @@ private:
 };
 
 } // namespace platform
+
+#endif
