@@ -66,8 +66,8 @@ bool nextCodePoint(const char* text, std::size_t& i, char32_t& cp)
             }
             value = (value << 6) | (c & 0x3F);
         }
-        static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        static const char32_t MINIMUM[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || value < MINIMUM[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         {
             ++i;
             continue;
@@ -121,8 +121,8 @@ SdlEventAdapter::SdlEventAdapter()
     {
         throw std::runtime_error(std::string("Could not start the event queue: ") + SDL_GetError());
     }
-    wakeEvent_ = SDL_RegisterEvents(1);
-    if (wakeEvent_ == static_cast<Uint32>(-1))
+    m_wakeEvent = SDL_RegisterEvents(1);
+    if (m_wakeEvent == static_cast<Uint32>(-1))
     {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         throw std::runtime_error("Could not register the wake-up event");
@@ -131,26 +131,26 @@ SdlEventAdapter::SdlEventAdapter()
 
 SdlEventAdapter::~SdlEventAdapter()
 {
-    SDL_FlushEvent(wakeEvent_);
+    SDL_FlushEvent(m_wakeEvent);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 bool SdlEventAdapter::takeQueued(Event& event)
 {
-    if (queued_.empty())
+    if (m_queued.empty())
     {
         return false;
     }
-    event = queued_.front();
-    queued_.pop_front();
+    event = m_queued.front();
+    m_queued.pop_front();
     return true;
 }
 
 void SdlEventAdapter::pump(const SDL_Event& sdl)
 {
-    scratch_.clear();
-    translate(sdl, scratch_);
-    queued_.insert(queued_.end(), scratch_.begin(), scratch_.end());
+    m_scratch.clear();
+    translate(sdl, m_scratch);
+    m_queued.insert(m_queued.end(), m_scratch.begin(), m_scratch.end());
 }
 
 bool SdlEventAdapter::poll(Event& event)
@@ -169,11 +169,11 @@ bool SdlEventAdapter::poll(Event& event)
         pump(sdl);
     }
     // As with a posted quit message: it comes when nothing else is waiting.
-    if (quitPosted_)
+    if (m_quitPosted)
     {
-        quitPosted_ = false;
+        m_quitPosted = false;
         event = makeEvent(EventKind::Quit);
-        event.quitCode = quitCode_;
+        event.quitCode = m_quitCode;
         return true;
     }
     return false;
@@ -220,36 +220,36 @@ bool SdlEventAdapter::waitFor(Event& event, int timeoutMs)
 
 void SdlEventAdapter::postQuit(int code)
 {
-    quitPosted_ = true;
-    quitCode_ = code;
+    m_quitPosted = true;
+    m_quitCode = code;
 }
 
 void SdlEventAdapter::post(const Event& event)
 {
     {
-        std::lock_guard<std::mutex> lock(postedLock_);
-        posted_.push_back(event);
+        std::lock_guard<std::mutex> lock(m_postedLock);
+        m_posted.push_back(event);
     }
     SDL_Event wake;
     SDL_zero(wake);
-    wake.type = wakeEvent_;
+    wake.type = m_wakeEvent;
     // When the queue is full the event still goes out with the next wake.
     SDL_PushEvent(&wake);
 }
 
 void SdlEventAdapter::setTouchArea(int width, int height)
 {
-    touchWidth_ = width;
-    touchHeight_ = height;
+    m_touchWidth = width;
+    m_touchHeight = height;
 }
 
 void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
 {
-    if (sdl.type == wakeEvent_)
+    if (sdl.type == m_wakeEvent)
     {
-        std::lock_guard<std::mutex> lock(postedLock_);
-        out.insert(out.end(), posted_.begin(), posted_.end());
-        posted_.clear();
+        std::lock_guard<std::mutex> lock(m_postedLock);
+        out.insert(out.end(), m_posted.begin(), m_posted.end());
+        m_posted.clear();
         return;
     }
     switch (sdl.type)
@@ -258,7 +258,7 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
     case SDL_KEYUP:
     {
         const SDL_Keysym& key = sdl.key.keysym;
-        keyMod_ = key.mod;
+        m_keyMod = key.mod;
         bool down = sdl.type == SDL_KEYDOWN;
         bool system = isSystemKey(key);
         Event e = makeEvent(system ? (down ? EventKind::SysKeyDown : EventKind::SysKeyUp)
@@ -281,7 +281,7 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
     case SDL_TEXTINPUT:
     {
         // Alt combinations type system characters, not text.
-        if ((keyMod_ & KMOD_ALT) && !(keyMod_ & KMOD_CTRL))
+        if ((m_keyMod & KMOD_ALT) && !(m_keyMod & KMOD_CTRL))
         {
             break;
         }
@@ -339,8 +339,8 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
     {
-        int width = touchWidth_;
-        int height = touchHeight_;
+        int width = m_touchWidth;
+        int height = m_touchHeight;
         if (SDL_Window* window = SDL_GetWindowFromID(sdl.tfinger.windowID))
         {
             SDL_GetWindowSize(window, &width, &height);
@@ -453,15 +453,15 @@ int SdlEventAdapter::virtualKeyOf(const SDL_Keysym& key)
     if ((sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) || sc == SDL_SCANCODE_KP_PERIOD)
     {
         bool numLock = (key.mod & KMOD_NUM) != 0;
-        static const int kDigits[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
-        static const int kNavigation[] = {VK_END,   VK_DOWN, VK_NEXT, VK_LEFT,  VK_CLEAR,
-                                          VK_RIGHT, VK_HOME, VK_UP,   VK_PRIOR, VK_INSERT};
+        static const int DIGITS[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+        static const int NAVIGATION[] = {VK_END,   VK_DOWN, VK_NEXT, VK_LEFT,  VK_CLEAR,
+                                         VK_RIGHT, VK_HOME, VK_UP,   VK_PRIOR, VK_INSERT};
         if (sc == SDL_SCANCODE_KP_PERIOD)
         {
             return numLock ? VK_DECIMAL : VK_DELETE;
         }
         int i = sc - SDL_SCANCODE_KP_1;
-        return numLock ? VK_NUMPAD0 + kDigits[i] : kNavigation[i];
+        return numLock ? VK_NUMPAD0 + DIGITS[i] : NAVIGATION[i];
     }
     switch (sc)
     {

@@ -159,15 +159,15 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return m_path; }
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
     void write(const std::string& name, const langconv::TArrayOfByte& bytes) const;
     langconv::TArrayOfByte read(const std::string& name) const;
     // Names of everything in the folder, sorted.
     std::vector<std::string> entries() const;
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 } // namespace langconv_test

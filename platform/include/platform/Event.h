@@ -62,7 +62,7 @@ struct TouchInput
 
 struct Event
 {
-    static constexpr int kMaxTouches = 10;
+    static constexpr int MAX_TOUCHES = 10;
 
     EventKind kind = EventKind::None;
     int virtualKey = 0;
@@ -73,7 +73,7 @@ struct Event
     int y = 0;
     int wheelDelta = 0;
     int touchCount = 0;
-    std::array<TouchInput, kMaxTouches> touches{};
+    std::array<TouchInput, MAX_TOUCHES> touches{};
     int width = 0;
     int height = 0;
     bool active = false;

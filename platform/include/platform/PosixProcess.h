@@ -27,10 +27,10 @@ public:
 private:
     bool collect();
 
-    pid_t pid_;
-    int pidfd_ = -1;
-    bool ended_ = false;
-    int code_ = 0;
+    pid_t m_pid;
+    int m_pidfd = -1;
+    bool m_ended = false;
+    int m_code = 0;
 };
 
 } // namespace platform

@@ -42,22 +42,22 @@ private:
     bool takeQueued(Event& event);
     void pump(const SDL_Event& sdl);
 
-    std::deque<Event> queued_;
-    std::vector<Event> scratch_;
-    bool quitPosted_ = false;
-    int quitCode_ = 0;
-    Uint32 wakeEvent_ = 0;
-    int touchWidth_ = 0;
-    int touchHeight_ = 0;
+    std::deque<Event> m_queued;
+    std::vector<Event> m_scratch;
+    bool m_quitPosted = false;
+    int m_quitCode = 0;
+    Uint32 m_wakeEvent = 0;
+    int m_touchWidth = 0;
+    int m_touchHeight = 0;
     // Modifiers of the last key event translated: the text a key types comes
     // right after its key event, while SDL's live state may already hold
     // later presses and releases pumped in the same batch.
-    Uint16 keyMod_ = KMOD_NONE;
+    Uint16 m_keyMod = KMOD_NONE;
 
     // Events posted from other threads, moved into the queue when the wake
     // event they sent reaches the main thread.
-    std::mutex postedLock_;
-    std::deque<Event> posted_;
+    std::mutex m_postedLock;
+    std::deque<Event> m_posted;
 };
 
 } // namespace platform

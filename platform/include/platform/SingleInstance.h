@@ -31,20 +31,20 @@ public:
     // reached.
     bool pokeFirst();
 
-    const std::string& lockPath() const { return lockPath_; }
+    const std::string& lockPath() const { return m_lockPath; }
     // The socket's abstract name, without its leading zero byte.
-    const std::string& socketName() const { return socketName_; }
+    const std::string& socketName() const { return m_socketName; }
 
 private:
     void listen();
 
-    std::function<void()> onPoke_;
-    std::string lockPath_;
-    std::string socketName_;
-    int lockFd_ = -1;
-    int listenFd_ = -1;
-    int wakeFds_[2] = {-1, -1};
-    std::thread listener_;
+    std::function<void()> m_onPoke;
+    std::string m_lockPath;
+    std::string m_socketName;
+    int m_lockFd = -1;
+    int m_listenFd = -1;
+    int m_wakeFds[2] = {-1, -1};
+    std::thread m_listener;
 };
 
 } // namespace platform

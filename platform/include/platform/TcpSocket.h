@@ -44,11 +44,11 @@ public:
     long receive(void* data, std::size_t n, int& error);
 
     void close();
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 } // namespace platform
