@@ -1,5 +1,5 @@
 # Set-up, build, tests and the sample game. Every target installs what is missing first.
-.PHONY: all deps build build-asan test test-normal test-asan run demo fuzz tsan bench clean
+.PHONY: all deps build build-asan test check-format test-normal test-asan run demo fuzz tsan bench clean
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -37,8 +37,12 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(CTEST)
 
+# Every tracked C++ file as the repository's .clang-format has it; cheap, so it runs first.
+check-format: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 # Runs every test headless, in the normal and in the sanitizer build.
-test: test-normal test-asan
+test: check-format test-normal test-asan
 
 # Until the game exists, the most useful program: the language-file converter.
 run: build
