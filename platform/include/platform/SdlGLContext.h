@@ -24,9 +24,9 @@ public:
     std::string errorText() const override;
 
 private:
-    SDL_Window* window_;
-    void* context_;
-    int depthBits_ = 0;
+    SDL_Window* m_window;
+    void* m_context;
+    int m_depthBits = 0;
 };
 
 } // namespace platform
