@@ -1,5 +1,5 @@
 # Set-up, build, tests and the sample game. Every target installs what is missing first.
-.PHONY: all deps build build-asan test check-format test-normal test-asan run demo fuzz tsan bench clean
+.PHONY: all deps build build-asan test check-format check-layering test-normal test-asan run demo fuzz tsan bench clean
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -41,8 +41,12 @@ test-asan: build-asan
 check-format: deps
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
-# Runs every test headless, in the normal and in the sanitizer build.
-test: check-format test-normal test-asan
+# Each engine library includes only the namespaces its DEPS line in brix/CMakeLists.txt names.
+check-layering: deps
+	@python3 tools/check-layering.py
+
+# Runs the checks, then every test headless, in the normal and in the sanitizer build.
+test: check-format check-layering test-normal test-asan
 
 # Until the game exists, the most useful program: the language-file converter.
 run: build
