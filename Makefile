@@ -58,8 +58,14 @@ check-layering: deps
 test: check-format check-layering test-normal test-asan
 
 # Until the game exists, the most useful program: the language-file converter.
+# `make run ARGS="EXP TEXTS_BASIC.dat english.txt en_EN"` converts; without
+# ARGS it shows how to use it, the answer it gives with exit code 1.
 run: build
-	$(BUILD)/langconv/langconv </dev/null || true
+ifeq ($(strip $(ARGS)),)
+	$(BUILD)/langconv/langconv </dev/null; test $$? -eq 1
+else
+	$(BUILD)/langconv/langconv $(ARGS) </dev/null
+endif
 
 # The sample's scripted player over every level, without a display: it prints
 # each level's score, and its screenshots land in build/sample-shots.
@@ -93,9 +99,13 @@ tsan: deps
 	  -R '^(lang\.(Thread|Mutex)|audio\.|common\.(GameLuaDownloadTest\.|GameLuaDataTest\.TheUpdate))' \
 	  -E '^audio\.AudioDevice\.(DiskDriver|Sine)'
 
-# Under xvfb-run: the device benchmarks open a window.
+# Under xvfb-run, as the device benchmarks open a window; stops at the first
+# benchmark that fails.
 bench: build
-	@xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c 'for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && $$b; done; true'
+	@$(XVFB) sh -c 'set -e; for b in $(BUILD)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  echo "== $$b"; "$$b"; \
+	done'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
