@@ -7,11 +7,14 @@
 
 #include <platform/EventSource.h>
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <vector>
+
+// SDL's own types, so that users of the adapter need not see SDL's headers.
+union SDL_Event;
+struct SDL_Keysym;
 
 namespace platform
 {
@@ -41,18 +44,19 @@ public:
 private:
     bool takeQueued(Event& event);
     void pump(const SDL_Event& sdl);
+    void takePosted(std::vector<Event>& out);
 
     std::deque<Event> m_queued;
     std::vector<Event> m_scratch;
     bool m_quitPosted = false;
     int m_quitCode = 0;
-    Uint32 m_wakeEvent = 0;
+    std::uint32_t m_wakeEvent = 0;
     int m_touchWidth = 0;
     int m_touchHeight = 0;
     // Modifiers of the last key event translated: the text a key types comes
     // right after its key event, while SDL's live state may already hold
     // later presses and releases pumped in the same batch.
-    Uint16 m_keyMod = KMOD_NONE;
+    std::uint16_t m_keyMod = 0;
 
     // Events posted from other threads, moved into the queue when the wake
     // event they sent reaches the main thread.
