@@ -1,5 +1,5 @@
 # Set-up, build, tests and the sample game. Every target installs what is missing first.
-.PHONY: all deps build build-asan test test-normal test-asan run demo fuzz tsan bench clean
+.PHONY: all deps build build-asan test check-format check-layering test-normal test-asan run demo fuzz tsan bench clean
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -7,22 +7,32 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
 FUZZ_RUNS ?= 100000
-TEST_ENV = BRIX_MSGBOX=ignore SDL_AUDIODRIVER=dummy
-CTEST = ctest --output-on-failure -j $(JOBS) --timeout 120
+# The tests' environment and time limit are set by tests/CMakeLists.txt, so that
+# a ctest run by hand gets them too.
+CTEST = ctest --output-on-failure -j $(JOBS)
+XVFB = xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
+# The demo plays without a person: message boxes answer themselves and sound goes nowhere.
+HEADLESS_ENV = BRIX_MSGBOX=ignore SDL_AUDIODRIVER=dummy
 # A compiler cache, when the machine has one, makes rebuilds after a rebase cheap; nothing needs it.
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_LAUNCHER = $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
+# The builds that make test runs treat a warning in our own code as an error.
+CONFIGURE = cmake -S . -G Ninja -DBRIX_WERROR=ON $(CMAKE_LAUNCHER)
 
 all: build
 
 deps:
 	@bash tools/install-deps.sh
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_LAUNCHER)
+# Configured afresh when this file changes, so that a changed option reaches
+# build folders made before.
+$(BUILD)/build.ninja: Makefile | deps
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	touch $@
 
-$(ASAN_BUILD)/build.ninja: | deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIX_SANITIZE=ON -DBRIX_BENCH=OFF $(CMAKE_LAUNCHER)
+$(ASAN_BUILD)/build.ninja: Makefile | deps
+	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRIX_SANITIZE=ON -DBRIX_BENCH=OFF
+	touch $@
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,25 +41,38 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-normal: build
-	cd $(BUILD) && $(TEST_ENV) xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(CTEST)
+	cd $(BUILD) && $(XVFB) $(CTEST)
 
 test-asan: build-asan
-	cd $(ASAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(CTEST)
+	cd $(ASAN_BUILD) && $(XVFB) $(CTEST)
 
-# Runs every test headless, in the normal and in the sanitizer build.
-test: test-normal test-asan
+# Every tracked C++ file as the repository's .clang-format has it; cheap, so it runs first.
+check-format: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+# Each engine library includes only the namespaces its DEPS line in brix/CMakeLists.txt names.
+check-layering: deps
+	@python3 tools/check-layering.py
+
+# Runs the checks, then every test headless, in the normal and in the sanitizer build.
+test: check-format check-layering test-normal test-asan
 
 # Until the game exists, the most useful program: the language-file converter.
+# `make run ARGS="EXP TEXTS_BASIC.dat english.txt en_EN"` converts; without
+# ARGS it shows how to use it, the answer it gives with exit code 1.
 run: build
-	$(BUILD)/langconv/langconv </dev/null || true
+ifeq ($(strip $(ARGS)),)
+	$(BUILD)/langconv/langconv </dev/null; test $$? -eq 1
+else
+	$(BUILD)/langconv/langconv $(ARGS) </dev/null
+endif
 
 # The sample's scripted player over every level, without a display: it prints
 # each level's score, and its screenshots land in build/sample-shots.
 GAME = $(BUILD)/quillstorm/quillstorm
 demo: build
 	@test -x $(GAME) || { echo "The game program ($(GAME)) is not built yet."; exit 1; }
-	XDG_DATA_HOME=$(CURDIR)/$(BUILD)/sample-player BRIX_MSGBOX=ignore SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+	XDG_DATA_HOME=$(CURDIR)/$(BUILD)/sample-player $(HEADLESS_ENV) $(XVFB) \
 	  $(GAME) $(CURDIR)/$(BUILD)/sample/config-demo.lua
 	@echo "Screenshots: $(BUILD)/sample-shots"
 
@@ -72,13 +95,17 @@ fuzz: deps
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIX_TSAN=ON -DBRIX_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_lang test_audio test_common
-	cd $(TSAN_BUILD) && $(TEST_ENV) ctest --output-on-failure --timeout 120 \
+	cd $(TSAN_BUILD) && ctest --output-on-failure \
 	  -R '^(lang\.(Thread|Mutex)|audio\.|common\.(GameLuaDownloadTest\.|GameLuaDataTest\.TheUpdate))' \
 	  -E '^audio\.AudioDevice\.(DiskDriver|Sine)'
 
-# Under xvfb-run: the device benchmarks open a window.
+# Under xvfb-run, as the device benchmarks open a window; stops at the first
+# benchmark that fails.
 bench: build
-	@xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c 'for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && $$b; done; true'
+	@$(XVFB) sh -c 'set -e; for b in $(BUILD)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  echo "== $$b"; "$$b"; \
+	done'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

@@ -5,10 +5,6 @@ if(NOT EXISTS ${BRIX_THIRD_PARTY}/lua5.1/.brix-stamp OR NOT EXISTS ${BRIX_THIRD_
   message(FATAL_ERROR "third_party/ is not prepared: run tools/install-deps.sh (make does)")
 endif()
 
-# The engine's random generator; Lua's math.random draws from it too.
-add_library(brix_crt STATIC ${CMAKE_SOURCE_DIR}/platform/source/crt/CrtRandom.cpp)
-target_include_directories(brix_crt PUBLIC ${CMAKE_SOURCE_DIR}/platform/include)
-
 set(LUA_DIR ${BRIX_THIRD_PARTY}/lua5.1/src)
 set(LUA_CORE_NAMES lapi lcode ldebug ldo ldump lfunc lgc llex lmem lobject lopcodes
   lparser lstate lstring ltable ltm lundump lvm lzio
@@ -26,6 +22,7 @@ if(BRIX_LUA_APICHECK)
   target_compile_definitions(lua51 PUBLIC LUA_USE_APICHECK)
 endif()
 target_compile_options(lua51 PRIVATE -w -x c++)
+# math.random draws from the engine's generator (brix_crt, in platform/).
 target_link_libraries(lua51 PUBLIC brix_crt m)
 
 file(GLOB_RECURSE BOX2D_SOURCES ${BRIX_THIRD_PARTY}/box2d/src/*.cpp)

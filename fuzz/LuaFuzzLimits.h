@@ -1,7 +1,8 @@
 // Limits for fuzzing Lua text: a count hook that ends chunks running too long
 // and an allocator that refuses more than a fixed amount of memory, so that
 // endless loops and huge strings fail like any other script error.
-#pragma once
+#ifndef FUZZ_LUAFUZZLIMITS_H
+#define FUZZ_LUAFUZZLIMITS_H
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -65,3 +66,5 @@ inline void resetRun()
 }
 
 } // namespace fuzz
+
+#endif

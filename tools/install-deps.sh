@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(build-essential cmake ninja-build pkg-config dpkg-dev
   libsdl2-dev libglew-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libmpg123-dev libcjson-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri xdg-utils python3 python3-pil libjpeg-turbo-progs clang
+  xvfb xauth libgl1-mesa-dri xdg-utils python3 python3-pil libjpeg-turbo-progs clang clang-format
   lame)
 
 sudo_cmd=()

@@ -17,17 +17,17 @@ namespace
 class Reader
 {
 public:
-    explicit Reader(const TArrayOfByte& bytes) : data_(bytes.data()), size_(bytes.size()) {}
+    explicit Reader(const TArrayOfByte& bytes) : m_data(bytes.data()), m_size(bytes.size()) {}
 
-    std::size_t position() const { return position_; }
-    std::size_t left() const { return size_ - position_; }
+    std::size_t position() const { return m_position; }
+    std::size_t left() const { return m_size - m_position; }
 
     bool tag(std::array<char, 4>& out)
     {
         if (left() < 4)
             return false;
-        std::memcpy(out.data(), data_ + position_, 4);
-        position_ += 4;
+        std::memcpy(out.data(), m_data + m_position, 4);
+        m_position += 4;
         return true;
     }
 
@@ -41,9 +41,9 @@ public:
         if (left() < 4)
             return false;
         std::uint32_t raw;
-        std::memcpy(&raw, data_ + position_, 4);
+        std::memcpy(&raw, m_data + m_position, 4);
         out = BigEndian32(raw);
-        position_ += 4;
+        m_position += 4;
         return true;
     }
 
@@ -52,9 +52,9 @@ public:
         if (left() < 2)
             return false;
         std::uint16_t raw;
-        std::memcpy(&raw, data_ + position_, 2);
+        std::memcpy(&raw, m_data + m_position, 2);
         out = BigEndian16(raw);
-        position_ += 2;
+        m_position += 2;
         return true;
     }
 
@@ -64,8 +64,8 @@ public:
         if (!u16(length) || left() < length)
             return false;
         out.length = length;
-        out.bytes.assign(reinterpret_cast<const char*>(data_ + position_), length);
-        position_ += length;
+        out.bytes.assign(reinterpret_cast<const char*>(m_data + m_position), length);
+        m_position += length;
         return true;
     }
 
@@ -84,9 +84,9 @@ public:
     }
 
 private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_position = 0;
 };
 
 // A counted string list ("LDAT" or "LIDS"): the size, the u16 count and the
@@ -103,12 +103,12 @@ bool countedChunk(Reader& in, const char* expectedTag, std::array<char, 4>& tag,
 class Writer
 {
 public:
-    explicit Writer(std::size_t capacity) { bytes_.reserve(capacity); }
+    explicit Writer(std::size_t capacity) { m_bytes.reserve(capacity); }
 
     void raw(const void* data, std::size_t size)
     {
         const auto* begin = static_cast<const std::uint8_t*>(data);
-        bytes_.insert(bytes_.end(), begin, begin + size);
+        m_bytes.insert(m_bytes.end(), begin, begin + size);
     }
     void tag(const std::array<char, 4>& value) { raw(value.data(), 4); }
     void tag(const char* value) { raw(value, 4); }
@@ -135,10 +135,10 @@ public:
             string(value);
     }
 
-    TArrayOfByte take() { return std::move(bytes_); }
+    TArrayOfByte take() { return std::move(m_bytes); }
 
 private:
-    TArrayOfByte bytes_;
+    TArrayOfByte m_bytes;
 };
 
 std::uint64_t stringBytes(const Quillstorm_RWStringArrayType& values)

@@ -22,7 +22,7 @@ int hexValue(char c)
 
 std::string EscapeText(const std::string& text, char escape)
 {
-    static const char digits[] = "0123456789ABCDEF";
+    static const char HEX_DIGITS[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     for (const char c : text)
@@ -31,8 +31,8 @@ std::string EscapeText(const std::string& text, char escape)
         if (byte < 0x20 || c == escape)
         {
             out += escape;
-            out += digits[byte >> 4];
-            out += digits[byte & 0x0f];
+            out += HEX_DIGITS[byte >> 4];
+            out += HEX_DIGITS[byte & 0x0f];
         }
         else
         {

@@ -103,11 +103,11 @@ MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char
     }
 
     // The button ids are the answers themselves.
-    static const SDL_MessageBoxButtonData okButtons[] = {
+    static const SDL_MessageBoxButtonData OK_BUTTONS[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
          static_cast<int>(MessageBoxAnswer::Ok), "OK"},
     };
-    static const SDL_MessageBoxButtonData abortRetryIgnoreButtons[] = {
+    static const SDL_MessageBoxButtonData ABORT_RETRY_IGNORE_BUTTONS[] = {
         {0, static_cast<int>(MessageBoxAnswer::Abort), "Abort"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(MessageBoxAnswer::Retry), "Retry"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(MessageBoxAnswer::Ignore), "Ignore"},
@@ -121,12 +121,12 @@ MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char
     if (buttons == MessageBoxButtons::Ok)
     {
         data.numbuttons = 1;
-        data.buttons = okButtons;
+        data.buttons = OK_BUTTONS;
     }
     else
     {
         data.numbuttons = 3;
-        data.buttons = abortRetryIgnoreButtons;
+        data.buttons = ABORT_RETRY_IGNORE_BUTTONS;
     }
 
     int pressed = -1;

@@ -16,31 +16,31 @@
 namespace platform
 {
 
-PosixProcess::PosixProcess(pid_t pid) : pid_(pid)
+PosixProcess::PosixProcess(pid_t pid) : m_pid(pid)
 {
 #ifdef SYS_pidfd_open
     // The descriptor becomes readable when the child ends, which lets the
     // wait sleep in poll instead of looking again and again.
     long fd = syscall(SYS_pidfd_open, pid, 0);
-    pidfd_ = fd < 0 ? -1 : static_cast<int>(fd);
+    m_pidfd = fd < 0 ? -1 : static_cast<int>(fd);
 #endif
 }
 
 PosixProcess::~PosixProcess()
 {
-    if (!ended_ && !collect())
+    if (!m_ended && !collect())
     {
-        reapLater(pid_);
+        reapLater(m_pid);
     }
-    if (pidfd_ >= 0)
+    if (m_pidfd >= 0)
     {
-        close(pidfd_);
+        close(m_pidfd);
     }
 }
 
 bool PosixProcess::collect()
 {
-    if (ended_)
+    if (m_ended)
     {
         return true;
     }
@@ -48,29 +48,29 @@ bool PosixProcess::collect()
     pid_t r;
     do
     {
-        r = waitpid(pid_, &status, WNOHANG);
+        r = waitpid(m_pid, &status, WNOHANG);
     } while (r < 0 && errno == EINTR);
     if (r == 0)
     {
         return false;
     }
-    ended_ = true;
+    m_ended = true;
     if (r < 0)
     {
         // Someone else reaped it; its status is lost.
-        code_ = -1;
+        m_code = -1;
     }
     else if (WIFEXITED(status))
     {
-        code_ = WEXITSTATUS(status);
+        m_code = WEXITSTATUS(status);
     }
     else if (WIFSIGNALED(status))
     {
-        code_ = 128 + WTERMSIG(status);
+        m_code = 128 + WTERMSIG(status);
     }
     else
     {
-        code_ = -1;
+        m_code = -1;
     }
     return true;
 }
@@ -90,9 +90,9 @@ bool PosixProcess::waitForExit(int timeoutMs)
         {
             return false;
         }
-        if (pidfd_ >= 0)
+        if (m_pidfd >= 0)
         {
-            pollfd p{pidfd_, POLLIN, 0};
+            pollfd p{m_pidfd, POLLIN, 0};
             poll(&p, 1, static_cast<int>(left));
         }
         else
@@ -104,17 +104,17 @@ bool PosixProcess::waitForExit(int timeoutMs)
 
 bool PosixProcess::exitCode(int& code) const
 {
-    if (!ended_)
+    if (!m_ended)
     {
         return false;
     }
-    code = code_;
+    code = m_code;
     return true;
 }
 
 int PosixProcess::id() const
 {
-    return static_cast<int>(pid_);
+    return static_cast<int>(m_pid);
 }
 
 void PosixProcess::reapLater(pid_t pid)

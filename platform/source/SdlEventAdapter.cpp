@@ -4,6 +4,8 @@
 
 #include <platform/VirtualKey.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -66,8 +68,8 @@ bool nextCodePoint(const char* text, std::size_t& i, char32_t& cp)
             }
             value = (value << 6) | (c & 0x3F);
         }
-        static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        static const char32_t MINIMUM[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || value < MINIMUM[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         {
             ++i;
             continue;
@@ -113,6 +115,159 @@ char32_t controlCharacterOf(const SDL_Keysym& key)
     }
 }
 
+// A key press or release, followed by the character Windows types for the
+// keys that SDL's text input leaves out.
+void translateKey(const SDL_KeyboardEvent& sdl, std::vector<Event>& out)
+{
+    const SDL_Keysym& key = sdl.keysym;
+    bool down = sdl.type == SDL_KEYDOWN;
+    bool system = isSystemKey(key);
+    Event e = makeEvent(system ? (down ? EventKind::SysKeyDown : EventKind::SysKeyUp)
+                               : (down ? EventKind::KeyDown : EventKind::KeyUp));
+    e.virtualKey = SdlEventAdapter::virtualKeyOf(key);
+    e.repeat = down && sdl.repeat != 0;
+    out.push_back(e);
+    if (down && !system)
+    {
+        char32_t c = controlCharacterOf(key);
+        if (c != 0)
+        {
+            Event ch = makeEvent(EventKind::Char);
+            ch.character = c;
+            out.push_back(ch);
+        }
+    }
+}
+
+// Typed text, one character per code point; keyMod holds the modifiers of the
+// key that typed it.
+void translateText(const SDL_TextInputEvent& text, std::uint16_t keyMod, std::vector<Event>& out)
+{
+    // Alt combinations type system characters, not text.
+    if ((keyMod & KMOD_ALT) && !(keyMod & KMOD_CTRL))
+    {
+        return;
+    }
+    std::size_t i = 0;
+    char32_t cp = 0;
+    while (i < sizeof(text.text) && nextCodePoint(text.text, i, cp))
+    {
+        Event ch = makeEvent(EventKind::Char);
+        ch.character = cp;
+        out.push_back(ch);
+    }
+}
+
+// Motion, buttons and the wheel.
+void translateMouse(const SDL_Event& sdl, std::vector<Event>& out)
+{
+    if (sdl.type == SDL_MOUSEMOTION)
+    {
+        Event e = makeEvent(EventKind::MouseMove);
+        e.x = sdl.motion.x;
+        e.y = sdl.motion.y;
+        out.push_back(e);
+    }
+    else if (sdl.type == SDL_MOUSEWHEEL)
+    {
+        // Smooth wheels report fractions of a notch; a notch is 120.
+        float notches = sdl.wheel.preciseY != 0.0f ? sdl.wheel.preciseY : static_cast<float>(sdl.wheel.y);
+        long delta = std::lround(static_cast<double>(notches) * 120.0);
+        if (sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        {
+            delta = -delta;
+        }
+        if (delta != 0)
+        {
+            Event e = makeEvent(EventKind::MouseWheel);
+            e.wheelDelta = static_cast<int>(delta);
+            e.x = sdl.wheel.mouseX;
+            e.y = sdl.wheel.mouseY;
+            out.push_back(e);
+        }
+    }
+    else
+    {
+        Event e = makeEvent(sdl.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp);
+        e.button = buttonOf(sdl.button.button);
+        e.x = sdl.button.x;
+        e.y = sdl.button.y;
+        if (e.button != MouseButton::None)
+        {
+            out.push_back(e);
+        }
+    }
+}
+
+// A finger, in client pixels of its window, or of the given size when the
+// event names no window SDL knows.
+void translateTouch(const SDL_TouchFingerEvent& finger, int width, int height, std::vector<Event>& out)
+{
+    if (SDL_Window* window = SDL_GetWindowFromID(finger.windowID))
+    {
+        SDL_GetWindowSize(window, &width, &height);
+    }
+    Event e = makeEvent(EventKind::Touch);
+    e.touchCount = 1;
+    TouchInput& t = e.touches[0];
+    t.id = static_cast<std::int32_t>(finger.fingerId);
+    t.x = static_cast<int>(finger.x * static_cast<float>(width));
+    t.y = static_cast<int>(finger.y * static_cast<float>(height));
+    t.flags = finger.type == SDL_FINGERDOWN ? TOUCH_DOWN : finger.type == SDL_FINGERUP ? TOUCH_UP : TOUCH_MOVE;
+    out.push_back(e);
+}
+
+// Size, position, focus, the mouse leaving and the close button.
+void translateWindow(const SDL_WindowEvent& w, std::vector<Event>& out)
+{
+    switch (w.event)
+    {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    {
+        Event e = makeEvent(EventKind::Size);
+        e.width = w.data1;
+        e.height = w.data2;
+        out.push_back(e);
+        break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+        out.push_back(makeEvent(EventKind::Size)); // 0 by 0, as a minimised window reports
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (SDL_Window* window = SDL_GetWindowFromID(w.windowID))
+        {
+            Event e = makeEvent(EventKind::Size);
+            SDL_GetWindowSize(window, &e.width, &e.height);
+            out.push_back(e);
+        }
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+    {
+        Event e = makeEvent(EventKind::Move);
+        e.x = w.data1;
+        e.y = w.data2;
+        out.push_back(e);
+        break;
+    }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    {
+        Event e = makeEvent(EventKind::Activate);
+        e.active = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        out.push_back(e);
+        break;
+    }
+    case SDL_WINDOWEVENT_LEAVE:
+        out.push_back(makeEvent(EventKind::MouseLeave));
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        out.push_back(makeEvent(EventKind::Close));
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 SdlEventAdapter::SdlEventAdapter()
@@ -121,8 +276,8 @@ SdlEventAdapter::SdlEventAdapter()
     {
         throw std::runtime_error(std::string("Could not start the event queue: ") + SDL_GetError());
     }
-    wakeEvent_ = SDL_RegisterEvents(1);
-    if (wakeEvent_ == static_cast<Uint32>(-1))
+    m_wakeEvent = SDL_RegisterEvents(1);
+    if (m_wakeEvent == static_cast<Uint32>(-1))
     {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         throw std::runtime_error("Could not register the wake-up event");
@@ -131,26 +286,26 @@ SdlEventAdapter::SdlEventAdapter()
 
 SdlEventAdapter::~SdlEventAdapter()
 {
-    SDL_FlushEvent(wakeEvent_);
+    SDL_FlushEvent(m_wakeEvent);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 bool SdlEventAdapter::takeQueued(Event& event)
 {
-    if (queued_.empty())
+    if (m_queued.empty())
     {
         return false;
     }
-    event = queued_.front();
-    queued_.pop_front();
+    event = m_queued.front();
+    m_queued.pop_front();
     return true;
 }
 
 void SdlEventAdapter::pump(const SDL_Event& sdl)
 {
-    scratch_.clear();
-    translate(sdl, scratch_);
-    queued_.insert(queued_.end(), scratch_.begin(), scratch_.end());
+    m_scratch.clear();
+    translate(sdl, m_scratch);
+    m_queued.insert(m_queued.end(), m_scratch.begin(), m_scratch.end());
 }
 
 bool SdlEventAdapter::poll(Event& event)
@@ -169,11 +324,11 @@ bool SdlEventAdapter::poll(Event& event)
         pump(sdl);
     }
     // As with a posted quit message: it comes when nothing else is waiting.
-    if (quitPosted_)
+    if (m_quitPosted)
     {
-        quitPosted_ = false;
+        m_quitPosted = false;
         event = makeEvent(EventKind::Quit);
-        event.quitCode = quitCode_;
+        event.quitCode = m_quitCode;
         return true;
     }
     return false;
@@ -220,192 +375,67 @@ bool SdlEventAdapter::waitFor(Event& event, int timeoutMs)
 
 void SdlEventAdapter::postQuit(int code)
 {
-    quitPosted_ = true;
-    quitCode_ = code;
+    m_quitPosted = true;
+    m_quitCode = code;
 }
 
 void SdlEventAdapter::post(const Event& event)
 {
     {
-        std::lock_guard<std::mutex> lock(postedLock_);
-        posted_.push_back(event);
+        std::lock_guard<std::mutex> lock(m_postedLock);
+        m_posted.push_back(event);
     }
     SDL_Event wake;
     SDL_zero(wake);
-    wake.type = wakeEvent_;
+    wake.type = m_wakeEvent;
     // When the queue is full the event still goes out with the next wake.
     SDL_PushEvent(&wake);
 }
 
 void SdlEventAdapter::setTouchArea(int width, int height)
 {
-    touchWidth_ = width;
-    touchHeight_ = height;
+    m_touchWidth = width;
+    m_touchHeight = height;
+}
+
+void SdlEventAdapter::takePosted(std::vector<Event>& out)
+{
+    std::lock_guard<std::mutex> lock(m_postedLock);
+    out.insert(out.end(), m_posted.begin(), m_posted.end());
+    m_posted.clear();
 }
 
 void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
 {
-    if (sdl.type == wakeEvent_)
+    if (sdl.type == m_wakeEvent)
     {
-        std::lock_guard<std::mutex> lock(postedLock_);
-        out.insert(out.end(), posted_.begin(), posted_.end());
-        posted_.clear();
+        takePosted(out);
         return;
     }
     switch (sdl.type)
     {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    {
-        const SDL_Keysym& key = sdl.key.keysym;
-        keyMod_ = key.mod;
-        bool down = sdl.type == SDL_KEYDOWN;
-        bool system = isSystemKey(key);
-        Event e = makeEvent(system ? (down ? EventKind::SysKeyDown : EventKind::SysKeyUp)
-                                   : (down ? EventKind::KeyDown : EventKind::KeyUp));
-        e.virtualKey = virtualKeyOf(key);
-        e.repeat = down && sdl.key.repeat != 0;
-        out.push_back(e);
-        if (down && !system)
-        {
-            char32_t c = controlCharacterOf(key);
-            if (c != 0)
-            {
-                Event ch = makeEvent(EventKind::Char);
-                ch.character = c;
-                out.push_back(ch);
-            }
-        }
+        m_keyMod = sdl.key.keysym.mod;
+        translateKey(sdl.key, out);
         break;
-    }
     case SDL_TEXTINPUT:
-    {
-        // Alt combinations type system characters, not text.
-        if ((keyMod_ & KMOD_ALT) && !(keyMod_ & KMOD_CTRL))
-        {
-            break;
-        }
-        std::size_t i = 0;
-        char32_t cp = 0;
-        while (i < sizeof(sdl.text.text) && nextCodePoint(sdl.text.text, i, cp))
-        {
-            Event ch = makeEvent(EventKind::Char);
-            ch.character = cp;
-            out.push_back(ch);
-        }
+        translateText(sdl.text, m_keyMod, out);
         break;
-    }
     case SDL_MOUSEMOTION:
-    {
-        Event e = makeEvent(EventKind::MouseMove);
-        e.x = sdl.motion.x;
-        e.y = sdl.motion.y;
-        out.push_back(e);
-        break;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-    {
-        Event e = makeEvent(sdl.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp);
-        e.button = buttonOf(sdl.button.button);
-        e.x = sdl.button.x;
-        e.y = sdl.button.y;
-        if (e.button != MouseButton::None)
-        {
-            out.push_back(e);
-        }
-        break;
-    }
     case SDL_MOUSEWHEEL:
-    {
-        // Smooth wheels report fractions of a notch; a notch is 120.
-        float notches = sdl.wheel.preciseY != 0.0f ? sdl.wheel.preciseY : static_cast<float>(sdl.wheel.y);
-        long delta = std::lround(static_cast<double>(notches) * 120.0);
-        if (sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-        {
-            delta = -delta;
-        }
-        if (delta != 0)
-        {
-            Event e = makeEvent(EventKind::MouseWheel);
-            e.wheelDelta = static_cast<int>(delta);
-            e.x = sdl.wheel.mouseX;
-            e.y = sdl.wheel.mouseY;
-            out.push_back(e);
-        }
+        translateMouse(sdl, out);
         break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
-    {
-        int width = touchWidth_;
-        int height = touchHeight_;
-        if (SDL_Window* window = SDL_GetWindowFromID(sdl.tfinger.windowID))
-        {
-            SDL_GetWindowSize(window, &width, &height);
-        }
-        Event e = makeEvent(EventKind::Touch);
-        e.touchCount = 1;
-        TouchInput& t = e.touches[0];
-        t.id = static_cast<std::int32_t>(sdl.tfinger.fingerId);
-        t.x = static_cast<int>(sdl.tfinger.x * static_cast<float>(width));
-        t.y = static_cast<int>(sdl.tfinger.y * static_cast<float>(height));
-        t.flags = sdl.type == SDL_FINGERDOWN ? TOUCH_DOWN : sdl.type == SDL_FINGERUP ? TOUCH_UP : TOUCH_MOVE;
-        out.push_back(e);
+        translateTouch(sdl.tfinger, m_touchWidth, m_touchHeight, out);
         break;
-    }
     case SDL_WINDOWEVENT:
-    {
-        const SDL_WindowEvent& w = sdl.window;
-        switch (w.event)
-        {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        {
-            Event e = makeEvent(EventKind::Size);
-            e.width = w.data1;
-            e.height = w.data2;
-            out.push_back(e);
-            break;
-        }
-        case SDL_WINDOWEVENT_MINIMIZED:
-            out.push_back(makeEvent(EventKind::Size)); // 0 by 0, as a minimised window reports
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-            if (SDL_Window* window = SDL_GetWindowFromID(w.windowID))
-            {
-                Event e = makeEvent(EventKind::Size);
-                SDL_GetWindowSize(window, &e.width, &e.height);
-                out.push_back(e);
-            }
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-        {
-            Event e = makeEvent(EventKind::Move);
-            e.x = w.data1;
-            e.y = w.data2;
-            out.push_back(e);
-            break;
-        }
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        {
-            Event e = makeEvent(EventKind::Activate);
-            e.active = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            out.push_back(e);
-            break;
-        }
-        case SDL_WINDOWEVENT_LEAVE:
-            out.push_back(makeEvent(EventKind::MouseLeave));
-            break;
-        case SDL_WINDOWEVENT_CLOSE:
-            out.push_back(makeEvent(EventKind::Close));
-            break;
-        default:
-            break;
-        }
+        translateWindow(sdl.window, out);
         break;
-    }
     case SDL_DISPLAYEVENT:
         out.push_back(makeEvent(EventKind::DisplayChange));
         break;
@@ -453,15 +483,15 @@ int SdlEventAdapter::virtualKeyOf(const SDL_Keysym& key)
     if ((sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) || sc == SDL_SCANCODE_KP_PERIOD)
     {
         bool numLock = (key.mod & KMOD_NUM) != 0;
-        static const int kDigits[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
-        static const int kNavigation[] = {VK_END,   VK_DOWN, VK_NEXT, VK_LEFT,  VK_CLEAR,
-                                          VK_RIGHT, VK_HOME, VK_UP,   VK_PRIOR, VK_INSERT};
+        static const int DIGITS[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+        static const int NAVIGATION[] = {VK_END,   VK_DOWN, VK_NEXT, VK_LEFT,  VK_CLEAR,
+                                         VK_RIGHT, VK_HOME, VK_UP,   VK_PRIOR, VK_INSERT};
         if (sc == SDL_SCANCODE_KP_PERIOD)
         {
             return numLock ? VK_DECIMAL : VK_DELETE;
         }
         int i = sc - SDL_SCANCODE_KP_1;
-        return numLock ? VK_NUMPAD0 + kDigits[i] : kNavigation[i];
+        return numLock ? VK_NUMPAD0 + DIGITS[i] : NAVIGATION[i];
     }
     switch (sc)
     {

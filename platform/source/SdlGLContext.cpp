@@ -50,37 +50,37 @@ void pinLoadedGLDrivers()
 
 } // namespace
 
-SdlGLContext::SdlGLContext(SDL_Window* window) : window_(window), context_(SDL_GL_CreateContext(window))
+SdlGLContext::SdlGLContext(SDL_Window* window) : m_window(window), m_context(SDL_GL_CreateContext(window))
 {
-    if (!context_)
+    if (!m_context)
     {
         throw std::runtime_error(std::string("Could not create an OpenGL context: ") + SDL_GetError());
     }
     pinLoadedGLDrivers();
     // The visual was fixed when the window was made; read back what it has.
-    if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits_) != 0)
+    if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &m_depthBits) != 0)
     {
-        depthBits_ = 0;
+        m_depthBits = 0;
     }
 }
 
 SdlGLContext::~SdlGLContext()
 {
-    if (SDL_GL_GetCurrentContext() == context_)
+    if (SDL_GL_GetCurrentContext() == m_context)
     {
-        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_MakeCurrent(m_window, nullptr);
     }
-    SDL_GL_DeleteContext(context_);
+    SDL_GL_DeleteContext(m_context);
 }
 
 bool SdlGLContext::makeCurrent()
 {
-    return SDL_GL_MakeCurrent(window_, context_) == 0;
+    return SDL_GL_MakeCurrent(m_window, m_context) == 0;
 }
 
 void SdlGLContext::swapBuffers()
 {
-    SDL_GL_SwapWindow(window_);
+    SDL_GL_SwapWindow(m_window);
 }
 
 bool SdlGLContext::setSwapInterval(int interval)
@@ -90,7 +90,7 @@ bool SdlGLContext::setSwapInterval(int interval)
 
 int SdlGLContext::depthBits() const
 {
-    return depthBits_;
+    return m_depthBits;
 }
 
 std::string SdlGLContext::errorText() const

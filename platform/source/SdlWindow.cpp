@@ -15,7 +15,7 @@ namespace platform
 namespace
 {
 
-const SDL_SystemCursor kSystemCursors[] = {
+const SDL_SystemCursor SYSTEM_CURSORS[] = {
     SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_CROSSHAIR,
     SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZEWE,
     SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_NO,       SDL_SYSTEM_CURSOR_HAND,
@@ -45,7 +45,7 @@ void setGLAttributes(int depthBits)
 
 SdlWindow::SdlWindow(const WindowSettings& settings)
 {
-    static_assert(sizeof(kSystemCursors) / sizeof(kSystemCursors[0]) == kCursorKinds,
+    static_assert(sizeof(SYSTEM_CURSORS) / sizeof(SYSTEM_CURSORS[0]) == CURSOR_KINDS,
                   "one system cursor per cursor kind");
     // Normal priority: an SDL_VIDEODRIVER set in the environment still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -58,7 +58,7 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
     }
 
     Rect rect{settings.x, settings.y, settings.width, settings.height};
-    savedRect_ = rect;
+    m_savedRect = rect;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (settings.fullscreen)
     {
@@ -69,24 +69,24 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
     {
         flags |= SDL_WINDOW_RESIZABLE;
     }
-    resizable_ = settings.resizable;
+    m_resizable = settings.resizable;
 
     for (int depthBits : {32, 24})
     {
         setGLAttributes(depthBits);
-        window_ = SDL_CreateWindow(settings.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags);
-        if (window_)
+        m_window = SDL_CreateWindow(settings.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags);
+        if (m_window)
         {
             break;
         }
     }
-    if (!window_)
+    if (!m_window)
     {
         std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("Could not create the window: " + reason);
     }
-    fullscreen_ = settings.fullscreen;
+    m_fullscreen = settings.fullscreen;
     // Without a window manager nobody gives the new window the focus.
     activate();
 }
@@ -96,7 +96,7 @@ SdlWindow::~SdlWindow()
     releaseCursorClip();
     SDL_CaptureMouse(SDL_FALSE);
     SDL_SetCursor(SDL_GetDefaultCursor());
-    for (SDL_Cursor*& cursor : cursors_)
+    for (SDL_Cursor*& cursor : m_cursors)
     {
         if (cursor)
         {
@@ -104,42 +104,42 @@ SdlWindow::~SdlWindow()
             cursor = nullptr;
         }
     }
-    SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlWindow::setTitle(const std::string& title)
 {
-    SDL_SetWindowTitle(window_, title.c_str());
+    SDL_SetWindowTitle(m_window, title.c_str());
 }
 
 std::string SdlWindow::title() const
 {
-    return SDL_GetWindowTitle(window_);
+    return SDL_GetWindowTitle(m_window);
 }
 
 Rect SdlWindow::clientRect() const
 {
     Rect r;
-    SDL_GetWindowPosition(window_, &r.x, &r.y);
-    SDL_GetWindowSize(window_, &r.width, &r.height);
+    SDL_GetWindowPosition(m_window, &r.x, &r.y);
+    SDL_GetWindowSize(m_window, &r.width, &r.height);
     return r;
 }
 
 void SdlWindow::setClientSize(int width, int height)
 {
-    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowSize(m_window, width, height);
 }
 
 void SdlWindow::setClientRect(const Rect& rect)
 {
-    SDL_SetWindowPosition(window_, rect.x, rect.y);
-    SDL_SetWindowSize(window_, rect.width, rect.height);
+    SDL_SetWindowPosition(m_window, rect.x, rect.y);
+    SDL_SetWindowSize(m_window, rect.width, rect.height);
 }
 
 bool SdlWindow::setFullscreen(bool on)
 {
-    if (on == fullscreen_)
+    if (on == m_fullscreen)
     {
         return false;
     }
@@ -150,31 +150,31 @@ bool SdlWindow::setFullscreen(bool on)
         {
             return false;
         }
-        savedRect_ = clientRect();
-        SDL_SetWindowResizable(window_, SDL_FALSE);
-        SDL_SetWindowBordered(window_, SDL_FALSE);
-        SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+        m_savedRect = clientRect();
+        SDL_SetWindowResizable(m_window, SDL_FALSE);
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowAlwaysOnTop(m_window, SDL_TRUE);
         placeOn(bounds);
     }
     else
     {
-        SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
-        SDL_SetWindowBordered(window_, SDL_TRUE);
-        SDL_SetWindowResizable(window_, resizable_ ? SDL_TRUE : SDL_FALSE);
-        setClientRect(savedRect_);
+        SDL_SetWindowAlwaysOnTop(m_window, SDL_FALSE);
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        SDL_SetWindowResizable(m_window, m_resizable ? SDL_TRUE : SDL_FALSE);
+        setClientRect(m_savedRect);
     }
-    fullscreen_ = on;
+    m_fullscreen = on;
     return true;
 }
 
 bool SdlWindow::isFullscreen() const
 {
-    return fullscreen_;
+    return m_fullscreen;
 }
 
 void SdlWindow::refitFullscreen()
 {
-    if (fullscreen_)
+    if (m_fullscreen)
     {
         Rect bounds = displayBounds();
         if (bounds.width > 0 && bounds.height > 0)
@@ -186,7 +186,7 @@ void SdlWindow::refitFullscreen()
 
 Rect SdlWindow::displayBounds() const
 {
-    int index = SDL_GetWindowDisplayIndex(window_);
+    int index = SDL_GetWindowDisplayIndex(m_window);
     SDL_Rect r;
     if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &r) != 0)
     {
@@ -207,44 +207,44 @@ Rect SdlWindow::primaryDisplayBounds()
 
 void SdlWindow::minimize()
 {
-    SDL_MinimizeWindow(window_);
+    SDL_MinimizeWindow(m_window);
 }
 
 void SdlWindow::restore()
 {
-    SDL_RestoreWindow(window_);
+    SDL_RestoreWindow(m_window);
 }
 
 void SdlWindow::activate()
 {
-    SDL_RaiseWindow(window_);
+    SDL_RaiseWindow(m_window);
     if (!hasFocus())
     {
-        SDL_SetWindowInputFocus(window_);
+        SDL_SetWindowInputFocus(m_window);
     }
 }
 
 bool SdlWindow::hasFocus() const
 {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 void SdlWindow::setCursor(CursorKind kind)
 {
     auto index = static_cast<std::size_t>(kind);
-    if (index >= cursors_.size())
+    if (index >= m_cursors.size())
     {
         return;
     }
-    if (!cursors_[index])
+    if (!m_cursors[index])
     {
-        cursors_[index] = SDL_CreateSystemCursor(kSystemCursors[index]);
-        if (!cursors_[index])
+        m_cursors[index] = SDL_CreateSystemCursor(SYSTEM_CURSORS[index]);
+        if (!m_cursors[index])
         {
             return;
         }
     }
-    SDL_SetCursor(cursors_[index]);
+    SDL_SetCursor(m_cursors[index]);
 }
 
 void SdlWindow::setCursorVisible(bool visible)
@@ -272,26 +272,26 @@ void SdlWindow::clipCursor(const Rect& screenRect)
         return;
     }
     SDL_Rect r{left - client.x, top - client.y, right - left, bottom - top};
-    clipped_ = SDL_SetWindowMouseRect(window_, &r) == 0;
+    m_clipped = SDL_SetWindowMouseRect(m_window, &r) == 0;
 }
 
 void SdlWindow::releaseCursorClip()
 {
-    if (window_)
+    if (m_window)
     {
-        SDL_SetWindowMouseRect(window_, nullptr);
+        SDL_SetWindowMouseRect(m_window, nullptr);
     }
-    clipped_ = false;
+    m_clipped = false;
 }
 
 bool SdlWindow::isCursorClipped() const
 {
-    return clipped_;
+    return m_clipped;
 }
 
 void SdlWindow::warpMouse(int x, int y)
 {
-    SDL_WarpMouseInWindow(window_, x, y);
+    SDL_WarpMouseInWindow(m_window, x, y);
 }
 
 void SdlWindow::mousePosition(int& x, int& y) const
@@ -323,18 +323,18 @@ bool SdlWindow::setClipboardText(const std::string& text)
 
 std::unique_ptr<GLContext> SdlWindow::createGLContext()
 {
-    return std::make_unique<SdlGLContext>(window_);
+    return std::make_unique<SdlGLContext>(m_window);
 }
 
 std::uint32_t SdlWindow::id() const
 {
-    return SDL_GetWindowID(window_);
+    return SDL_GetWindowID(m_window);
 }
 
 void SdlWindow::placeOn(const Rect& bounds)
 {
-    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-    SDL_SetWindowSize(window_, bounds.width, bounds.height);
+    SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+    SDL_SetWindowSize(m_window, bounds.width, bounds.height);
 }
 
 } // namespace platform

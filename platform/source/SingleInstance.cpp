@@ -77,24 +77,24 @@ socklen_t abstractAddress(const std::string& name, sockaddr_un& address)
 
 } // namespace
 
-SingleInstance::SingleInstance(const std::string& name, std::function<void()> onPoke) : onPoke_(std::move(onPoke))
+SingleInstance::SingleInstance(const std::string& name, std::function<void()> onPoke) : m_onPoke(std::move(onPoke))
 {
     std::string id = identity(name);
-    lockPath_ = lockFolder() + "/" + id + ".lock";
-    socketName_ = id;
+    m_lockPath = lockFolder() + "/" + id + ".lock";
+    m_socketName = id;
 }
 
 SingleInstance::~SingleInstance()
 {
-    if (listener_.joinable())
+    if (m_listener.joinable())
     {
         char stop = 1;
-        while (write(wakeFds_[1], &stop, 1) < 0 && errno == EINTR)
+        while (write(m_wakeFds[1], &stop, 1) < 0 && errno == EINTR)
         {
         }
-        listener_.join();
+        m_listener.join();
     }
-    for (int fd : {listenFd_, wakeFds_[0], wakeFds_[1], lockFd_})
+    for (int fd : {m_listenFd, m_wakeFds[0], m_wakeFds[1], m_lockFd})
     {
         if (fd >= 0)
         {
@@ -105,11 +105,11 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::acquire()
 {
-    if (lockFd_ >= 0)
+    if (m_lockFd >= 0)
     {
         return true;
     }
-    int fd = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
     {
         return true;
@@ -125,24 +125,24 @@ bool SingleInstance::acquire()
         close(fd);
         return e != EWOULDBLOCK;
     }
-    lockFd_ = fd;
+    m_lockFd = fd;
 
     // Pokes are a courtesy: without the socket the program still runs alone.
-    listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0)
+    m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listenFd < 0)
     {
         return true;
     }
     sockaddr_un address;
-    socklen_t length = abstractAddress(socketName_, address);
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listenFd_, 8) != 0 ||
-        pipe2(wakeFds_, O_CLOEXEC) != 0)
+    socklen_t length = abstractAddress(m_socketName, address);
+    if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listenFd, 8) != 0 ||
+        pipe2(m_wakeFds, O_CLOEXEC) != 0)
     {
-        close(listenFd_);
-        listenFd_ = -1;
+        close(m_listenFd);
+        m_listenFd = -1;
         return true;
     }
-    listener_ = std::thread([this] { listen(); });
+    m_listener = std::thread([this] { listen(); });
     return true;
 }
 
@@ -150,7 +150,7 @@ void SingleInstance::listen()
 {
     for (;;)
     {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFds[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0)
         {
             if (errno == EINTR)
@@ -165,13 +165,13 @@ void SingleInstance::listen()
         }
         if (fds[0].revents & POLLIN)
         {
-            int peer = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            int peer = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (peer >= 0)
             {
                 close(peer);
-                if (onPoke_)
+                if (m_onPoke)
                 {
-                    onPoke_();
+                    m_onPoke();
                 }
             }
         }
@@ -181,7 +181,7 @@ void SingleInstance::listen()
 bool SingleInstance::pokeFirst()
 {
     sockaddr_un address;
-    socklen_t length = abstractAddress(socketName_, address);
+    socklen_t length = abstractAddress(m_socketName, address);
     // The first copy may hold the lock a moment before it listens.
     for (int attempt = 0; attempt < 10; ++attempt)
     {

@@ -37,9 +37,9 @@ TcpSocket::~TcpSocket()
     close();
 }
 
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept : fd_(other.fd_)
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept : m_fd(other.m_fd)
 {
-    other.fd_ = -1;
+    other.m_fd = -1;
 }
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
@@ -47,8 +47,8 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
     if (this != &other)
     {
         close();
-        fd_ = other.fd_;
-        other.fd_ = -1;
+        m_fd = other.m_fd;
+        other.m_fd = -1;
     }
     return *this;
 }
@@ -147,20 +147,20 @@ int TcpSocket::connect(const SocketAddress& address, int timeoutMs)
         ::close(fd);
         return error;
     }
-    fd_ = fd;
+    m_fd = fd;
     return 0;
 }
 
 int TcpSocket::setTimeouts(int receiveMs, int sendMs)
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
     {
         return EBADF;
     }
     timeval receive = toTimeval(receiveMs);
     timeval send = toTimeval(sendMs);
-    if (setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0 ||
-        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0)
+    if (setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0 ||
+        setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0)
     {
         return errno;
     }
@@ -169,14 +169,14 @@ int TcpSocket::setTimeouts(int receiveMs, int sendMs)
 
 long TcpSocket::send(const void* data, std::size_t n, int& error)
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
     {
         error = EBADF;
         return -1;
     }
     for (;;)
     {
-        ssize_t r = ::send(fd_, data, n, MSG_NOSIGNAL);
+        ssize_t r = ::send(m_fd, data, n, MSG_NOSIGNAL);
         if (r >= 0)
         {
             error = 0;
@@ -192,14 +192,14 @@ long TcpSocket::send(const void* data, std::size_t n, int& error)
 
 long TcpSocket::receive(void* data, std::size_t n, int& error)
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
     {
         error = EBADF;
         return -1;
     }
     for (;;)
     {
-        ssize_t r = ::recv(fd_, data, n, 0);
+        ssize_t r = ::recv(m_fd, data, n, 0);
         if (r >= 0)
         {
             error = 0;
@@ -215,10 +215,10 @@ long TcpSocket::receive(void* data, std::size_t n, int& error)
 
 void TcpSocket::close()
 {
-    if (fd_ >= 0)
+    if (m_fd >= 0)
     {
-        ::close(fd_);
-        fd_ = -1;
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 

@@ -1,6 +1,6 @@
-// The generated audio fixtures: made once per version of the generator script
-// in a folder under the temp dir (a lock keeps parallel test processes from
-// making them twice) and shared by every test process.
+// The generated audio fixtures: the build runs the generator script into a
+// folder of the build tree whenever the script changes, and every test process
+// reads them.
 #include "AudioFixtures.h"
 
 #include <io/IOException.h>
@@ -8,53 +8,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace
 {
 
-const char* const SCRIPT = BRIX_TESTS_DIR "/audio/make_fixtures.py";
-
-std::string generate()
-{
-    std::ifstream in(SCRIPT, std::ios::binary);
-    std::ostringstream script;
-    script << in.rdbuf();
-    if (script.str().empty())
-        return "";
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("brix-audio-fixtures-" + std::to_string(getuid()) + "-" +
-                                                  std::to_string(std::hash<std::string>()(script.str())));
-    const std::filesystem::path done = folder / ".complete";
-    const int lock = open((folder.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0600);
-    if (lock >= 0)
-        flock(lock, LOCK_EX);
-    if (!std::filesystem::exists(done))
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        const std::string command = std::string("python3 '") + SCRIPT + "' '" + folder.string() + "'";
-        if (std::system(command.c_str()) == 0)
-            std::ofstream(done) << "ok\n";
-    }
-    if (lock >= 0)
-        close(lock);
-    return std::filesystem::exists(done) ? folder.string() : "";
-}
+const char* const FOLDER = BRIX_AUDIO_FIXTURES;
 
 class AudioFixtureEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        s_folder = generate();
-        ASSERT_FALSE(s_folder.empty()) << "the fixture generator " << SCRIPT << " failed";
+        ASSERT_TRUE(std::filesystem::exists(std::string(FOLDER) + "/.complete"))
+            << "no fixtures in " << FOLDER << ": the build makes them with tests/audio/make_fixtures.py";
+        s_folder = FOLDER;
     }
 
     static std::string s_folder;

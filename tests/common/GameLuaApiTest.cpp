@@ -227,9 +227,13 @@ TEST_F(GameLuaApiTest, IapEnabledIsWrittenAfterCheckInstalledAppsOffline)
     {
         std::string name = rows[i].name;
         if (name == "checkInstalledAppsOffline")
+        {
             EXPECT_LT(i, iap);
+        }
         if (name == "logFlurryEvent")
+        {
             EXPECT_GT(i, iap);
+        }
     }
 }
 

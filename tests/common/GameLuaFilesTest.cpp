@@ -68,7 +68,9 @@ TEST_F(GameLuaFilesTest, PlayerFilesAtStartAndAfterTheExitSave)
 
         EXPECT_EQ(c.keptAsDamaged, playerFileExists("settings.lua.damaged"));
         if (c.keptAsDamaged)
+        {
             EXPECT_EQ(c.bytes, readPlayer("settings.lua.damaged"));
+        }
         EXPECT_EQ("5", savedPlaytime());
         EXPECT_TRUE(playerFileExists("bi_data.lua"));
         EXPECT_FALSE(playerFileExists("settings.lua.tmp"));

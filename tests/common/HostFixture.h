@@ -2,7 +2,8 @@
 // written at test time, a player folder, a recording device and an OS
 // interface without a window, and helpers to run Lua in the host's table and
 // to put bodies on its world.
-#pragma once
+#ifndef TESTS_COMMON_HOSTFIXTURE_H
+#define TESTS_COMMON_HOSTFIXTURE_H
 
 #include "GameApp.h"
 #include "GameLua.h"
@@ -219,3 +220,5 @@ protected:
 };
 
 } // namespace test
+
+#endif

@@ -1,7 +1,8 @@
 // A rendering device without a display for the framework tests: it keeps the
 // orientation and size as the devices do, records the calls the framework
 // makes, and makes images from streams without decoding them.
-#pragma once
+#ifndef TESTS_FRAMEWORK_FAKECONTEXT_H
+#define TESTS_FRAMEWORK_FAKECONTEXT_H
 
 #include <gr/Context.h>
 #include <gr/Image.h>
@@ -152,3 +153,5 @@ private:
 };
 
 } // namespace test
+
+#endif

@@ -1,7 +1,8 @@
 // A main window without a display: it keeps the client rectangle, full
 // screen, cursor, capture, clip and pointer state the way the layer's window
 // does, so the OS interface can be checked against it.
-#pragma once
+#ifndef TESTS_FRAMEWORK_FAKEWINDOW_H
+#define TESTS_FRAMEWORK_FAKEWINDOW_H
 
 #include <platform/Window.h>
 
@@ -102,3 +103,5 @@ public:
 };
 
 } // namespace test
+
+#endif

@@ -1,6 +1,7 @@
 // An application that writes every call the platform makes on it into a log,
 // then passes it to the base behaviour.
-#pragma once
+#ifndef TESTS_FRAMEWORK_RECORDINGAPP_H
+#define TESTS_FRAMEWORK_RECORDINGAPP_H
 
 #include <framework/App.h>
 
@@ -41,3 +42,5 @@ public:
 };
 
 } // namespace test
+
+#endif

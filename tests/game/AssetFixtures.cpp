@@ -1,7 +1,6 @@
-// The generated asset fixtures, made once per version of the generator script.
+// The generated asset fixtures: the build runs the generator script into a
+// folder of the build tree whenever the script changes.
 #include "AssetFixtures.h"
-
-#include "support/GeneratedFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <lang/Exception.h>
 #include <lua/LuaException.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace
@@ -19,8 +19,9 @@ class AssetEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        s_folder = generatedFixtures(BRIX_TESTS_DIR "/game/make_fixtures.py", "brix-game-fixtures");
-        ASSERT_FALSE(s_folder.empty()) << "the fixture generator tests/game/make_fixtures.py failed";
+        ASSERT_TRUE(std::filesystem::exists(std::string(BRIX_GAME_FIXTURES) + "/.complete"))
+            << "no fixtures in " << BRIX_GAME_FIXTURES << ": the build makes them with tests/game/make_fixtures.py";
+        s_folder = BRIX_GAME_FIXTURES;
     }
 
     static std::string s_folder;

@@ -1,6 +1,7 @@
 // Test helper: builds chunk files byte by byte (big-endian), the language
 // file in both layouts; support/TempDir.h holds the files to read them from.
-#pragma once
+#ifndef TESTS_GAME_CHUNKBYTES_H
+#define TESTS_GAME_CHUNKBYTES_H
 
 #include "support/TempDir.h"
 
@@ -120,3 +121,5 @@ inline std::string olderFile(const Strings& languages, const Strings& ids, const
 }
 
 } // namespace chunkbytes
+
+#endif

@@ -1,6 +1,7 @@
 // Test helper: makes the n-th following nothrow allocation (new (std::nothrow))
 // return null, so that the containers' out-of-memory paths can be exercised.
-#pragma once
+#ifndef TESTS_LANG_ALLOCATIONFAILURE_H
+#define TESTS_LANG_ALLOCATIONFAILURE_H
 
 class AllocationFailure
 {
@@ -15,3 +16,5 @@ public:
     // Whether the armed allocation has failed.
     bool happened() const;
 };
+
+#endif

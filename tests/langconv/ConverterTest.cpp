@@ -22,7 +22,7 @@ extern char** environ;
 namespace
 {
 
-const std::string banner = "\n"
+const std::string BANNER = "\n"
                            " -----------------------------------------------------------------------------\n"
                            " Quillstorm .dat <-> .txt Converter v0.10\n"
                            " -----------------------------------------------------------------------------\n"
@@ -77,7 +77,7 @@ ConsoleRun run(const std::vector<std::string>& args)
 
 TEST(Converter, SeparatorIsABlankAnd77Hyphens)
 {
-    const std::string line = banner.substr(1, banner.find('\n', 1) - 1);
+    const std::string line = BANNER.substr(1, BANNER.find('\n', 1) - 1);
     EXPECT_EQ(line.size(), 78u);
     EXPECT_EQ(line, " " + std::string(77, '-'));
 }
@@ -100,7 +100,7 @@ TEST(Converter, UsageForEveryWrongCommandLine)
     {
         const ConsoleRun result = run(args);
         EXPECT_EQ(result.exitCode, 1) << args.size();
-        EXPECT_EQ(result.console, banner + usage("langconv")) << args.size();
+        EXPECT_EQ(result.console, BANNER + usage("langconv")) << args.size();
         EXPECT_EQ(result.waits, std::vector<unsigned>{3789});
     }
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"TEXTS_BASIC.dat"}));
@@ -108,10 +108,10 @@ TEST(Converter, UsageForEveryWrongCommandLine)
 
 TEST(Converter, ProgramNameIsThePathAfterTheLastSeparator)
 {
-    EXPECT_EQ(run({"C:\\tools\\langconv.exe"}).console, banner + usage("langconv.exe"));
-    EXPECT_EQ(run({"./bin/lc"}).console, banner + usage("lc"));
-    EXPECT_EQ(run({"lc"}).console, banner + usage("lc"));
-    EXPECT_EQ(run({}).console, banner + usage(""));
+    EXPECT_EQ(run({"C:\\tools\\langconv.exe"}).console, BANNER + usage("langconv.exe"));
+    EXPECT_EQ(run({"./bin/lc"}).console, BANNER + usage("lc"));
+    EXPECT_EQ(run({"lc"}).console, BANNER + usage("lc"));
+    EXPECT_EQ(run({}).console, BANNER + usage(""));
 }
 
 TEST(Converter, ExportAndImportInAnyCase)
@@ -124,14 +124,14 @@ TEST(Converter, ExportAndImportInAnyCase)
     {
         const ConsoleRun result = run({"langconv", command, dat, text, "en_EN", "ignored"});
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.console, banner + " O.K. Successfully exported!\n");
+        EXPECT_EQ(result.console, BANNER + " O.K. Successfully exported!\n");
         EXPECT_EQ(result.waits, std::vector<unsigned>{2000});
     }
     for (const char* command : {"IMP", "imp", "Imp"})
     {
         const ConsoleRun result = run({"langconv", command, dat, text, "en_EN"});
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.console, banner + " O.K. Successfully Imported!\n");
+        EXPECT_EQ(result.console, BANNER + " O.K. Successfully Imported!\n");
         EXPECT_EQ(result.waits, std::vector<unsigned>{2000});
     }
     EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), fixtureFile());
@@ -144,7 +144,7 @@ TEST(Converter, ImportNamesTooLongTextsAndStillSucceeds)
     dir.write("in.txt", toBytes("HELP=" + std::string(32000, 'x') + "\r\n"));
     const ConsoleRun result = run({"langconv", "IMP", dir.file("TEXTS_BASIC.dat"), dir.file("in.txt"), "hu_HU"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.console, banner + " Text too long (32000 bytes or more), old text kept for id: HELP\n"
+    EXPECT_EQ(result.console, BANNER + " Text too long (32000 bytes or more), old text kept for id: HELP\n"
                                        " O.K. Successfully Imported!\n");
     EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), fixtureFile());
 }
@@ -208,17 +208,17 @@ TEST(ConverterProgram, EndsByItselfWithStandardInputClosed)
 
     const ChildRun failed = runProgram({"EXP", dir.file("TEXTS_BASIC.dat"), dir.file("a.txt")});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.console, banner + usage("langconv"));
+    EXPECT_EQ(failed.console, BANNER + usage("langconv"));
     EXPECT_GE(failed.seconds, 3.7);
 
     const ChildRun exported = runProgram({"exp", dir.file("TEXTS_BASIC.dat"), dir.file("a.txt"), "hu_HU"});
     EXPECT_EQ(exported.exitCode, 0);
-    EXPECT_EQ(exported.console, banner + " O.K. Successfully exported!\n");
+    EXPECT_EQ(exported.console, BANNER + " O.K. Successfully exported!\n");
     EXPECT_GE(exported.seconds, 1.9);
 
     const ChildRun imported = runProgram({"IMP", dir.file("TEXTS_BASIC.dat"), dir.file("a.txt"), "de_DE"});
     EXPECT_EQ(imported.exitCode, 0);
-    EXPECT_EQ(imported.console, banner + " O.K. Successfully Imported!\n");
+    EXPECT_EQ(imported.console, BANNER + " O.K. Successfully Imported!\n");
     auto languages = fixtureLanguages();
     languages.push_back({"de_DE", languages[1].texts});
     EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), makeLanguageFile(languages, fixtureIds()));

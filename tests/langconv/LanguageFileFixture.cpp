@@ -17,7 +17,7 @@ ScratchDir::ScratchDir()
         auto candidate = std::filesystem::temp_directory_path() / ("langconv-test-" + std::to_string(seed()));
         if (std::filesystem::create_directory(candidate))
         {
-            path_ = candidate;
+            m_path = candidate;
             return;
         }
     }
@@ -27,12 +27,12 @@ ScratchDir::ScratchDir()
 ScratchDir::~ScratchDir()
 {
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
+    std::filesystem::remove_all(m_path, error);
 }
 
 void ScratchDir::write(const std::string& name, const langconv::TArrayOfByte& bytes) const
 {
-    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(m_path / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + name);
@@ -40,7 +40,7 @@ void ScratchDir::write(const std::string& name, const langconv::TArrayOfByte& by
 
 langconv::TArrayOfByte ScratchDir::read(const std::string& name) const
 {
-    std::ifstream in(path_ / name, std::ios::binary);
+    std::ifstream in(m_path / name, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + name);
     return langconv::TArrayOfByte(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -49,7 +49,7 @@ langconv::TArrayOfByte ScratchDir::read(const std::string& name) const
 std::vector<std::string> ScratchDir::entries() const
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
+    for (const auto& entry : std::filesystem::directory_iterator(m_path))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

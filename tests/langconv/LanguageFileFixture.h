@@ -1,7 +1,8 @@
 // Test helpers: a language file written byte by byte from the documented
 // layout (independent of the converter's own writer), offsets of its fields
 // for tests that break it, and a scratch folder.
-#pragma once
+#ifndef TESTS_LANGCONV_LANGUAGEFILEFIXTURE_H
+#define TESTS_LANGCONV_LANGUAGEFILEFIXTURE_H
 
 #include <langconv/TArrayOfByte.h>
 
@@ -158,15 +159,17 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return m_path; }
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
     void write(const std::string& name, const langconv::TArrayOfByte& bytes) const;
     langconv::TArrayOfByte read(const std::string& name) const;
     // Names of everything in the folder, sorted.
     std::vector<std::string> entries() const;
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 } // namespace langconv_test
+
+#endif

@@ -15,11 +15,11 @@ using namespace langconv_test;
 namespace
 {
 
-const std::string enExport = "\xEF\xBB\xBF"
-                             "MENU_PLAY=Play\r\n"
-                             "MENU_QUIT=Quit = leave\r\n"
-                             "HELP=Line one\\0ALine two\\5Cend\r\n"
-                             "EMPTY=\r\n";
+const std::string EN_EXPORT = "\xEF\xBB\xBF"
+                              "MENU_PLAY=Play\r\n"
+                              "MENU_QUIT=Quit = leave\r\n"
+                              "HELP=Line one\\0ALine two\\5Cend\r\n"
+                              "EMPTY=\r\n";
 
 class LanguagesTest : public ::testing::Test
 {
@@ -60,7 +60,7 @@ std::vector<std::string> texts(const Quillstorm_TXGP_blockType& block)
 TEST_F(LanguagesTest, ExportWritesTheLanguageAsEscapedLines)
 {
     ASSERT_TRUE(exportTo("en_EN"));
-    EXPECT_EQ(toText(dir.read("out.txt")), enExport);
+    EXPECT_EQ(toText(dir.read("out.txt")), EN_EXPORT);
     ASSERT_TRUE(exportTo("hu_HU"));
     EXPECT_EQ(toText(dir.read("out.txt")), "\xEF\xBB\xBF"
                                            "MENU_PLAY=J\xC3\xA1t\xC3\xA9k\r\n"

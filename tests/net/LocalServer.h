@@ -1,6 +1,7 @@
 // A one-connection server on 127.0.0.1 for the network tests: it accepts
 // one client on a thread of its own and runs the test's handler on it.
-#pragma once
+#ifndef TESTS_NET_LOCALSERVER_H
+#define TESTS_NET_LOCALSERVER_H
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -105,3 +106,5 @@ private:
 };
 
 } // namespace nettest
+
+#endif

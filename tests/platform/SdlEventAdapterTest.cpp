@@ -6,6 +6,8 @@
 #include <platform/SdlEventAdapter.h>
 #include <platform/VirtualKey.h>
 
+#include <SDL.h>
+
 #include <thread>
 #include <vector>
 

@@ -8,6 +8,8 @@
 #include <platform/SdlWindow.h>
 #include <platform/VirtualKey.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>

@@ -21,12 +21,12 @@ std::vector<uint8_t> fromHex(const std::string& hex)
 
 std::string toHex(const uint8_t* p, int n)
 {
-    static const char digits[] = "0123456789abcdef";
+    static const char HEX_DIGITS[] = "0123456789abcdef";
     std::string s;
     for (int i = 0; i < n; ++i)
     {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
+        s += HEX_DIGITS[p[i] >> 4];
+        s += HEX_DIGITS[p[i] & 15];
     }
     return s;
 }

@@ -25,13 +25,13 @@ lang::Array<char> fromHex(const std::string& hex)
 
 std::string toHex(const lang::Array<char>& a)
 {
-    static const char digits[] = "0123456789abcdef";
+    static const char HEX_DIGITS[] = "0123456789abcdef";
     std::string s;
     for (char c : a)
     {
         const unsigned char b = static_cast<unsigned char>(c);
-        s += digits[b >> 4];
-        s += digits[b & 15];
+        s += HEX_DIGITS[b >> 4];
+        s += HEX_DIGITS[b & 15];
     }
     return s;
 }

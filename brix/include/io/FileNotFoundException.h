@@ -1,5 +1,6 @@
 // A file that could not be opened for writing.
-#pragma once
+#ifndef IO_FILENOTFOUNDEXCEPTION_H
+#define IO_FILENOTFOUNDEXCEPTION_H
 
 #include <io/IOException.h>
 
@@ -19,3 +20,5 @@ public:
 [[noreturn]] void throwFileNotFoundException(const lang::Throwable& e);
 
 } // namespace io
+
+#endif

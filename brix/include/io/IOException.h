@@ -1,5 +1,6 @@
 // Failure of a stream, path name, file reader or property file.
-#pragma once
+#ifndef IO_IOEXCEPTION_H
+#define IO_IOEXCEPTION_H
 
 #include <lang/Exception.h>
 
@@ -19,3 +20,5 @@ public:
 [[noreturn]] void throwIOException(const lang::Throwable& e);
 
 } // namespace io
+
+#endif

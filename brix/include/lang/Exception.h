@@ -1,5 +1,6 @@
 // General engine failure (threads, scripts, resources, chunk files, audio, network).
-#pragma once
+#ifndef LANG_EXCEPTION_H
+#define LANG_EXCEPTION_H
 
 #include <lang/Throwable.h>
 
@@ -19,3 +20,5 @@ public:
 [[noreturn]] void throwException(const Throwable& e);
 
 } // namespace lang
+
+#endif

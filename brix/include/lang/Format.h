@@ -1,6 +1,7 @@
 // The message formatter: a format text with placeholders "{0}" to "{9}" and up
 // to ten number or text arguments, rendered only when somebody asks for it.
-#pragma once
+#ifndef LANG_FORMAT_H
+#define LANG_FORMAT_H
 
 #include <lang/String.h>
 
@@ -79,3 +80,5 @@ private:
 };
 
 } // namespace lang
+
+#endif

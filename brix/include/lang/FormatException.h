@@ -1,5 +1,6 @@
 // Malformed message format or number text.
-#pragma once
+#ifndef LANG_FORMATEXCEPTION_H
+#define LANG_FORMATEXCEPTION_H
 
 #include <lang/Exception.h>
 
@@ -19,3 +20,5 @@ public:
 [[noreturn]] void throwFormatException(const Throwable& e);
 
 } // namespace lang
+
+#endif

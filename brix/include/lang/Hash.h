@@ -1,5 +1,6 @@
 // Hash functions of the engine's container keys.
-#pragma once
+#ifndef LANG_HASH_H
+#define LANG_HASH_H
 
 namespace lang
 {
@@ -15,3 +16,5 @@ public:
 };
 
 } // namespace lang
+
+#endif

@@ -236,16 +236,16 @@ public:
     // The first bucket count above n: the prime table, then (n + 129403) with the low bit set.
     static int nextBucketCount(int n)
     {
-        static const int primes[PRIME_COUNT] = {37,   67,   131,   257,   521,   1031,  2053,
+        static const int PRIMES[PRIME_COUNT] = {37,   67,   131,   257,   521,   1031,  2053,
                                                 4099, 8209, 16411, 32771, 65543, 129403};
         for (int i = 0; i < PRIME_COUNT; ++i)
         {
-            if (primes[i] > n)
-                return primes[i];
+            if (PRIMES[i] > n)
+                return PRIMES[i];
         }
-        if (n > INT_MAX - primes[PRIME_COUNT - 1])
+        if (n > INT_MAX - PRIMES[PRIME_COUNT - 1])
             throwOutOfMemory();
-        return (n + primes[PRIME_COUNT - 1]) | 1;
+        return (n + PRIMES[PRIME_COUNT - 1]) | 1;
     }
 
 private:

@@ -1,6 +1,7 @@
 // Base class of every reference-counted engine object: a virtual destructor
 // and an intrusive count that lang::Ptr raises and lowers.
-#pragma once
+#ifndef LANG_OBJECT_H
+#define LANG_OBJECT_H
 
 #include <atomic>
 
@@ -37,3 +38,5 @@ private:
 };
 
 } // namespace lang
+
+#endif

@@ -1,5 +1,6 @@
 // Failed allocation of a container or buffer.
-#pragma once
+#ifndef LANG_OUTOFMEMORYEXCEPTION_H
+#define LANG_OUTOFMEMORYEXCEPTION_H
 
 #include <lang/Exception.h>
 
@@ -21,3 +22,5 @@ public:
 [[noreturn]] void throwOutOfMemory();
 
 } // namespace lang
+
+#endif

@@ -1,6 +1,7 @@
 // Intrusive smart pointer to a lang::Object: copies share the object and the
 // last one released deletes it.
-#pragma once
+#ifndef LANG_PTR_H
+#define LANG_PTR_H
 
 #include <lang/Object.h>
 
@@ -132,3 +133,5 @@ bool operator!=(const Ptr<T>& a, std::nullptr_t)
 }
 
 } // namespace lang
+
+#endif

@@ -1,6 +1,7 @@
 // The engine's byte string: normally UTF-8, always zero-terminated, with a
 // 16-byte inline buffer so that short names and keys never touch the heap.
-#pragma once
+#ifndef LANG_STRING_H
+#define LANG_STRING_H
 
 #include <cstdint>
 
@@ -158,3 +159,5 @@ inline bool operator>=(const String& a, const String& b)
 }
 
 } // namespace lang
+
+#endif

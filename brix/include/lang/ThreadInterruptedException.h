@@ -1,5 +1,6 @@
 // Interruption of a thread body; thread bodies catch and ignore it.
-#pragma once
+#ifndef LANG_THREADINTERRUPTEDEXCEPTION_H
+#define LANG_THREADINTERRUPTEDEXCEPTION_H
 
 #include <lang/Exception.h>
 
@@ -16,3 +17,5 @@ public:
 };
 
 } // namespace lang
+
+#endif

@@ -1,5 +1,6 @@
 // Root of every engine exception: one lang::Format message, thrown by value.
-#pragma once
+#ifndef LANG_THROWABLE_H
+#define LANG_THROWABLE_H
 
 #include <lang/Format.h>
 
@@ -26,3 +27,5 @@ private:
 };
 
 } // namespace lang
+
+#endif

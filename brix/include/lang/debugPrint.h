@@ -1,6 +1,7 @@
 // The engine's debug-output channel: printf-style lines to standard error,
 // through one replaceable sink so that tests can capture them.
-#pragma once
+#ifndef LANG_DEBUGPRINT_H
+#define LANG_DEBUGPRINT_H
 
 namespace lang
 {
@@ -21,3 +22,5 @@ void debugPrint(const char* format, ...)
 void setDebugSink(DebugSink sink, void* context);
 
 } // namespace lang
+
+#endif

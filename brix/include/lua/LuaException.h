@@ -1,5 +1,6 @@
 // Failure inside the Lua binding or a script.
-#pragma once
+#ifndef LUA_LUAEXCEPTION_H
+#define LUA_LUAEXCEPTION_H
 
 #include <lang/Exception.h>
 
@@ -16,3 +17,5 @@ public:
 };
 
 } // namespace lua
+
+#endif

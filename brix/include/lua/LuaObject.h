@@ -85,7 +85,8 @@ public:
         try
         {
             auto* object = static_cast<typename Member<M>::Class*>(binding.object);
-            return invoke(owner, lua, object, binding.method<M>(), std::make_index_sequence<Member<M>::count>());
+            return invoke(owner, lua, object, binding.method<M>(),
+                          std::make_index_sequence<Member<M>::ARGUMENT_COUNT>());
         }
         catch (...)
         {
@@ -125,7 +126,7 @@ private:
     {
         using Class = C;
         using Result = R;
-        static const std::size_t count = sizeof...(A);
+        static const std::size_t ARGUMENT_COUNT = sizeof...(A);
         using Arguments = std::tuple<std::decay_t<A>...>;
     };
     template <class C, class R, class... A>

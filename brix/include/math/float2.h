@@ -1,6 +1,7 @@
 // Two-component float vector: positions and offsets in the 2D layers and the
 // particle emitters. A plain value, copied freely.
-#pragma once
+#ifndef MATH_FLOAT2_H
+#define MATH_FLOAT2_H
 
 #include <cmath>
 
@@ -63,3 +64,5 @@ inline float2 operator*(float s, const float2& v)
 }
 
 } // namespace math
+
+#endif

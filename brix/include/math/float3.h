@@ -1,6 +1,7 @@
 // Three-component float vector: points, directions and axes of the 3D
 // transforms and the particle emitters. A plain value, copied freely.
-#pragma once
+#ifndef MATH_FLOAT3_H
+#define MATH_FLOAT3_H
 
 #include <cmath>
 
@@ -71,3 +72,5 @@ inline float3 operator*(float s, const float3& v)
 }
 
 } // namespace math
+
+#endif

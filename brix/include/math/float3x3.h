@@ -1,6 +1,7 @@
 // 3x3 float matrix stored row by row (m[r][c]), acting on column vectors
 // (v' = M v): rotations about an axis and orthonormal bases for emitters.
-#pragma once
+#ifndef MATH_FLOAT3X3_H
+#define MATH_FLOAT3X3_H
 
 #include <math/float3.h>
 
@@ -59,3 +60,5 @@ public:
 };
 
 } // namespace math
+
+#endif

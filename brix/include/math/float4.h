@@ -1,6 +1,7 @@
 // Four-component float vector: homogeneous points of the 4x4 transforms and
 // colours handed to the shaders. A plain value, copied freely.
-#pragma once
+#ifndef MATH_FLOAT4_H
+#define MATH_FLOAT4_H
 
 #include <math/float3.h>
 
@@ -66,3 +67,5 @@ inline float4 operator*(float s, const float4& v)
 }
 
 } // namespace math
+
+#endif

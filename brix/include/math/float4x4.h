@@ -1,6 +1,7 @@
 // 4x4 float matrix stored row by row (m[r][c]), acting on column vectors
 // (v' = M v): the devices' world, view and projection transforms.
-#pragma once
+#ifndef MATH_FLOAT4X4_H
+#define MATH_FLOAT4X4_H
 
 #include <math/float3x3.h>
 #include <math/float4.h>
@@ -62,3 +63,5 @@ public:
 };
 
 } // namespace math
+
+#endif

@@ -1,5 +1,6 @@
 // Unit vector in the direction of v, safe for the zero vector.
-#pragma once
+#ifndef MATH_NORMALIZE_H
+#define MATH_NORMALIZE_H
 
 #include <math/float3.h>
 
@@ -10,3 +11,5 @@ namespace math
 float3 normalize(const float3& v);
 
 } // namespace math
+
+#endif

@@ -1,7 +1,8 @@
 // Random values and points for the particle emitters, drawn from the engine's
 // generator (the one Lua's math.random uses): each u is rand() / 32768 in [0, 1).
 // The order of the draws is fixed, so a seeded sequence replays exactly.
-#pragma once
+#ifndef MATH_RANDOM_H
+#define MATH_RANDOM_H
 
 #include <math/float2.h>
 #include <math/float3.h>
@@ -51,3 +52,5 @@ float2 randomPointInTriangle(const float2& origin, const float2& e1, const float
 float3 randomPointInTriangle(const float3& origin, const float3& e1, const float3& e2);
 
 } // namespace math
+
+#endif

@@ -1,6 +1,7 @@
 // The AES block cipher (16-byte blocks; 128-, 192- and 256-bit keys) with
 // table-driven, unrolled rounds and CBC chaining over whole buffers.
-#pragma once
+#ifndef UTIL_AES_H
+#define UTIL_AES_H
 
 #include <cstdint>
 
@@ -48,3 +49,5 @@ public:
 };
 
 } // namespace util
+
+#endif

@@ -1,6 +1,7 @@
 // AES-256-CBC over whole in-memory buffers with 1 to 16 bytes of padding: the
 // format of the encrypted scripts, levels and application-data files.
-#pragma once
+#ifndef UTIL_FILECIPHER_H
+#define UTIL_FILECIPHER_H
 
 #include <lang/Array.h>
 #include <util/AES.h>
@@ -41,3 +42,5 @@ public:
 };
 
 } // namespace util
+
+#endif

@@ -1,7 +1,8 @@
 // Order-independent hash of a JSON document: the wrapping sum of the hashes of
 // every value's key path joined with its text, so that documents which differ
 // only in the order of object members hash alike.
-#pragma once
+#ifndef UTIL_JSONHASH_H
+#define UTIL_JSONHASH_H
 
 #include <util/JSONVisitor.h>
 
@@ -53,3 +54,5 @@ private:
 };
 
 } // namespace util
+
+#endif

@@ -1,7 +1,8 @@
 // A small holder of one cJSON node: owning (the tree is deleted with the holder)
 // or a view into a tree that someone else owns, with member lookup that never
 // fails on a missing node.
-#pragma once
+#ifndef UTIL_JSONVALUE_H
+#define UTIL_JSONVALUE_H
 
 #include <lang/String.h>
 
@@ -61,3 +62,5 @@ private:
 };
 
 } // namespace util
+
+#endif

@@ -1,6 +1,7 @@
 // Receiver of the events of a JSON walk (util::parseJSON, util::walkJSON): one
 // call per value, objects and arrays bracketed by begin and end calls.
-#pragma once
+#ifndef UTIL_JSONVISITOR_H
+#define UTIL_JSONVISITOR_H
 
 namespace util
 {
@@ -24,3 +25,5 @@ public:
 };
 
 } // namespace util
+
+#endif

@@ -1,5 +1,6 @@
 // Decoding of base64 text in the standard alphabet (A-Z, a-z, 0-9, "+", "/").
-#pragma once
+#ifndef UTIL_DECODEBASE64_H
+#define UTIL_DECODEBASE64_H
 
 #include <lang/Array.h>
 
@@ -16,3 +17,5 @@ namespace util
 bool decodeBase64(int length, const char* text, lang::Array<char>& out);
 
 } // namespace util
+
+#endif

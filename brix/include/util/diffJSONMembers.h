@@ -1,6 +1,7 @@
 // The difference of two member lists of JSON objects: what a new document
 // removed, added or changed against an old one.
-#pragma once
+#ifndef UTIL_DIFFJSONMEMBERS_H
+#define UTIL_DIFFJSONMEMBERS_H
 
 struct cJSON;
 
@@ -17,3 +18,5 @@ namespace util
 void diffJSONMembers(const cJSON* oldFirst, const cJSON* newFirst, cJSON* diff);
 
 } // namespace util
+
+#endif

@@ -1,5 +1,6 @@
 // The difference of two JSON values of one type.
-#pragma once
+#ifndef UTIL_DIFFJSONVALUE_H
+#define UTIL_DIFFJSONVALUE_H
 
 struct cJSON;
 
@@ -18,3 +19,5 @@ namespace util
 void diffJSONValue(const cJSON* oldNode, const cJSON* newNode, cJSON* diff);
 
 } // namespace util
+
+#endif

@@ -1,5 +1,6 @@
 // The JSON number text of the exporter and the hash: "%.16g".
-#pragma once
+#ifndef UTIL_NUMBERTOSTRING_H
+#define UTIL_NUMBERTOSTRING_H
 
 #include <lang/String.h>
 
@@ -9,3 +10,5 @@ namespace util
 lang::String numberToString(double value);
 
 } // namespace util
+
+#endif

@@ -1,5 +1,6 @@
 // Parses JSON text and hands the document to a util::JSONVisitor.
-#pragma once
+#ifndef UTIL_PARSEJSON_H
+#define UTIL_PARSEJSON_H
 
 namespace util
 {
@@ -14,3 +15,5 @@ class JSONVisitor;
 void parseJSON(const char* text, JSONVisitor& visitor);
 
 } // namespace util
+
+#endif

@@ -1,5 +1,6 @@
 // Orders the members of JSON objects by name, the form the difference expects.
-#pragma once
+#ifndef UTIL_SORTJSONMEMBERS_H
+#define UTIL_SORTJSONMEMBERS_H
 
 struct cJSON;
 
@@ -13,3 +14,5 @@ namespace util
 void sortJSONMembers(cJSON* node);
 
 } // namespace util
+
+#endif

@@ -1,5 +1,6 @@
 // Turns a list of sibling cJSON nodes into util::JSONVisitor events, depth first.
-#pragma once
+#ifndef UTIL_WALKJSON_H
+#define UTIL_WALKJSON_H
 
 struct cJSON;
 
@@ -13,3 +14,5 @@ class JSONVisitor;
 void walkJSON(const cJSON* first, JSONVisitor& visitor);
 
 } // namespace util
+
+#endif

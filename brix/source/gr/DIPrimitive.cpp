@@ -5,6 +5,7 @@
 #include <gr/throwGraphicsException.h>
 #include <lang/Format.h>
 #include <lang/OutOfMemoryException.h>
+#include <lang/toInt32.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,16 +32,6 @@ const int MAX_BONES = 255;
 size_t alignUp(size_t size)
 {
     return (size + STREAM_ALIGNMENT - 1) / STREAM_ALIGNMENT * STREAM_ALIGNMENT;
-}
-
-// Truncation toward zero for indices read back as floats; false when the value
-// is no integer in int range (NaN included).
-bool truncateIndex(float value, int& out)
-{
-    if (!(value > -2147483904.0f && value < 2147483648.0f))
-        return false;
-    out = static_cast<int>(value);
-    return true;
 }
 
 // count bytes (null for none); lang::OutOfMemoryException when they cannot be had.
@@ -357,8 +348,9 @@ void DIPrimitive::remapBoneIndices()
         {
             if (!(weights[v][k] > 0.0f))
                 continue;
-            int bone = -1;
-            if (!truncateIndex(bones[v][k], bone) || bone < 0 || bone >= MAX_BONES)
+            // Out of range and NaN truncate to INT_MIN, which the check rejects.
+            const int bone = lang::truncateToInt32(bones[v][k]);
+            if (bone < 0 || bone >= MAX_BONES)
                 throwGraphicsException(
                     lang::Format("Bone index {0} of vertex {1} is outside the {2} bones a primitive can use",
                                  bones[v][k], v, MAX_BONES));
@@ -379,8 +371,8 @@ void DIPrimitive::remapBoneIndices()
     {
         for (int k = 0; k < 4; ++k)
         {
-            int bone = -1;
-            const bool listed = truncateIndex(bones[v][k], bone) && bone >= 0 && bone < MAX_BONES && used[bone];
+            const int bone = lang::truncateToInt32(bones[v][k]);
+            const bool listed = bone >= 0 && bone < MAX_BONES && used[bone];
             bones[v][k] = listed ? static_cast<float>(position[bone]) : 0.0f;
         }
     }
@@ -519,8 +511,8 @@ math::float3 DIPrimitive::skinnedPosition(int v, const lang::Array<math::float4x
     math::float3 influence[2];
     for (int k = 0; k < 2; ++k)
     {
-        int bone = -1;
-        if (!truncateIndex(b[k], bone) || bone < 0 || bone >= boneMatrices.size())
+        const int bone = lang::truncateToInt32(b[k]);
+        if (bone < 0 || bone >= boneMatrices.size())
             throwGraphicsException(lang::Format("Bone index {0} of vertex {1} is outside the {2} bone matrices", b[k],
                                                 v, boneMatrices.size()));
         const float* m = boneMatrices[bone].data();

@@ -4,6 +4,7 @@
 #include <gr/halfFloat.h>
 #include <gr/throwGraphicsException.h>
 #include <lang/Format.h>
+#include <lang/toInt32.h>
 
 #include <cstring>
 
@@ -58,14 +59,11 @@ int roundUp(int size, int alignment)
     return (size + alignment - 1) / alignment * alignment;
 }
 
-// Truncation toward zero into 32 bits. Values that do not fit (and NaN) give
-// 0x80000000, as the processor's truncating conversion does, instead of
-// undefined behaviour.
+// The bits of the processor's truncating conversion: values that do not fit
+// (and NaN) give 0x80000000, as the hardware would store them.
 uint32_t truncateToInt32Bits(float v)
 {
-    if (!(v > -2147483904.0f && v < 2147483648.0f))
-        return 0x80000000u;
-    return static_cast<uint32_t>(static_cast<int32_t>(v));
+    return static_cast<uint32_t>(lang::truncateToInt32(v));
 }
 
 } // namespace

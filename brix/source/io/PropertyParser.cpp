@@ -153,14 +153,14 @@ bool PropertyParser::getBoolean(const char* key)
     for (char* c = m_work.data(); *c; ++c)
         *c = lowerAscii(*c);
     const char* value = m_work.data();
-    static const char* const yes[] = {"enabled", "true", "1", "yes"};
-    static const char* const no[] = {"disabled", "false", "0", "no"};
-    for (const char* word : yes)
+    static const char* const TRUE_WORDS[] = {"enabled", "true", "1", "yes"};
+    static const char* const FALSE_WORDS[] = {"disabled", "false", "0", "no"};
+    for (const char* word : TRUE_WORDS)
     {
         if (strcmp(value, word) == 0)
             return true;
     }
-    for (const char* word : no)
+    for (const char* word : FALSE_WORDS)
     {
         if (strcmp(value, word) == 0)
             return false;

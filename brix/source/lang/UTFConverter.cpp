@@ -111,13 +111,13 @@ bool encodeUTF8(uint8_t* p, long room, int& written, uint32_t cp)
     }
     else
     {
-        static const uint8_t leadMarks[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+        static const uint8_t LEAD_MARKS[5] = {0, 0, 0xC0, 0xE0, 0xF0};
         for (int i = length - 1; i > 0; --i)
         {
             p[i] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
             cp >>= 6;
         }
-        p[0] = static_cast<uint8_t>(leadMarks[length] | cp);
+        p[0] = static_cast<uint8_t>(LEAD_MARKS[length] | cp);
     }
     written = length;
     return true;

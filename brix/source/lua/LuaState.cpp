@@ -87,7 +87,7 @@ LuaState::LuaState() :
     {
         lua_atpanic(m_lua, onError);
 
-        static const luaL_Reg libraries[] = {
+        static const luaL_Reg LIBRARIES[] = {
             {"", luaopen_base},
             {LUA_LOADLIBNAME, luaopen_package},
             {LUA_TABLIBNAME, luaopen_table},
@@ -97,7 +97,7 @@ LuaState::LuaState() :
             {LUA_MATHLIBNAME, luaopen_math},
             {nullptr, nullptr},
         };
-        for (const luaL_Reg* library = libraries; library->func; ++library)
+        for (const luaL_Reg* library = LIBRARIES; library->func; ++library)
         {
             lua_pushcfunction(m_lua, library->func);
             lua_pushstring(m_lua, library->name);

@@ -156,7 +156,7 @@ private:
 
 bool isLuaName(const char* text, size_t length)
 {
-    static const char* const reserved[] = {"and", "break",    "do",     "else", "elseif", "end",   "false",
+    static const char* const RESERVED[] = {"and", "break",    "do",     "else", "elseif", "end",   "false",
                                            "for", "function", "if",     "in",   "local",  "nil",   "not",
                                            "or",  "repeat",   "return", "then", "true",   "until", "while"};
     if (length == 0)
@@ -171,7 +171,7 @@ bool isLuaName(const char* text, size_t length)
     }
     if (length > 8)
         return true;
-    for (const char* word : reserved)
+    for (const char* word : RESERVED)
     {
         if (word[0] == text[0] && strlen(word) == length && memcmp(word, text, length) == 0)
             return false;

@@ -35,7 +35,7 @@ void checkKey(const lang::Array<char>& key)
 
 } // namespace
 
-FileCipher::FileCipher(bool randomPadding_) : randomPadding(randomPadding_), scheduleState(0)
+FileCipher::FileCipher(bool random) : randomPadding(random), scheduleState(0)
 {
     aes.Nb = 4;
     aes.Nk = 8;

@@ -1,6 +1,7 @@
 // Byte-order helpers: the language file is big-endian, the machines that run
 // langconv are not necessarily so.
-#pragma once
+#ifndef LANGCONV_BYTESWAP_H
+#define LANGCONV_BYTESWAP_H
 
 #include <cstdint>
 
@@ -23,3 +24,5 @@ std::uint32_t BigEndian32(std::uint32_t value);
 std::uint16_t BigEndian16(std::uint16_t value);
 
 } // namespace langconv
+
+#endif

@@ -1,6 +1,7 @@
 // The converter's command line and console texts: langconv switch dat_file
 // text_file langID, with the switch "EXP" or "IMP" in any case.
-#pragma once
+#ifndef LANGCONV_CONVERTER_H
+#define LANGCONV_CONVERTER_H
 
 #include <functional>
 #include <ostream>
@@ -20,3 +21,5 @@ using ConsoleWait = std::function<void(unsigned milliseconds)>;
 int RunConverter(int argc, const char* const argv[], std::ostream& out, const ConsoleWait& wait);
 
 } // namespace langconv
+
+#endif

@@ -1,5 +1,6 @@
 // Whole-file reading and writing for the language file and the text file.
-#pragma once
+#ifndef LANGCONV_FILEBYTES_H
+#define LANGCONV_FILEBYTES_H
 
 #include <langconv/TArrayOfByte.h>
 
@@ -19,3 +20,5 @@ bool ReadFileToBytes(const std::string& name, TArrayOfByte& bytes);
 bool WriteBytesToFile(const std::string& name, const TArrayOfByte& bytes);
 
 } // namespace langconv
+
+#endif

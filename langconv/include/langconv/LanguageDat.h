@@ -1,6 +1,7 @@
 // Strict reading and writing of the language file ("BRIX" container with one
 // "TEXT" chunk: "LDAT" languages, "LIDS" text ids, one "TXGP" per language).
-#pragma once
+#ifndef LANGCONV_LANGUAGEDAT_H
+#define LANGCONV_LANGUAGEDAT_H
 
 #include <langconv/Quillstorm_DAT_Type.h>
 #include <langconv/TArrayOfByte.h>
@@ -18,3 +19,5 @@ bool ParseLanguageDat(const TArrayOfByte& bytes, Quillstorm_DAT_Type& dat);
 TArrayOfByte BuildLanguageDat(Quillstorm_DAT_Type& dat);
 
 } // namespace langconv
+
+#endif

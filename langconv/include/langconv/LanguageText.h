@@ -1,6 +1,7 @@
 // The editable text file: one id=text line per text id, texts escaped, lines
 // ending in CR LF, UTF-8 with a byte-order signature.
-#pragma once
+#ifndef LANGCONV_LANGUAGETEXT_H
+#define LANGCONV_LANGUAGETEXT_H
 
 #include <langconv/Quillstorm_DAT_Type.h>
 #include <langconv/TArrayOfByte.h>
@@ -33,3 +34,5 @@ void ApplyLanguageText(const Quillstorm_RWStringArrayType& ids, Quillstorm_TXGP_
                        const TArrayOfByte& text, std::vector<std::string>& refusedIds);
 
 } // namespace langconv
+
+#endif

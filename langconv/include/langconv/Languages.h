@@ -1,6 +1,7 @@
 // The converter's three jobs on a language file: adding a language, exporting
 // one language to a text file and importing a text file into one language.
-#pragma once
+#ifndef LANGCONV_LANGUAGES_H
+#define LANGCONV_LANGUAGES_H
 
 #include <langconv/Quillstorm_DAT_Type.h>
 
@@ -28,3 +29,5 @@ bool ImportLanguage(const std::string& datFile, const std::string& textFile, con
                     std::ostream& console);
 
 } // namespace langconv
+
+#endif

@@ -1,7 +1,8 @@
 // Quillstorm_DAT_Type: the whole language file in memory, field for field as
 // it lies in the file ("BRIX" header, "TEXT" chunk, "LDAT", "LIDS", one
 // "TXGP" block per language).
-#pragma once
+#ifndef LANGCONV_QUILLSTORM_DAT_TYPE_H
+#define LANGCONV_QUILLSTORM_DAT_TYPE_H
 
 #include <langconv/Quillstorm_RWStringArrayType.h>
 #include <langconv/Quillstorm_TXGP_blockType.h>
@@ -36,3 +37,5 @@ struct Quillstorm_DAT_Type
 };
 
 } // namespace langconv
+
+#endif

@@ -1,6 +1,7 @@
 // Quillstorm_RWStringType: one string of the language file as it is stored,
 // a u16 length field and the bytes (UTF-8, no terminator).
-#pragma once
+#ifndef LANGCONV_QUILLSTORM_RWSTRINGTYPE_H
+#define LANGCONV_QUILLSTORM_RWSTRINGTYPE_H
 
 #include <cstdint>
 #include <string>
@@ -19,3 +20,5 @@ struct Quillstorm_RWStringType
 };
 
 } // namespace langconv
+
+#endif

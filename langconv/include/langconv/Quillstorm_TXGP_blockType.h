@@ -1,6 +1,7 @@
 // Quillstorm_TXGP_blockType: the "TXGP" sub-chunk of one language, its texts in
 // the order of the text ids.
-#pragma once
+#ifndef LANGCONV_QUILLSTORM_TXGP_BLOCKTYPE_H
+#define LANGCONV_QUILLSTORM_TXGP_BLOCKTYPE_H
 
 #include <langconv/Quillstorm_RWStringArrayType.h>
 
@@ -18,3 +19,5 @@ struct Quillstorm_TXGP_blockType
 };
 
 } // namespace langconv
+
+#endif

@@ -1,5 +1,6 @@
 // Lookup and replacement of stored strings in a string list.
-#pragma once
+#ifndef LANGCONV_RWSTRINGS_H
+#define LANGCONV_RWSTRINGS_H
 
 #include <langconv/Quillstorm_RWStringArrayType.h>
 
@@ -22,3 +23,5 @@ int FindRWString(const Quillstorm_RWStringArrayType& list, const std::string& te
 bool SetRWString(Quillstorm_RWStringArrayType& list, int index, const std::string& text);
 
 } // namespace langconv
+
+#endif

@@ -1,6 +1,7 @@
 // TArrayOfByte: the whole-file byte buffer through which langconv reads and
 // writes both the language file and the text file.
-#pragma once
+#ifndef LANGCONV_TARRAYOFBYTE_H
+#define LANGCONV_TARRAYOFBYTE_H
 
 #include <cstdint>
 #include <vector>
@@ -11,3 +12,5 @@ namespace langconv
 using TArrayOfByte = std::vector<std::uint8_t>;
 
 } // namespace langconv
+
+#endif

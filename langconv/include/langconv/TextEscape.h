@@ -1,6 +1,7 @@
 // The backslash escapes of the text file: control bytes and the escape
 // character itself become the escape character and two hexadecimal digits.
-#pragma once
+#ifndef LANGCONV_TEXTESCAPE_H
+#define LANGCONV_TEXTESCAPE_H
 
 #include <string>
 
@@ -19,3 +20,5 @@ std::string EscapeText(const std::string& text, char escape = '\\');
 std::string UnescapeText(const std::string& text, char escape = '\\');
 
 } // namespace langconv
+
+#endif

@@ -1,6 +1,7 @@
 // The per-user folder for an application's data:
 // ${XDG_DATA_HOME:-$HOME/.local/share}/<publisher>/<product>, made when missing.
-#pragma once
+#ifndef PLATFORM_APPDATAFOLDER_H
+#define PLATFORM_APPDATAFOLDER_H
 
 #include <string>
 
@@ -13,3 +14,5 @@ namespace platform
 bool appDataFolder(const std::string& publisher, const std::string& product, std::string& folder);
 
 } // namespace platform
+
+#endif

@@ -1,6 +1,7 @@
 // The monotonic clock and sleep that timing code reads. Code asks for the
 // current clock; tests install one of their own to control time.
-#pragma once
+#ifndef PLATFORM_CLOCK_H
+#define PLATFORM_CLOCK_H
 
 #include <cstdint>
 
@@ -32,3 +33,5 @@ protected:
 };
 
 } // namespace platform
+
+#endif

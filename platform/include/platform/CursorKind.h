@@ -1,5 +1,6 @@
 // The system cursor shapes a window can show over its client area.
-#pragma once
+#ifndef PLATFORM_CURSORKIND_H
+#define PLATFORM_CURSORKIND_H
 
 namespace platform
 {
@@ -21,3 +22,5 @@ enum class CursorKind
 };
 
 } // namespace platform
+
+#endif

@@ -2,7 +2,8 @@
 // keys as virtual-key codes, typed characters as code points, wheel turns in
 // units of 120 per notch, touches in client pixels. The SDL adapter fills it;
 // tests fill it directly.
-#pragma once
+#ifndef PLATFORM_EVENT_H
+#define PLATFORM_EVENT_H
 
 #include <array>
 #include <cstdint>
@@ -61,7 +62,7 @@ struct TouchInput
 
 struct Event
 {
-    static constexpr int kMaxTouches = 10;
+    static constexpr int MAX_TOUCHES = 10;
 
     EventKind kind = EventKind::None;
     int virtualKey = 0;
@@ -72,7 +73,7 @@ struct Event
     int y = 0;
     int wheelDelta = 0;
     int touchCount = 0;
-    std::array<TouchInput, kMaxTouches> touches{};
+    std::array<TouchInput, MAX_TOUCHES> touches{};
     int width = 0;
     int height = 0;
     bool active = false;
@@ -80,3 +81,5 @@ struct Event
 };
 
 } // namespace platform
+
+#endif

@@ -1,7 +1,8 @@
 // Where the main loop takes its events from: a poll that never blocks, a
 // wait that does, and the quit request that ends the loop once the queue is
 // empty. Tests put a scripted queue in its place.
-#pragma once
+#ifndef PLATFORM_EVENTSOURCE_H
+#define PLATFORM_EVENTSOURCE_H
 
 #include <platform/Event.h>
 
@@ -31,3 +32,5 @@ protected:
 };
 
 } // namespace platform
+
+#endif

@@ -1,5 +1,6 @@
 // Where the running program's executable lies (from /proc/self/exe).
-#pragma once
+#ifndef PLATFORM_EXECUTABLEPATH_H
+#define PLATFORM_EXECUTABLEPATH_H
 
 #include <string>
 
@@ -12,3 +13,5 @@ std::string executablePath();
 std::string executableFolder();
 
 } // namespace platform
+
+#endif

@@ -1,6 +1,7 @@
 // An OpenGL rendering context bound to one window: the device makes it
 // current, presents frames with it and asks for vertical synchronisation.
-#pragma once
+#ifndef PLATFORM_GLCONTEXT_H
+#define PLATFORM_GLCONTEXT_H
 
 #include <string>
 
@@ -29,3 +30,5 @@ protected:
 };
 
 } // namespace platform
+
+#endif

@@ -1,6 +1,7 @@
 // Modal message boxes: an SDL box when someone can answer it, otherwise the
 // title and text on standard error and an immediate answer (tests, headless runs).
-#pragma once
+#ifndef PLATFORM_MESSAGEBOX_H
+#define PLATFORM_MESSAGEBOX_H
 
 struct SDL_Window;
 
@@ -44,3 +45,5 @@ MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char
 bool automaticMessageBoxAnswer(MessageBoxButtons buttons, MessageBoxAnswer* answer);
 
 } // namespace platform
+
+#endif

@@ -1,5 +1,6 @@
 // The system's monotonic clock (CLOCK_MONOTONIC) with nanosleep.
-#pragma once
+#ifndef PLATFORM_MONOTONICCLOCK_H
+#define PLATFORM_MONOTONICCLOCK_H
 
 #include <platform/Clock.h>
 
@@ -18,3 +19,5 @@ public:
 };
 
 } // namespace platform
+
+#endif

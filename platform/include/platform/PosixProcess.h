@@ -1,6 +1,7 @@
 // A child process started with posix_spawn, waited for through a process
 // file descriptor (or by polling where there is none) and always reaped.
-#pragma once
+#ifndef PLATFORM_POSIXPROCESS_H
+#define PLATFORM_POSIXPROCESS_H
 
 #include <platform/Process.h>
 
@@ -26,10 +27,12 @@ public:
 private:
     bool collect();
 
-    pid_t pid_;
-    int pidfd_ = -1;
-    bool ended_ = false;
-    int code_ = 0;
+    pid_t m_pid;
+    int m_pidfd = -1;
+    bool m_ended = false;
+    int m_code = 0;
 };
 
 } // namespace platform
+
+#endif

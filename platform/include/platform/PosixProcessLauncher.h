@@ -1,5 +1,6 @@
 // Starts programs with posix_spawn and opens documents with xdg-open.
-#pragma once
+#ifndef PLATFORM_POSIXPROCESSLAUNCHER_H
+#define PLATFORM_POSIXPROCESSLAUNCHER_H
 
 #include <platform/ProcessLauncher.h>
 
@@ -17,3 +18,5 @@ public:
 };
 
 } // namespace platform
+
+#endif

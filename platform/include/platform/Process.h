@@ -1,6 +1,7 @@
 // A program started by this one: a bounded wait for its end and its exit
 // status. Tests put a fake in its place.
-#pragma once
+#ifndef PLATFORM_PROCESS_H
+#define PLATFORM_PROCESS_H
 
 namespace platform
 {
@@ -26,3 +27,5 @@ protected:
 };
 
 } // namespace platform
+
+#endif

@@ -1,6 +1,7 @@
 // Starting programs and opening documents with the desktop's handler. Code
 // asks for the current launcher; tests install one of their own.
-#pragma once
+#ifndef PLATFORM_PROCESSLAUNCHER_H
+#define PLATFORM_PROCESSLAUNCHER_H
 
 #include <platform/Process.h>
 
@@ -38,3 +39,5 @@ protected:
 };
 
 } // namespace platform
+
+#endif

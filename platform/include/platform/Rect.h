@@ -1,6 +1,7 @@
 // A rectangle in pixels: the window, the client area or a display, with its
 // top-left corner and its size.
-#pragma once
+#ifndef PLATFORM_RECT_H
+#define PLATFORM_RECT_H
 
 namespace platform
 {
@@ -17,3 +18,5 @@ struct Rect
 };
 
 } // namespace platform
+
+#endif

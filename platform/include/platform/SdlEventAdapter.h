@@ -2,15 +2,19 @@
 // records (keys as virtual-key codes, typed text as code points with
 // backspace, tab, enter and escape made from their keys, mouse, wheel in
 // units of 120, fingers in client pixels, size, focus, leave and close).
-#pragma once
+#ifndef PLATFORM_SDLEVENTADAPTER_H
+#define PLATFORM_SDLEVENTADAPTER_H
 
 #include <platform/EventSource.h>
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <vector>
+
+// SDL's own types, so that users of the adapter need not see SDL's headers.
+union SDL_Event;
+struct SDL_Keysym;
 
 namespace platform
 {
@@ -40,23 +44,26 @@ public:
 private:
     bool takeQueued(Event& event);
     void pump(const SDL_Event& sdl);
+    void takePosted(std::vector<Event>& out);
 
-    std::deque<Event> queued_;
-    std::vector<Event> scratch_;
-    bool quitPosted_ = false;
-    int quitCode_ = 0;
-    Uint32 wakeEvent_ = 0;
-    int touchWidth_ = 0;
-    int touchHeight_ = 0;
+    std::deque<Event> m_queued;
+    std::vector<Event> m_scratch;
+    bool m_quitPosted = false;
+    int m_quitCode = 0;
+    std::uint32_t m_wakeEvent = 0;
+    int m_touchWidth = 0;
+    int m_touchHeight = 0;
     // Modifiers of the last key event translated: the text a key types comes
     // right after its key event, while SDL's live state may already hold
     // later presses and releases pumped in the same batch.
-    Uint16 keyMod_ = KMOD_NONE;
+    std::uint16_t m_keyMod = 0;
 
     // Events posted from other threads, moved into the queue when the wake
     // event they sent reaches the main thread.
-    std::mutex postedLock_;
-    std::deque<Event> posted_;
+    std::mutex m_postedLock;
+    std::deque<Event> m_posted;
 };
 
 } // namespace platform
+
+#endif

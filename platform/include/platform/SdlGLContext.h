@@ -1,5 +1,6 @@
 // An OpenGL context made by SDL for an SDL window.
-#pragma once
+#ifndef PLATFORM_SDLGLCONTEXT_H
+#define PLATFORM_SDLGLCONTEXT_H
 
 #include <platform/GLContext.h>
 
@@ -23,9 +24,11 @@ public:
     std::string errorText() const override;
 
 private:
-    SDL_Window* window_;
-    void* context_;
-    int depthBits_ = 0;
+    SDL_Window* m_window;
+    void* m_context;
+    int m_depthBits = 0;
 };
 
 } // namespace platform
+
+#endif

@@ -1,7 +1,8 @@
 // The main window on SDL2 with its X11 driver, created with the OpenGL
 // attributes the devices need (compatibility profile, 32 depth bits or 24
 // when the server has no such visual).
-#pragma once
+#ifndef PLATFORM_SDLWINDOW_H
+#define PLATFORM_SDLWINDOW_H
 
 #include <platform/Window.h>
 #include <platform/WindowSettings.h>
@@ -56,21 +57,23 @@ public:
 
     // The SDL window id that this window's events carry.
     std::uint32_t id() const;
-    SDL_Window* sdlWindow() const { return window_; }
+    SDL_Window* sdlWindow() const { return m_window; }
     // Bounds of the primary display, where a window created in full screen goes.
     static Rect primaryDisplayBounds();
 
 private:
     void placeOn(const Rect& bounds);
 
-    SDL_Window* window_ = nullptr;
-    bool fullscreen_ = false;
-    bool clipped_ = false;
-    bool resizable_ = true;
+    SDL_Window* m_window = nullptr;
+    bool m_fullscreen = false;
+    bool m_clipped = false;
+    bool m_resizable = true;
     // The windowed client rectangle restored when full screen ends.
-    Rect savedRect_;
-    static constexpr int kCursorKinds = 12;
-    std::array<SDL_Cursor*, kCursorKinds> cursors_{};
+    Rect m_savedRect;
+    static constexpr int CURSOR_KINDS = 12;
+    std::array<SDL_Cursor*, CURSOR_KINDS> m_cursors{};
 };
 
 } // namespace platform
+
+#endif

@@ -2,7 +2,8 @@
 // file (flock, in $XDG_RUNTIME_DIR or /tmp) and listens on an abstract Unix
 // socket; a later copy finds the lock taken, pokes the first through the
 // socket so that it comes forward, and ends.
-#pragma once
+#ifndef PLATFORM_SINGLEINSTANCE_H
+#define PLATFORM_SINGLEINSTANCE_H
 
 #include <functional>
 #include <string>
@@ -30,20 +31,22 @@ public:
     // reached.
     bool pokeFirst();
 
-    const std::string& lockPath() const { return lockPath_; }
+    const std::string& lockPath() const { return m_lockPath; }
     // The socket's abstract name, without its leading zero byte.
-    const std::string& socketName() const { return socketName_; }
+    const std::string& socketName() const { return m_socketName; }
 
 private:
     void listen();
 
-    std::function<void()> onPoke_;
-    std::string lockPath_;
-    std::string socketName_;
-    int lockFd_ = -1;
-    int listenFd_ = -1;
-    int wakeFds_[2] = {-1, -1};
-    std::thread listener_;
+    std::function<void()> m_onPoke;
+    std::string m_lockPath;
+    std::string m_socketName;
+    int m_lockFd = -1;
+    int m_listenFd = -1;
+    int m_wakeFds[2] = {-1, -1};
+    std::thread m_listener;
 };
 
 } // namespace platform
+
+#endif

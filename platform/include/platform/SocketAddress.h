@@ -1,6 +1,7 @@
 // One resolved address of a host: what a stream socket is made with and
 // connects to.
-#pragma once
+#ifndef PLATFORM_SOCKETADDRESS_H
+#define PLATFORM_SOCKETADDRESS_H
 
 #include <sys/socket.h>
 
@@ -22,3 +23,5 @@ struct SocketAddress
 };
 
 } // namespace platform
+
+#endif

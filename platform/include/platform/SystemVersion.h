@@ -1,6 +1,7 @@
 // The version of the running system as three numbers (major, minor, build),
 // read from the kernel's release text.
-#pragma once
+#ifndef PLATFORM_SYSTEMVERSION_H
+#define PLATFORM_SYSTEMVERSION_H
 
 #include <string>
 
@@ -23,3 +24,5 @@ struct SystemVersion
 };
 
 } // namespace platform
+
+#endif

@@ -1,7 +1,8 @@
 // A TCP stream socket on POSIX: name resolution, a connect that gives up
 // after a time-out, send and receive time-outs, sends that never raise
 // SIGPIPE. Failures answer errno codes (getaddrinfo's for resolving).
-#pragma once
+#ifndef PLATFORM_TCPSOCKET_H
+#define PLATFORM_TCPSOCKET_H
 
 #include <platform/SocketAddress.h>
 
@@ -43,11 +44,13 @@ public:
     long receive(void* data, std::size_t n, int& error);
 
     void close();
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 } // namespace platform
+
+#endif

@@ -1,6 +1,7 @@
 // Virtual-key codes with the values Windows gives them; key events carry
 // these, so key tables written for those values work unchanged.
-#pragma once
+#ifndef PLATFORM_VIRTUALKEY_H
+#define PLATFORM_VIRTUALKEY_H
 
 namespace platform
 {
@@ -61,3 +62,5 @@ enum VirtualKey : int
 };
 
 } // namespace platform
+
+#endif

@@ -1,7 +1,8 @@
 // The main window as the application framework sees it: title, client area,
 // full screen, cursor, mouse capture and clipping, display bounds, activation,
 // clipboard text and the OpenGL context. Tests put a fake in its place.
-#pragma once
+#ifndef PLATFORM_WINDOW_H
+#define PLATFORM_WINDOW_H
 
 #include <platform/CursorKind.h>
 #include <platform/GLContext.h>
@@ -78,3 +79,5 @@ protected:
 };
 
 } // namespace platform
+
+#endif

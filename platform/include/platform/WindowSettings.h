@@ -1,6 +1,7 @@
 // What the main window is created with: title, client size and position, and
 // whether it starts in full screen (borderless over the primary display).
-#pragma once
+#ifndef PLATFORM_WINDOWSETTINGS_H
+#define PLATFORM_WINDOWSETTINGS_H
 
 #include <string>
 
@@ -20,3 +21,5 @@ struct WindowSettings
 };
 
 } // namespace platform
+
+#endif

@@ -1,7 +1,7 @@
 // One recorded texture blit, kept so that a texture can be rebuilt after the
 // system context was lost: the arguments and a copy of the pixels.
-#ifndef GR_SHADOWINGSURFACEDATA_H
-#define GR_SHADOWINGSURFACEDATA_H
+#ifndef GR_GL_SHADOWINGSURFACEDATA_H
+#define GR_GL_SHADOWINGSURFACEDATA_H
 
 #include <gr/SurfaceFormat.h>
 #include <lang/Array.h>

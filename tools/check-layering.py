@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Fails when a file of an engine library includes a namespace that the
+library's DEPS line in brix/CMakeLists.txt does not name.
+
+Every library sees all of brix/include, so the compiler cannot keep the layers
+apart; this check does. A header belongs to the library that compiles its
+source file (lua/JSONImporter.h to brix_util, which builds JSONImporter.cpp),
+else to the library of its folder (gr/gl/X.h to the one built from
+brix/source/gr/gl); platform's headers belong to brix_platform except the
+random generator's, which is brix_crt.
+"""
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BRIX = os.path.join(ROOT, "brix")
+LIBRARY_LINE = re.compile(r"^\s*brix_library\(\s*(\S+)\s+(\S+)((?:\s+[^)]*)?)\)", re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
+# Headers that live under platform/include but are built into their own library.
+PLATFORM_OWNERS = {"platform/CrtRandom.h": "brix_crt"}
+
+
+def read_libraries():
+    with open(os.path.join(BRIX, "CMakeLists.txt")) as f:
+        text = re.sub(r"#.*", "", f.read())
+    libraries = {}
+    for name, folder, rest in LIBRARY_LINE.findall(text):
+        words = rest.split()
+        deps = set(words[words.index("DEPS") + 1:]) if "DEPS" in words else set()
+        libraries[folder] = (name, deps)
+    return libraries
+
+
+def compiled_by(libraries):
+    """Each source file's stem and the library that builds it."""
+    stems = {}
+    for folder, (name, _) in libraries.items():
+        base = os.path.join(BRIX, "source", folder)
+        if os.path.isdir(base):
+            for entry in os.listdir(base):
+                if entry.endswith(".cpp"):
+                    stems.setdefault(entry[:-4], set()).add(name)
+    return stems
+
+
+def owner(include, libraries, namespaces, stems):
+    """The library that provides an included header, or None for one that is
+    not the engine's (the standard library, SDL, Lua, a private header)."""
+    if include in PLATFORM_OWNERS:
+        return PLATFORM_OWNERS[include]
+    parts = include.split("/")
+    if len(parts) < 2:
+        return None
+    if parts[0] == "platform":
+        return "brix_platform"
+    if parts[0] not in namespaces:
+        return None
+    by_folder = None
+    for n in range(len(parts) - 1, 0, -1):
+        folder = "/".join(parts[:n])
+        if folder in libraries:
+            by_folder = libraries[folder][0]
+            break
+    builders = stems.get(os.path.splitext(parts[-1])[0], set())
+    if by_folder not in builders and len(builders) == 1:
+        return next(iter(builders))
+    return by_folder or "the library of " + parts[0] + "/ (no brix_library line)"
+
+
+def files_of(name, folder, libraries, namespaces, stems):
+    """The sources and private headers in the library's folder, and the public
+    headers that belong to it."""
+    base = os.path.join(BRIX, "source", folder)
+    for entry in sorted(os.listdir(base)) if os.path.isdir(base) else ():
+        if entry.endswith((".cpp", ".h")):
+            yield os.path.join(base, entry)
+    include = os.path.join(BRIX, "include")
+    for dirpath, _, filenames in sorted(os.walk(include)):
+        for entry in sorted(filenames):
+            header = os.path.relpath(os.path.join(dirpath, entry), include)
+            if entry.endswith(".h") and owner(header, libraries, namespaces, stems) == name:
+                yield os.path.join(dirpath, entry)
+
+
+def main():
+    libraries = read_libraries()
+    namespaces = set(os.listdir(os.path.join(BRIX, "include")))
+    stems = compiled_by(libraries)
+    failures = []
+    for folder, (name, deps) in sorted(libraries.items()):
+        for path in files_of(name, folder, libraries, namespaces, stems):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for include in INCLUDE.findall(text):
+                provider = owner(include, libraries, namespaces, stems)
+                if provider and provider != name and provider not in deps:
+                    failures.append("%s includes <%s>, but %s's DEPS line does not name %s"
+                                    % (os.path.relpath(path, ROOT), include, name, provider))
+    for line in failures:
+        print(line, file=sys.stderr)
+    if failures:
+        print("Add the library to the DEPS line in brix/CMakeLists.txt, or drop the include.", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
