@@ -2,7 +2,8 @@
 // 1,000 objects against the anchor, the bare Lua parse and run of the same
 // text (what loading can at best cost), printed per object with the ratio;
 // and the theme's background and foreground drawn per frame through the
-// recording device, with the quads they hand it per object.
+// recording device, with the quads they hand it per object; and the game
+// world of 1,000 boxes (a quarter static and masked) drawn per frame.
 #include "ChunkFiles.h"
 #include "GameLua.h"
 #include "QuillstormVanta.h"
@@ -195,6 +196,31 @@ void drawFrames(benchmark::State& state, void (GameLua::*draw)())
         4.0 * s.screen->callCount / static_cast<double>(state.iterations()) / OBJECTS;
 }
 
+// The level's objects as the scripts build them: boxes in rows, every fourth
+// static and masked by the theme's sheet, the others moving.
+void buildBodies(Scene& s)
+{
+    static bool built = false;
+    if (built)
+        return;
+    built = true;
+    for (int i = 0; i < OBJECTS; ++i)
+    {
+        const lang::String name = ("block" + std::to_string(i)).c_str();
+        const bool still = i % 4 == 0;
+        s.host->createBox(name, "trees", static_cast<float>(i % 50) * 1.5f, -static_cast<float>(i / 50) * 1.5f, 1, 1,
+                          still ? 0.0f : 1.0f, 0.5f, 0.1f, true, false, 1);
+        if (still)
+            s.host->setTexture(name, "theme");
+    }
+}
+
+void BM_DrawGame(benchmark::State& state)
+{
+    buildBodies(scene());
+    drawFrames(state, &GameLua::drawGameNative);
+}
+
 void BM_DrawBackground(benchmark::State& state)
 {
     drawFrames(state, &GameLua::drawBackgroundNative);
@@ -210,6 +236,7 @@ BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)
 BENCHMARK(BM_BareLuaParse)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_DrawBackground)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_DrawForeground)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_DrawGame)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
 
 } // namespace
 
@@ -224,7 +251,7 @@ int main(int argc, char** argv)
     if (ours != reporter.best.end() && anchor != reporter.best.end() && anchor->second > 0)
         std::printf("loadLevel per object: brix %.3f us, bare Lua parse %.3f us, ratio %.3f\n",
                     ours->second * 1000 / OBJECTS, anchor->second * 1000 / OBJECTS, ours->second / anchor->second);
-    for (const char* frame : {"BM_DrawBackground", "BM_DrawForeground"})
+    for (const char* frame : {"BM_DrawBackground", "BM_DrawForeground", "BM_DrawGame"})
     {
         auto found = reporter.best.find(frame);
         if (found != reporter.best.end())

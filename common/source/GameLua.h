@@ -327,7 +327,9 @@ private:
     float groundTop() const;
     void drawGround(float groundTop);
     void drawLayerSprites(const ThemeLayer& layer, float translationX);
-    void drawBody(const RenderObjectData& object);
+    // A body's sprite with its pivot, angle and sprite size at (x, y).
+    void placeBody(const RenderObjectData& object);
+    void drawBody(const RenderObjectData& object, float x, float y);
 
     // Sound (GameLuaAudio.cpp).
     lang::Hashtable<lang::String, float> m_lastRollingVolumes;

@@ -118,6 +118,8 @@ const GameLuaApiEntry API[] = {
      [](GameLua& host, const char* name) { host.registerRawMethod(name, &host, &GameLua::loadLuaFileToObject); }},
 
     // The scene.
+    {"drawGameNative",
+     [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawGameNative); }},
     {"drawBackgroundNative",
      [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawBackgroundNative); }},
     {"drawLayer", [](GameLua& host, const char* name) { host.registerMethod(name, &host, &GameLua::drawLayer); }},

@@ -1,6 +1,7 @@
 // The host's drawing by its pixels on the OpenGL 2.0 device under a display:
 // a translucent rectangle, a half-transparent rectangle layer, the ground's
-// top edge, and a masked circle whose colour stays fixed to the world.
+// top edge, and a masked circle whose colour stays fixed to the world, on
+// that device and on the OpenGL 1.x device.
 #include "ChunkFiles.h"
 #include "HostFixture.h"
 #include "MaskedImage.h"
@@ -11,6 +12,7 @@
 #include <game/Sprite.h>
 #include <game/SpriteSheet.h>
 #include <gr/gl/GL_Context.h>
+#include <gr/gl1/GL1_Context.h>
 #include <io/FileInputStream.h>
 
 #include <GL/glew.h>
@@ -61,7 +63,10 @@ class PixelsTest : public test::HostTest
 {
 protected:
     platform::SdlWindow* window = nullptr;
-    lang::Ptr<gr::GL_Context> gl;
+    lang::Ptr<gr::GL_ContextBase> gl;
+
+    // The OpenGL 2.0 device unless a test asks for the fixed-function one.
+    virtual bool fixedFunction() const { return false; }
 
     void SetUp() override
     {
@@ -70,7 +75,10 @@ protected:
         window = GLTestWindow::get(whyNot);
         if (!window)
             GTEST_SKIP() << whyNot;
-        gl = gr::GL_createContext(*window);
+        if (fixedFunction())
+            gl = gr::GL1_createContext(*window, 0);
+        else
+            gl = gr::GL_createContext(*window);
         framework::GameConfig& config = framework::gameConfig();
         config.dataPath = dir.path().c_str();
         config.scriptPath = "scripts";
@@ -99,6 +107,40 @@ protected:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, GLTestWindow::HEIGHT - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return (uint32_t(rgba[0]) << 24) | (uint32_t(rgba[1]) << 16) | (uint32_t(rgba[2]) << 8) | rgba[3];
+    }
+
+    // A circle of radius 16 in a 64 x 64 mask over an 8-pixel checker of the
+    // side given, drawn with its centre on world (132, 132), then (140, 132):
+    // red, then blue.
+    void drawMaskedCircles(int checkerSide)
+    {
+        dir.write("mask.tga",
+                  tga(64, 64,
+                      [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 256 ? 0xFFFFFFFFu : 0u; }));
+        dir.write("mask.spr", test::sheetFile("mask.tga", {{"ball", 0, 0, 64, 64, 0, 0}}));
+        dir.write("checker.tga", tga(checkerSide, checkerSide, checker));
+        game::SpriteSheet* sheet = host->getResources()->createSpriteSheet("mask.spr", false);
+        io::FileInputStream in(dir.file("checker.tga").c_str());
+        lang::Ptr<gr::Image> texture = gl->loadImage(in, "checker.tga");
+        const game::Sprite& ball = *sheet->getSprite("ball");
+
+        struct Case
+        {
+            float x;
+            int centreX;
+            uint32_t colour;
+        };
+        const Case cases[] = {{100, 132, 0xFF0000FF}, {108, 140, 0x0000FFFF}};
+        for (const Case& c : cases)
+        {
+            gl->clear(0xFF000000, true, true, false);
+            MaskedImage masked(gl.get());
+            masked.update(ball, c.x, 100, texture.get());
+            masked.draw();
+            EXPECT_TRUE(near(pixel(c.centreX, 132), c.colour)) << c.x << ": " << std::hex << pixel(c.centreX, 132);
+            // Outside the circle the mask keeps the frame.
+            EXPECT_EQ(pixel(static_cast<int>(c.x) + 2, 102), BLACK) << c.x;
+        }
     }
 
     static bool near(uint32_t got, uint32_t expected)
@@ -140,35 +182,20 @@ TEST_F(PixelsTest, AHalfTransparentLayerAndTheGroundEdge)
 
 TEST_F(PixelsTest, AMaskedCircleTakesItsColourFromTheWorld)
 {
-    // A circle of radius 16 in a 64 x 64 mask, and an 8-pixel checker of 16 x 16.
-    dir.write(
-        "mask.tga",
-        tga(64, 64, [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 256 ? 0xFFFFFFFFu : 0u; }));
-    dir.write("mask.spr", test::sheetFile("mask.tga", {{"ball", 0, 0, 64, 64, 0, 0}}));
-    dir.write("checker.tga", tga(16, 16, checker));
-    game::SpriteSheet* sheet = host->getResources()->createSpriteSheet("mask.spr", false);
-    io::FileInputStream in(dir.file("checker.tga").c_str());
-    lang::Ptr<gr::Image> texture = gl->loadImage(in, "checker.tga");
-    const game::Sprite& ball = *sheet->getSprite("ball");
+    drawMaskedCircles(16);
+}
 
-    // The circle's centre lands on world (132, 132), then on (140, 132): red, then blue.
-    struct Case
-    {
-        float x;
-        int centreX;
-        uint32_t colour;
-    };
-    const Case cases[] = {{100, 132, 0xFF0000FF}, {108, 140, 0x0000FFFF}};
-    for (const Case& c : cases)
-    {
-        gl->clear(0xFF000000, true, true, false);
-        MaskedImage masked(gl.get());
-        masked.update(ball, c.x, 100, texture.get());
-        masked.draw();
-        EXPECT_TRUE(near(pixel(c.centreX, 132), c.colour)) << c.x << ": " << std::hex << pixel(c.centreX, 132);
-        // Outside the circle the mask keeps the frame.
-        EXPECT_EQ(pixel(static_cast<int>(c.x) + 2, 102), BLACK) << c.x;
-    }
+class FixedFunctionPixelsTest : public PixelsTest
+{
+protected:
+    bool fixedFunction() const override { return true; }
+};
+
+// The fixed-function device samples with the device's clamped textures, so
+// its checker is as wide as the world the circles cover.
+TEST_F(FixedFunctionPixelsTest, AMaskedCircleTakesItsColourFromTheWorld)
+{
+    drawMaskedCircles(256);
 }
 
 } // namespace
