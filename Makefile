@@ -57,15 +57,15 @@ check-layering: deps
 # Runs the checks, then every test headless, in the normal and in the sanitizer build.
 test: check-format check-layering test-normal test-asan
 
-# Until the game exists, the most useful program: the language-file converter.
-# `make run ARGS="EXP TEXTS_BASIC.dat english.txt en_EN"` converts; without
-# ARGS it shows how to use it, the answer it gives with exit code 1.
+# The game on the sample content, as the build stages it from examples/; with no
+# display, the sample's scripted demo headless instead.
 run: build
-ifeq ($(strip $(ARGS)),)
-	$(BUILD)/langconv/langconv </dev/null; test $$? -eq 1
-else
-	$(BUILD)/langconv/langconv $(ARGS) </dev/null
-endif
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/quillstorm/quillstorm $(BUILD)/sample/config.lua; \
+	else \
+	  echo "No display: running the sample's scripted demo headless instead."; \
+	  $(MAKE) --no-print-directory demo; \
+	fi
 
 # The sample's scripted player over every level, without a display: it prints
 # each level's score, and its screenshots land in build/sample-shots.
@@ -102,6 +102,7 @@ tsan: deps
 # Under xvfb-run, as the device benchmarks open a window; stops at the first
 # benchmark that fails.
 bench: build
+	@bash tools/install-deps.sh --bench
 	@$(XVFB) sh -c 'set -e; for b in $(BUILD)/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; \
 	  echo "== $$b"; "$$b"; \
