@@ -1,7 +1,8 @@
 // Test support of the entry tests: a clock the test drives, a scripted event
 // queue that never blocks, and a window, device and application that write
 // what happens to them (their destruction included) into one shared log.
-#pragma once
+#ifndef TESTS_FRAMEWORK_ENTRYFIXTURE_H
+#define TESTS_FRAMEWORK_ENTRYFIXTURE_H
 
 #include "framework/FakeContext.h"
 #include "framework/FakeWindow.h"
@@ -267,3 +268,5 @@ protected:
 };
 
 } // namespace test
+
+#endif
