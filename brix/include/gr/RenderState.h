@@ -43,6 +43,14 @@ public:
     // Overwrites rs with a freshly reset record.
     static void restoreDefaults(RenderState& rs);
 
+    // Whether both clip rectangles are the same four integers (the 2D batches
+    // draw items of one clip rectangle together).
+    bool clipEquals(const RenderState& other) const
+    {
+        return clipLeft == other.clipLeft && clipTop == other.clipTop && clipRight == other.clipRight &&
+               clipBottom == other.clipBottom;
+    }
+
     // Stores the angle together with its matrix.
     void setRotation(float radians);
 

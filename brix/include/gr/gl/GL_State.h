@@ -1,11 +1,13 @@
 // Every OpenGL call of the OpenGL 2.0 device, in one place: state changes go
 // through the process-wide shadow of the GL state (gr::GL_StateBlock) and are
-// sent only when they change; the other calls are thin so that error checks
-// and call counting have one home. The shadow assumes one context at a time.
+// sent only when they change; the other calls are thin (those both devices
+// make come from gr::GL_Calls) so that error checks and call counting have
+// one home. The shadow assumes one context at a time.
 #ifndef GR_GL_STATE_H
 #define GR_GL_STATE_H
 
 #include <gr/gl/GL_StateBlock.h>
+#include <gr/glcommon/GL_Calls.h>
 #include <lang/Array.h>
 
 #include <cstdint>
@@ -13,7 +15,7 @@
 namespace gr
 {
 
-class GL_State
+class GL_State : public GL_Calls
 {
 public:
     // The shadow.
@@ -43,39 +45,7 @@ public:
     // each sent only when it differs.
     static void applyRenderStates(const GL_StateBlock& block);
 
-    // Frame operations.
-    static void clear(bool colour, bool depth, bool stencil);
-    static void flush();
-    static void finish();
     static void frontFace(unsigned mode);
-    // GL_RGBA, GL_UNSIGNED_BYTE rows bottom-up from (0, 0).
-    static void readPixels(int width, int height, void* rgba);
-    static int getInteger(unsigned name);
-    static const char* getString(unsigned name);
-    // Logs and clears pending OpenGL errors, naming the operation; returns the
-    // first error (0 when none).
-    static unsigned checkErrors(const char* operation);
-
-    // Textures, frame buffers and render buffers.
-    static unsigned createTexture();
-    static void deleteTexture(unsigned texture);
-    static void setTextureFilters(unsigned minFilter, unsigned magFilter);
-    static void setTextureClampToEdge();
-    static void defineTextureLevel(int level, unsigned format, int width, int height, unsigned type);
-    static void writeTextureRect(int level, int x, int y, int width, int height, unsigned format, unsigned type,
-                                 const void* pixels);
-    static bool hasFramebuffers();
-    static unsigned createFramebuffer();
-    static void deleteFramebuffer(unsigned framebuffer);
-    static void bindFramebuffer(unsigned framebuffer);
-    // The bound frame buffer (glGet), for restoring after a render target is made.
-    static unsigned boundFramebuffer();
-    static void attachColourTexture(unsigned texture);
-    static unsigned createDepthRenderbuffer(int width, int height);
-    static void deleteRenderbuffer(unsigned renderbuffer);
-    // The frame-buffer status, GL_FRAMEBUFFER_COMPLETE when usable.
-    static unsigned framebufferStatus();
-    static void setScissorTest(bool on);
 
     // Shaders and programs.
     static unsigned compileShader(bool vertex, const char* source, int length, bool& ok);

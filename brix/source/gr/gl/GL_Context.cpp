@@ -1,10 +1,7 @@
-// The OpenGL 2.0 device: opening, viewport and scissor mapping, projection,
-// render targets, clear and present, texture, image, palette and primitive
-// creation, the primitive pool and reading the frame back.
+// The OpenGL 2.0 device: opening and its driver checks, its state shadow's
+// calls, effects and their cache, circles, and release and resume.
 #include <gr/gl/GL_Context.h>
 
-#include <gr/Orientation.h>
-#include <gr/convertSurface.h>
 #include <gr/gl/GL_Image.h>
 #include <gr/gl/GL_Palette.h>
 #include <gr/gl/GL_Primitive.h>
@@ -12,23 +9,16 @@
 #include <gr/gl/GL_Shader_Platform.h>
 #include <gr/gl/GL_State.h>
 #include <gr/gl/GL_Texture.h>
-#include <gr/glcommon/uploadImageLevels.h>
 #include <gr/throwGraphicsException.h>
-#include <img/ImageReader.h>
-#include <io/FileInputStream.h>
-#include <io/FileType.h>
 #include <io/PathName.h>
 #include <lang/Format.h>
 #include <lang/debugPrint.h>
-#include <platform/GLContext.h>
-#include <platform/Window.h>
 
 #include <GL/glew.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 
 namespace gr
 {
@@ -36,83 +26,25 @@ namespace gr
 namespace
 {
 
-const float IDENTITY_3X4[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-
-// The storage format of a requested one: OpenGL keeps red first.
-SurfaceFormat storedFormatOf(const SurfaceFormat& format)
-{
-    if (format == SurfaceFormat::R8G8B8)
-        return SurfaceFormat::B8G8R8;
-    if (format == SurfaceFormat::A8R8G8B8 || format == SurfaceFormat::P8)
-        return SurfaceFormat::A8B8G8R8;
-    return format;
-}
-
-bool inTextureTable(const SurfaceFormat& format)
-{
-    return GL_Texture::glFormatOf(format).format != 0;
-}
-
-int roundUp32(int n)
-{
-    return (n + 31) & ~31;
-}
+const float CIRCLE_STEP = 0.19634955f;
+const float DISC_STEP = 0.3926991f;
 
 } // namespace
 
-GL_Context::GL_Context(platform::Window& window) :
-    m_contextLossHandling(false), m_worldMatrix(math::float4x4::identity()),
-    m_projection(math::float4x4::identity()), m_userScale{1.0f, 0.0f}, m_userFlag(false),
-    m_viewport(-32000, -32000, 32000, 32000), m_width(0), m_height(0), m_desktopWidth(0), m_desktopHeight(0),
-    m_frontFace(GL_CW), m_orientation(0), m_renderTarget(nullptr), m_time(0.0f), m_batch(this)
+GL_Context::GL_Context(platform::Window& window) : m_contextLossHandling(false), m_batch(this)
 {
-    std::memcpy(m_userMatrix, IDENTITY_3X4, sizeof(m_userMatrix));
-    for (int o = 0; o < 4; ++o)
-        m_rotations[o] = Orientation::makeRotation(o);
-
     openContext(window);
     checkDriver();
     // The shadow may still describe an earlier context: start from its
     // defaults before the first shadowed change.
     GL_State::reset();
-
-    const platform::Rect client = window.clientRect();
-    setSize(client.width, client.height);
-    setDesktopSize(client.width, client.height);
-    // Under Xvfb the interval cannot be set; drawing goes on without it.
-    m_glContext->setSwapInterval(1);
-    GL_State::frontFace(m_frontFace);
-}
-
-void GL_Context::openContext(platform::Window& window)
-{
-    try
-    {
-        m_glContext = window.createGLContext();
-    }
-    catch (const std::runtime_error& e)
-    {
-        lang::debugPrint("%s\n", e.what());
-        throwGraphicsException(lang::Format("wglCreateContext failed with code {0}", 0));
-    }
-    if (!m_glContext->makeCurrent())
-    {
-        lang::debugPrint("%s\n", m_glContext->errorText().c_str());
-        throwGraphicsException(lang::Format("wglMakeCurrent failed with code {0}", 0));
-    }
-    lang::debugPrint("Vendor: %s\nRenderer: %s\nVersion: %s\n", GL_State::getString(GL_VENDOR),
-                     GL_State::getString(GL_RENDERER), GL_State::getString(GL_VERSION));
+    takeWindowSize(window);
+    GL_State::frontFace(getFrontFace());
 }
 
 void GL_Context::checkDriver()
 {
-    const GLenum result = glewInit();
-    if (result != GLEW_OK)
-    {
-        const GLenum code = result > 4 ? 4 : result;
-        throwGraphicsException(
-            lang::Format("glewInit failed! Reason: {0}", reinterpret_cast<const char*>(glewGetErrorString(code))));
-    }
+    initGlew();
     if (!GLEW_VERSION_2_0)
         throwGraphicsException(lang::Format("OpenGL 2.0 is not supported"));
     if (!isGLSLVersionSupported(GL_State::getString(GL_SHADING_LANGUAGE_VERSION)))
@@ -139,236 +71,51 @@ GL_Context::~GL_Context()
         effect = nullptr;
     m_effectCache.clear();
     m_handedOutEffects.resize(0);
-    m_primitivePool.resize(0);
+    closeContext();
     GL_Shader_Platform::setCurrent(nullptr);
-    m_glContext.reset();
 }
 
-SurfaceFormat& GL_Context::getBackBufferFormat(SurfaceFormat& out) const
+void GL_Context::sendViewport(int x, int y, int width, int height)
 {
-    out = SurfaceFormat::R5G6B5;
-    return out;
+    GL_State::setViewport(x, y, width, height);
 }
 
-int GL_Context::getWidth() const
+void GL_Context::sendScissor(int x, int y, int width, int height)
 {
-    return Orientation::getWidth(m_orientation, m_width, m_height);
+    GL_State::setScissor(x, y, width, height);
 }
 
-int GL_Context::getHeight() const
+void GL_Context::sendFrontFace(unsigned mode)
 {
-    return Orientation::getHeight(m_orientation, m_width, m_height);
+    GL_State::frontFace(mode);
 }
 
-Rect GL_Context::mapRect(const Rect& r) const
+void GL_Context::sendClearColour(float red, float green, float blue, float alpha)
 {
-    const int W = m_width;
-    const int H = m_height;
-    // Rect(x, y, width, height) of the GL call.
-    if (m_renderTarget)
-        return Rect(r.left, m_renderTarget->getHeight() - r.bottom, r.right - r.left, r.bottom - r.top);
-    switch (m_orientation)
-    {
-    case 1:
-        return Rect(W - r.bottom, H - r.right, r.bottom - r.top, r.right - r.left);
-    case 2:
-        return Rect(W - r.right, r.top, r.right - r.left, r.bottom - r.top);
-    case 3:
-        return Rect(r.top, r.left, r.bottom - r.top, r.right - r.left);
-    default:
-        return Rect(r.left, H - r.bottom, r.right - r.left, r.bottom - r.top);
-    }
+    GL_State::setClearColour(red, green, blue, alpha);
 }
 
-void GL_Context::setViewport(const Rect& rect)
+void GL_Context::clearBuffers(bool colour, bool depth, bool stencil)
 {
-    flushBatch();
-    m_viewport = rect;
-    const Rect m = mapRect(rect);
-    GL_State::setViewport(m.left, m.top, m.right, m.bottom);
-}
-
-void GL_Context::setScissor(const Rect& rect)
-{
-    const Rect m = mapRect(rect);
-    GL_State::setScissor(m.left, m.top, m.right, m.bottom);
-}
-
-void GL_Context::setSize(int width, int height)
-{
-    if (width == m_width && height == m_height)
-        return;
-    m_width = width;
-    m_height = height;
-    setViewport(Rect(0, 0, getWidth(), getHeight()));
-}
-
-void GL_Context::setDesktopSize(int width, int height)
-{
-    m_desktopWidth = width;
-    m_desktopHeight = height;
-}
-
-void GL_Context::setOrientation(int orientation)
-{
-    if (orientation == m_orientation)
-        return;
-    m_orientation = orientation;
-    setViewport(Rect(0, 0, getWidth(), getHeight()));
-}
-
-void GL_Context::setUserScale(const float scale[2])
-{
-    m_userScale[0] = scale[0];
-    m_userScale[1] = scale[1];
-}
-
-void GL_Context::setUserMatrix(const float matrix[12])
-{
-    std::memcpy(m_userMatrix, matrix, sizeof(m_userMatrix));
-}
-
-void GL_Context::setPerspectiveProjection(float fovy, float front, float back, float aspect)
-{
-    math::float4x4 projection;
-    projection.setPerspectiveProjection(fovy, front, back, aspect);
-    setProjectionTransform(projection);
-}
-
-void GL_Context::resetProjectionTransform()
-{
-    setProjectionTransform(math::float4x4::identity());
-}
-
-void GL_Context::setProjectionTransform(const math::float4x4& projection)
-{
-    const bool unrotated = m_renderTarget && !m_renderTarget->followsOrientation();
-    if (unrotated || m_orientation < 1 || m_orientation > 3)
-        m_projection = projection;
-    else
-        m_projection = m_rotations[m_orientation] * projection;
-}
-
-void GL_Context::setRenderTarget(Texture* target)
-{
-    GL_Texture* texture = nullptr;
-    if (target)
-    {
-        texture = dynamic_cast<GL_Texture*>(target);
-        if (!texture || !texture->isRenderTarget())
-            throwGraphicsException(lang::Format("Only a render-target texture can be bound as the render target"));
-    }
-    flushBatch();
-    m_renderTarget = texture;
-    const int w = texture ? texture->getWidth() : getWidth();
-    const int h = texture ? texture->getHeight() : getHeight();
-    GL_State::bindFramebuffer(texture ? texture->getFramebuffer() : 0);
-    setViewport(Rect(0, 0, w, h));
-}
-
-void GL_Context::clear(uint32_t colour, bool colourBuffer, bool depthBuffer, bool stencilBuffer)
-{
-    flushBatch();
-    setScissor(Rect(m_renderState.clipLeft, m_renderState.clipTop, m_renderState.clipRight, m_renderState.clipBottom));
-    if (colourBuffer)
-    {
-        const SurfaceFormat floats(SurfaceFormat::A32B32G32R32F);
-        float rgba[4];
-        convertPixels(rgba, &colour, floats, SurfaceFormat::A8R8G8B8, SurfaceFormat(), nullptr, 1);
-        GL_State::setClearColour(rgba[floats.floatComponentIndex(SurfaceFormat::RED)],
-                                 rgba[floats.floatComponentIndex(SurfaceFormat::GREEN)],
-                                 rgba[floats.floatComponentIndex(SurfaceFormat::BLUE)],
-                                 rgba[floats.floatComponentIndex(SurfaceFormat::ALPHA)]);
-    }
-    if (depthBuffer)
-        GL_State::setDepthWrite(true);
-    if (!colourBuffer && !depthBuffer && !stencilBuffer)
-        return;
     GL_State::setDepthWrite(true);
-    GL_State::clear(colourBuffer, depthBuffer, stencilBuffer);
+    GL_State::clear(colour, depth, stencil);
     // The next effect pass sets depth writes again from its block.
     GL_State::setDepthWrite(false);
 }
 
-void GL_Context::present()
+bool GL_Context::rotatesProjection(const GL_TextureBase* target) const
 {
-    flushBatch();
-    m_glContext->swapBuffers();
+    return !target || static_cast<const GL_Texture*>(target)->followsOrientation();
 }
 
-void GL_Context::toggleFrontFace()
+Texture* GL_Context::newTexture(int width, int height, int mipLevels, const SurfaceFormat& format, int usage)
 {
-    flushBatch();
-    m_frontFace = m_frontFace == GL_CW ? GL_CCW : GL_CW;
-    GL_State::frontFace(m_frontFace);
-}
-
-Texture* GL_Context::createTexture(int width, int height, int mipLevels, const SurfaceFormat& format, int, int usage)
-{
-    return new GL_Texture(this, width, height, mipLevels, storedFormatOf(format), usage);
-}
-
-CubeTexture* GL_Context::loadCubeTexture(const lang::String&)
-{
-    throwGraphicsException(lang::Format("Cube textures not supported"));
-}
-
-Texture* GL_Context::loadTexture(const lang::String& fileName)
-{
-    io::FileInputStream stream(fileName);
-    img::ImageReader reader(stream, io::getFileType(fileName));
-    const SurfaceFormat fileFormat = reader.sourceFormat();
-    const SurfaceFormat asked = textureFormatForFile(fileFormat, fileName, inTextureTable);
-    Texture* texture = createTexture(reader.width(), reader.height(), reader.levelCount() - 1, asked, 0, 2);
-    try
-    {
-        texture->setName(fileName);
-        SurfaceFormat format;
-        texture->getFormat(format);
-        lang::debugPrint("Loading texture %s: %dx%d %s (as %s) mips: %d\n", fileName.c_str(), reader.width(),
-                         reader.height(), fileFormat.toString(), format.toString(), reader.levelCount() - 1);
-        uploadImageLevels(reader, format,
-                          [&](int level, const void* pixels, int pitch, int width, int height)
-                          { texture->blit(0, 0, pixels, pitch, level, width, height, format, nullptr, nullptr); });
-    }
-    catch (...)
-    {
-        delete texture;
-        throw;
-    }
-    return texture;
+    return new GL_Texture(this, width, height, mipLevels, format, usage);
 }
 
 Image* GL_Context::createImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved)
 {
     return new GL_Image(this, width, height, mipLevels, format, reserved);
-}
-
-Image* GL_Context::loadImage(io::InputStream& stream, const lang::String& name)
-{
-    img::ImageReader reader(stream, io::getFileType(name));
-    const SurfaceFormat fileFormat = reader.sourceFormat();
-    const SurfaceFormat asked = textureFormatForFile(fileFormat, name, inTextureTable);
-    Image* image = createImage(reader.width(), reader.height(), reader.levelCount() - 1, asked, 0);
-    try
-    {
-        Texture* texture = image->getTexture();
-        texture->setName(name);
-        SurfaceFormat format;
-        texture->getFormat(format);
-        lang::debugPrint("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", name.c_str(), reader.width(),
-                         reader.height(), fileFormat.toString(), texture->getWidth(), texture->getHeight(),
-                         format.toString(), reader.levelCount() - 1);
-        uploadImageLevels(reader, format,
-                          [&](int level, const void* pixels, int pitch, int width, int height)
-                          { image->blit(0, 0, pixels, pitch, level, width, height, format, nullptr, nullptr); });
-    }
-    catch (...)
-    {
-        delete image;
-        throw;
-    }
-    return image;
 }
 
 Palette* GL_Context::createPalette(int entries)
@@ -382,70 +129,10 @@ Primitive* GL_Context::createPrimitive(Primitive::PrimitiveType type, const Vert
     return new GL_Primitive(format, this, type, vertexCount, indexCount);
 }
 
-Primitive* GL_Context::getPooledPrimitive(Primitive::PrimitiveType type, const VertexFormat& format, int minVertices,
-                                          int minIndices)
+Primitive* GL_Context::newPooledPrimitive(Primitive::PrimitiveType type, const VertexFormat& format, int vertices,
+                                          int indices)
 {
-    for (const lang::Ptr<Primitive>& primitive : m_primitivePool)
-    {
-        if (primitive->getVertexFormat() == format && primitive->getPrimitiveType() == type &&
-            primitive->getVertexCapacity() >= minVertices && primitive->getIndexCapacity() >= minIndices)
-            return primitive.get();
-    }
-    lang::Ptr<Primitive> primitive =
-        new GL_Primitive(format, this, type, roundUp32(minVertices), roundUp32(minIndices));
-    m_primitivePool.add(primitive);
-    return primitive.get();
-}
-
-Image* GL_Context::readPixels(Image* image)
-{
-    flushBatch();
-    const int width = m_width;
-    const int height = m_height;
-    lang::Array<uint8_t> frame(width * height * 4, 0);
-    if (frame.size() > 0)
-        GL_State::readPixels(width, height, frame.data());
-    Image* result = image ? image : createImage(width, height, 0, SurfaceFormat::A8R8G8B8, 0);
-    try
-    {
-        copyFrame(frame, width, height, result);
-    }
-    catch (...)
-    {
-        if (result != image)
-            delete result;
-        throw;
-    }
-    return result;
-}
-
-void GL_Context::copyFrame(const lang::Array<uint8_t>& frame, int width, int height, Image* image)
-{
-    // What fits of the frame, top row first, opaque.
-    const int w = width < image->getWidth() ? width : image->getWidth();
-    const int h = height < image->getHeight() ? height : image->getHeight();
-    if (w <= 0 || h <= 0)
-        return;
-    SurfaceFormat format;
-    image->getFormat(format);
-    const SurfaceFormat rgba(SurfaceFormat::A8B8G8R8);
-    lang::Array<uint8_t> row(w * 4, 0);
-    lang::Array<uint8_t> rows(surfaceSize(format, w, h), 0);
-    const int pitch = w * format.bitsPerPixel() / 8;
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* source = frame.data() + static_cast<size_t>(height - 1 - y) * width * 4;
-        for (int x = 0; x < w; ++x)
-        {
-            row[4 * x] = source[4 * x];
-            row[4 * x + 1] = source[4 * x + 1];
-            row[4 * x + 2] = source[4 * x + 2];
-            row[4 * x + 3] = 255;
-        }
-        convertPixels(rows.data() + static_cast<size_t>(y) * pitch, row.data(), format, rgba, SurfaceFormat(), nullptr,
-                      w);
-    }
-    image->blit(0, 0, rows.data(), pitch, 0, w, h, format, nullptr, nullptr);
+    return new GL_Primitive(format, this, type, vertices, indices);
 }
 
 void GL_Context::releaseContext()
@@ -456,7 +143,7 @@ void GL_Context::releaseContext()
         for (int unit = 0; unit < GL_StateBlock::TEXTURE_UNITS; ++unit)
             GL_State::bindTexture(unit, 0);
         GL_State::setActiveTextureUnit(0);
-        for (GL_Texture* texture : m_textures)
+        for (GL_TextureBase* texture : getTextures())
             texture->releaseObjects();
         GL_State::finish();
     }
@@ -468,29 +155,10 @@ void GL_Context::resumeContext()
     lang::debugPrint("resumeContext\n");
     if (m_contextLossHandling)
     {
-        for (GL_Texture* texture : m_textures)
-            texture->rebuild();
+        for (GL_TextureBase* texture : getTextures())
+            static_cast<GL_Texture*>(texture)->rebuild();
         GL_State::finish();
     }
-}
-
-void GL_Context::addTexture(GL_Texture* texture)
-{
-    m_textures.add(texture);
-}
-
-void GL_Context::removeTexture(GL_Texture* texture)
-{
-    for (int i = 0; i < m_textures.size(); ++i)
-    {
-        if (m_textures[i] == texture)
-        {
-            m_textures.remove(i);
-            return;
-        }
-    }
-    if (m_renderTarget == texture)
-        m_renderTarget = nullptr;
 }
 
 Shader* GL_Context::createShader(const lang::String& name, int flags)
@@ -544,7 +212,7 @@ void GL_Context::reloadShaders()
 Shader* GL_Context::builtInEffect(int index, const char* name)
 {
     if (!m_builtInEffects[index])
-        m_builtInEffects[index] = createShader(io::PathName(m_shaderPath, name).toString(), 0);
+        m_builtInEffects[index] = createShader(io::PathName(getShaderPath(), name).toString(), 0);
     return m_builtInEffects[index].get();
 }
 
@@ -568,84 +236,21 @@ Shader* GL_Context::getSpriteAlphaEffect()
     return builtInEffect(3, "2d-sprite-alpha");
 }
 
-namespace
+Shader* GL_Context::flatShader(bool translucent)
 {
-
-// The bounding box of an item's points in normalised coordinates.
-class Bounds
-{
-public:
-    Bounds() : m_minX(INFINITY), m_minY(INFINITY), m_maxX(-INFINITY), m_maxY(-INFINITY) {}
-    void add(const math::float3& p)
-    {
-        m_minX = p.x < m_minX ? p.x : m_minX;
-        m_minY = p.y < m_minY ? p.y : m_minY;
-        m_maxX = p.x > m_maxX ? p.x : m_maxX;
-        m_maxY = p.y > m_maxY ? p.y : m_maxY;
-    }
-    bool visible() const { return m_maxX >= -1.0f && m_maxY >= -1.0f && m_minX < 1.0f && m_minY < 1.0f; }
-
-private:
-    float m_minX, m_minY, m_maxX, m_maxY;
-};
-
-// 0xAARRGGBB as red, green, blue and alpha floats 0 to 255.
-math::float4 vertexColour(uint32_t colour)
-{
-    const SurfaceFormat floats(SurfaceFormat::A32B32G32R32F);
-    float c[4];
-    convertPixels(c, &colour, floats, SurfaceFormat::A8R8G8B8, SurfaceFormat(), nullptr, 1);
-    return math::float4(c[floats.floatComponentIndex(SurfaceFormat::RED)] * 255.0f,
-                        c[floats.floatComponentIndex(SurfaceFormat::GREEN)] * 255.0f,
-                        c[floats.floatComponentIndex(SurfaceFormat::BLUE)] * 255.0f,
-                        c[floats.floatComponentIndex(SurfaceFormat::ALPHA)] * 255.0f);
-}
-
-const float CIRCLE_STEP = 0.19634955f;
-const float DISC_STEP = 0.3926991f;
-
-} // namespace
-
-math::float3 GL_Context::toDevice(float x, float y, float lx, float ly) const
-{
-    return m_renderState.toDevice(m_renderState.placePoint(x, y, lx, ly), getWidth(), getHeight());
-}
-
-Shader* GL_Context::flatEffect(uint32_t colour)
-{
-    const bool translucent = (colour >> 24) != 0xFF || m_renderState.alpha != 1.0f;
     return translucent ? getVertexColorAlphaEffect() : getVertexColorEffect();
 }
 
-void GL_Context::drawLine(uint32_t colour, int x0, int y0, int x1, int y1, int width)
+Shader* GL_Context::imageShader(bool translucent)
 {
-    const float dx = static_cast<float>(x1 - x0);
-    const float dy = static_cast<float>(y1 - y0);
-    if (dx == 0.0f && dy == 0.0f)
-        return;
-    const math::float3 points[2] = {toDevice(static_cast<float>(x0), static_cast<float>(y0), 0.0f, 0.0f),
-                                    toDevice(static_cast<float>(x0), static_cast<float>(y0), dx, dy)};
-    Bounds bounds;
-    bounds.add(points[0]);
-    bounds.add(points[1]);
-    if (!bounds.visible())
-        return;
-    const math::float4 c = vertexColour(colour);
-    const math::float4 colours[2] = {c, c};
-    const float length = std::sqrt(dx * dx + dy * dy);
-    const float nx = dx / length;
-    const float ny = dy / length;
-    int pixels =
-        static_cast<int>(static_cast<float>(width) * (m_renderState.scaleY * nx * nx + m_renderState.scaleX * ny * ny));
-    pixels = pixels < 1 ? 1 : pixels;
-    m_batch.add(GL_DrawBatch::MODE_LINES, points, nullptr, colours, nullptr, flatEffect(colour), pixels);
+    return translucent ? getSpriteAlphaEffect() : getSpriteEffect();
 }
 
 void GL_Context::drawCircle(uint32_t colour, int x, int y, int radius, int width)
 {
     const math::float3 centre = toDevice(static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f);
-    const float rx = static_cast<float>(radius) * 2.0f * m_renderState.scaleX / static_cast<float>(getWidth());
-    const float ry = static_cast<float>(radius) * -2.0f * m_renderState.scaleY / static_cast<float>(getHeight());
+    const float rx = static_cast<float>(radius) * 2.0f * getRenderState().scaleX / static_cast<float>(getWidth());
+    const float ry = static_cast<float>(radius) * -2.0f * getRenderState().scaleY / static_cast<float>(getHeight());
     math::float3 points[64];
     Bounds bounds;
     float a = 0.0f;
@@ -660,36 +265,18 @@ void GL_Context::drawCircle(uint32_t colour, int x, int y, int radius, int width
     }
     if (!bounds.visible())
         return;
-    const math::float4 c = vertexColour(colour);
+    const math::float4 c = vertexColour(colour, 1.0f);
     const math::float4 colours[2] = {c, c};
-    Shader* effect = flatEffect(colour);
+    Shader* effect = flatShader(colour);
     for (int k = 0; k < 32; ++k)
-        m_batch.add(GL_DrawBatch::MODE_LINES, points + 2 * k, nullptr, colours, nullptr, effect, width);
-}
-
-void GL_Context::fillRect(uint32_t colour, int x, int y, int width, int height)
-{
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    const math::float3 quad[4] = {toDevice(fx, fy, 0.0f, 0.0f), toDevice(fx, fy, w, 0.0f), toDevice(fx, fy, 0.0f, h),
-                                  toDevice(fx, fy, w, h)};
-    Bounds bounds;
-    for (const math::float3& p : quad)
-        bounds.add(p);
-    if (!bounds.visible())
-        return;
-    const math::float4 c = vertexColour(colour);
-    const math::float4 colours[4] = {c, c, c, c};
-    m_batch.add(GL_DrawBatch::MODE_FLAT, quad, nullptr, colours, nullptr, flatEffect(colour), 1);
+        m_batch.add(GL_BatchBase::MODE_LINES, points + 2 * k, nullptr, colours, nullptr, effect, width);
 }
 
 void GL_Context::fillCircle(uint32_t colour, int x, int y, int radius)
 {
     const math::float3 centre = toDevice(static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f);
-    const float rx = static_cast<float>(radius) * 2.0f * m_renderState.scaleX / static_cast<float>(getWidth());
-    const float ry = static_cast<float>(radius) * -2.0f * m_renderState.scaleY / static_cast<float>(getHeight());
+    const float rx = static_cast<float>(radius) * 2.0f * getRenderState().scaleX / static_cast<float>(getWidth());
+    const float ry = static_cast<float>(radius) * -2.0f * getRenderState().scaleY / static_cast<float>(getHeight());
     auto rim = [&](float b) { return math::float3(centre.x + std::cos(b) * rx, centre.y + std::sin(b) * ry, 0.001f); };
     math::float3 quads[64];
     Bounds bounds;
@@ -707,54 +294,11 @@ void GL_Context::fillCircle(uint32_t colour, int x, int y, int radius)
     }
     if (!bounds.visible())
         return;
-    const math::float4 c = vertexColour(colour);
+    const math::float4 c = vertexColour(colour, 1.0f);
     const math::float4 colours[4] = {c, c, c, c};
-    Shader* effect = flatEffect(colour);
+    Shader* effect = flatShader(colour);
     for (int k = 0; k < 16; ++k)
-        m_batch.add(GL_DrawBatch::MODE_FLAT, quads + 4 * k, nullptr, colours, nullptr, effect, 1);
-}
-
-void GL_Context::drawImageQuad(Image* image, float x, float y, float width, float height, const float uv[8])
-{
-    const RenderState& r = m_renderState;
-    const float W = static_cast<float>(getWidth());
-    const float H = static_cast<float>(getHeight());
-    math::float3 corners[4];
-    const float lx[4] = {0.0f, width, 0.0f, width};
-    const float ly[4] = {0.0f, 0.0f, height, height};
-    for (int i = 0; i < 4; ++i)
-    {
-        if (r.angle == 0.0f)
-            corners[i] = math::float3((x + r.translationX + lx[i]) * 2.0f * r.scaleX / W - 1.0f,
-                                      (y + r.translationY + ly[i]) * -2.0f * r.scaleY / H + 1.0f, 0.001f);
-        else
-            corners[i] = toDevice(x, y, lx[i], ly[i]);
-    }
-    bool left = true, right = true, above = true, below = true;
-    for (const math::float3& p : corners)
-    {
-        left = left && p.x < -1.0f;
-        right = right && p.x >= 1.0f;
-        above = above && p.y > 1.0f;
-        below = below && p.y <= -1.0f;
-    }
-    if (left || right || above || below)
-        return;
-    SurfaceFormat format;
-    image->getTexture()->getFormat(format);
-    const SurfaceFormat::Type type = format.type();
-    const bool translucent = format.alphaMask() != 0 || type == SurfaceFormat::DXT1 || type == SurfaceFormat::DXT3 ||
-                             type == SurfaceFormat::DXT5 || type == SurfaceFormat::RGBA_PVRTC_GL_2BPP ||
-                             type == SurfaceFormat::RGBA_PVRTC_GL_4BPP || r.alpha < 1.0f;
-    Shader* effect = translucent ? getSpriteAlphaEffect() : getSpriteEffect();
-    m_batch.add(GL_DrawBatch::MODE_TEXTURED, corners, reinterpret_cast<const math::float2*>(uv), nullptr, image, effect,
-                1);
-}
-
-void GL_Context::imageDestroyed(Image* image)
-{
-    if (m_batch.getImage() == image)
-        m_batch.flush();
+        m_batch.add(GL_BatchBase::MODE_FLAT, quads + 4 * k, nullptr, colours, nullptr, effect, 1);
 }
 
 GL_Context* GL_createContext(platform::Window& window)

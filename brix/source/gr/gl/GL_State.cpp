@@ -69,11 +69,6 @@ void GL_State::setScissor(int x, int y, int width, int height)
     glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
 }
 
-void GL_State::setScissorTest(bool on)
-{
-    enable(GL_SCISSOR_TEST, on);
-}
-
 void GL_State::setClearColour(float red, float green, float blue, float alpha)
 {
     float* c = s_cache.clearColour;
@@ -184,151 +179,9 @@ void GL_State::applyRenderStates(const GL_StateBlock& b)
     useProgram(b.program);
 }
 
-void GL_State::clear(bool colour, bool depth, bool stencil)
-{
-    glClear((colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0) |
-            (stencil ? GL_STENCIL_BUFFER_BIT : 0));
-}
-
-void GL_State::flush()
-{
-    glFlush();
-}
-
-void GL_State::finish()
-{
-    glFinish();
-}
-
 void GL_State::frontFace(unsigned mode)
 {
     glFrontFace(mode);
-}
-
-void GL_State::readPixels(int width, int height, void* rgba)
-{
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-}
-
-int GL_State::getInteger(unsigned name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-const char* GL_State::getString(unsigned name)
-{
-    return reinterpret_cast<const char*>(glGetString(name));
-}
-
-unsigned GL_State::checkErrors(const char* operation)
-{
-    unsigned first = 0;
-    // Bounded: a lost context can report errors forever.
-    for (int i = 0; i < 16; ++i)
-    {
-        const GLenum error = glGetError();
-        if (error == GL_NO_ERROR)
-            break;
-        if (!first)
-            first = error;
-        lang::debugPrint("OpenGL error 0x%x in %s\n", error, operation);
-    }
-    return first;
-}
-
-unsigned GL_State::createTexture()
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    return texture;
-}
-
-void GL_State::deleteTexture(unsigned texture)
-{
-    glDeleteTextures(1, &texture);
-}
-
-void GL_State::setTextureFilters(unsigned minFilter, unsigned magFilter)
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
-}
-
-void GL_State::setTextureClampToEdge()
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
-void GL_State::defineTextureLevel(int level, unsigned format, int width, int height, unsigned type)
-{
-    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, 0, format, type, nullptr);
-}
-
-void GL_State::writeTextureRect(int level, int x, int y, int width, int height, unsigned format, unsigned type,
-                                const void* pixels)
-{
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, format, type, pixels);
-}
-
-bool GL_State::hasFramebuffers()
-{
-    return glGenFramebuffers && glBindFramebuffer && glFramebufferTexture2D && glGenRenderbuffers &&
-           glBindRenderbuffer && glRenderbufferStorage && glFramebufferRenderbuffer && glCheckFramebufferStatus &&
-           glDeleteFramebuffers && glDeleteRenderbuffers;
-}
-
-unsigned GL_State::createFramebuffer()
-{
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    return framebuffer;
-}
-
-void GL_State::deleteFramebuffer(unsigned framebuffer)
-{
-    glDeleteFramebuffers(1, &framebuffer);
-}
-
-void GL_State::bindFramebuffer(unsigned framebuffer)
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-}
-
-unsigned GL_State::boundFramebuffer()
-{
-    return static_cast<unsigned>(getInteger(GL_FRAMEBUFFER_BINDING));
-}
-
-void GL_State::attachColourTexture(unsigned texture)
-{
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-}
-
-unsigned GL_State::createDepthRenderbuffer(int width, int height)
-{
-    GLuint renderbuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    return renderbuffer;
-}
-
-void GL_State::deleteRenderbuffer(unsigned renderbuffer)
-{
-    glDeleteRenderbuffers(1, &renderbuffer);
-}
-
-unsigned GL_State::framebufferStatus()
-{
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
 unsigned GL_State::compileShader(bool vertex, const char* source, int length, bool& ok)

@@ -1,14 +1,14 @@
-// A picture on a power-of-two texture of the OpenGL 2.0 device.
-#include <gr/gl/GL_Image.h>
+// A picture on a power-of-two texture of either OpenGL device.
+#include <gr/glcommon/GL_ImageBase.h>
 
-#include <gr/gl/GL_Context.h>
+#include <gr/glcommon/GL_ContextBase.h>
 #include <gr/throwGraphicsException.h>
 #include <lang/Format.h>
 
 namespace gr
 {
 
-int GL_Image::textureSideOf(int side)
+int GL_ImageBase::textureSideOf(int side)
 {
     if (side < 0 || side > (1 << 30))
         throwGraphicsException(lang::Format("Invalid image side {0}", side));
@@ -24,26 +24,26 @@ int GL_Image::textureSideOf(int side)
     return static_cast<int>(v + 1);
 }
 
-GL_Image::GL_Image(GL_Context* device, int width, int height, int mipLevels, const SurfaceFormat& format,
-                   int reserved) :
+GL_ImageBase::GL_ImageBase(GL_ContextBase* device, int width, int height, int mipLevels, const SurfaceFormat& format,
+                           int reserved) :
     m_device(device),
     m_width(width), m_height(height)
 {
     m_texture = device->createTexture(textureSideOf(width), textureSideOf(height), mipLevels, format, reserved, 0);
 }
 
-GL_Image::~GL_Image()
+GL_ImageBase::~GL_ImageBase()
 {
     m_device->imageDestroyed(this);
 }
 
-void GL_Image::draw(Context*, float x, float y, float width, float height, const float uv[8])
+void GL_ImageBase::draw(Context*, float x, float y, float width, float height, const float uv[8])
 {
     m_device->drawImageQuad(this, x, y, width, height, uv);
 }
 
-void GL_Image::drawScaled(Context*, float x, float y, int srcX, int srcY, int srcWidth, int srcHeight, float width,
-                          float height)
+void GL_ImageBase::drawScaled(Context*, float x, float y, int srcX, int srcY, int srcWidth, int srcHeight, float width,
+                              float height)
 {
     const float textureWidth = static_cast<float>(m_texture->getWidth());
     const float textureHeight = static_cast<float>(m_texture->getHeight());
@@ -55,13 +55,13 @@ void GL_Image::drawScaled(Context*, float x, float y, int srcX, int srcY, int sr
     m_device->drawImageQuad(this, x, y, width, height, uv);
 }
 
-void GL_Image::blit(int x, int y, const void* pixels, int pitch, int level, int width, int height,
-                    const SurfaceFormat& format, const Palette* palette, const SurfaceFormat* paletteFormat)
+void GL_ImageBase::blit(int x, int y, const void* pixels, int pitch, int level, int width, int height,
+                        const SurfaceFormat& format, const Palette* palette, const SurfaceFormat* paletteFormat)
 {
     m_texture->blit(x, y, pixels, pitch, level, width, height, format, palette, paletteFormat);
 }
 
-SurfaceFormat& GL_Image::getFormat(SurfaceFormat& out) const
+SurfaceFormat& GL_ImageBase::getFormat(SurfaceFormat& out) const
 {
     return m_texture->getFormat(out);
 }

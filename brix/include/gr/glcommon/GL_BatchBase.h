@@ -1,0 +1,94 @@
+// The 2D batch of both OpenGL devices: lines, flat-coloured and textured
+// quads already in normalised coordinates, gathered while they share the
+// drawing state (mode, line width, image, shader, clip rectangle and alpha)
+// and written into one pooled primitive; each device draws that primitive
+// with its own shaders. The batch is the engine's hot path: it allocates
+// only to grow.
+#ifndef GR_GLCOMMON_GL_BATCHBASE_H
+#define GR_GLCOMMON_GL_BATCHBASE_H
+
+#include <gr/RenderState.h>
+#include <lang/Array.h>
+#include <math/float2.h>
+#include <math/float3.h>
+#include <math/float4.h>
+
+namespace gr
+{
+
+class Context;
+class Image;
+class Primitive;
+class Shader;
+
+class GL_BatchBase
+{
+public:
+    enum Mode
+    {
+        MODE_LINES = 0,
+        MODE_FLAT = 1,
+        MODE_TEXTURED = 2
+    };
+
+    explicit GL_BatchBase(Context* device);
+    virtual ~GL_BatchBase();
+
+    GL_BatchBase(const GL_BatchBase&) = delete;
+    GL_BatchBase& operator=(const GL_BatchBase&) = delete;
+
+    // Whether an item can join: the batch is empty, or mode, line width (of
+    // lines), image, shader, clip rectangle and alpha of the device's render
+    // state all match the batch.
+    bool accepts(int mode, const Image* image, const Shader* shader, int lineWidth) const;
+    // One item without a check: a line of two points, or a quad of four
+    // (top-left, top-right, bottom-left, bottom-right) as two triangles.
+    // texCoords and colours (0 to 255 per channel) may be null.
+    void append(int mode, const math::float3* positions, const math::float2* texCoords, const math::float4* colours,
+                Image* image, Shader* shader, int lineWidth);
+    // Flushes first when the item cannot join, then appends.
+    void add(int mode, const math::float3* positions, const math::float2* texCoords, const math::float4* colours,
+             Image* image, Shader* shader, int lineWidth);
+    // Draws and empties the batch; nothing while a flush runs (the shader's
+    // begin flushes the batch too) or when it holds nothing.
+    void flush();
+    // Empties it without drawing; mode, line width and the render-state
+    // copy stay.
+    void discard();
+
+    bool isEmpty() const { return m_positions.size() == 0; }
+    const Image* getImage() const { return m_image; }
+    int getMode() const { return m_mode; }
+    // Flushes that drew something, since the batch was made.
+    int getFlushCount() const { return m_flushCount; }
+
+protected:
+    // Draws the filled primitive with the batch's shader.
+    virtual void draw(Primitive* primitive) = 0;
+
+    Context* device() const { return m_device; }
+    const RenderState& renderState() const { return m_renderState; }
+    Image* image() const { return m_image; }
+    Shader* shader() const { return m_shader; }
+    int lineWidth() const { return m_lineWidth; }
+
+private:
+    RenderState m_renderState;
+    int m_mode;
+    Context* m_device;
+    Image* m_image;
+    Shader* m_shader;
+    int m_lineWidth;
+    lang::Array<float> m_positions;
+    lang::Array<float> m_texCoords;
+    lang::Array<float> m_colours;
+    bool m_ready;
+    int m_flushCount;
+
+    // A pooled primitive of the device holding the batch's vertices.
+    Primitive* fillPrimitive();
+};
+
+} // namespace gr
+
+#endif

@@ -1,0 +1,134 @@
+// The 2D batch's items and their primitive, shared by both OpenGL devices.
+#include <gr/glcommon/GL_BatchBase.h>
+
+#include <gr/Context.h>
+#include <gr/Primitive.h>
+
+#include <cstring>
+
+namespace gr
+{
+
+namespace
+{
+
+// The corners of a quad's two triangles.
+const int QUAD_CORNERS[6] = {0, 1, 2, 2, 1, 3};
+
+// Grows an array by count floats and returns where they go.
+float* grow(lang::Array<float>& array, int count)
+{
+    const int used = array.size();
+    if (used + count > array.capacity())
+        array.setCapacity((used + count) * 2);
+    array.resize(used + count);
+    return array.data() + used;
+}
+
+} // namespace
+
+GL_BatchBase::GL_BatchBase(Context* device) :
+    m_mode(MODE_TEXTURED), m_device(device), m_image(nullptr), m_shader(nullptr), m_lineWidth(1), m_ready(true),
+    m_flushCount(0)
+{
+}
+
+GL_BatchBase::~GL_BatchBase()
+{
+}
+
+bool GL_BatchBase::accepts(int mode, const Image* image, const Shader* shader, int lineWidth) const
+{
+    if (isEmpty())
+        return true;
+    const RenderState& current = m_device->getRenderState();
+    return mode == m_mode && (mode != MODE_LINES || lineWidth == m_lineWidth) && image == m_image &&
+           shader == m_shader && current.clipEquals(m_renderState) && current.alpha == m_renderState.alpha;
+}
+
+void GL_BatchBase::append(int mode, const math::float3* positions, const math::float2* texCoords,
+                          const math::float4* colours, Image* image, Shader* shader, int lineWidth)
+{
+    if (isEmpty())
+    {
+        m_shader = shader;
+        m_image = image;
+        m_mode = mode;
+        m_renderState = m_device->getRenderState();
+        m_lineWidth = lineWidth;
+    }
+    const int vertices = mode == MODE_LINES ? 2 : 6;
+    float* p = grow(m_positions, 3 * vertices);
+    float* t = texCoords ? grow(m_texCoords, 2 * vertices) : nullptr;
+    float* c = colours ? grow(m_colours, 4 * vertices) : nullptr;
+    for (int v = 0; v < vertices; ++v)
+    {
+        const int corner = mode == MODE_LINES ? v : QUAD_CORNERS[v];
+        std::memcpy(p + 3 * v, &positions[corner], 3 * sizeof(float));
+        if (t)
+            std::memcpy(t + 2 * v, &texCoords[corner], 2 * sizeof(float));
+        if (c)
+            std::memcpy(c + 4 * v, &colours[corner], 4 * sizeof(float));
+    }
+}
+
+void GL_BatchBase::add(int mode, const math::float3* positions, const math::float2* texCoords,
+                       const math::float4* colours, Image* image, Shader* shader, int lineWidth)
+{
+    if (!accepts(mode, image, shader, lineWidth))
+        flush();
+    append(mode, positions, texCoords, colours, image, shader, lineWidth);
+}
+
+void GL_BatchBase::flush()
+{
+    if (!m_ready || (!m_image && !m_shader))
+        return;
+    m_ready = false;
+    try
+    {
+        draw(fillPrimitive());
+    }
+    catch (...)
+    {
+        discard();
+        throw;
+    }
+    discard();
+    ++m_flushCount;
+}
+
+Primitive* GL_BatchBase::fillPrimitive()
+{
+    const int n = m_positions.size() / 3;
+    VertexFormat format;
+    format.addPosition(VertexFormat::V3_32);
+    if (m_texCoords.size() > 0)
+        format.addTexCoords(VertexFormat::V2_32);
+    if (m_colours.size() > 0)
+        format.addDiffuse(VertexFormat::V4_8);
+    Primitive* primitive = m_device->getPooledPrimitive(
+        m_mode == MODE_LINES ? Primitive::PRIM_LINELIST : Primitive::PRIM_TRIANGLELIST, format, n, 0);
+    primitive->setFlags(2);
+    primitive->setVertexData(VertexFormat::DT_POSITION, 0, m_positions.data(), VertexFormat::V3_32, n);
+    if (m_texCoords.size() > 0)
+        primitive->setVertexData(VertexFormat::DT_TEX0, 0, m_texCoords.data(), VertexFormat::V2_32, n);
+    if (m_colours.size() > 0)
+        primitive->setVertexData(VertexFormat::DT_DIFFUSE, 0, m_colours.data(), VertexFormat::V4_32, n);
+    primitive->setFirstVertex(0);
+    primitive->setEndVertex(n);
+    primitive->commit();
+    return primitive;
+}
+
+void GL_BatchBase::discard()
+{
+    m_positions.resize(0);
+    m_texCoords.resize(0);
+    m_colours.resize(0);
+    m_image = nullptr;
+    m_shader = nullptr;
+    m_ready = true;
+}
+
+} // namespace gr
