@@ -61,10 +61,7 @@ void GLDeviceTest::TearDown()
 
 uint32_t GLDeviceTest::pixel(int x, int y) const
 {
-    uint8_t rgba[4] = {0, 0, 0, 0};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, GLTestWindow::HEIGHT - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return (uint32_t(rgba[0]) << 24) | (uint32_t(rgba[1]) << 16) | (uint32_t(rgba[2]) << 8) | rgba[3];
+    return windowPixel(x, y);
 }
 
 lang::Ptr<GL_Shader_Platform> GLDeviceTest::linkProgram(const std::string& vertex, const std::string& fragment)
@@ -115,17 +112,4 @@ void GLDeviceTest::drawQuad(float left, float top, float right, float bottom, fl
     quad->setVertexData(VertexFormat::DT_TEX0, 0, uv, VertexFormat::V2_32, 4);
     quad->setVertexData(VertexFormat::DT_DIFFUSE, 0, colours, VertexFormat::V4_32, 4);
     quad->render();
-}
-
-std::string graphicsFailure(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const gr::GraphicsException& e)
-    {
-        return e.getMessage().toString().c_str();
-    }
-    return "";
 }

@@ -1,11 +1,11 @@
 // Test support of the OpenGL 2.0 device tests: a device per test on the
 // program's window (the state shadow starts from its defaults each time),
-// pixels read back from the window, a small GLSL program and a quad drawn
-// through gr::GL_Primitive, and counting shims on GLEW's entry points.
+// pixels read back from the window, and a small GLSL program and a quad
+// drawn through gr::GL_Primitive.
 #ifndef TESTS_GR_GL_GLDEVICETEST_H
 #define TESTS_GR_GL_GLDEVICETEST_H
 
-#include "support/GLTestWindow.h"
+#include "support/GLTestTools.h"
 
 #include <gr/gl/GL_Context.h>
 #include <gr/gl/GL_Primitive.h>
@@ -45,36 +45,5 @@ protected:
 
     lang::Ptr<gr::GL_Context> device;
 };
-
-// The message of the gr::GraphicsException that body throws; "" when it throws none.
-std::string graphicsFailure(const std::function<void()>& body);
-
-// Replaces a GLEW entry point with a counter for the test's lifetime.
-#define BRIX_GL_COUNTER(NAME, RET, PARAMS, ARGS)                                                                       \
-    struct NAME##Counter                                                                                               \
-    {                                                                                                                  \
-        static int& calls()                                                                                            \
-        {                                                                                                              \
-            static int n = 0;                                                                                          \
-            return n;                                                                                                  \
-        }                                                                                                              \
-        static decltype(__glew##NAME)& real()                                                                          \
-        {                                                                                                              \
-            static decltype(__glew##NAME) r = nullptr;                                                                 \
-            return r;                                                                                                  \
-        }                                                                                                              \
-        static RET GLAPIENTRY hook PARAMS                                                                              \
-        {                                                                                                              \
-            ++calls();                                                                                                 \
-            return real() ARGS;                                                                                        \
-        }                                                                                                              \
-        NAME##Counter()                                                                                                \
-        {                                                                                                              \
-            calls() = 0;                                                                                               \
-            real() = __glew##NAME;                                                                                     \
-            __glew##NAME = hook;                                                                                       \
-        }                                                                                                              \
-        ~NAME##Counter() { __glew##NAME = real(); }                                                                    \
-    }
 
 #endif

@@ -140,6 +140,7 @@ protected:
     // its own objects).
     void closeContext();
 
+    const RenderState& renderState() const { return m_renderState; }
     // A point of an item anchored at (x, y) in normalised coordinates.
     math::float3 toDevice(float x, float y, float lx, float ly) const;
     // 0xAARRGGBB as red, green, blue and alpha floats 0 to 255, alpha scaled.

@@ -478,10 +478,12 @@ math::float4 GL_ContextBase::vertexColour(uint32_t colour, float alphaScale)
     const SurfaceFormat floats(SurfaceFormat::A32B32G32R32F);
     float c[4];
     convertPixels(c, &colour, floats, SurfaceFormat::A8R8G8B8, SurfaceFormat(), nullptr, 1);
+    // A render-state alpha above 1 must not wrap the byte the alpha becomes.
+    float alpha = c[floats.floatComponentIndex(SurfaceFormat::ALPHA)] * 255.0f * alphaScale;
+    alpha = alpha > 255.0f ? 255.0f : (alpha > 0.0f ? alpha : 0.0f);
     return math::float4(c[floats.floatComponentIndex(SurfaceFormat::RED)] * 255.0f,
                         c[floats.floatComponentIndex(SurfaceFormat::GREEN)] * 255.0f,
-                        c[floats.floatComponentIndex(SurfaceFormat::BLUE)] * 255.0f,
-                        c[floats.floatComponentIndex(SurfaceFormat::ALPHA)] * 255.0f * alphaScale);
+                        c[floats.floatComponentIndex(SurfaceFormat::BLUE)] * 255.0f, alpha);
 }
 
 bool GL_ContextBase::isTranslucentImage(const SurfaceFormat& format, float alpha)

@@ -1,0 +1,29 @@
+// The immediate batch of the OpenGL 1.x device: the shared 2D batch drawn
+// with the device's fixed-function sprite shaders.
+#ifndef GR_GL1_BATCH_H
+#define GR_GL1_BATCH_H
+
+#include <gr/glcommon/GL_BatchBase.h>
+
+namespace gr
+{
+
+class GL1_Context;
+
+class GL1_Batch : public GL_BatchBase
+{
+public:
+    explicit GL1_Batch(GL1_Context* device);
+
+    // Empties the batch without drawing.
+    void reset() { discard(); }
+
+private:
+    GL1_Context* m_device;
+
+    void draw(Primitive* primitive) override;
+};
+
+} // namespace gr
+
+#endif
