@@ -18,7 +18,8 @@ public:
 private:
     GL_Context* m_device;
 
-    void draw(Primitive* primitive) override;
+    void prepareShader(Shader* shader) override;
+    void shaderBegun(Shader* shader) override;
 };
 
 } // namespace gr

@@ -19,9 +19,8 @@ public:
     void reset() { discard(); }
 
 private:
-    GL1_Context* m_device;
-
-    void draw(Primitive* primitive) override;
+    void prepareShader(Shader* shader) override;
+    void shaderBegun(Shader* shader) override;
 };
 
 } // namespace gr

@@ -58,13 +58,17 @@ public:
 
     bool isEmpty() const { return m_positions.size() == 0; }
     const Image* getImage() const { return m_image; }
+    const Shader* getShader() const { return m_shader; }
     int getMode() const { return m_mode; }
     // Flushes that drew something, since the batch was made.
     int getFlushCount() const { return m_flushCount; }
 
 protected:
-    // Draws the filled primitive with the batch's shader.
-    virtual void draw(Primitive* primitive) = 0;
+    // Before the shader begins (ALPHA_FACTOR and BASEMAP are set): what the
+    // device's shaders need besides, such as the line width.
+    virtual void prepareShader(Shader* shader) = 0;
+    // After it began: its matrices.
+    virtual void shaderBegun(Shader* shader) = 0;
 
     Context* device() const { return m_device; }
     const RenderState& renderState() const { return m_renderState; }
@@ -87,6 +91,8 @@ private:
 
     // A pooled primitive of the device holding the batch's vertices.
     Primitive* fillPrimitive();
+    // Draws it with the batch's shader in the batch's clip rectangle.
+    void draw(Primitive* primitive);
 };
 
 } // namespace gr

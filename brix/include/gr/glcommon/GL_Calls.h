@@ -30,6 +30,20 @@ public:
     static const float* widenElement(VertexFormat::DataFormat df, const void* stream, int stride, int vertices,
                                      lang::Array<float>& out);
 
+    // The shadowed sends both devices' state classes are made of: each
+    // compares the request with its field of the device's shadow, and only
+    // on a difference updates the field and calls OpenGL. Rectangles are
+    // kept as x, y, x + width, y + height; a scissor's negative sides are
+    // sent as 0 but compared unchanged.
+    static void sendViewport(int cached[4], int x, int y, int width, int height);
+    static void sendScissor(int cached[4], int x, int y, int width, int height);
+    static void sendClearColour(float cached[4], float red, float green, float blue, float alpha);
+    static void sendLineWidth(float& cached, float width);
+    static void sendActiveTexture(unsigned& cached, int unit);
+    // cached is the active unit's binding, null for a unit outside the shadow.
+    static void sendBindTexture(unsigned* cached, unsigned texture);
+    static void sendDepthMask(bool& cached, bool on);
+
     static void clear(bool colour, bool depth, bool stencil);
     static void flush();
     static void finish();

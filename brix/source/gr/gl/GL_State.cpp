@@ -46,56 +46,28 @@ void GL_State::reset()
 
 void GL_State::setViewport(int x, int y, int width, int height)
 {
-    int* v = s_cache.viewport;
-    if (v[0] == x && v[1] == y && v[2] == x + width && v[3] == y + height)
-        return;
-    v[0] = x;
-    v[1] = y;
-    v[2] = x + width;
-    v[3] = y + height;
-    glViewport(x, y, width, height);
+    sendViewport(s_cache.viewport, x, y, width, height);
 }
 
 void GL_State::setScissor(int x, int y, int width, int height)
 {
     glEnable(GL_SCISSOR_TEST);
-    int* s = s_cache.scissor;
-    if (s[0] == x && s[1] == y && s[2] == x + width && s[3] == y + height)
-        return;
-    s[0] = x;
-    s[1] = y;
-    s[2] = x + width;
-    s[3] = y + height;
-    glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+    sendScissor(s_cache.scissor, x, y, width, height);
 }
 
 void GL_State::setClearColour(float red, float green, float blue, float alpha)
 {
-    float* c = s_cache.clearColour;
-    if (c[0] == red && c[1] == green && c[2] == blue && c[3] == alpha)
-        return;
-    c[0] = red;
-    c[1] = green;
-    c[2] = blue;
-    c[3] = alpha;
-    glClearColor(red, green, blue, alpha);
+    sendClearColour(s_cache.clearColour, red, green, blue, alpha);
 }
 
 void GL_State::setLineWidth(float width)
 {
-    if (s_cache.lineWidth == width)
-        return;
-    s_cache.lineWidth = width;
-    glLineWidth(width);
+    sendLineWidth(s_cache.lineWidth, width);
 }
 
 void GL_State::setActiveTextureUnit(int unit)
 {
-    const unsigned name = GL_TEXTURE0 + static_cast<unsigned>(unit);
-    if (s_cache.activeTextureUnit == name)
-        return;
-    s_cache.activeTextureUnit = name;
-    glActiveTexture(name);
+    sendActiveTexture(s_cache.activeTextureUnit, unit);
 }
 
 int GL_State::activeTextureUnit()
@@ -106,13 +78,7 @@ int GL_State::activeTextureUnit()
 void GL_State::bindTexture(int unit, unsigned texture)
 {
     setActiveTextureUnit(unit);
-    if (unit >= 0 && unit < GL_StateBlock::TEXTURE_UNITS)
-    {
-        if (s_cache.boundTexture[unit] == texture)
-            return;
-        s_cache.boundTexture[unit] = texture;
-    }
-    glBindTexture(GL_TEXTURE_2D, texture);
+    sendBindTexture(unit >= 0 && unit < GL_StateBlock::TEXTURE_UNITS ? &s_cache.boundTexture[unit] : nullptr, texture);
 }
 
 unsigned GL_State::boundTexture(int unit)
@@ -130,10 +96,7 @@ void GL_State::useProgram(unsigned program)
 
 void GL_State::setDepthWrite(bool on)
 {
-    if (s_cache.depthWrite == on)
-        return;
-    s_cache.depthWrite = on;
-    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    sendDepthMask(s_cache.depthWrite, on);
 }
 
 void GL_State::applyRenderStates(const GL_StateBlock& b)

@@ -146,11 +146,7 @@ bool* GL1_State::clientArrayFlag(unsigned array)
 
 void GL1_State::setActiveTexture(int unit)
 {
-    const unsigned name = GL_TEXTURE0 + static_cast<unsigned>(unit);
-    if (s_cache.activeTexture == name)
-        return;
-    s_cache.activeTexture = name;
-    glActiveTexture(name);
+    sendActiveTexture(s_cache.activeTexture, unit);
 }
 
 void GL1_State::setClientActiveTexture(int unit)
@@ -170,13 +166,7 @@ int GL1_State::activeTextureUnit()
 void GL1_State::bindTexture(unsigned texture)
 {
     const int unit = activeTextureUnit();
-    if (unit >= 0 && unit < TEXTURE_UNITS)
-    {
-        if (s_cache.boundTexture[unit] == texture)
-            return;
-        s_cache.boundTexture[unit] = texture;
-    }
-    glBindTexture(GL_TEXTURE_2D, texture);
+    sendBindTexture(unit >= 0 && unit < TEXTURE_UNITS ? &s_cache.boundTexture[unit] : nullptr, texture);
 }
 
 unsigned GL1_State::boundTexture(int unit)
@@ -216,18 +206,12 @@ void GL1_State::setDepthFunc(unsigned function)
 
 void GL1_State::setDepthMask(bool on)
 {
-    if (s_cache.depthMask == on)
-        return;
-    s_cache.depthMask = on;
-    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    sendDepthMask(s_cache.depthMask, on);
 }
 
 void GL1_State::setLineWidth(float width)
 {
-    if (s_cache.lineWidth == width)
-        return;
-    s_cache.lineWidth = width;
-    glLineWidth(width);
+    sendLineWidth(s_cache.lineWidth, width);
 }
 
 void GL1_State::setFrontFace(unsigned mode)
@@ -398,39 +382,18 @@ void gl1Disable(unsigned capability)
 
 void gl1Viewport(int x, int y, int width, int height)
 {
-    int* v = GL1_State::s_cache.viewport;
-    if (v[0] == x && v[1] == y && v[2] == x + width && v[3] == y + height)
-        return;
-    v[0] = x;
-    v[1] = y;
-    v[2] = x + width;
-    v[3] = y + height;
-    glViewport(x, y, width, height);
+    GL1_State::sendViewport(GL1_State::s_cache.viewport, x, y, width, height);
 }
 
 void gl1Scissor(int x, int y, int width, int height)
 {
     gl1Enable(GL_SCISSOR_TEST);
-    int* s = GL1_State::s_cache.scissor;
-    if (s[0] == x && s[1] == y && s[2] == x + width && s[3] == y + height)
-        return;
-    s[0] = x;
-    s[1] = y;
-    s[2] = x + width;
-    s[3] = y + height;
-    glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+    GL1_State::sendScissor(GL1_State::s_cache.scissor, x, y, width, height);
 }
 
 void gl1ClearColor(float red, float green, float blue, float alpha)
 {
-    float* c = GL1_State::s_cache.clearColour;
-    if (c[0] == red && c[1] == green && c[2] == blue && c[3] == alpha)
-        return;
-    c[0] = red;
-    c[1] = green;
-    c[2] = blue;
-    c[3] = alpha;
-    glClearColor(red, green, blue, alpha);
+    GL1_State::sendClearColour(GL1_State::s_cache.clearColour, red, green, blue, alpha);
 }
 
 void gl1LoadMatrix(const math::float4x4& matrix)

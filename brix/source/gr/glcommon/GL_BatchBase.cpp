@@ -2,7 +2,11 @@
 #include <gr/glcommon/GL_BatchBase.h>
 
 #include <gr/Context.h>
+#include <gr/Image.h>
 #include <gr/Primitive.h>
+#include <gr/Shader.h>
+#include <gr/ShaderPassScope.h>
+#include <gr/ShaderScope.h>
 
 #include <cstring>
 
@@ -119,6 +123,27 @@ Primitive* GL_BatchBase::fillPrimitive()
     primitive->setEndVertex(n);
     primitive->commit();
     return primitive;
+}
+
+void GL_BatchBase::draw(Primitive* primitive)
+{
+    const RenderState& rs = m_renderState;
+    m_device->setScissor(Rect(rs.clipLeft, rs.clipTop, rs.clipRight, rs.clipBottom));
+    m_device->resetProjectionTransform();
+    m_shader->setFloat("ALPHA_FACTOR", rs.alpha);
+    if (m_image)
+        m_shader->setTexture("BASEMAP", m_image->getTexture());
+    prepareShader(m_shader);
+    primitive->setShader(m_shader);
+    const int passes = m_shader->begin();
+    ShaderScope shaderScope(m_shader);
+    shaderBegun(m_shader);
+    for (int i = 0; i < passes; ++i)
+    {
+        m_shader->beginPass(i);
+        ShaderPassScope passScope(m_shader);
+        primitive->render();
+    }
 }
 
 void GL_BatchBase::discard()

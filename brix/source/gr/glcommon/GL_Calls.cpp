@@ -45,6 +45,82 @@ const float* GL_Calls::widenElement(VertexFormat::DataFormat df, const void* str
     return out.data();
 }
 
+namespace
+{
+
+// Stores the rectangle; false when it is already the stored one.
+bool storeRect(int cached[4], int x, int y, int width, int height)
+{
+    if (cached[0] == x && cached[1] == y && cached[2] == x + width && cached[3] == y + height)
+        return false;
+    cached[0] = x;
+    cached[1] = y;
+    cached[2] = x + width;
+    cached[3] = y + height;
+    return true;
+}
+
+} // namespace
+
+void GL_Calls::sendViewport(int cached[4], int x, int y, int width, int height)
+{
+    if (storeRect(cached, x, y, width, height))
+        glViewport(x, y, width, height);
+}
+
+void GL_Calls::sendScissor(int cached[4], int x, int y, int width, int height)
+{
+    if (storeRect(cached, x, y, width, height))
+        glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+}
+
+void GL_Calls::sendClearColour(float cached[4], float red, float green, float blue, float alpha)
+{
+    if (cached[0] == red && cached[1] == green && cached[2] == blue && cached[3] == alpha)
+        return;
+    cached[0] = red;
+    cached[1] = green;
+    cached[2] = blue;
+    cached[3] = alpha;
+    glClearColor(red, green, blue, alpha);
+}
+
+void GL_Calls::sendLineWidth(float& cached, float width)
+{
+    if (cached == width)
+        return;
+    cached = width;
+    glLineWidth(width);
+}
+
+void GL_Calls::sendActiveTexture(unsigned& cached, int unit)
+{
+    const unsigned name = GL_TEXTURE0 + static_cast<unsigned>(unit);
+    if (cached == name)
+        return;
+    cached = name;
+    glActiveTexture(name);
+}
+
+void GL_Calls::sendBindTexture(unsigned* cached, unsigned texture)
+{
+    if (cached)
+    {
+        if (*cached == texture)
+            return;
+        *cached = texture;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void GL_Calls::sendDepthMask(bool& cached, bool on)
+{
+    if (cached == on)
+        return;
+    cached = on;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
 void GL_Calls::clear(bool colour, bool depth, bool stencil)
 {
     glClear((colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0) |
