@@ -25,6 +25,13 @@ protected:
         texture = device->createTexture(4, 4, 0, gr::SurfaceFormat::A8R8G8B8, 0, 0);
     }
 
+    void TearDown() override
+    {
+        // Objects go before their device.
+        texture = nullptr;
+        GL1DeviceTest::TearDown();
+    }
+
     // A pass of a copy of the template, begun and left open.
     lang::Ptr<gr::Shader> pass(const char* name, const std::function<void(gr::Shader&)>& setUp = nullptr)
     {
