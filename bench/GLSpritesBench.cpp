@@ -1,11 +1,13 @@
 // The sprite scene of the peer comparison: 20,000 32 x 32 quads of one
 // generated 256 x 256 texture per frame (16 source rectangles), 300 frames in
 // an 800 x 600 window, each frame cleared, drawn with drawScaled through the
-// 2D batch and presented. In the same run the peer's scene runs (Debian's
-// love package is installed when missing) and both times per frame are
-// printed with their ratio.
+// 2D batch and presented. The scene runs on the OpenGL 2.0 device, then on the
+// OpenGL 1.x device (its time is printed with the ratio to the first); in the
+// same run the peer's scene runs (Debian's love package is installed when
+// missing) and both times per frame are printed with their ratio.
 #include <gr/Image.h>
 #include <gr/gl/GL_Context.h>
+#include <gr/gl1/GL1_Context.h>
 #include <lang/Ptr.h>
 #include <lang/Throwable.h>
 #include <platform/SdlWindow.h>
@@ -24,9 +26,9 @@ namespace
 const int SPRITES = 20000;
 const int FRAMES = 300;
 
-double brixMsPerFrame(platform::SdlWindow& window)
+double msPerFrame(gr::GL_ContextBase* opened)
 {
-    lang::Ptr<gr::GL_Context> device = gr::GL_createContext(window);
+    lang::Ptr<gr::GL_ContextBase> device = opened;
     device->setShaderPath(BRIX_SOURCE_DIR "/shaders/GL2");
     // The peer's picture: red x / 255, green y / 255, blue 0.5, opaque.
     std::vector<uint8_t> rgba(256 * 256 * 4);
@@ -102,6 +104,7 @@ double loveMsPerFrame()
 int main()
 {
     double ours = 0.0;
+    double fixedFunction = 0.0;
     try
     {
         platform::WindowSettings settings;
@@ -110,7 +113,8 @@ int main()
         settings.height = 600;
         settings.resizable = false;
         platform::SdlWindow window(settings);
-        ours = brixMsPerFrame(window);
+        ours = msPerFrame(gr::GL_createContext(window));
+        fixedFunction = msPerFrame(gr::GL1_createContext(window, 0));
     }
     catch (const std::exception& e)
     {
@@ -122,6 +126,8 @@ int main()
         std::printf("sprites: %s\n", e.getMessage().toString().c_str());
         return 1;
     }
+    std::printf("sprites on the OpenGL 1.x device: %.3f ms per frame, ratio to the OpenGL 2.0 device %.3f\n",
+                fixedFunction, fixedFunction / ours);
     const double peer = loveMsPerFrame();
     std::printf("sprites: %d sprites, %d frames: brix %.3f ms per frame (goal at most 0.8 times the peer's)\n", SPRITES,
                 FRAMES, ours);
