@@ -229,3 +229,31 @@ TEST_F(GL1DeviceTest, ATextureMadeAfterAnotherIsDestroyedShowsItsOwnTexels)
     EXPECT_EQ(0xFF0000FFu, pixel(0, 0));
     EXPECT_EQ(0x00FF00FFu, pixel(10, 0));
 }
+
+TEST_F(GL1DeviceTest, DestroyingTheBoundRenderTargetReturnsToTheWindow)
+{
+    lang::Ptr<gr::Texture> target = device->createTexture(16, 8, 0, gr::SurfaceFormat::A8R8G8B8, 0, 8);
+    device->setRenderTarget(target.get());
+    target = nullptr;
+    EXPECT_EQ(nullptr, device->getRenderTarget());
+    device->setViewport(gr::Rect(0, 0, 800, 600));
+    device->fillRect(0xFFFFFFFF, 0, 0, 10, 10);
+    device->flushBatch();
+    EXPECT_EQ(0xFFFFFFFFu, pixel(0, 0));
+    EXPECT_EQ(0xFFFFFFFFu, pixel(9, 9));
+    EXPECT_EQ(BLACK, pixel(10, 10));
+}
+
+TEST_F(GL1DeviceTest, MoreQuadsThanOneDrawCanIndexAreDrawnInTwo)
+{
+    const int quads = gr::GL_BatchBase::MAX_QUADS + 10;
+    const int start = device->getBatch().getFlushCount();
+    for (int i = 0; i < quads; ++i)
+        device->fillRect(0xFFFFFFFF, i % 800, i / 800, 1, 1);
+    EXPECT_EQ(start + 1, device->getBatch().getFlushCount());
+    device->flushBatch();
+    EXPECT_EQ(start + 2, device->getBatch().getFlushCount());
+    for (int i : {0, 1, gr::GL_BatchBase::MAX_QUADS - 1, gr::GL_BatchBase::MAX_QUADS, quads - 1})
+        EXPECT_EQ(0xFFFFFFFFu, pixel(i % 800, i / 800)) << i;
+    EXPECT_EQ(BLACK, pixel(quads % 800, quads / 800));
+}
