@@ -2,7 +2,8 @@
 // collision functions that note their arguments, a "removeBlocks" that
 // removes the listed dead blocks, a fake sprite provider, and helpers to run
 // fixed steps and read the world's bodies.
-#pragma once
+#ifndef TESTS_COMMON_PHYSICSFIXTURE_H
+#define TESTS_COMMON_PHYSICSFIXTURE_H
 
 #include "HostFixture.h"
 #include "JointData.h"
@@ -96,3 +97,5 @@ protected:
 };
 
 } // namespace test
+
+#endif
