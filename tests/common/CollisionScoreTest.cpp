@@ -55,7 +55,9 @@ TEST(CollisionScoreTest, ABlockHitByABlock)
         EXPECT_EQ(c.resisted, hit.resisted);
         EXPECT_EQ(c.changed, hit.changed);
         if (c.changed)
+        {
             EXPECT_FLOAT_EQ(c.newStrength, hit.newStrength);
+        }
         EXPECT_EQ(c.destroyed, hit.destroyed);
         EXPECT_FLOAT_EQ(c.score, hit.score);
     }
@@ -104,12 +106,16 @@ TEST(CollisionScoreTest, ABlockHitByAProjectile)
             CollisionScore::hitByProjectile(c.block, c.damage, c.mass, c.velocityMultiplier, c.legacy);
         EXPECT_EQ(c.changed, hit.changed);
         if (c.changed)
+        {
             EXPECT_FLOAT_EQ(c.newStrength, hit.newStrength);
+        }
         EXPECT_EQ(c.destroyed, hit.destroyed);
         EXPECT_FLOAT_EQ(c.result, hit.result);
         EXPECT_EQ(c.slowed, hit.slowed);
         if (c.slowed)
+        {
             EXPECT_FLOAT_EQ(c.speedFactor, hit.speedFactor);
+        }
     }
 }
 
