@@ -248,7 +248,7 @@ void WindowProcedure::touch(const Event& event)
     App* app = App::getInstance();
     if (!app)
         return;
-    for (int i = 0; i < event.touchCount && i < Event::kMaxTouches; ++i)
+    for (int i = 0; i < event.touchCount && i < Event::MAX_TOUCHES; ++i)
     {
         const platform::TouchInput& input = event.touches[static_cast<size_t>(i)];
         App::TouchPoint point;
