@@ -229,3 +229,17 @@ TEST_F(GL1DeviceTest, ATextureMadeAfterAnotherIsDestroyedShowsItsOwnTexels)
     EXPECT_EQ(0xFF0000FFu, pixel(0, 0));
     EXPECT_EQ(0x00FF00FFu, pixel(10, 0));
 }
+
+TEST_F(GL1DeviceTest, DestroyingTheBoundRenderTargetReturnsToTheWindow)
+{
+    lang::Ptr<gr::Texture> target = device->createTexture(16, 8, 0, gr::SurfaceFormat::A8R8G8B8, 0, 8);
+    device->setRenderTarget(target.get());
+    target = nullptr;
+    EXPECT_EQ(nullptr, device->getRenderTarget());
+    device->setViewport(gr::Rect(0, 0, 800, 600));
+    device->fillRect(0xFFFFFFFF, 0, 0, 10, 10);
+    device->flushBatch();
+    EXPECT_EQ(0xFFFFFFFFu, pixel(0, 0));
+    EXPECT_EQ(0xFFFFFFFFu, pixel(9, 9));
+    EXPECT_EQ(BLACK, pixel(10, 10));
+}
