@@ -243,3 +243,17 @@ TEST_F(GL1DeviceTest, DestroyingTheBoundRenderTargetReturnsToTheWindow)
     EXPECT_EQ(0xFFFFFFFFu, pixel(9, 9));
     EXPECT_EQ(BLACK, pixel(10, 10));
 }
+
+TEST_F(GL1DeviceTest, MoreQuadsThanOneDrawCanIndexAreDrawnInTwo)
+{
+    const int quads = gr::GL_BatchBase::MAX_QUADS + 10;
+    const int start = device->getBatch().getFlushCount();
+    for (int i = 0; i < quads; ++i)
+        device->fillRect(0xFFFFFFFF, i % 800, i / 800, 1, 1);
+    EXPECT_EQ(start + 1, device->getBatch().getFlushCount());
+    device->flushBatch();
+    EXPECT_EQ(start + 2, device->getBatch().getFlushCount());
+    for (int i : {0, 1, gr::GL_BatchBase::MAX_QUADS - 1, gr::GL_BatchBase::MAX_QUADS, quads - 1})
+        EXPECT_EQ(0xFFFFFFFFu, pixel(i % 800, i / 800)) << i;
+    EXPECT_EQ(BLACK, pixel(quads % 800, quads / 800));
+}

@@ -2,8 +2,9 @@
 // quads already in normalised coordinates, gathered while they share the
 // drawing state (mode, line width, image, shader, clip rectangle and alpha)
 // and written into one pooled primitive; each device draws that primitive
-// with its own shaders. The batch is the engine's hot path: it allocates
-// only to grow.
+// with its own shaders. A quad is four vertices and six 16-bit indices, so a
+// batch holds at most MAX_QUADS of them. The batch is the engine's hot path:
+// it allocates only to grow.
 #ifndef GR_GLCOMMON_GL_BATCHBASE_H
 #define GR_GLCOMMON_GL_BATCHBASE_H
 
@@ -12,6 +13,8 @@
 #include <math/float2.h>
 #include <math/float3.h>
 #include <math/float4.h>
+
+#include <cstdint>
 
 namespace gr
 {
@@ -31,6 +34,9 @@ public:
         MODE_TEXTURED = 2
     };
 
+    // The quads one draw's 16-bit indices can reach.
+    static const int MAX_QUADS = 10912;
+
     explicit GL_BatchBase(Context* device);
     virtual ~GL_BatchBase();
 
@@ -39,11 +45,12 @@ public:
 
     // Whether an item can join: the batch is empty, or mode, line width (of
     // lines), image, shader, clip rectangle and alpha of the device's render
-    // state all match the batch.
+    // state all match the batch and a quad still fits.
     bool accepts(int mode, const Image* image, const Shader* shader, int lineWidth) const;
-    // One item without a check: a line of two points, or a quad of four
-    // (top-left, top-right, bottom-left, bottom-right) as two triangles.
-    // texCoords and colours (0 to 255 per channel) may be null.
+    // One item without a check of the drawing state: a line of two points,
+    // or a quad of four (top-left, top-right, bottom-left, bottom-right)
+    // drawn as the triangles 0, 1, 2 and 2, 1, 3; a full batch is flushed
+    // first. texCoords and colours (0 to 255 per channel) may be null.
     void append(int mode, const math::float3* positions, const math::float2* texCoords, const math::float4* colours,
                 Image* image, Shader* shader, int lineWidth);
     // Flushes first when the item cannot join, then appends.
@@ -88,6 +95,8 @@ private:
     lang::Array<float> m_colours;
     bool m_ready;
     int m_flushCount;
+    // The indices of the quads 0, 1, 2 and so on, as far as needed yet.
+    lang::Array<uint16_t> m_quadIndices;
 
     // A pooled primitive of the device holding the batch's vertices.
     Primitive* fillPrimitive();

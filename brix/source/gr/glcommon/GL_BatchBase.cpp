@@ -17,7 +17,7 @@ namespace
 {
 
 // The corners of a quad's two triangles.
-const int QUAD_CORNERS[6] = {0, 1, 2, 2, 1, 3};
+const uint16_t QUAD_CORNERS[6] = {0, 1, 2, 2, 1, 3};
 
 // Grows an array by count floats and returns where they go.
 float* grow(lang::Array<float>& array, int count)
@@ -47,12 +47,15 @@ bool GL_BatchBase::accepts(int mode, const Image* image, const Shader* shader, i
         return true;
     const RenderState& current = m_device->getRenderState();
     return mode == m_mode && (mode != MODE_LINES || lineWidth == m_lineWidth) && image == m_image &&
-           shader == m_shader && current.clipEquals(m_renderState) && current.alpha == m_renderState.alpha;
+           shader == m_shader && current.clipEquals(m_renderState) && current.alpha == m_renderState.alpha &&
+           (mode == MODE_LINES || m_positions.size() < 3 * 4 * MAX_QUADS);
 }
 
 void GL_BatchBase::append(int mode, const math::float3* positions, const math::float2* texCoords,
                           const math::float4* colours, Image* image, Shader* shader, int lineWidth)
 {
+    if (mode != MODE_LINES && m_positions.size() >= 3 * 4 * MAX_QUADS)
+        flush();
     if (isEmpty())
     {
         m_shader = shader;
@@ -61,19 +64,12 @@ void GL_BatchBase::append(int mode, const math::float3* positions, const math::f
         m_renderState = m_device->getRenderState();
         m_lineWidth = lineWidth;
     }
-    const int vertices = mode == MODE_LINES ? 2 : 6;
-    float* p = grow(m_positions, 3 * vertices);
-    float* t = texCoords ? grow(m_texCoords, 2 * vertices) : nullptr;
-    float* c = colours ? grow(m_colours, 4 * vertices) : nullptr;
-    for (int v = 0; v < vertices; ++v)
-    {
-        const int corner = mode == MODE_LINES ? v : QUAD_CORNERS[v];
-        std::memcpy(p + 3 * v, &positions[corner], 3 * sizeof(float));
-        if (t)
-            std::memcpy(t + 2 * v, &texCoords[corner], 2 * sizeof(float));
-        if (c)
-            std::memcpy(c + 4 * v, &colours[corner], 4 * sizeof(float));
-    }
+    const int vertices = mode == MODE_LINES ? 2 : 4;
+    std::memcpy(grow(m_positions, 3 * vertices), positions, 3 * vertices * sizeof(float));
+    if (texCoords)
+        std::memcpy(grow(m_texCoords, 2 * vertices), texCoords, 2 * vertices * sizeof(float));
+    if (colours)
+        std::memcpy(grow(m_colours, 4 * vertices), colours, 4 * vertices * sizeof(float));
 }
 
 void GL_BatchBase::add(int mode, const math::float3* positions, const math::float2* texCoords,
@@ -111,9 +107,20 @@ Primitive* GL_BatchBase::fillPrimitive()
         format.addTexCoords(VertexFormat::V2_32);
     if (m_colours.size() > 0)
         format.addDiffuse(VertexFormat::V4_8);
-    Primitive* primitive = m_device->getPooledPrimitive(
-        m_mode == MODE_LINES ? Primitive::PRIM_LINELIST : Primitive::PRIM_TRIANGLELIST, format, n, 0);
+    const bool quads = m_mode != MODE_LINES;
+    const int quadCount = quads ? n / 4 : 0;
+    Primitive* primitive = m_device->getPooledPrimitive(quads ? Primitive::PRIM_TRIANGLELIST : Primitive::PRIM_LINELIST,
+                                                        format, n, 6 * quadCount);
     primitive->setFlags(2);
+    if (quads)
+    {
+        // Pooled primitives are shared: the pattern is written each time,
+        // from a table that only grows.
+        for (int q = m_quadIndices.size() / 6; q < quadCount; ++q)
+            for (int i = 0; i < 6; ++i)
+                m_quadIndices.add(static_cast<uint16_t>(4 * q + QUAD_CORNERS[i]));
+        primitive->setIndices(0, m_quadIndices.data(), Primitive::INDEX_16, 6 * quadCount);
+    }
     primitive->setVertexData(VertexFormat::DT_POSITION, 0, m_positions.data(), VertexFormat::V3_32, n);
     if (m_texCoords.size() > 0)
         primitive->setVertexData(VertexFormat::DT_TEX0, 0, m_texCoords.data(), VertexFormat::V2_32, n);
@@ -121,6 +128,11 @@ Primitive* GL_BatchBase::fillPrimitive()
         primitive->setVertexData(VertexFormat::DT_DIFFUSE, 0, m_colours.data(), VertexFormat::V4_32, n);
     primitive->setFirstVertex(0);
     primitive->setEndVertex(n);
+    if (quads)
+    {
+        primitive->setFirstIndex(0);
+        primitive->setEndIndex(6 * quadCount);
+    }
     primitive->commit();
     return primitive;
 }
