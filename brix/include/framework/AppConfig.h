@@ -95,13 +95,15 @@ extern const char* const RENDERER_NAMES[gr::Context::RENDERER_COUNT];
 AppConfig& appConfig();
 GameConfig& gameConfig();
 
-// Makes the executable's folder the working folder and reads the
-// configuration file into config and gameConfig(): "config.lua", or the first
-// of the program's arguments when there is one (relative to that folder).
-// Throws io::IOException when the file cannot be read, lua::LuaException on a
-// Lua failure, and lang::Exception for a width or height below 1 or a key that
-// is not 64 hexadecimal digits (the message names the key, never its value).
-void readAppConfig(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments);
+// Makes the content folder the working folder (the executable's folder when
+// folder is empty) and reads the configuration file into config and
+// gameConfig(): "config.lua", or the first of the program's arguments when
+// there is one (relative to that folder). Throws io::IOException when the file
+// cannot be read, lua::LuaException on a Lua failure, and lang::Exception for
+// a width or height below 1 or a key that is not 64 hexadecimal digits (the
+// message names the key, never its value).
+void readAppConfig(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments,
+                   const lang::String& folder = lang::String());
 
 // The part of readAppConfig after the file is open: runs the whole of in as
 // Lua text in state (a fresh table as its environment) and applies the keys.

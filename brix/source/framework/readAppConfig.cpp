@@ -154,12 +154,13 @@ void readAppConfigStream(lua::LuaState& state, io::InputStream& in, const lang::
     applyKeys(table, basePath, config);
 }
 
-void readAppConfig(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments)
+void readAppConfig(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments,
+                   const lang::String& contentFolder)
 {
     lua::LuaState state;
 
-    // Configuration and data are named relative to the program, wherever it was started from.
-    std::string folder = platform::executableFolder();
+    // Configuration and data are named relative to the content, wherever the program was started from.
+    std::string folder = contentFolder.isEmpty() ? platform::executableFolder() : std::string(contentFolder.c_str());
     if (!folder.empty() && chdir(folder.c_str()) != 0)
         throw lang::Exception(lang::Format("Cannot change the working folder to {0}", folder.c_str()));
 

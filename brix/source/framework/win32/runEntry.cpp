@@ -1,0 +1,374 @@
+// The program entry: start-up in its fixed order, the main loop under the
+// failure guard, and the shutdown, which runs once and in order whatever
+// failed before it.
+#include <framework/win32/runEntry.h>
+
+#include <framework/App.h>
+#include <framework/AppConfig.h>
+#include <framework/win32/FrameworkState.h>
+#include <framework/win32/MainLoop.h>
+#include <framework/win32/OSWin32.h>
+#include <framework/win32/WindowProcedure.h>
+#include <framework/win32/createDevice.h>
+#include <framework/win32/orientPoint.h>
+#include <gr/Context.h>
+#include <hgr/DefaultResourceManager.h>
+#include <hgr/Globals.h>
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
+#include <lang/Exception.h>
+#include <lang/Throwable.h>
+#include <lang/debugPrint.h>
+#include <platform/AppDataFolder.h>
+#include <platform/Event.h>
+#include <platform/EventSource.h>
+#include <platform/ExecutablePath.h>
+#include <platform/MessageBox.h>
+#include <platform/SdlWindow.h>
+#include <platform/SingleInstance.h>
+#include <platform/Window.h>
+#include <platform/WindowSettings.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace framework
+{
+
+namespace
+{
+
+// Where the content lies and which configuration file in it to read.
+struct Content
+{
+    // Empty for the executable's folder.
+    lang::String folder;
+    lang::String configName;
+};
+
+std::string currentFolder()
+{
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof(buffer)) ? std::string(buffer) : std::string();
+}
+
+// Both separators are accepted; paths are built with "/".
+Content resolveContent(const lang::Array<lang::String>& arguments, const std::string& startFolder)
+{
+    Content content;
+    content.configName = "config.lua";
+    if (arguments.size() < 2)
+        return content;
+    std::string name = arguments[1].c_str();
+    for (char& c : name)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    if (name.empty())
+        return content;
+    if (name[0] != '/')
+        name = startFolder + "/" + name;
+    struct stat info
+    {
+    };
+    if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    {
+        content.folder = name.c_str();
+        return content;
+    }
+    const std::string::size_type slash = name.find_last_of('/');
+    content.folder = slash == 0 ? "/" : name.substr(0, slash).c_str();
+    content.configName = name.substr(slash + 1).c_str();
+    return content;
+}
+
+// Another spelling of the program's path or the content's (a link, "..",
+// a relative start) names the same lock.
+std::string instanceName()
+{
+    std::string program = platform::executablePath();
+    if (char* resolved = realpath(program.c_str(), nullptr))
+    {
+        program = resolved;
+        std::free(resolved);
+    }
+    return program + "\n" + currentFolder();
+}
+
+class Entry
+{
+public:
+    explicit Entry(const EntryParts& parts) :
+        m_parts(parts), m_events(*parts.events), m_os(m_state), m_procedure(m_state, m_events)
+    {
+    }
+
+    ~Entry() { shutDown(); }
+
+    int run(const lang::Array<lang::String>& arguments)
+    {
+        int code = 0;
+        try
+        {
+            if (!startUp(arguments, code))
+                return code;
+            code = MainLoop(m_state, m_events, m_procedure, appConfig().framerate).run();
+        }
+        catch (const lang::Throwable& e)
+        {
+            code = fail(e.getMessage().toString().c_str());
+        }
+        catch (const std::exception& e)
+        {
+            code = fail(e.what());
+        }
+        catch (...)
+        {
+            code = fail("Unknown exception happened");
+        }
+        if (!shutDown() && code == 0)
+            code = 1;
+        return code;
+    }
+
+private:
+    const EntryParts& m_parts;
+    platform::EventSource& m_events;
+    FrameworkState m_state;
+    OSWin32 m_os;
+    WindowProcedure m_procedure;
+    std::unique_ptr<platform::SingleInstance> m_instance;
+    std::unique_ptr<platform::Window> m_window;
+    lang::Ptr<lang::Object> m_device;
+    lang::Ptr<hgr::DefaultResourceManager> m_resources;
+
+    // False when the program ends before its loop (code set).
+    bool startUp(const lang::Array<lang::String>& arguments, int& code)
+    {
+        const std::string startFolder = currentFolder();
+        lang::debugPrint("Current working directory is %s\n", startFolder.c_str());
+        for (int i = 0; i < arguments.size(); ++i)
+            lang::debugPrint("Argv[%d]: %s\n", i, arguments[i].c_str());
+        m_os.setArguments(arguments);
+
+        appConfig() = AppConfig();
+        gameConfig() = GameConfig();
+        AppConfig& config = appConfig();
+        config.width = 800;
+        config.height = 600;
+        config.framerate = 0;
+        config.fullscreen = false;
+        config.showCursor = true;
+        const Content content = resolveContent(arguments, startFolder);
+        lang::Array<lang::String> configArguments;
+        configArguments.add(content.configName);
+        m_parts.readConfig(&m_os, &config, configArguments, content.folder);
+
+        if (config.singleton && !becomeTheOnlyCopy())
+        {
+            code = 0;
+            return false;
+        }
+
+        m_state.registerStandardCursors();
+        if (config.showCursor)
+            m_state.currentCursor = *m_state.cursors.find("DEFAULT");
+        openAppData(config);
+        m_state.mouseCaptureMode = config.mouseCaptureAtStart;
+        m_state.fullscreen = config.fullscreen;
+
+        if (!openWindow(config))
+        {
+            code = 1;
+            return false;
+        }
+        openDevice(config);
+
+        m_resources = new hgr::DefaultResourceManager(m_state.device);
+        hgr::Globals::createResourceManagerHolder()->manager = m_resources.get();
+
+        App* app = m_parts.createApp(m_state.device, &m_os);
+        if (!m_state.mouseCaptureMode)
+        {
+            int x = 0;
+            int y = 0;
+            m_window->mousePosition(x, y);
+            if (turnsPointer(*m_state.device))
+                orientPoint(*m_state.device, x, y);
+            app->mouseMove(x, y);
+        }
+        // Activation arrives as an event; until then the loop waits for it.
+        app->activate(m_state.active);
+        app->setAudioActive(m_state.active);
+        return true;
+    }
+
+    // False for a later copy, which has asked the first to come forward.
+    bool becomeTheOnlyCopy()
+    {
+        platform::EventSource* events = &m_events;
+        m_instance = std::make_unique<platform::SingleInstance>(instanceName(),
+                                                                [events]
+                                                                {
+                                                                    platform::Event raise;
+                                                                    raise.kind = platform::EventKind::RaiseRequest;
+                                                                    events->post(raise);
+                                                                });
+        if (m_instance->acquire())
+            return true;
+        if (!m_instance->pokeFirst())
+            lang::debugPrint("framework: the running copy could not be reached\n");
+        return false;
+    }
+
+    // Without publisher and product the player's files live in the working folder.
+    static void openAppData(const AppConfig& config)
+    {
+        std::string folder;
+        if (!config.publisher.isEmpty() && !config.product.isEmpty() &&
+            !platform::appDataFolder(config.publisher.c_str(), config.product.c_str(), folder))
+            folder.clear();
+        io::AppDataOutputStream::setRoot(folder.c_str());
+        io::AppDataInputStream::setRoot(folder.c_str());
+    }
+
+    bool openWindow(const AppConfig& config)
+    {
+        platform::WindowSettings settings;
+        settings.title = "Loading...";
+        settings.width = config.width;
+        settings.height = config.height;
+        settings.fullscreen = config.fullscreen;
+        try
+        {
+            m_window = m_parts.createWindow(settings);
+        }
+        catch (const std::exception& e)
+        {
+            lang::debugPrint("%s\n", e.what());
+        }
+        if (!m_window)
+        {
+            platform::showMessageBox(nullptr, "Error", "Failed to create main window", platform::MessageBoxButtons::Ok,
+                                     platform::MessageBoxIcon::Error);
+            return false;
+        }
+        m_state.window = m_window.get();
+        if (config.fullscreen)
+            m_state.monitorRect = m_window->displayBounds();
+        return true;
+    }
+
+    void openDevice(const AppConfig& config)
+    {
+        gr::Context* device = createDevice(config.renderers, m_parts, *m_window, config.orientation);
+        m_device = dynamic_cast<lang::Object*>(device);
+        if (!m_device)
+        {
+            delete device;
+            throw lang::Exception(lang::Format("The device is not reference counted"));
+        }
+        m_state.device = device;
+        const platform::Rect client = m_window->clientRect();
+        m_procedure.retitle(client.width, client.height);
+        const platform::Rect display = m_window->displayBounds();
+        device->setDesktopSize(display.width, display.height);
+    }
+
+    int fail(const char* text)
+    {
+        m_state.failed = true;
+        SDL_Window* owner = nullptr;
+        if (m_window)
+        {
+            if (m_state.fullscreen)
+            {
+                m_window->setClientRect(platform::Rect{0, 0, 4, 4});
+                m_window->releaseCursorClip();
+            }
+            if (auto* sdl = dynamic_cast<platform::SdlWindow*>(m_window.get()))
+                owner = sdl->sdlWindow();
+        }
+        platform::showMessageBox(owner, "Error!", text, platform::MessageBoxButtons::Ok,
+                                 platform::MessageBoxIcon::Error);
+        return 1;
+    }
+
+    // Each step runs even when one before it failed; false when any did.
+    bool shutDown()
+    {
+        if (m_state.shutDown)
+            return true;
+        m_state.shutDown = true;
+        bool clean = true;
+        clean &= step("releasing the cursor clip",
+                      [this]
+                      {
+                          if (m_window)
+                              m_window->releaseCursorClip();
+                      });
+        clean &= step("releasing the resource manager", [this] { m_resources = nullptr; });
+        clean &= step("resetting the configuration", [] { appConfig() = AppConfig(); });
+        // The application goes first: its host saves the player's settings
+        // and it may still draw with the device while it does.
+        clean &= step("deleting the application", [] { App::deleteInstance(); });
+        clean &= step("releasing the resource manager holder", [] { hgr::Globals::releaseResourceManagerHolder(); });
+        // The device takes its GL context with it, which must go before the window.
+        clean &= step("releasing the device",
+                      [this]
+                      {
+                          m_state.device = nullptr;
+                          m_device = nullptr;
+                      });
+        clean &= step("destroying the window",
+                      [this]
+                      {
+                          m_state.window = nullptr;
+                          m_window.reset();
+                      });
+        return clean;
+    }
+
+    template <typename Step>
+    static bool step(const char* what, Step run)
+    {
+        try
+        {
+            run();
+            return true;
+        }
+        catch (const lang::Throwable& e)
+        {
+            lang::debugPrint("framework: %s failed: %s\n", what, e.getMessage().toString().c_str());
+        }
+        catch (const std::exception& e)
+        {
+            lang::debugPrint("framework: %s failed: %s\n", what, e.what());
+        }
+        catch (...)
+        {
+            lang::debugPrint("framework: %s failed\n", what);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int runEntry(const lang::Array<lang::String>& arguments, const EntryParts& parts)
+{
+    if (!parts.events || !parts.readConfig || !parts.createApp || !parts.createWindow)
+        throw std::invalid_argument("runEntry needs the configuration reader, the application, the window and events");
+    Entry entry(parts);
+    return entry.run(arguments);
+}
+
+} // namespace framework

@@ -1,0 +1,269 @@
+// Test support of the entry tests: a clock the test drives, a scripted event
+// queue that never blocks, and a window, device and application that write
+// what happens to them (their destruction included) into one shared log.
+#pragma once
+
+#include "framework/FakeContext.h"
+#include "framework/FakeWindow.h"
+
+#include <framework/App.h>
+#include <framework/AppConfig.h>
+#include <framework/win32/EntryParts.h>
+#include <framework/win32/runEntry.h>
+#include <platform/Clock.h>
+#include <platform/EventSource.h>
+#include <platform/WindowSettings.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace test
+{
+
+// Time moves only when the program sleeps or the test advances it.
+class FakeClock : public platform::Clock
+{
+public:
+    std::int64_t now = 1000000;
+    int sleeps = 0;
+
+    std::int64_t micros() override { return now; }
+    std::int64_t millis() override { return now / 1000; }
+    void sleepMillis(int ms) override
+    {
+        ++sleeps;
+        now += static_cast<std::int64_t>(ms) * 1000;
+    }
+};
+
+// Events handed out in order; the trace notes each poll ("p") and wait ("w").
+// A wait on an empty queue ends the loop with code 99 rather than block.
+class ScriptedEvents : public platform::EventSource
+{
+public:
+    std::string* trace = nullptr;
+    // Runs before each poll.
+    std::function<void()> onPoll;
+
+    void push(platform::EventKind kind, bool active = false)
+    {
+        platform::Event e;
+        e.kind = kind;
+        e.active = active;
+        post(e);
+    }
+
+    bool poll(platform::Event& event) override
+    {
+        note("p");
+        if (onPoll)
+            onPoll();
+        return take(event);
+    }
+    bool wait(platform::Event& event) override
+    {
+        note("w");
+        if (take(event))
+            return true;
+        event = platform::Event();
+        event.kind = platform::EventKind::Quit;
+        event.quitCode = 99;
+        return true;
+    }
+    bool waitFor(platform::Event& event, int) override { return take(event); }
+    void postQuit(int code) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_quit = true;
+        m_quitCode = code;
+    }
+    void post(const platform::Event& event) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_queue.push_back(event);
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<platform::Event> m_queue;
+    bool m_quit = false;
+    int m_quitCode = 0;
+
+    void note(const char* what)
+    {
+        if (trace)
+            *trace += what;
+    }
+    bool take(platform::Event& event)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_queue.empty())
+        {
+            event = m_queue.front();
+            m_queue.pop_front();
+            return true;
+        }
+        if (m_quit)
+        {
+            m_quit = false;
+            event = platform::Event();
+            event.kind = platform::EventKind::Quit;
+            event.quitCode = m_quitCode;
+            return true;
+        }
+        return false;
+    }
+};
+
+class LoggingWindow : public FakeWindow
+{
+public:
+    std::string& log;
+    explicit LoggingWindow(std::string& shared) : log(shared) {}
+    ~LoggingWindow() override { log += "window "; }
+    void setClientRect(const platform::Rect& rect) override
+    {
+        log += "rect(" + std::to_string(rect.x) + "," + std::to_string(rect.y) + "," + std::to_string(rect.width) +
+               "," + std::to_string(rect.height) + ") ";
+        FakeWindow::setClientRect(rect);
+    }
+    void releaseCursorClip() override
+    {
+        if (clipped)
+            log += "unclip ";
+        FakeWindow::releaseCursorClip();
+    }
+};
+
+class LoggingDevice : public FakeContext
+{
+public:
+    std::string& log;
+    float time = 0;
+    bool ready = true;
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    int type = RENDERER_OPENGL_2_0;
+
+    explicit LoggingDevice(std::string& shared) : log(shared) {}
+    ~LoggingDevice() override { log += "device "; }
+    float getTime() const override { return time; }
+    void setTime(float seconds) override { time = seconds; }
+    bool isReady() const override { return ready; }
+    int getRendererType() const override { return type; }
+    void setDesktopSize(int width, int height) override
+    {
+        desktopWidth = width;
+        desktopHeight = height;
+    }
+};
+
+// The application: each update notes "F" in the trace and runs onFrame.
+class LoopApp : public framework::App
+{
+public:
+    std::string& log;
+    std::string* trace = nullptr;
+    std::vector<float> dts;
+    std::function<void(LoopApp&)> onFrame;
+
+    LoopApp(framework::OSInterface* os, std::string& shared) : App(os), log(shared) {}
+    ~LoopApp() override { log += "app "; }
+
+    void update(float dt, gr::Context*, int mode) override
+    {
+        if (mode != UPDATE_FRAME)
+            return;
+        dts.push_back(dt);
+        if (trace)
+            *trace += "F";
+        if (onFrame)
+            onFrame(*this);
+    }
+    int frames() const { return static_cast<int>(dts.size()); }
+};
+
+// Runs the entry on the fakes. configure edits the record as the reader
+// would; the loop starts inactive, as the real window's focus comes queued.
+class EntryTest : public ::testing::Test
+{
+protected:
+    FakeClock clock;
+    platform::Clock* previousClock = nullptr;
+    ScriptedEvents events;
+    std::string log;
+    std::string trace;
+    std::function<void(framework::AppConfig&)> configure;
+    std::function<void(LoopApp&)> onFrame;
+    std::function<void(LoopApp&)> onStart;
+    LoggingWindow* window = nullptr;
+    LoggingDevice* device = nullptr;
+    LoopApp* app = nullptr;
+    float lastDeviceTime = 0;
+    std::vector<float> dts;
+    framework::EntryParts parts;
+
+    void SetUp() override
+    {
+        previousClock = platform::Clock::install(&clock);
+        events.trace = &trace;
+        parts.events = &events;
+        parts.readConfig = [this](framework::OSInterface*, framework::AppConfig* config,
+                                  const lang::Array<lang::String>&, const lang::String&)
+        {
+            if (configure)
+                configure(*config);
+        };
+        parts.createWindow = [this](const platform::WindowSettings& settings)
+        {
+            auto made = std::make_unique<LoggingWindow>(log);
+            made->client = platform::Rect{0, 0, settings.width, settings.height};
+            made->fullscreen = settings.fullscreen;
+            if (settings.fullscreen)
+                made->client = made->display;
+            window = made.get();
+            return std::unique_ptr<platform::Window>(std::move(made));
+        };
+        parts.createGL2Device = [this](platform::Window&) -> gr::Context*
+        {
+            device = new LoggingDevice(log);
+            return device;
+        };
+        parts.createApp = [this](gr::Context*, framework::OSInterface* os) -> framework::App*
+        {
+            app = new LoopApp(os, log);
+            app->trace = &trace;
+            app->onFrame = [this](LoopApp& a)
+            {
+                lastDeviceTime = device->time;
+                dts = a.dts;
+                if (onFrame)
+                    onFrame(a);
+            };
+            if (onStart)
+                onStart(*app);
+            return app;
+        };
+    }
+
+    void TearDown() override { platform::Clock::install(previousClock); }
+
+    int run(const std::vector<std::string>& arguments = {"/opt/game/quillstorm"})
+    {
+        lang::Array<lang::String> list;
+        for (const std::string& argument : arguments)
+            list.add(argument.c_str());
+        return framework::runEntry(list, parts);
+    }
+
+    // Frames run once the window is activated.
+    void activateFirst() { events.push(platform::EventKind::Activate, true); }
+};
+
+} // namespace test

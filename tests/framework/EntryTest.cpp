@@ -1,0 +1,364 @@
+// The entry on fake parts: the renderer factory, the start-up's window title
+// and desktop size, the frame cap and the clamped frame step on a clock the
+// test drives, pausing while inactive, the content folder, the "Error!" box
+// and the shutdown order.
+#include <gtest/gtest.h>
+
+#include "framework/EntryFixture.h"
+#include "support/DebugCapture.h"
+
+#include <framework/win32/createDevice.h>
+#include <gr/GraphicsException.h>
+#include <lang/Exception.h>
+#include <lang/Ptr.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+using test::EntryTest;
+using test::LoopApp;
+
+namespace
+{
+
+const int GL2 = gr::Context::RENDERER_OPENGL_2_0;
+const int GL1 = gr::Context::RENDERER_OPENGL_1_4;
+
+struct FactoryCase
+{
+    const char* shows;
+    std::vector<int32_t> renderers;
+    bool gl2Works;
+    bool gl1Works;
+    const char* made;    // "gl2", "gl1" or null for none
+    const char* reasons; // the failure's text when none
+};
+
+TEST(RendererFactory, TriesTheConfiguredTypesInTurnAndCollectsTheReasons)
+{
+    const FactoryCase cases[] = {
+        {"an empty list tries OpenGL 2.0 first", {}, true, true, "gl2", nullptr},
+        {"an empty list falls back to OpenGL 1.x silently", {}, false, true, "gl1", nullptr},
+        {"the configured order wins", {GL1, GL2}, true, true, "gl1", nullptr},
+        {"one refusal is skipped", {GL2, GL1}, false, true, "gl1", nullptr},
+        {"both refusing lists both reasons",
+         {},
+         false,
+         false,
+         nullptr,
+         "OpenGL 2.0 renderer not supported! Reason:\nOpenGL 2.0 is not supported\n\n"
+         "OpenGL 1.4 renderer not supported! Reason:\nno GL 1\n\n"},
+        {"a type without a device is not supported",
+         {3},
+         true,
+         true,
+         nullptr,
+         "Software Renderer renderer not supported! Reason:\nNot supported\n\n"},
+    };
+    for (const FactoryCase& c : cases)
+    {
+        SCOPED_TRACE(c.shows);
+        std::string made;
+        framework::EntryParts parts;
+        parts.createGL2Device = [&](platform::Window&) -> gr::Context*
+        {
+            if (!c.gl2Works)
+                throw gr::GraphicsException(lang::Format("OpenGL 2.0 is not supported"));
+            made = "gl2";
+            return new test::FakeContext;
+        };
+        parts.createGL1Device = [&](platform::Window&, int orientation) -> gr::Context*
+        {
+            EXPECT_EQ(2, orientation);
+            if (!c.gl1Works)
+                throw gr::GraphicsException(lang::Format("no GL 1"));
+            made = "gl1";
+            return new test::FakeContext;
+        };
+        lang::Array<int32_t> renderers;
+        for (int32_t type : c.renderers)
+            renderers.add(type);
+        test::FakeWindow window;
+        try
+        {
+            lang::Ptr<test::FakeContext> device =
+                static_cast<test::FakeContext*>(framework::createDevice(renderers, parts, window, 2));
+            EXPECT_TRUE(c.made);
+            EXPECT_EQ(c.made ? c.made : "", made);
+        }
+        catch (const gr::GraphicsException& e)
+        {
+            EXPECT_FALSE(c.made);
+            EXPECT_EQ(c.reasons ? c.reasons : "", std::string(e.getMessage().toString().c_str()));
+        }
+    }
+}
+
+TEST_F(EntryTest, StartUpTitlesTheWindowAndGivesTheDeviceTheDesktopSize)
+{
+    configure = [](framework::AppConfig& config)
+    {
+        config.name = "Vanta";
+        config.width = 640;
+        config.height = 400;
+    };
+    std::string title;
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    onStart = [&](LoopApp&)
+    {
+        title = window->text;
+        desktopWidth = device->desktopWidth;
+        desktopHeight = device->desktopHeight;
+    };
+    DebugCapture debug;
+    EXPECT_EQ(99, run({"/opt/game/quillstorm", "--"}));
+    EXPECT_EQ("Vanta (640x400)", title);
+    EXPECT_EQ(1920, desktopWidth);
+    EXPECT_EQ(1080, desktopHeight);
+    EXPECT_NE(std::string::npos, debug.text().find("Argv[0]: /opt/game/quillstorm\nArgv[1]: --\n"));
+    EXPECT_NE(std::string::npos, debug.text().find("Current working directory is "));
+}
+
+TEST_F(EntryTest, FramesWaitForActivationAndStopWhileInactive)
+{
+    activateFirst();
+    onFrame = [this](LoopApp& a)
+    {
+        if (a.frames() == 3)
+            events.push(platform::EventKind::Activate, false);
+    };
+    EXPECT_EQ(99, run());
+    // Inactive at start: a wait; then frames with polls between them; after
+    // the deactivation only a wait, no poll and no frame.
+    EXPECT_EQ("wpFpFpFpw", trace);
+}
+
+TEST_F(EntryTest, TheFrameCapSleepsInMillisecondsFromTheFrameStart)
+{
+    struct CapCase
+    {
+        int framerate;
+        int framesInASecond;
+        int sleepsPerFrame;
+    };
+    // 1 ms steps from the start of a frame: a 60 Hz frame takes 17 ms, so 59
+    // frames start within one second, each at least 16,666 us after the last.
+    const CapCase cases[] = {{60, 59, 17}, {30, 30, 34}, {0, 0, 0}, {-5, 0, 0}};
+    for (const CapCase& c : cases)
+    {
+        SCOPED_TRACE(c.framerate);
+        clock.now = 1000000;
+        clock.sleeps = 0;
+        trace.clear();
+        activateFirst();
+        const std::int64_t start = clock.now;
+        int framesInASecond = 0;
+        std::int64_t previous = 0;
+        std::int64_t shortestGap = INT64_MAX;
+        onFrame = [&](LoopApp& a)
+        {
+            if (clock.now - start < 1000000)
+                ++framesInASecond;
+            if (a.frames() > 1)
+                shortestGap = std::min(shortestGap, clock.now - previous);
+            previous = clock.now;
+            if (a.frames() == 100)
+                a.requestQuit();
+        };
+        configure = [&](framework::AppConfig& config) { config.framerate = c.framerate; };
+        EXPECT_EQ(0, run());
+        if (c.framerate > 0)
+        {
+            EXPECT_EQ(c.framesInASecond, framesInASecond);
+            EXPECT_GE(shortestGap, 1000000 / c.framerate);
+        }
+        // The frame that asked to quit is followed by its own cap.
+        EXPECT_EQ(100 * c.sleepsPerFrame, clock.sleeps);
+    }
+}
+
+TEST_F(EntryTest, ALongFrameIsFollowedByNoSleep)
+{
+    activateFirst();
+    configure = [](framework::AppConfig& config) { config.framerate = 60; };
+    onFrame = [this](LoopApp& a)
+    {
+        clock.now += 30000;
+        if (a.frames() == 5)
+            a.requestQuit();
+    };
+    EXPECT_EQ(0, run());
+    EXPECT_EQ(0, clock.sleeps);
+}
+
+TEST_F(EntryTest, AFrameAfterALongPauseAdvancesAtMostATenthOfASecond)
+{
+    activateFirst();
+    onFrame = [this](LoopApp& a)
+    {
+        clock.now += a.frames() == 2 ? 3000000 : 20000;
+        if (a.frames() == 4)
+            a.requestQuit();
+    };
+    EXPECT_EQ(0, run());
+    ASSERT_EQ(4u, dts.size());
+    EXPECT_FLOAT_EQ(0.02f, dts[1]);
+    EXPECT_FLOAT_EQ(0.1f, dts[2]);
+    EXPECT_FLOAT_EQ(0.02f, dts[3]);
+    // The device's clock advanced by the clamped steps before the last update.
+    EXPECT_NEAR(dts[0] + 0.02f + 0.1f + 0.02f, lastDeviceTime, 1e-5);
+}
+
+TEST_F(EntryTest, ADeviceThatIsNotReadyGetsNoUpdateAndTheMouseGoesFree)
+{
+    activateFirst();
+    configure = [](framework::AppConfig& config) { config.mouseCaptureAtStart = true; };
+    onStart = [this](LoopApp&)
+    {
+        device->ready = false;
+        window->captured = true;
+    };
+    onFrame = [](LoopApp&) { ADD_FAILURE() << "a frame ran on a device that is not ready"; };
+    int polls = 0;
+    bool capturedAtTheEnd = true;
+    events.onPoll = [&]
+    {
+        capturedAtTheEnd = window->captured;
+        if (++polls == 10)
+            events.postQuit(5);
+    };
+    EXPECT_EQ(5, run());
+    EXPECT_FALSE(capturedAtTheEnd);
+}
+
+TEST_F(EntryTest, InCaptureModeEachFrameCentresThePointer)
+{
+    activateFirst();
+    configure = [](framework::AppConfig& config) { config.mouseCaptureAtStart = true; };
+    int warps = 0;
+    int x = 0;
+    int y = 0;
+    onFrame = [&](LoopApp& a)
+    {
+        warps = window->warps;
+        x = window->mouseX;
+        y = window->mouseY;
+        if (a.frames() == 2)
+            a.requestQuit();
+    };
+    EXPECT_EQ(0, run());
+    EXPECT_EQ(2, warps);
+    EXPECT_EQ(400, x);
+    EXPECT_EQ(300, y);
+}
+
+struct FailureCase
+{
+    const char* shows;
+    std::function<void()> fail;
+    const char* text;
+};
+
+TEST_F(EntryTest, AFailureShowsItsTextUnderErrorAndShutsDownOnceInOrder)
+{
+    const FailureCase cases[] = {
+        {"an engine exception", [] { throw lang::Exception(lang::Format("level {0} is broken", 3)); },
+         "level 3 is broken"},
+        {"a standard exception", [] { throw std::runtime_error("out of range"); }, "out of range"},
+        {"anything else", [] { throw 42; }, "Unknown exception happened"},
+    };
+    for (const FailureCase& c : cases)
+    {
+        SCOPED_TRACE(c.shows);
+        log.clear();
+        activateFirst();
+        onFrame = [&](LoopApp&) { c.fail(); };
+        DebugCapture debug;
+        testing::internal::CaptureStderr();
+        const int code = run();
+        const std::string box = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1, code);
+        EXPECT_NE(std::string::npos, box.find(std::string("[message box] Error!\n") + c.text + "\n")) << box;
+        EXPECT_EQ("app device window ", log);
+    }
+}
+
+TEST_F(EntryTest, AFailureInFullScreenShrinksTheWindowBeforeTheBox)
+{
+    configure = [](framework::AppConfig& config) { config.fullscreen = true; };
+    onStart = [this](LoopApp&) { window->clipCursor(window->display); };
+    activateFirst();
+    onFrame = [](LoopApp&) { throw std::runtime_error("boom"); };
+    DebugCapture debug;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ("rect(0,0,4,4) unclip app device window ", log);
+}
+
+TEST_F(EntryTest, AFailureDuringStartUpStillReleasesTheDeviceAndTheWindow)
+{
+    parts.createApp = [](gr::Context*, framework::OSInterface*) -> framework::App*
+    { throw lang::Exception(lang::Format("no scripts")); };
+    DebugCapture debug;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run());
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("Error!\nno scripts\n"));
+    EXPECT_EQ("device window ", log);
+}
+
+TEST_F(EntryTest, NoWindowEndsWithTheBoxAndCodeOne)
+{
+    parts.createWindow = [](const platform::WindowSettings&) -> std::unique_ptr<platform::Window>
+    { throw std::runtime_error("no display"); };
+    DebugCapture debug;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run());
+    EXPECT_NE(std::string::npos,
+              testing::internal::GetCapturedStderr().find("[message box] Error\nFailed to create main window\n"));
+}
+
+TEST_F(EntryTest, TheArgumentNamesTheContentFolderOrItsConfigurationFile)
+{
+    char buffer[PATH_MAX];
+    ASSERT_TRUE(getcwd(buffer, sizeof(buffer)));
+    const std::string start = buffer;
+    struct ContentCase
+    {
+        std::vector<std::string> arguments;
+        std::string folder;
+        std::string file;
+    };
+    const ContentCase cases[] = {
+        {{"/opt/game/quillstorm"}, "", "config.lua"},
+        {{"/opt/game/quillstorm", "/"}, "/", "config.lua"},
+        {{"/opt/game/quillstorm", "/etc/game.lua"}, "/etc", "game.lua"},
+        {{"/opt/game/quillstorm", "data\\my.lua"}, start + "/data", "my.lua"},
+        {{"/opt/game/quillstorm", "."}, start + "/.", "config.lua"},
+    };
+    for (const ContentCase& c : cases)
+    {
+        SCOPED_TRACE(c.arguments.back());
+        std::string folder;
+        std::string file;
+        parts.readConfig = [&](framework::OSInterface*, framework::AppConfig*, const lang::Array<lang::String>& names,
+                               const lang::String& where)
+        {
+            folder = where.c_str();
+            file = names.size() == 1 ? names[0].c_str() : "";
+            throw lang::Exception(lang::Format("stop"));
+        };
+        DebugCapture debug;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(1, run(c.arguments));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.folder, folder);
+        EXPECT_EQ(c.file, file);
+    }
+}
+
+} // namespace
