@@ -8,7 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev
   libsdl2-dev libglew-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libmpg123-dev libcjson-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri xdg-utils python3 python3-pil libjpeg-turbo-progs clang
-  lame)
+  lame
+  libx11-dev love)
 
 sudo_cmd=()
 if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi

@@ -286,6 +286,7 @@ void WindowProcedure::raise()
 {
     if (!m_state.window)
         return;
+    lang::debugPrint("framework: Window \"%s\" brought to the front\n", m_state.window->title().c_str());
     m_state.window->restore();
     m_state.window->activate();
 }

@@ -1,0 +1,284 @@
+// The built game as a child process under Xvfb, on a content folder the test
+// writes (encrypted scripts, its own shaders): it starts, draws, is closed
+// through its window like a person would close it, and leaves its log lines,
+// exit code and saved settings; a failing script ends it through the
+// "Error!" box; a singleton refuses a second copy.
+#include <gtest/gtest.h>
+
+#include "common/HostFixture.h"
+#include "support/TempDir.h"
+
+#include "support/XWindows.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+const char* const GAMELOGIC = R"(
+frames = 0
+function updateValues() end
+function createStartUpAssets() end
+function applyForcesAtPhysicsStep() end
+function removeBlocks() end
+function clearLuaForceFunctions() end
+function update(dt, t)
+  frames = frames + 1
+  if frames <= 3 then _G.print("frame " .. frames) end
+  if failAt and frames == failAt then theLevelScriptBroke() end
+end
+function calculatePlaytime() settings.playtime = (settings.playtime or 0) + 7 end
+function gamePaused() end
+function gameResumed() end
+function resolutionChanged(w, h) end
+)";
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int seconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// One run of the program with its output in files.
+class Child
+{
+public:
+    // title is the window's, which the child is given the focus of while the test waits.
+    Child(const std::string& argument, const std::string& outputs, const std::string& dataHome,
+          const std::string& title) :
+        m_out(outputs + ".out"),
+        m_err(outputs + ".err"), m_title(title)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e)
+        {
+            if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0)
+                environment.push_back(*e);
+        }
+        environment.push_back("XDG_DATA_HOME=" + dataHome);
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = QUILLSTORM_EXECUTABLE;
+        std::string content = argument;
+        char* argv[] = {program.data(), content.data(), nullptr};
+        m_started = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~Child()
+    {
+        if (m_started && !m_reaped)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return m_started; }
+    std::string out() const { return readFile(m_out); }
+    std::string err() const { return readFile(m_err); }
+    bool printed(const std::string& text) const { return out().find(text) != std::string::npos; }
+    // Waits for a line of the scripts' output, giving the window the focus
+    // meanwhile (windows of other tests may take it).
+    bool waitForLine(const std::string& text)
+    {
+        return waitUntil(
+            [&]
+            {
+                if (printed(text))
+                    return true;
+                test::focusWindowsTitled(m_title);
+                return false;
+            });
+    }
+
+    // The exit code, or -1 when it did not end in time (it is killed then).
+    int exitCode(int seconds = 30)
+    {
+        int status = 0;
+        bool ended = waitUntil(
+            [&]
+            {
+                if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                    return true;
+                test::focusWindowsTitled(m_title);
+                return false;
+            },
+            seconds);
+        if (!ended)
+            return -1;
+        m_reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    std::string m_out;
+    std::string m_err;
+    std::string m_title;
+    pid_t m_pid = 0;
+    bool m_started = false;
+    bool m_reaped = false;
+};
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    std::string content;
+    std::string dataHome;
+    // Tests run side by side on one display: each closes only its own windows.
+    std::string name = "Child-" + std::filesystem::path(dir.path()).filename().string();
+    std::string title = name + " (320x240)";
+
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display; run under xvfb-run";
+        content = dir.file("game");
+        dataHome = dir.file("data-home");
+        std::filesystem::create_directories(content + "/scripts");
+        std::filesystem::create_directories(content + "/common");
+        std::filesystem::create_directories(content + "/shaders");
+        std::filesystem::create_directories(dataHome);
+        std::filesystem::copy(std::string(BRIX_SOURCE_DIR) + "/shaders/GL2", content + "/shaders/GL2");
+        // The masked effect is drawn like the plain alpha sprite here.
+        std::filesystem::copy_file(content + "/shaders/GL2/2d-sprite-alpha.fx",
+                                   content + "/shaders/GL2/2d-sprite-alpha-masked.fx",
+                                   std::filesystem::copy_options::skip_existing);
+        writeConfig("");
+        writeShipped("scripts/starLimits.lua", "level1 = 3");
+        writeShipped("scripts/blocks.lua", "stone = {mass = 2}");
+        writeShipped("common/gamelogic.lua", GAMELOGIC);
+    }
+
+    void writeConfig(const std::string& extra)
+    {
+        dir.write("game/config.lua",
+                  "name = \"" + name +
+                      "\"\nwidth = 320\nheight = 240\ndatapath = \".\"\n"
+                      "scriptPath = \"scripts\"\ncommonScriptPath = \"common\"\nshaderPath = \"shaders\"\n"
+                      "publisher = \"brix-tests\"\nproduct = \"child\"\n" +
+                      extra);
+    }
+
+    void writeShipped(const std::string& name, const std::string& text)
+    {
+        dir.write("game/" + name, test::encrypt(text, framework::GameConfig().resourceFileKey));
+    }
+
+    std::string settingsFile() const { return dataHome + "/brix-tests/child/settings.lua"; }
+};
+
+TEST_F(ProgramTest, ClosingTheWindowEndsWithZeroAndSavesTheSettings)
+{
+    Child child(content, dir.file("run"), dataHome, title);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForLine("frame 2\n")) << child.err();
+    ASSERT_EQ(1, test::closeWindowsTitled(title));
+    EXPECT_EQ(0, child.exitCode()) << child.err();
+
+    const std::string log = child.err();
+    EXPECT_NE(std::string::npos, log.find("Current working directory is ")) << log;
+    EXPECT_NE(std::string::npos, log.find("Argv[1]: " + content + "\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("framework: Window \"" + title + "\" activated\n")) << log;
+    EXPECT_EQ(std::string::npos, log.find("[message box]")) << log;
+    ASSERT_TRUE(std::filesystem::exists(settingsFile()));
+    EXPECT_NE(std::string::npos,
+              test::decrypt(readFile(settingsFile()), framework::GameConfig().saveFileKey).find("playtime"));
+}
+
+TEST_F(ProgramTest, AConfigurationFileNamedRelativeToTheStartingFolderIsRead)
+{
+    writeConfig("framerate = 30\n");
+    std::filesystem::rename(content + "/config.lua", content + "/other.lua");
+    // The child starts in the test's folder; the argument is relative to it.
+    const std::string relative = std::filesystem::relative(content + "/other.lua").string();
+    Child child(relative, dir.file("run"), dataHome, title);
+    ASSERT_TRUE(child.waitForLine("frame 1\n")) << child.err();
+    ASSERT_EQ(1, test::closeWindowsTitled(title));
+    EXPECT_EQ(0, child.exitCode()) << child.err();
+}
+
+TEST_F(ProgramTest, AFailingScriptEndsWithTheBoxAndCodeOneAndStillSaves)
+{
+    writeShipped("common/gamelogic.lua", std::string(GAMELOGIC) + "failAt = 2\n");
+    Child child(content, dir.file("run"), dataHome, title);
+    EXPECT_EQ(1, child.exitCode());
+    const std::string log = child.err();
+    EXPECT_NE(std::string::npos, log.find("[message box] Error!\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("theLevelScriptBroke")) << log;
+    EXPECT_TRUE(std::filesystem::exists(settingsFile()));
+}
+
+TEST_F(ProgramTest, AMissingContentFolderEndsWithTheBoxAndCodeOne)
+{
+    Child child(dir.file("nothing-here"), dir.file("run"), dataHome, title);
+    EXPECT_EQ(1, child.exitCode());
+    EXPECT_NE(std::string::npos, child.err().find("[message box] Error!\n"));
+}
+
+TEST_F(ProgramTest, ASingletonRefusesASecondCopyUnderAnySpellingOfItsContent)
+{
+    writeConfig("singleton = true\n");
+    Child first(content, dir.file("first"), dataHome, title);
+    ASSERT_TRUE(first.waitForLine("frame 1\n")) << first.err();
+
+    Child second(content + "/./../game", dir.file("second"), dataHome, title);
+    EXPECT_EQ(0, second.exitCode());
+    EXPECT_FALSE(second.printed("frame 1\n"));
+    EXPECT_EQ(std::string::npos, second.err().find("Loading")) << second.err();
+    // The first copy was asked to come forward.
+    EXPECT_TRUE(waitUntil([&] { return first.err().find("brought to the front") != std::string::npos; }))
+        << first.err();
+
+    ASSERT_EQ(1, test::closeWindowsTitled(title));
+    EXPECT_EQ(0, first.exitCode());
+}
+
+TEST_F(ProgramTest, WithoutSingletonTwoCopiesRun)
+{
+    Child first(content, dir.file("first"), dataHome, title);
+    ASSERT_TRUE(first.waitForLine("frame 1\n")) << first.err();
+    Child second(content, dir.file("second"), dataHome, title);
+    ASSERT_TRUE(second.waitForLine("frame 1\n")) << second.err();
+    ASSERT_EQ(2, test::closeWindowsTitled(title));
+    EXPECT_EQ(0, first.exitCode());
+    EXPECT_EQ(0, second.exitCode());
+}
+
+} // namespace

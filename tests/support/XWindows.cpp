@@ -1,0 +1,81 @@
+// Acting on X windows by title through a connection of the test's own.
+#include "support/XWindows.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <functional>
+
+namespace test
+{
+
+namespace
+{
+
+// Calls act on every top-level window of that title; returns how many.
+int forWindowsTitled(const std::string& title, const std::function<void(Display*, Window)>& act)
+{
+    // Windows of other tests come and go meanwhile: a window that is gone
+    // is no error here (Xlib's default handler would end the process).
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    int found = 0;
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count))
+    {
+        for (unsigned i = 0; i < count; ++i)
+        {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name)
+            {
+                if (title == name)
+                {
+                    act(display, children[i]);
+                    ++found;
+                }
+                XFree(name);
+            }
+        }
+        if (children)
+            XFree(children);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return found;
+}
+
+} // namespace
+
+int closeWindowsTitled(const std::string& title)
+{
+    return forWindowsTitled(title,
+                            [](Display* display, Window window)
+                            {
+                                XEvent event{};
+                                event.xclient.type = ClientMessage;
+                                event.xclient.window = window;
+                                event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+                                event.xclient.format = 32;
+                                event.xclient.data.l[0] =
+                                    static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+                                event.xclient.data.l[1] = CurrentTime;
+                                XSendEvent(display, window, False, NoEventMask, &event);
+                            });
+}
+
+int focusWindowsTitled(const std::string& title)
+{
+    return forWindowsTitled(title,
+                            [](Display* display, Window window)
+                            {
+                                XRaiseWindow(display, window);
+                                XSetInputFocus(display, window, RevertToParent, CurrentTime);
+                            });
+}
+
+} // namespace test
