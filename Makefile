@@ -40,9 +40,10 @@ test-asan: build-asan
 # Runs every test headless, in the normal and in the sanitizer build.
 test: test-normal test-asan
 
-# Until the game exists, the most useful program: the language-file converter.
+# The game on the sample content in examples/ (an argument names the content folder).
 run: build
-	$(BUILD)/langconv/langconv </dev/null || true
+	@if [ -f examples/config.lua ]; then $(BUILD)/quillstorm/quillstorm examples; \
+	else echo "make run: examples/config.lua is not there yet: the sample game's content has not landed, so there is nothing to run"; exit 1; fi
 
 # The sample's scripted player over every level, without a display: it prints
 # each level's score, and its screenshots land in build/sample-shots.
