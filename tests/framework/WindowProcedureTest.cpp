@@ -334,6 +334,21 @@ TEST_F(WindowProcedureTest, AltEnterSwitchesFullScreenOnAndOff)
     EXPECT_EQ(-1, quitCode);
 }
 
+TEST_F(WindowProcedureTest, ThePointerShowsTheCurrentCursorOrNoneInCaptureMode)
+{
+    state.registerStandardCursors();
+    state.currentCursor = *state.cursors.find("DEFAULT");
+    run({motion(1, 1)});
+    EXPECT_TRUE(win.cursorVisible);
+    state.mouseCaptureMode = true;
+    run({motion(2, 2)});
+    EXPECT_FALSE(win.cursorVisible);
+    state.mouseCaptureMode = false;
+    state.currentCursor = *state.cursors.find("EMPTY");
+    run({motion(3, 3)});
+    EXPECT_FALSE(win.cursorVisible);
+}
+
 TEST_F(WindowProcedureTest, AltF4AndCloseQuitWithZero)
 {
     run({down(SDL_SCANCODE_LALT, SDLK_LALT, ALT), down(SDL_SCANCODE_F4, SDLK_F4, ALT)});

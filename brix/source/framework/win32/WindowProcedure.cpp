@@ -228,6 +228,9 @@ void WindowProcedure::sysKeyUp(int virtualKey)
 void WindowProcedure::pointer(int x, int y)
 {
     m_state.retrackMouse = false;
+    // The pointer over the client area shows the current cursor, or none in capture mode.
+    if (m_state.active)
+        m_state.showCursor();
     if (m_state.mouseCaptureMode && m_state.window)
     {
         const platform::Rect client = m_state.window->clientRect();
