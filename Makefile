@@ -40,10 +40,9 @@ test-asan: build-asan
 # Runs every test headless, in the normal and in the sanitizer build.
 test: test-normal test-asan
 
-# The game on the sample content in examples/ (an argument names the content folder).
+# The game on the sample content, as the build stages it from examples/.
 run: build
-	@if [ -f examples/config.lua ]; then $(BUILD)/quillstorm/quillstorm examples; \
-	else echo "make run: examples/config.lua is not there yet: the sample game's content has not landed, so there is nothing to run"; exit 1; fi
+	$(BUILD)/quillstorm/quillstorm $(BUILD)/sample/config.lua
 
 # The sample's scripted player over every level, without a display: it prints
 # each level's score, and its screenshots land in build/sample-shots.
