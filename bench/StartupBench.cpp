@@ -3,9 +3,7 @@
 // on the frame after the first present. Both run the smallest script that
 // presents once, in the same session on the same display, alternately, 20
 // times each; the medians and their ratio are printed.
-#include <framework/AppConfig.h>
-#include <lang/Array.h>
-#include <util/FileCipher.h>
+#include "support/MinimalGame.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -31,23 +29,6 @@ namespace
 const int RUNS = 20;
 const int KEPT_RUNS = 1;
 const char* const MARKER = "first frame presented";
-
-const char* const GAMELOGIC = R"(
-updates = 0
-function updateValues() end
-function createStartUpAssets() end
-function applyForcesAtPhysicsStep() end
-function removeBlocks() end
-function clearLuaForceFunctions() end
-function update(dt, t)
-  updates = updates + 1
-  if updates == 2 then _G.print("first frame presented") end
-end
-function calculatePlaytime() end
-function gamePaused() end
-function gameResumed() end
-function resolutionChanged(w, h) end
-)";
 
 // love.run: one clear and present, then the marker; idles until ended.
 const char* const PEER_MAIN = R"(
@@ -82,34 +63,6 @@ void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string encrypted(const std::string& text)
-{
-    lang::Array<char> plain;
-    plain.resize(static_cast<int>(text.size()));
-    std::copy(text.begin(), text.end(), plain.data());
-    lang::Array<char> out;
-    util::FileCipher cipher;
-    util::FileCipher::encrypt(out, cipher, framework::GameConfig().resourceFileKey, plain);
-    return std::string(out.data(), static_cast<size_t>(out.size()));
-}
-
-void writeGame(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    fs::create_directories(folder + "/scripts");
-    fs::create_directories(folder + "/common");
-    fs::create_directories(folder + "/shaders");
-    fs::copy(std::string(BRIX_SOURCE_DIR) + "/shaders/GL2", folder + "/shaders/GL2");
-    fs::copy_file(folder + "/shaders/GL2/2d-sprite-alpha.fx", folder + "/shaders/GL2/2d-sprite-alpha-masked.fx",
-                  fs::copy_options::skip_existing);
-    writeFile(folder + "/config.lua", "name = \"brix\"\nwidth = 800\nheight = 600\ndatapath = \".\"\n"
-                                      "scriptPath = \"scripts\"\ncommonScriptPath = \"common\"\n"
-                                      "shaderPath = \"shaders\"\n");
-    writeFile(folder + "/scripts/starLimits.lua", encrypted(""));
-    writeFile(folder + "/scripts/blocks.lua", encrypted(""));
-    writeFile(folder + "/common/gamelogic.lua", encrypted(GAMELOGIC));
 }
 
 // Milliseconds from the spawn to the marker on the program's output; -1 when
@@ -219,7 +172,11 @@ int main(int argc, char* argv[])
     const std::string folder = made;
     const std::string game = folder + "/game";
     const std::string peer = folder + "/peer";
-    writeGame(game);
+    // The marker comes from the second update, which follows the first present.
+    test::writeMinimalGame(game, "name = \"brix\"\nwidth = 800\nheight = 600\n" + test::minimalGamePaths(),
+                           test::minimalGameLogic("  updates = updates + 1\n"
+                                                  "  if updates == 2 then _G.print(\"first frame presented\") end",
+                                                  "updates = 0\n"));
     std::filesystem::create_directories(peer);
     writeFile(peer + "/main.lua", PEER_MAIN);
     writeFile(peer + "/conf.lua", PEER_CONF);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/HostFixture.h"
+#include "support/MinimalGame.h"
 #include "support/TempDir.h"
 
 #include "support/XWindows.h"
@@ -30,23 +31,10 @@ extern char** environ;
 namespace
 {
 
-const char* const GAMELOGIC = R"(
-frames = 0
-function updateValues() end
-function createStartUpAssets() end
-function applyForcesAtPhysicsStep() end
-function removeBlocks() end
-function clearLuaForceFunctions() end
-function update(dt, t)
-  frames = frames + 1
-  if frames <= 3 then _G.print("frame " .. frames) end
-  if failAt and frames == failAt then theLevelScriptBroke() end
-end
-function calculatePlaytime() settings.playtime = (settings.playtime or 0) + 7 end
-function gamePaused() end
-function gameResumed() end
-function resolutionChanged(w, h) end
-)";
+const std::string GAMELOGIC = test::minimalGameLogic("  frames = frames + 1\n"
+                                                     "  if frames <= 3 then _G.print(\"frame \" .. frames) end\n"
+                                                     "  if failAt and frames == failAt then theLevelScriptBroke() end",
+                                                     "frames = 0\n");
 
 std::string readFile(const std::string& path)
 {
@@ -171,34 +159,21 @@ protected:
             GTEST_SKIP() << "no X display; run under xvfb-run";
         content = dir.file("game");
         dataHome = dir.file("data-home");
-        std::filesystem::create_directories(content + "/scripts");
-        std::filesystem::create_directories(content + "/common");
-        std::filesystem::create_directories(content + "/shaders");
         std::filesystem::create_directories(dataHome);
-        std::filesystem::copy(std::string(BRIX_SOURCE_DIR) + "/shaders/GL2", content + "/shaders/GL2");
-        // The masked effect is drawn like the plain alpha sprite here.
-        std::filesystem::copy_file(content + "/shaders/GL2/2d-sprite-alpha.fx",
-                                   content + "/shaders/GL2/2d-sprite-alpha-masked.fx",
-                                   std::filesystem::copy_options::skip_existing);
-        writeConfig("");
-        writeShipped("scripts/starLimits.lua", "level1 = 3");
-        writeShipped("scripts/blocks.lua", "stone = {mass = 2}");
-        writeShipped("common/gamelogic.lua", GAMELOGIC);
+        test::writeMinimalGame(content, config(""), GAMELOGIC);
     }
 
-    void writeConfig(const std::string& extra)
+    std::string config(const std::string& extra) const
     {
-        dir.write("game/config.lua",
-                  "name = \"" + name +
-                      "\"\nwidth = 320\nheight = 240\ndatapath = \".\"\n"
-                      "scriptPath = \"scripts\"\ncommonScriptPath = \"common\"\nshaderPath = \"shaders\"\n"
-                      "publisher = \"brix-tests\"\nproduct = \"child\"\n" +
-                      extra);
+        return "name = \"" + name + "\"\nwidth = 320\nheight = 240\npublisher = \"brix-tests\"\nproduct = \"child\"\n" +
+               test::minimalGamePaths() + extra;
     }
+
+    void writeConfig(const std::string& extra) { dir.write("game/config.lua", config(extra)); }
 
     void writeShipped(const std::string& name, const std::string& text)
     {
-        dir.write("game/" + name, test::encrypt(text, framework::GameConfig().resourceFileKey));
+        test::writeShippedScript(content + "/" + name, text);
     }
 
     std::string settingsFile() const { return dataHome + "/brix-tests/child/settings.lua"; }
@@ -236,7 +211,7 @@ TEST_F(ProgramTest, AConfigurationFileNamedRelativeToTheStartingFolderIsRead)
 
 TEST_F(ProgramTest, AFailingScriptEndsWithTheBoxAndCodeOneAndStillSaves)
 {
-    writeShipped("common/gamelogic.lua", std::string(GAMELOGIC) + "failAt = 2\n");
+    writeShipped("common/gamelogic.lua", GAMELOGIC + "failAt = 2\n");
     Child child(content, dir.file("run"), dataHome, title);
     EXPECT_EQ(1, child.exitCode());
     const std::string log = child.err();
