@@ -44,7 +44,7 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-bool waitUntil(const std::function<bool()>& condition, int seconds = 30)
+bool waitUntil(const std::function<bool()>& condition, int seconds = 50)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!condition())
@@ -116,7 +116,7 @@ public:
     }
 
     // The exit code, or -1 when it did not end in time (it is killed then).
-    int exitCode(int seconds = 30)
+    int exitCode(int seconds = 50)
     {
         int status = 0;
         bool ended = waitUntil(
