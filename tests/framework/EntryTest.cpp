@@ -6,15 +6,19 @@
 
 #include "framework/EntryFixture.h"
 #include "support/DebugCapture.h"
+#include "support/TempDir.h"
 
 #include <framework/win32/createDevice.h>
 #include <gr/GraphicsException.h>
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
 #include <lang/Exception.h>
 #include <lang/Ptr.h>
 
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -254,6 +258,49 @@ TEST_F(EntryTest, InCaptureModeEachFrameCentresThePointer)
     EXPECT_EQ(2, warps);
     EXPECT_EQ(400, x);
     EXPECT_EQ(300, y);
+}
+
+TEST_F(EntryTest, ThePlayersFilesGoToTheDataFolderOnlyWithPublisherAndProduct)
+{
+    TempDir home;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string previous = before ? before : "";
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    struct RootCase
+    {
+        const char* publisher;
+        const char* product;
+        std::string root;
+    };
+    const RootCase cases[] = {
+        {"", "", ""},       {"maker", "", ""}, {"", "game", ""}, {"maker", "game", home.path() + "/maker/game"},
+        {"..", "game", ""},
+    };
+    for (const RootCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.publisher) + "/" + c.product);
+        configure = [&](framework::AppConfig& config)
+        {
+            config.publisher = c.publisher;
+            config.product = c.product;
+        };
+        std::string written = "unset";
+        std::string read = "unset";
+        onStart = [&](LoopApp&)
+        {
+            written = io::AppDataOutputStream::root().c_str();
+            read = io::AppDataInputStream::root().c_str();
+        };
+        run();
+        EXPECT_EQ(c.root, written);
+        EXPECT_EQ(c.root, read);
+        // The shutdown empties both.
+        EXPECT_TRUE(io::AppDataOutputStream::root().isEmpty());
+    }
+    if (before)
+        setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 struct FailureCase
