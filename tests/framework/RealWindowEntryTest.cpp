@@ -1,7 +1,7 @@
 // The entry on the real window, event adapter and OpenGL 2.0 device under
 // Xvfb: the focus arrives queued, the frame clears the picture (read back
-// from the driver), the title and desktop size are the window's, and a
-// driver without OpenGL 2.0 makes the factory fall back.
+// from the driver), the title and desktop size are the window's, and on a
+// driver without OpenGL 2.0 the factory falls back to the 1.x device.
 #include <gtest/gtest.h>
 
 #include "support/DebugCapture.h"
@@ -12,8 +12,8 @@
 #include <framework/win32/EntryParts.h>
 #include <framework/win32/runEntry.h>
 #include <gr/Context.h>
-#include <gr/GraphicsException.h>
 #include <gr/gl/GL_Context.h>
+#include <gr/gl1/GL1_Context.h>
 #include <platform/SdlEventAdapter.h>
 #include <platform/SdlWindow.h>
 
@@ -82,7 +82,6 @@ class RealWindowEntry : public ::testing::Test
 protected:
     ClearingApp::Seen seen;
     platform::Window* window = nullptr;
-    std::string gl1Refusal = "not built";
     // Other tests' windows on the display may take the focus; the name tells ours apart.
     std::string name = "Real-" + std::to_string(getpid());
     std::string title = name + " (320x240)";
@@ -112,8 +111,8 @@ protected:
             return std::unique_ptr<platform::Window>(std::move(made));
         };
         parts.createGL2Device = [](platform::Window& w) -> gr::Context* { return gr::GL_createContext(w); };
-        parts.createGL1Device = [this](platform::Window&, int) -> gr::Context*
-        { throw gr::GraphicsException(lang::Format("{0}", gl1Refusal.c_str())); };
+        parts.createGL1Device = [](platform::Window& w, int orientation) -> gr::Context*
+        { return gr::GL1_createContext(w, orientation); };
         parts.createApp = [this](gr::Context*, framework::OSInterface* os) -> framework::App*
         { return new ClearingApp(os, seen, window); };
         lang::Array<lang::String> arguments;
@@ -152,20 +151,21 @@ TEST_F(RealWindowEntry, TheFirstFramesClearTheWindowOfTheOpenGL20Device)
     EXPECT_NE(std::string::npos, debug.text().find("framework: Window \"" + title + "\" activated\n"));
 }
 
-TEST_F(RealWindowEntry, WithoutOpenGL20TheDeviceRefusesByItsOwnCheck)
+TEST_F(RealWindowEntry, WithoutOpenGL20TheOpenGL1DeviceDrawsInstead)
 {
     const char* version = std::getenv("MESA_GL_VERSION_OVERRIDE");
     if (!version || std::strcmp(version, "1.5") != 0)
         GTEST_SKIP() << "runs with MESA_GL_VERSION_OVERRIDE=1.5";
     DebugCapture debug;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(1, run());
-    const std::string box = testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos, box.find("[message box] Error!\n"
-                                          "OpenGL 2.0 renderer not supported! Reason:\nOpenGL 2.0 is not supported\n\n"
-                                          "OpenGL 1.4 renderer not supported! Reason:\nnot built\n\n"))
-        << box;
-    EXPECT_EQ(0, seen.frames);
+    EXPECT_EQ(0, run());
+    // The 2.0 device refused by its own check, and the fallback said nothing.
+    EXPECT_NE(std::string::npos, debug.text().find("OpenGL 2.0 is not supported"));
+    EXPECT_EQ(2, seen.frames);
+    EXPECT_EQ(gr::Context::RENDERER_OPENGL_1_4, seen.rendererType);
+    EXPECT_EQ(0x33, seen.pixel[0]);
+    EXPECT_EQ(0x66, seen.pixel[1]);
+    EXPECT_EQ(0x99, seen.pixel[2]);
+    EXPECT_EQ(title, seen.title);
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include <framework/AppConfig.h>
 #include <framework/win32/EntryParts.h>
 #include <framework/win32/runEntry.h>
-#include <gr/GraphicsException.h>
 #include <gr/gl/GL_Context.h>
+#include <gr/gl1/GL1_Context.h>
 #include <lang/Array.h>
 #include <lang/String.h>
 #include <platform/MessageBox.h>
@@ -18,16 +18,6 @@
 
 namespace framework
 {
-
-namespace
-{
-
-gr::Context* createGL1Device(platform::Window&, int)
-{
-    throw gr::GraphicsException(lang::Format("Not supported"));
-}
-
-} // namespace
 
 int runProgram(int argc, char* argv[], const std::function<App*(gr::Context* device, OSInterface* os)>& createApp)
 {
@@ -58,7 +48,8 @@ int runProgram(int argc, char* argv[], const std::function<App*(gr::Context* dev
     { return std::make_unique<platform::SdlWindow>(settings); };
     parts.events = events.get();
     parts.createGL2Device = [](platform::Window& window) -> gr::Context* { return gr::GL_createContext(window); };
-    parts.createGL1Device = createGL1Device;
+    parts.createGL1Device = [](platform::Window& window, int orientation) -> gr::Context*
+    { return gr::GL1_createContext(window, orientation); };
     return runEntry(arguments, parts);
 }
 
