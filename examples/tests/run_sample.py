@@ -69,7 +69,9 @@ def run(program, argument, data_home, timeout=100):
                                 stderr=subprocess.STDOUT, env=env, timeout=timeout, text=True, errors="replace")
     except subprocess.TimeoutExpired as e:
         failures.append("%s %s did not end within %d s" % (program, argument, timeout))
-        return -1, e.stdout or ""
+        # The output collected so far comes as bytes even in text mode.
+        out = e.stdout or b""
+        return -1, out.decode("utf-8", "replace") if isinstance(out, bytes) else out
     return result.returncode, result.stdout
 
 
