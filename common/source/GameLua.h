@@ -324,6 +324,9 @@ private:
     ThemeLayer* foregroundLayer(float number);
     // A layer of the run over both arrays, and whether it is a background one.
     ThemeLayer* anyLayer(float number, bool* background);
+    // Where a layer's tiles start on the screen: the view's offset through the
+    // layer's parallax plus its drift, wrapped to one tile width.
+    float layerOffset(const ThemeLayer& layer) const;
     float groundTop() const;
     void drawGround(float groundTop);
     void drawLayerSprites(const ThemeLayer& layer, float translationX);

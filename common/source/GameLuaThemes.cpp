@@ -310,10 +310,7 @@ void GameLua::drawBackgroundNative()
         const float p = layer.parallax;
         const float w = layer.width;
         rs.scaleX = rs.scaleY = s * m_worldScale;
-        float a = 0;
-        if (layer.phase != 0 || layer.speed != 0)
-            a = std::fmod(layer.phase + layer.speed * m_elapsedTime, s * w / p);
-        const float A = std::fmod((m_topLeftX + a) * p, s * w);
+        const float A = layerOffset(layer);
         const float limit = screenWidth / s / m_worldScale + layer.pivotX;
         if (alpha != 255)
             rs.alpha = alpha / 255.0f;
@@ -333,6 +330,18 @@ void GameLua::drawBackgroundNative()
         if (alpha != 255)
             rs.alpha = 1;
     }
+}
+
+float GameLua::layerOffset(const ThemeLayer& layer) const
+{
+    const float s = layer.scale;
+    const float p = layer.parallax;
+    const float w = layer.width;
+    // The layer's own drift, wrapped to one tile width in world units.
+    float drift = 0;
+    if (layer.phase != 0 || layer.speed != 0)
+        drift = std::fmod(layer.phase + layer.speed * m_elapsedTime, s * w / p);
+    return std::fmod((m_topLeftX + drift) * p, s * w);
 }
 
 float GameLua::groundTop() const
@@ -366,13 +375,9 @@ void GameLua::drawForegroundNative()
         if (layer.water && !hasWater)
             continue;
         const float s = layer.scale;
-        const float p = layer.parallax;
         const float w = layer.width;
         rs.scaleX = rs.scaleY = s * m_worldScale;
-        float a = 0;
-        if (layer.phase != 0 || layer.speed != 0)
-            a = std::fmod(layer.phase + layer.speed * m_elapsedTime, s * w / p);
-        const float A = std::fmod((a + m_topLeftX) * p, s * w);
+        const float A = layerOffset(layer);
         const float limit = screenWidth / s / m_worldScale + layer.pivotX;
         rs.translationY = (layer.offsetY - m_topLeftY) / s;
         if (layer.water)
