@@ -99,14 +99,13 @@ tsan: deps
 	  -R '^(lang\.(Thread|Mutex)|audio\.|common\.(GameLuaDownloadTest\.|GameLuaDataTest\.TheUpdate))' \
 	  -E '^audio\.AudioDevice\.(DiskDriver|Sine)'
 
-# Under xvfb-run, as the device benchmarks open a window; stops at the first
-# benchmark that fails.
+# Every benchmark once, under one xvfb-run (the device benchmarks open a
+# window, and the peer engine shares the display), then the peer comparisons
+# with their goals in one block; fails when a benchmark failed. About ten
+# minutes, most of it the sprite scene.
 bench: build
 	@bash tools/install-deps.sh --bench
-	@$(XVFB) sh -c 'set -e; for b in $(BUILD)/bench/bench_*; do \
-	  [ -x "$$b" ] || continue; \
-	  echo "== $$b"; "$$b"; \
-	done'
+	@$(XVFB) bash bench/run-all.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

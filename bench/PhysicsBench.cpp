@@ -1,276 +1,297 @@
-// The physics scene of the peer comparison: a pyramid of 990 unit boxes on a
-// static ground under gravity 10, built through the game's Lua API and run
-// for 600 frames of one fixed step (1/30 s, 10 velocity and 10 position
-// iterations) by the script host's frame update, which also writes every
-// awake body back into its Lua table. In the same run the peer's scene runs
-// (Debian's love package is installed when missing); both times per step,
-// both counts of bodies still awake and the ratio are printed. The peer draws
-// every body each step, so the scene runs again on the OpenGL 2.0 device
-// with "drawGameNative" after every step (a sprite on every box), and that
-// time is compared with the peer's as well.
-#include "GameApp.h"
+// The physics scene of the peer comparison: 990 unit boxes in a pyramid on a
+// static ground, one step of 1/30 s (10 velocity and 10 position iterations)
+// and a drawing of every body each frame, 600 frames, in an 800 x 600
+// window. Ours is the game in bench/physics, staged by the build, run on the
+// game's own entry (configuration, window, OpenGL 2.0 device, main loop) with
+// the game's application; only the frame time handed to it is fixed to the
+// step, so that each frame is one step whatever the frame took, as the peer's
+// scene steps once a frame. Each run is a child process, ours and the peer's
+// alternately on the same display; the medians of the time per step and
+// their ratio are printed. Ours also runs stepped but undrawn, which splits
+// the step from the drawing.
 #include "GameLua.h"
 #include "QuillstormVanta.h"
 
-#include "common/ChunkFiles.h"
-#include "framework/FakeContext.h"
-#include "support/TempDir.h"
+#include <framework/win32/runProgram.h>
+#include <gr/Context.h>
 
-#include <framework/AppConfig.h>
-#include <game/Resources.h>
-#include <gr/gl/GL_Context.h>
-#include <io/AppDataInputStream.h>
-#include <io/AppDataOutputStream.h>
-#include <lang/Throwable.h>
-#include <lua/LuaState.h>
-#include <platform/SdlWindow.h>
-#include <platform/WindowSettings.h>
-#include <util/FileCipher.h>
+#include <GL/gl.h>
+#include <box2d/box2d.h>
 
-#include <lauxlib.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <filesystem>
-#include <memory>
+#include <ctime>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
 
-const int BODIES = 1000;
-const int STEPS = 600;
+const int DEFAULT_RUNS = 3;
+// Each child's limit, far above a normal run's few seconds.
+const char* const CHILD_TIMEOUT = "300";
+const char* const PEER_SCENE = BRIX_SOURCE_DIR "/../shared/bench/love/physics";
 
-// The script functions the frame update calls, empty; then the scene, as
-// the peer builds it (the ground's top face at y = 0, y growing downwards).
-const char* const GAMELOGIC = R"(
-function updateValues() end
-function createStartUpAssets() end
-function applyForcesAtPhysicsStep() end
-function removeBlocks() end
-function clearLuaForceFunctions() end
-function update() end
-function calculatePlaytime() end
-)";
-
-const char* const SCENE = R"(
-local bodies, sprite = ...
-setWorldGravity(0, 10)
-createBox("ground", "", 0, 0.5, 200, 1, 0, 0.2, 0, true, false, 0)
-local rows = math.floor((math.sqrt(8 * bodies + 1) - 1) / 2)
-local n = 0
-for row = 0, rows - 1 do
-    for i = 0, rows - row - 1 do
-        if n < bodies then
-            n = n + 1
-            createBox("box" .. n, sprite, (i - (rows - row) / 2) * 1.05, -0.5 - row, 1, 1, 1, 0.2, 0, true, false, 0)
-        end
-    end
-end
-setPhysicsEnabled(true)
-return n
-)";
-
-struct Result
+// The main thread's processor time so far, in milliseconds.
+double threadMillis()
 {
-    double msPerStep = -1;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The window's last presented frame as a binary PPM (rows from the top).
+void writeFrontBuffer(const char* fileName, int width, int height)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    glReadBuffer(std::getenv("SHOT_BACK") ? GL_BACK : GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    FILE* out = std::fopen(fileName, "wb");
+    if (!out)
+        return;
+    std::fprintf(out, "P6\n%d %d\n255\n", width, height);
+    for (int row = height - 1; row >= 0; --row)
+        std::fwrite(pixels.data() + static_cast<size_t>(row) * width * 3, 1, static_cast<size_t>(width) * 3, out);
+    std::fclose(out);
+}
+
+// The game with the frame time fixed to one physics step. Times the frames
+// from the start of the first to the end of the one in which the scene asks
+// to quit, and then prints them with the main thread's share, the first
+// frame alone (it makes the device's programs) and the bodies still awake.
+// With SHOT set, the last frame is also written to that file.
+class FixedStepGame : public QuillstormVanta
+{
+public:
+    FixedStepGame(gr::Context* context, framework::OSInterface* os) : QuillstormVanta(context, os) {}
+
+    void update(float, gr::Context* context, int mode) override
+    {
+        if (m_frames == 0)
+        {
+            m_start = std::chrono::steady_clock::now();
+            m_startCpu = threadMillis();
+        }
+        QuillstormVanta::update(GameLua::STEP, context, mode);
+        ++m_frames;
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - m_start;
+        if (m_frames == 1)
+            m_firstFrame = elapsed.count();
+        if (!isQuitRequested() || m_reported)
+            return;
+        m_reported = true;
+        const double cpu = threadMillis() - m_startCpu;
+        int awake = 0;
+        int touching = 0;
+        for (b2Contact* contact = getGameLua()->getWorld()->GetContactList(); contact; contact = contact->GetNext())
+            touching += contact->IsTouching() ? 1 : 0;
+        for (b2Body* body = getGameLua()->getWorld()->GetBodyList(); body; body = body->GetNext())
+        {
+            if (body->GetType() == b2_dynamicBody && body->IsAwake())
+                ++awake;
+        }
+        std::printf("brix physics frames=%d ms_per_frame=%.3f main_thread_cpu_ms_per_frame=%.3f first_frame_ms=%.1f "
+                    "awake=%d contacts=%d\n",
+                    m_frames, elapsed.count() / m_frames, cpu / m_frames, m_firstFrame, awake, touching);
+        if (const char* shot = std::getenv("SHOT"))
+            writeFrontBuffer(shot, context->getWidth(), context->getHeight());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    double m_startCpu = 0;
+    double m_firstFrame = 0;
+    int m_frames = 0;
+    bool m_reported = false;
+};
+
+struct Run
+{
+    bool ok = false;
+    double msPerStep = 0;
+    // Ours only: the main thread's processor time per step, and the
+    // touching contacts at the end.
+    double cpuMsPerStep = 0;
+    int contacts = 0;
     int bodies = 0;
+    int steps = 0;
     int awake = 0;
 };
 
-std::string encrypted(const std::string& text)
+double numberAfter(const std::string& line, const char* key)
 {
-    lang::Array<char> plain;
-    plain.resize(static_cast<int>(text.size()));
-    std::memcpy(plain.data(), text.data(), text.size());
-    lang::Array<char> out;
-    util::FileCipher cipher;
-    util::FileCipher::encrypt(out, cipher, framework::gameConfig().resourceFileKey, plain);
-    return std::string(out.data(), static_cast<size_t>(out.size()));
+    const size_t at = line.find(key);
+    return at == std::string::npos ? -1 : std::atof(line.c_str() + at + std::strlen(key));
 }
 
-// An uncompressed 32-bit picture of one opaque colour.
-std::string solidTga(int width, int height)
+std::string quoted(const std::string& text)
 {
-    std::string out(18, '\0');
-    out[2] = 2;
-    out[12] = static_cast<char>(width);
-    out[14] = static_cast<char>(height);
-    out[16] = 32;
-    out[17] = 0x28;
-    for (int i = 0; i < width * height; ++i)
-        out += std::string("\x40\xA0\xE0\xFF", 4);
-    return out;
+    return "'" + text + "'";
 }
 
-// The scene's steps; drawn, each step also draws the world on the OpenGL 2.0
-// device in a window and presents the frame.
-Result brixScene(bool drawn)
+// The child's standard output, or an empty text when it failed (its exit
+// status is not 0, or it ran past the limit); then its error output, kept
+// in a file meanwhile, is shown.
+std::string outputOf(const std::string& command, const std::string& errorFile)
 {
-    TempDir dir;
-    std::filesystem::create_directories(dir.file("scripts"));
-    std::filesystem::create_directories(dir.file("common"));
-    std::filesystem::create_directories(dir.file("appdata"));
-    io::AppDataInputStream::setRoot(dir.file("appdata").c_str());
-    io::AppDataOutputStream::setRoot(dir.file("appdata").c_str());
-    dir.write("scripts/starLimits.lua", encrypted("level1 = 3"));
-    dir.write("scripts/blocks.lua", encrypted("stone = {}"));
-    dir.write("common/gamelogic.lua", encrypted(GAMELOGIC));
-    framework::GameConfig& config = framework::gameConfig();
-    config.dataPath = dir.path().c_str();
-    config.scriptPath = "scripts";
-    config.commonScriptPath = "common";
-
-    std::unique_ptr<platform::SdlWindow> window;
-    lang::Ptr<gr::GL_Context> gl;
-    lang::Ptr<test::FakeContext> fake;
-    gr::Context* device = nullptr;
-    if (drawn)
-    {
-        platform::WindowSettings settings;
-        settings.title = "physics";
-        settings.width = 800;
-        settings.height = 600;
-        settings.resizable = false;
-        window.reset(new platform::SdlWindow(settings));
-        gl = gr::GL_createContext(*window);
-        device = gl.get();
-        config.shaderPath = "shaders";
-        std::filesystem::create_directory_symlink(BRIX_SOURCE_DIR "/shaders", dir.file("shaders"));
-        dir.write("box.tga", solidTga(20, 20));
-        dir.write("box.spr", test::sheetFile("box.tga", {{"box", 0, 0, 20, 20, 10, 10}}));
-    }
-    else
-    {
-        fake = new test::FakeContext;
-        device = fake.get();
-    }
-    Result result;
-    {
-        QuillstormVanta app(device, nullptr);
-        GameLua* host = app.getGameLua();
-        if (drawn)
-            host->getResources()->createSpriteSheet("box.spr", false);
-        lua_State* lua = app.getLuaState()->getMainLua();
-        // The scene sees the host's table, and "math".
-        luaL_loadstring(lua, SCENE);
-        lua_newtable(lua);
-        lua_getglobal(lua, "math");
-        lua_setfield(lua, -2, "math");
-        lua_newtable(lua);
-        app.getLuaState()->pushTable(host);
-        lua_setfield(lua, -2, "__index");
-        lua_setmetatable(lua, -2);
-        lua_setfenv(lua, -2);
-        lua_pushnumber(lua, BODIES);
-        lua_pushstring(lua, drawn ? "box" : "");
-        app.getLuaState()->call(2, 1);
-        result.bodies = static_cast<int>(lua_tonumber(lua, -1));
-        lua_pop(lua, 1);
-
-        const auto start = std::chrono::steady_clock::now();
-        for (int step = 0; step < STEPS; ++step)
-        {
-            host->update(GameLua::STEP);
-            if (drawn)
-            {
-                device->clear(0xFF000000, true, true, false);
-                // The world in view: the pyramid around x 0 with the ground at the bottom.
-                host->setTopLeft(-400, -560);
-                host->drawGameNative();
-                device->present();
-            }
-        }
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        result.msPerStep = elapsed.count() / STEPS;
-
-        for (b2Body* body = host->getWorld()->GetBodyList(); body; body = body->GetNext())
-        {
-            if (body->GetType() == b2_dynamicBody && body->IsAwake())
-                ++result.awake;
-        }
-    }
-    io::AppDataInputStream::setRoot("");
-    io::AppDataOutputStream::setRoot("");
-    return result;
+    FILE* pipe =
+        popen(("timeout " + std::string(CHILD_TIMEOUT) + " " + command + " 2>" + quoted(errorFile)).c_str(), "r");
+    if (!pipe)
+        return std::string();
+    std::string output;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, n);
+    if (pclose(pipe) == 0)
+        return output;
+    std::fprintf(stderr, "physics: %s failed; its output:\n%s", command.c_str(), output.c_str());
+    std::system(("tail -n 40 " + quoted(errorFile) + " >&2").c_str());
+    return std::string();
 }
 
-// The peer's ms_per_step and awake count, or a negative time when it cannot run.
-Result loveScene()
+// One run of our scene. The scene prints its bodies and steps; the driver
+// its frames, time and awake bodies. Each frame must have been one step.
+Run brixRun(const std::string& self, const std::string& config, const std::string& folder)
 {
-    Result result;
+    Run run;
+    const std::string output =
+        outputOf("env XDG_DATA_HOME=" + quoted(folder) + " " + quoted(self) + " --scene " + quoted(config),
+                 folder + "/errors.txt");
+    const double bodies = numberAfter(output, "brix physics bodies=");
+    const double steps = numberAfter(output, " steps=");
+    const double frames = numberAfter(output, " frames=");
+    const double time = numberAfter(output, " ms_per_frame=");
+    if (bodies <= 0 || steps <= 0 || frames != steps || time <= 0)
+    {
+        if (!output.empty())
+            std::fprintf(stderr, "physics: the run of %s gave no result or not one step a frame:\n%s\n", config.c_str(),
+                         output.c_str());
+        return run;
+    }
+    run.ok = true;
+    run.bodies = static_cast<int>(bodies);
+    run.steps = static_cast<int>(steps);
+    run.msPerStep = time;
+    run.awake = static_cast<int>(numberAfter(output, " awake="));
+    run.cpuMsPerStep = numberAfter(output, " main_thread_cpu_ms_per_frame=");
+    run.contacts = static_cast<int>(numberAfter(output, " contacts="));
+    return run;
+}
+
+Run peerRun(const std::string& folder)
+{
+    Run run;
+    const std::string output = outputOf("love " + quoted(PEER_SCENE), folder + "/errors.txt");
+    const double bodies = numberAfter(output, "love physics bodies=");
+    const double time = numberAfter(output, " ms_per_step=");
+    if (bodies <= 0 || time <= 0)
+    {
+        if (!output.empty())
+            std::fprintf(stderr, "physics: the peer's run gave no result:\n%s\n", output.c_str());
+        return run;
+    }
+    run.ok = true;
+    run.bodies = static_cast<int>(bodies);
+    run.steps = static_cast<int>(numberAfter(output, " steps="));
+    run.msPerStep = time;
+    run.awake = static_cast<int>(numberAfter(output, " awake="));
+    return run;
+}
+
+double median(const std::vector<Run>& runs, double Run::*field = &Run::msPerStep)
+{
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(run.*field);
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string selfPath(const char* argv0)
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return argv0;
+    path[n] = '\0';
+    return path;
+}
+
+int compare(const std::string& self, int runs)
+{
+    if (!std::getenv("DISPLAY"))
+    {
+        std::fprintf(stderr, "physics: no X display; run under xvfb-run\n");
+        return 1;
+    }
     if (std::system("command -v love >/dev/null 2>&1") != 0)
     {
-        std::printf("installing Debian's love package for the comparison\n");
-        if (std::system("apt-get install -y -q love >/dev/null 2>&1") != 0)
-            return result;
+        std::fprintf(stderr, "physics: the peer (Debian's package love) is not installed\n");
+        return 1;
     }
-    const std::string command = "xvfb-run -a love '" BRIX_SOURCE_DIR "/../shared/bench/love/physics' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
+    char pattern[] = "/tmp/brix-physics-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made)
+        return 1;
+    const std::string playerFolder = made;
+
+    std::vector<Run> drawn;
+    std::vector<Run> undrawn;
+    std::vector<Run> peer;
+    bool failed = false;
+    for (int i = 0; i < runs && !failed; ++i)
     {
-        const char* time = std::strstr(line, "ms_per_step=");
-        const char* bodies = std::strstr(line, "bodies=");
-        const char* awake = std::strstr(line, "awake=");
-        if (time && bodies && awake)
-        {
-            result.msPerStep = std::atof(time + std::strlen("ms_per_step="));
-            result.bodies = std::atoi(bodies + std::strlen("bodies="));
-            result.awake = std::atoi(awake + std::strlen("awake="));
-        }
+        drawn.push_back(brixRun(self, PHYSICS_CONTENT "/config.lua", playerFolder));
+        peer.push_back(peerRun(playerFolder));
+        undrawn.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder));
+        failed = !drawn.back().ok || !peer.back().ok || !undrawn.back().ok;
     }
-    pclose(pipe);
-    return result;
+    std::system(("rm -rf " + quoted(playerFolder)).c_str());
+    if (failed)
+    {
+        std::printf("physics: FAILED (see above)\n");
+        return 1;
+    }
+
+    for (int i = 0; i < runs; ++i)
+        std::printf("physics run %d: brix %.3f ms per step (main thread %.3f), undrawn %.3f; love %.3f\n", i + 1,
+                    drawn[i].msPerStep, drawn[i].cpuMsPerStep, undrawn[i].msPerStep, peer[i].msPerStep);
+    const double ours = median(drawn);
+    const double theirs = median(peer);
+    std::printf("physics: %d boxes, %d steps, each frame one step and every body drawn, 800 x 600, "
+                "median of %d runs each (goal at most 0.8 times the peer's time)\n",
+                drawn[0].bodies, drawn[0].steps, runs);
+    std::printf("physics: brix %.3f ms per step drawn on the OpenGL 2.0 device (main thread busy %.3f ms), "
+                "%.3f ms stepped but undrawn (busy %.3f ms); at the end %d awake, %d touching contacts\n",
+                ours, median(drawn, &Run::cpuMsPerStep), median(undrawn), median(undrawn, &Run::cpuMsPerStep),
+                drawn[0].awake, drawn[0].contacts);
+    std::printf("physics: love %.3f ms per step with its drawing, %d boxes, %d awake at the end\n", theirs,
+                peer[0].bodies, peer[0].awake);
+    std::printf("peer physics: brix %.3f ms, love %.3f ms, ratio %.3f\n", ours, theirs, ours / theirs);
+    return 0;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
-    // The host's message boxes answer by themselves.
-    setenv("BRIX_MSGBOX", "ignore", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Result ours;
-    Result drawn;
-    try
+    // A child: the game on one configuration of the scene.
+    if (argc == 3 && std::strcmp(argv[1], "--scene") == 0)
     {
-        ours = brixScene(false);
-        drawn = brixScene(true);
+        setenv("BRIX_MSGBOX", "ignore", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        char* arguments[] = {argv[0], argv[2], nullptr};
+        return framework::runProgram(2, arguments,
+                                     [](gr::Context* device, framework::OSInterface* os)
+                                     { return new FixedStepGame(device, os); });
     }
-    catch (const lang::Throwable& e)
-    {
-        std::printf("physics: %s\n", e.getMessage().toString().c_str());
-        return 1;
-    }
-    catch (const std::exception& e)
-    {
-        // No display for the drawn run: only the undrawn one is compared.
-        std::printf("physics: drawn run skipped (%s); run under xvfb-run\n", e.what());
-    }
-    const Result peer = loveScene();
-    std::printf("physics: %d boxes, %d steps: brix %.3f ms per step with the write-back, %d awake at the end "
-                "(goal at most 0.8 times the peer's)\n",
-                ours.bodies, STEPS, ours.msPerStep, ours.awake);
-    if (peer.msPerStep <= 0.0)
-    {
-        std::printf("peer physics: brix %.3f ms, love unavailable\n", ours.msPerStep);
-        return 0;
-    }
-    std::printf("physics: love %d boxes, %.3f ms per step with its drawing, %d awake at the end\n", peer.bodies,
-                peer.msPerStep, peer.awake);
-    std::printf("peer physics: brix %.3f ms, love %.3f ms, ratio %.3f\n", ours.msPerStep, peer.msPerStep,
-                ours.msPerStep / peer.msPerStep);
-    if (drawn.msPerStep > 0)
-    {
-        std::printf("physics: brix %.3f ms per step with drawGameNative on the OpenGL 2.0 device\n", drawn.msPerStep);
-        std::printf("peer physics-drawn: brix %.3f ms, love %.3f ms, ratio %.3f\n", drawn.msPerStep, peer.msPerStep,
-                    drawn.msPerStep / peer.msPerStep);
-    }
-    return 0;
+    const char* runs = std::getenv("BENCH_RUNS");
+    return compare(selfPath(argv[0]), runs && std::atoi(runs) > 0 ? std::atoi(runs) : DEFAULT_RUNS);
 }

@@ -1,0 +1,2 @@
+-- No levels to rate: the host only needs the table.
+level1 = 3

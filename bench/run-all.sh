@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build folder once, one after another on the
+# display it is given (`make bench` starts it under xvfb-run, so the peer
+# engine and ours share one X server), and ends with every peer comparison
+# in one block, each line as its benchmark printed it followed by its goal
+# and whether it was met. Exits 1 when a benchmark failed or a comparison
+# the run must give is missing or has no peer figure.
+# Usage: bench/run-all.sh <build folder>
+set -u
+
+build=${1:?usage: bench/run-all.sh <build folder>}
+# Scene, then the highest ratio brix/love that meets its goal. A scene whose
+# name starts with one listed (sprites-gl1) has that scene's goal.
+goals="physics 0.8
+sprites 0.8
+startup 1.0"
+required="physics sprites startup"
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+failed=()
+start=$(date +%s)
+for bench in "$build"/bench/bench_*; do
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
+  name=$(basename "$bench")
+  echo "== $name"
+  began=$(date +%s)
+  "$bench" 2>&1 | tee -a "$log"
+  status=${PIPESTATUS[0]}
+  echo "== $name: $(($(date +%s) - began)) s, exit status $status"
+  [ "$status" = 0 ] || failed+=("$name (exit status $status)")
+done
+
+goal_of() {
+  local scene=$1 name limit
+  while read -r name limit; do
+    case $scene in "$name" | "$name"-*) echo "$limit"; return ;; esac
+  done <<<"$goals"
+}
+
+echo
+echo "== peer comparisons (ratio = brix / love; lower is faster)"
+peers=$(grep -a '^peer [^:]*: ' "$log")
+while IFS= read -r line; do
+  [ -n "$line" ] || continue
+  scene=${line#peer }
+  scene=${scene%%:*}
+  ratio=$(sed -n 's/.*, ratio \([0-9.]*\)$/\1/p' <<<"$line")
+  limit=$(goal_of "$scene")
+  if [ -z "$ratio" ]; then
+    verdict="no peer figure"
+    failed+=("$scene (no peer figure)")
+  elif [ -z "$limit" ]; then
+    verdict="no goal"
+  elif awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r <= l) }'; then
+    verdict="goal at most $limit: met"
+  else
+    verdict="goal at most $limit: missed"
+  fi
+  printf '%s  [%s]\n' "$line" "$verdict"
+done <<<"$peers"
+for scene in $required; do
+  grep -q "^peer $scene: " <<<"$peers" || failed+=("$scene (no peer line)")
+done
+
+echo "== all benchmarks: $(($(date +%s) - start)) s"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "== FAILED: ${failed[*]}"
+  exit 1
+fi
