@@ -4,7 +4,9 @@
 // 2D batch and presented. The scene runs on the OpenGL 2.0 device, then on the
 // OpenGL 1.x device (its time is printed with the ratio to the first); in the
 // same run the peer's scene runs (Debian's love package is installed when
-// missing) and both times per frame are printed with their ratio.
+// missing) and both times per frame are printed with their ratio. SPRITES and
+// FRAMES in the environment change the counts for both engines, as the peer's
+// scene reads them too (shorter runs for profiling).
 #include <gr/Image.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl1/GL1_Context.h>
@@ -23,8 +25,15 @@
 namespace
 {
 
-const int SPRITES = 20000;
-const int FRAMES = 300;
+int countFromEnvironment(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    const int value = text ? std::atoi(text) : 0;
+    return value > 0 ? value : fallback;
+}
+
+const int SPRITES = countFromEnvironment("SPRITES", 20000);
+const int FRAMES = countFromEnvironment("FRAMES", 300);
 
 double msPerFrame(gr::GL_ContextBase* opened)
 {
@@ -74,7 +83,9 @@ double msPerFrame(gr::GL_ContextBase* opened)
     return elapsed.count() / FRAMES;
 }
 
-// The peer's ms_per_frame, or a negative value when it cannot run.
+// The peer's ms_per_frame, or a negative value when it cannot run. On the
+// display this program draws on when there is one, so that both engines
+// present to the same server.
 double loveMsPerFrame()
 {
     if (std::system("command -v love >/dev/null 2>&1") != 0)
@@ -83,7 +94,9 @@ double loveMsPerFrame()
         if (std::system("apt-get install -y -q love >/dev/null 2>&1") != 0)
             return -1.0;
     }
-    const std::string command = "xvfb-run -a love '" BRIX_SOURCE_DIR "/../shared/bench/love/sprites' 2>/dev/null";
+    const char* display = std::getenv("DISPLAY");
+    const std::string launcher = display && *display ? "love" : "xvfb-run -a love";
+    const std::string command = launcher + " '" BRIX_SOURCE_DIR "/../shared/bench/love/sprites' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return -1.0;
@@ -99,12 +112,28 @@ double loveMsPerFrame()
     return ms;
 }
 
+void printComparison(const char* scene, double ours, double peer)
+{
+    if (peer <= 0.0)
+        std::printf("peer %s: brix %.3f ms, love unavailable\n", scene, ours);
+    else
+        std::printf("peer %s: brix %.3f ms, love %.3f ms, ratio %.3f\n", scene, ours, peer, ours / peer);
+}
+
 } // namespace
 
-int main()
+// Arguments choose the runs (gl2, gl1, love; all three when none is given),
+// so that a profile can look at one of them.
+int main(int argc, char** argv)
 {
-    double ours = 0.0;
-    double fixedFunction = 0.0;
+    bool runGL2 = argc < 2, runGL1 = argc < 2, runPeer = argc < 2;
+    for (int i = 1; i < argc; ++i)
+    {
+        runGL2 = runGL2 || std::strcmp(argv[i], "gl2") == 0;
+        runGL1 = runGL1 || std::strcmp(argv[i], "gl1") == 0;
+        runPeer = runPeer || std::strcmp(argv[i], "love") == 0;
+    }
+    double gl2 = 0.0, gl1 = 0.0, peer = -1.0;
     try
     {
         platform::WindowSettings settings;
@@ -113,8 +142,14 @@ int main()
         settings.height = 600;
         settings.resizable = false;
         platform::SdlWindow window(settings);
-        ours = msPerFrame(gr::GL_createContext(window));
-        fixedFunction = msPerFrame(gr::GL1_createContext(window, 0));
+        // The peer runs between the two devices, so that a machine getting
+        // busier or quieter during the run weighs on both comparisons alike.
+        if (runGL2)
+            gl2 = msPerFrame(gr::GL_createContext(window));
+        if (runPeer)
+            peer = loveMsPerFrame();
+        if (runGL1)
+            gl1 = msPerFrame(gr::GL1_createContext(window, 0));
     }
     catch (const std::exception& e)
     {
@@ -126,16 +161,16 @@ int main()
         std::printf("sprites: %s\n", e.getMessage().toString().c_str());
         return 1;
     }
-    std::printf("sprites on the OpenGL 1.x device: %.3f ms per frame, ratio to the OpenGL 2.0 device %.3f\n",
-                fixedFunction, fixedFunction / ours);
-    const double peer = loveMsPerFrame();
-    std::printf("sprites: %d sprites, %d frames: brix %.3f ms per frame (goal at most 0.8 times the peer's)\n", SPRITES,
-                FRAMES, ours);
-    if (peer <= 0.0)
-    {
-        std::printf("peer sprites: brix %.3f ms, love unavailable\n", ours);
-        return 0;
-    }
-    std::printf("peer sprites: brix %.3f ms, love %.3f ms, ratio %.3f\n", ours, peer, ours / peer);
+    std::printf("sprites: %d sprites, %d frames (goal at most 0.8 times the peer's time per frame on each device)\n",
+                SPRITES, FRAMES);
+    if (runGL2 && runGL1)
+        std::printf("sprites on the OpenGL 1.x device: %.3f ms per frame, ratio to the OpenGL 2.0 device %.3f\n", gl1,
+                    gl1 / gl2);
+    if (runPeer && !runGL2 && !runGL1)
+        std::printf("love sprites: %.3f ms per frame\n", peer);
+    if (runGL2)
+        printComparison("sprites-gl2", gl2, peer);
+    if (runGL1)
+        printComparison("sprites-gl1", gl1, peer);
     return 0;
 }

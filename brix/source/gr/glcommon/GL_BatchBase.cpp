@@ -10,6 +10,10 @@
 
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace gr
 {
 
@@ -29,12 +33,33 @@ float* grow(lang::Array<float>& array, int count)
     return array.data() + used;
 }
 
+// The software rasteriser bins each frame into a few megabytes it allocates
+// while the batch draws and frees at the present. glibc gives the top of its
+// heap back to the system as soon as 128 KiB lie free there, so the kernel
+// mapped and zeroed those pages anew every frame (a quarter of a frame of
+// 20,000 sprites). Up to 64 MiB of freed memory are kept instead; blocks
+// below 32 MiB stay on the heap too, as setting one threshold switches off
+// glibc's adaptive choice of the other.
+void keepFreedHeapMemory()
+{
+#if defined(__GLIBC__)
+    static const bool kept = []
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 } // namespace
 
 GL_BatchBase::GL_BatchBase(Context* device) :
     m_mode(MODE_TEXTURED), m_device(device), m_image(nullptr), m_shader(nullptr), m_lineWidth(1), m_ready(true),
     m_flushCount(0)
 {
+    keepFreedHeapMemory();
 }
 
 GL_BatchBase::~GL_BatchBase()
