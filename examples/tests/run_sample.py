@@ -4,12 +4,18 @@
 Usage:
   run_sample.py play PROGRAM CONTENTCRYPT ENTRIES CONFIG SHOT REFERENCE
   run_sample.py bad PROGRAM CONTENTCRYPT ENTRIES SAMPLE_DIR
+  run_sample.py saves PROGRAM CONTENTCRYPT ENTRIES CONFIG FAULT_LIBRARY
+  run_sample.py sound PROGRAM ENTRIES CONFIG
 
 play: the scripted player's test run (the configuration names the device),
 twice. Checked: exit code 0 and no error box; the score and the broken
 blocks in the saved highscores (decrypted by contentcrypt); the second
 start reads what the first saved; the screenshot SHOT against REFERENCE.
 bad: damaged content gives its clear error, never a crash.
+saves: saves cut short by a full device and by the process killed while
+writing (FAULT_LIBRARY, preloaded, makes the fault) leave the previous files
+as they were, and the next start reads them.
+sound: the game's mixed sound reaches SDL's disk driver, and is not silence.
 
 Exits 77 (skipped) while the program lacks a Lua entry the sample calls
 (ENTRIES is the program listing the registered names), a device, or its
@@ -20,6 +26,7 @@ the reference.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -61,9 +68,10 @@ def skip_unless_entries(entries):
         sys.exit(SKIP)
 
 
-def run(program, argument, data_home, timeout=100):
+def run(program, argument, data_home, timeout=100, extra_env=None):
     env = dict(os.environ, XDG_DATA_HOME=data_home, BRIX_MSGBOX="ignore")
     env.setdefault("SDL_AUDIODRIVER", "dummy")
+    env.update(extra_env or {})
     try:
         result = subprocess.run([program, argument], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, env=env, timeout=timeout, text=True, errors="replace")
@@ -209,8 +217,110 @@ def bad(program, contentcrypt, sample_dir):
         shutil.rmtree(work, ignore_errors=True)
 
 
+# What the sample keeps in the per-user folder.
+PLAYER_FILES = ("settings.lua", "highscores.lua", "bi_data.lua")
+# The preloaded library faults the writes to the names the game's saves are
+# written under before their rename.
+FAULT_SUFFIX = ".lua.tmp"
+SOUNDLESS = "sample: playing without sound"
+
+
+def player_files(data_home):
+    folder = os.path.join(data_home, "brix", "sample")
+    files = {}
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not name.endswith(".plain"):
+            with open(os.path.join(folder, name), "rb") as f:
+                files[name] = f.read()
+    return files
+
+
+def faulty_run(program, config, data_home, fault_library, fault):
+    env = {"LD_PRELOAD": fault_library, "BRIX_SAVE_FAULT": fault, "BRIX_SAVE_FAULT_SUFFIX": FAULT_SUFFIX}
+    # The sanitizer build's runtime would otherwise insist on being loaded first.
+    asan = os.environ.get("ASAN_OPTIONS")
+    env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
+    return run(program, config, data_home, extra_env=env)
+
+
+def saves(program, contentcrypt, config, fault_library):
+    data_home = tempfile.mkdtemp(prefix="sample-saves-")
+    try:
+        code, log = run(program, config, data_home)
+        print("== the first run: exit %d\n%s" % (code, log))
+        if not check(code == 0 and "sample: start 1," in log, "the first run did not play from empty saves"):
+            return
+        check(SOUNDLESS not in log, "the first run had no sound:\n" + log)
+        previous = player_files(data_home)
+        check(sorted(previous) == sorted(PLAYER_FILES), "the first run saved %s" % sorted(previous))
+        previous_text = {name: saved(contentcrypt, config, data_home, name) for name in PLAYER_FILES}
+
+        cases = [
+            # (fault, what it stands for, the expected exit, texts the log must hold)
+            ("nospace", "a full device", 0,
+             ["sample: could not save highscores.lua: ", "Saving settings.lua failed: Failed to write"]),
+            # Killed in the first save, at the end of the level.
+            ("kill", "the process killed while writing", -signal.SIGKILL, []),
+        ]
+        for fault, what, expected_exit, texts in cases:
+            code, log = faulty_run(program, config, data_home, fault_library, fault)
+            print("== %s: exit %d\n%s" % (what, code, log))
+            check(code == expected_exit, "with %s the program exited with %d, not %d" % (what, code, expected_exit))
+            no_error_box(log, "the run with %s" % what)
+            check(SOUNDLESS not in log, "the run with %s had no sound" % what)
+            # Every run starts from the first run's files: a fault before this
+            # one left them as they were.
+            check(re.search(r"sample: start 2, [1-9]\d* highscores", log) is not None,
+                  "the run with %s did not read the first run's files" % what)
+            for text in texts:
+                check(text in log, "with %s the log does not say %r" % (what, text))
+            files = player_files(data_home)
+            leftovers = sorted(name for name in files if name.endswith(FAULT_SUFFIX))
+            # A failed save removes its temporary file; a killed one cannot.
+            check(bool(leftovers) == (fault == "kill"),
+                  "after the run with %s the folder holds the temporary files %s" % (what, leftovers))
+            for name in PLAYER_FILES:
+                check(files.get(name) == previous[name], "the run with %s changed %s" % (what, name))
+                check(saved(contentcrypt, config, data_home, name) == previous_text[name],
+                      "after the run with %s, %s does not decrypt to what the first run saved" % (what, name))
+
+        # The leftover of the killed save is no save: the next start ignores
+        # it, and its own saves replace it.
+        code, log = run(program, config, data_home)
+        print("== the run after the faults: exit %d\n%s" % (code, log))
+        check(code == 0, "the run after the faults exited with %d" % code)
+        no_error_box(log, "the run after the faults")
+        check(re.search(r"sample: start 2, [1-9]\d* highscores", log) is not None,
+              "the run after the faults did not read the first run's files:\n" + log)
+        files = player_files(data_home)
+        check(not any(name.endswith(FAULT_SUFFIX) for name in files), "the temporary files stayed: %s" % sorted(files))
+        check(number_after(saved(contentcrypt, config, data_home, "settings.lua"), "runs") == 2,
+              "the run after the faults did not save its settings")
+    finally:
+        shutil.rmtree(data_home, ignore_errors=True)
+
+
+def sound(program, config):
+    data_home = tempfile.mkdtemp(prefix="sample-sound-")
+    try:
+        output = os.path.join(data_home, "sound.raw")
+        code, log = run(program, config, data_home, extra_env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": output})
+        print(log)
+        check(code == 0, "the run exited with %d" % code)
+        no_error_box(log, "the run")
+        check(SOUNDLESS not in log, "the game played without sound:\n" + log)
+        data = b""
+        if check(os.path.exists(output), "the disk driver wrote no %s" % output):
+            with open(output, "rb") as f:
+                data = f.read()
+        # Signed 16-bit samples: silence is zeros.
+        check(data.count(0) < len(data) * 0.9, "the game's %d bytes of sound are (nearly) silence" % len(data))
+    finally:
+        shutil.rmtree(data_home, ignore_errors=True)
+
+
 def main():
-    if len(sys.argv) < 2 or sys.argv[1] not in ("play", "bad"):
+    if len(sys.argv) < 2 or sys.argv[1] not in ("play", "bad", "saves", "sound"):
         sys.exit(__doc__)
     if sys.argv[1] == "play" and len(sys.argv) == 8:
         program, contentcrypt, entries, config, shot, reference = sys.argv[2:]
@@ -220,6 +330,14 @@ def main():
         program, contentcrypt, entries, sample_dir = sys.argv[2:]
         skip_unless_entries(entries)
         bad(program, contentcrypt, sample_dir)
+    elif sys.argv[1] == "saves" and len(sys.argv) == 7:
+        program, contentcrypt, entries, config, fault_library = sys.argv[2:]
+        skip_unless_entries(entries)
+        saves(program, contentcrypt, config, fault_library)
+    elif sys.argv[1] == "sound" and len(sys.argv) == 5:
+        program, entries, config = sys.argv[2:]
+        skip_unless_entries(entries)
+        sound(program, config)
     else:
         sys.exit(__doc__)
     for failure in failures:

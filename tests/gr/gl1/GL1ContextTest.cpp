@@ -5,6 +5,7 @@
 #include "GL1DeviceTest.h"
 
 #include "support/DebugCapture.h"
+#include "support/DriverRefusal.h"
 
 #include <gr/Image.h>
 #include <gr/Shader.h>
@@ -16,7 +17,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <map>
 
 namespace
@@ -40,16 +40,15 @@ extern "C" void GLAPIENTRY glEnable(GLenum capability)
     real(capability);
 }
 
-TEST_F(GLWindowTest, TheDriverRefusesTheDevice)
+TEST(GL1DriverRefusal, TheDriverRefusesTheDevice)
 {
-    const char* expected = std::getenv("BRIX_GL_EXPECTED_REFUSAL");
-    if (!expected)
-        GTEST_SKIP() << "runs under a Mesa override that names the refusal";
-    EXPECT_EQ(expected,
-              graphicsFailure([&] { lang::Ptr<gr::GL1_Context> device = gr::GL1_createContext(window(), 0); }));
-    // The refused device released its context: a new one can be made current.
-    std::unique_ptr<platform::GLContext> context = window().createGLContext();
-    EXPECT_TRUE(context->makeCurrent());
+    expectReports(
+        {
+            {"1.2", nullptr, "refusal: OpenGL 1.3 is not supported; window reusable: yes"},
+            // The oldest OpenGL the device takes.
+            {"1.3", nullptr, "refusal: none; window reusable: yes"},
+        },
+        [](platform::SdlWindow& window) { lang::Ptr<gr::GL1_Context> device = gr::GL1_createContext(window, 0); });
 }
 
 TEST_F(GL1DeviceTest, TheRecordSendsOnlyChanges)
