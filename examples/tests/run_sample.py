@@ -141,6 +141,8 @@ def play(program, contentcrypt, config, shot, reference):
     try:
         if os.path.exists(shot):
             os.remove(shot)
+        # The capture makes no folders: the configured one must be there.
+        os.makedirs(os.path.dirname(shot), exist_ok=True)
         code, log = run(program, config, data_home)
         print(log)
         refused = re.search(r"([A-Za-z][\w .]*?) renderer not supported!", log)

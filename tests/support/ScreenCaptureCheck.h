@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 
 #include <gr/Context.h>
+#include <gr/Texture.h>
 #include <img/ImageReader.h>
 #include <io/FileInputStream.h>
 
@@ -89,6 +90,17 @@ inline void checkScreenCapture(gr::Context& device)
         EXPECT_EQ(s.rgb, picture.at(s.x, s.y))
             << "at " << s.x << ", " << s.y << std::hex << ": " << picture.at(s.x, s.y);
     EXPECT_FALSE(std::filesystem::exists(shot + ".tmp"));
+
+    // A render target bound at the time does not change what is captured.
+    {
+        lang::Ptr<gr::Texture> target = device.createTexture(16, 8, 0, gr::SurfaceFormat::A8R8G8B8, 0, 8);
+        device.setRenderTarget(target.get());
+        device.captureScreen(dir.file("target.png").c_str());
+        device.setRenderTarget(nullptr);
+        const CapturedPicture whileBound(dir.file("target.png"));
+        EXPECT_EQ(0x00FF00u, whileBound.at(10, 20));
+        EXPECT_EQ(0x0000FFu, whileBound.at(W - 1, H - 1));
+    }
 
     // Names from scripts may use "\\"; a folder that is missing is not made,
     // and the failure is logged, not thrown.

@@ -412,8 +412,14 @@ void GL_ContextBase::captureScreen(const lang::String& fileName)
         // The swap of both devices here (Mesa's software rasteriser on an X
         // server) copies the back buffer to the window and keeps it, while
         // the front buffer reads as black: the back buffer is the picture.
+        // From the window, even while a render target is bound.
         lang::Array<uint8_t> frame(width * height * 4, 0);
+        const unsigned bound = GL_Calls::boundFramebuffer();
+        if (bound)
+            GL_Calls::bindFramebuffer(0);
         GL_Calls::readPixels(width, height, frame.data());
+        if (bound)
+            GL_Calls::bindFramebuffer(bound);
         // OpenGL gives the bottom row first; the file starts at the top.
         lang::Array<uint8_t> rows(width * height * 3, 0);
         for (int y = 0; y < height; ++y)
