@@ -13,6 +13,8 @@
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
 #include <game/Resources.h>
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
 #include <io/ByteArrayInputStream.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaState.h>
@@ -126,6 +128,10 @@ struct Scene
                                                                        {"wave", 0, 0, 64, 16, 0, 0}}));
         writeFile(folder + "/theme.png", "not read");
 
+        // The player's files (written when the game ends) go with the rest
+        // into the scene's folder, not into whichever folder the bench runs in.
+        io::AppDataInputStream::setRoot(folder.c_str());
+        io::AppDataOutputStream::setRoot(folder.c_str());
         framework::GameConfig& config = framework::gameConfig();
         config.dataPath = folder.c_str();
         config.scriptPath = "scripts";
@@ -148,6 +154,8 @@ struct Scene
     ~Scene()
     {
         app.reset();
+        io::AppDataInputStream::setRoot("");
+        io::AppDataOutputStream::setRoot("");
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
