@@ -1,7 +1,7 @@
 #version 120
-// Colour from the world texture, repeated by world position (the device's
-// textures clamp, so the repeat is made here); opacity from both textures and
-// the drawing alpha, blended as straight alpha.
+// Colour from the world texture, repeated by world position (made here, so
+// that it holds for a texture that clamps, as render targets do); opacity
+// from both textures and the drawing alpha, blended as straight alpha.
 uniform sampler2D BASEMAP;
 uniform sampler2D BASEMAP1;
 uniform float ALPHA_FACTOR;
