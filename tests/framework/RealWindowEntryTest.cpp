@@ -23,8 +23,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -151,21 +151,26 @@ TEST_F(RealWindowEntry, TheFirstFramesClearTheWindowOfTheOpenGL20Device)
     EXPECT_NE(std::string::npos, debug.text().find("framework: Window \"" + title + "\" activated\n"));
 }
 
+// Mesa reads its version override once per process, so the entry runs under
+// it in a fresh child (a death test's) and reports what it saw on stderr.
 TEST_F(RealWindowEntry, WithoutOpenGL20TheOpenGL1DeviceDrawsInstead)
 {
-    const char* version = std::getenv("MESA_GL_VERSION_OVERRIDE");
-    if (!version || std::strcmp(version, "1.5") != 0)
-        GTEST_SKIP() << "runs with MESA_GL_VERSION_OVERRIDE=1.5";
-    DebugCapture debug;
-    EXPECT_EQ(0, run());
-    // The 2.0 device refused by its own check, and the fallback said nothing.
-    EXPECT_NE(std::string::npos, debug.text().find("OpenGL 2.0 is not supported"));
-    EXPECT_EQ(2, seen.frames);
-    EXPECT_EQ(gr::Context::RENDERER_OPENGL_1_4, seen.rendererType);
-    EXPECT_EQ(0x33, seen.pixel[0]);
-    EXPECT_EQ(0x66, seen.pixel[1]);
-    EXPECT_EQ(0x99, seen.pixel[2]);
-    EXPECT_EQ(title, seen.title);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string expected = "exit 0; 2.0 refused: yes; frames 2; renderer " +
+                                 std::to_string(gr::Context::RENDERER_OPENGL_1_4) + "; pixel 336699; title ours";
+    EXPECT_EXIT(
+        {
+            setenv("MESA_GL_VERSION_OVERRIDE", "1.5", 1);
+            DebugCapture debug;
+            const int code = run();
+            // The 2.0 device refused by its own check, and the fallback said nothing.
+            const bool refused = debug.text().find("OpenGL 2.0 is not supported") != std::string::npos;
+            std::fprintf(stderr, "exit %d; 2.0 refused: %s; frames %d; renderer %d; pixel %02x%02x%02x; title %s\n",
+                         code, refused ? "yes" : "no", seen.frames, seen.rendererType, seen.pixel[0], seen.pixel[1],
+                         seen.pixel[2], seen.title == title ? "ours" : seen.title.c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), expected);
 }
 
 } // namespace
