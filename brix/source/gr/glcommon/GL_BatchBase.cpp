@@ -34,9 +34,14 @@ const uint16_t QUAD_CORNERS[6] = {0, 1, 2, 2, 1, 3};
 // below a filter weight that could change an 8-bit channel.
 const float GRID_TOLERANCE = 1.0f / 1024.0f;
 
+// Rounded by a conversion rather than std::round, which is a library call on
+// the batch's per-quad path; far corners count as off the grid.
 bool onGrid(float v)
 {
-    return std::fabs(v - std::round(v)) <= GRID_TOLERANCE;
+    if (!(std::fabs(v) < 1.0e6f))
+        return false;
+    const float whole = static_cast<float>(static_cast<int>(v >= 0.0f ? v + 0.5f : v - 0.5f));
+    return std::fabs(v - whole) <= GRID_TOLERANCE;
 }
 
 bool closeTo(float a, float b)
