@@ -8,7 +8,8 @@
 // scene steps once a frame. Each run is a child process, ours and the peer's
 // alternately on the same display; the medians of the time per step and
 // their ratio are printed. Ours also runs stepped but undrawn, which splits
-// the step from the drawing.
+// the step from the drawing, and so again at ten times the size, which
+// shows what the engine's coarser contact tolerances cost the step.
 #include "GameLua.h"
 #include "QuillstormVanta.h"
 
