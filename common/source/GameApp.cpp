@@ -175,13 +175,14 @@ void GameApp::update(float dt, gr::Context*, int)
         m_context->clear(m_gameLua->getClearColour(), true, true, true);
         m_gameLua->update(dt);
     }
-    m_context->present();
-
+    // The frame is read before it is shown: after a swap the back buffer's
+    // content is undefined on drivers that exchange the buffers.
     if (m_gameLua->isCaptureRequested())
     {
         m_gameLua->clearCaptureRequest();
         m_context->captureScreen(m_gameLua->getCaptureFileName());
     }
+    m_context->present();
     m_gameLua->getCursor().setBoolean("wheelTriggered", false);
 }
 

@@ -106,12 +106,12 @@ TEST_F(GameLuaDataTest, PrintWritesTheTextAsItIs)
     EXPECT_EQ("100%d %s done\n", log.text());
 }
 
-TEST_F(GameLuaDataTest, ACaptureIsTakenAfterTheNextFramePresents)
+TEST_F(GameLuaDataTest, ACaptureIsTakenOfTheNextFrameBeforeItIsPresented)
 {
     eval("captureScreen('first.png') captureScreen('shot.png')");
     device.calls.clear();
     frame(0.01f);
-    EXPECT_EQ("present capture(shot.png) ", device.calls.substr(device.calls.find("present")));
+    EXPECT_EQ("capture(shot.png) present ", device.calls.substr(device.calls.find("capture")));
     device.calls.clear();
     frame(0.01f);
     EXPECT_EQ(std::string::npos, device.calls.find("capture"));

@@ -1,7 +1,7 @@
 // Test support of the OpenGL device tests: a device's screen capture checked
-// by its pixels. Known rectangles are drawn and presented, as the game does
-// before it captures, and the PNG file the capture writes is read back
-// through the engine's own reader: it must hold the presented frame, top row
+// by its pixels. Known rectangles are drawn and captured before the frame is
+// presented, as the game does, and the PNG file the capture writes is read back
+// through the engine's own reader: it must hold the drawn frame, top row
 // first. A capture that cannot be written is logged and leaves the device
 // drawing.
 #ifndef TESTS_SUPPORT_SCREENCAPTURECHECK_H
@@ -57,13 +57,12 @@ inline void checkScreenCapture(gr::Context& device)
     TempDir dir;
     const int W = GLTestWindow::WIDTH;
     const int H = GLTestWindow::HEIGHT;
-    // The presented frame: a red top row, a green block near the top-left
+    // The frame: a red top row, a green block near the top-left
     // corner and a blue one in the bottom-right corner, on black.
     device.clear(0xFF000000, true, true, false);
     device.fillRect(0xFFFF0000, 0, 0, W, 1);
     device.fillRect(0xFF00FF00, 10, 20, 30, 40);
     device.fillRect(0xFF0000FF, W - 40, H - 30, 40, 30);
-    device.present();
 
     const std::string shot = dir.file("shot.png");
     {
@@ -121,8 +120,8 @@ inline void checkScreenCapture(gr::Context& device)
     device.present();
     device.clear(0xFF000000, true, true, false);
     device.fillRect(0xFF00FFFF, 0, H - 1, W, 1);
-    device.present();
     device.captureScreen(shot.c_str());
+    device.present();
     const CapturedPicture next(shot);
     EXPECT_EQ(0x00FFFFu, next.at(W / 2, H - 1));
     EXPECT_EQ(0x000000u, next.at(W / 2, 0));

@@ -297,7 +297,7 @@ TEST_F(GLDeviceTest, ReadPixelsGivesTheTopRowFirstAndOpaque)
               std::vector<uint8_t>(smallTexels.begin() + 16, smallTexels.begin() + 20));
 }
 
-TEST_F(GLDeviceTest, TheScreenCaptureWritesThePresentedFrame)
+TEST_F(GLDeviceTest, TheScreenCaptureWritesTheDrawnFrame)
 {
     device->setShaderPath(BRIX_SOURCE_DIR "/shaders/GL2");
     test::checkScreenCapture(*device);

@@ -230,7 +230,7 @@ TEST_F(GL1DeviceTest, ReadPixelsGivesTheFrameTopRowFirst)
     EXPECT_EQ(0x0000FFFFu, pixel(0, 10));
 }
 
-TEST_F(GL1DeviceTest, TheScreenCaptureWritesThePresentedFrame)
+TEST_F(GL1DeviceTest, TheScreenCaptureWritesTheDrawnFrame)
 {
     test::checkScreenCapture(*device);
 }

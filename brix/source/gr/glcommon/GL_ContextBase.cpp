@@ -401,6 +401,7 @@ Image* GL_ContextBase::readPixels(Image* image)
 
 void GL_ContextBase::captureScreen(const lang::String& fileName)
 {
+    flushBatch();
     const lang::String name = fileName.replaceBackslashes();
     const int width = m_width;
     const int height = m_height;
@@ -408,11 +409,10 @@ void GL_ContextBase::captureScreen(const lang::String& fileName)
     {
         if (width <= 0 || height <= 0)
             throwGraphicsException(lang::Format("the drawable is {0}x{1}", width, height));
-        // The game captures right after a present and before it draws again.
-        // The swap of both devices here (Mesa's software rasteriser on an X
-        // server) copies the back buffer to the window and keeps it, while
-        // the front buffer reads as black: the back buffer is the picture.
-        // From the window, even while a render target is bound.
+        // The game captures a finished frame before it presents it, so the
+        // back buffer is the picture (the front buffer reads as black with
+        // Mesa's software rasteriser on an X server). From the window, even
+        // while a render target is bound.
         lang::Array<uint8_t> frame(width * height * 4, 0);
         const unsigned bound = GL_Calls::boundFramebuffer();
         if (bound)
