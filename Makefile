@@ -101,8 +101,9 @@ tsan: deps
 
 # Every benchmark once, under one xvfb-run (the device benchmarks open a
 # window, and the peer engine shares the display), then the peer comparisons
-# with their goals in one block; fails when a benchmark failed. About ten
-# minutes, most of it the sprite scene.
+# with their goals in one block; fails when a benchmark failed. About six
+# minutes on the 8-core build machine under load: the peer scenes (sprites,
+# physics, start-up) take a minute or more each, the rest a few seconds each.
 bench: build
 	@bash tools/install-deps.sh --bench
 	@$(XVFB) bash bench/run-all.sh $(BUILD)

@@ -96,8 +96,9 @@ public:
                 ++awake;
         }
         std::printf("brix physics frames=%d ms_per_frame=%.3f main_thread_cpu_ms_per_frame=%.3f first_frame_ms=%.1f "
-                    "awake=%d contacts=%d\n",
-                    m_frames, elapsed.count() / m_frames, cpu / m_frames, m_firstFrame, awake, touching);
+                    "awake=%d contacts=%d touching=%d\n",
+                    m_frames, elapsed.count() / m_frames, cpu / m_frames, m_firstFrame, awake,
+                    getGameLua()->getWorld()->GetContactCount(), touching);
         if (const char* shot = std::getenv("SHOT"))
             writeFrontBuffer(shot, context->getWidth(), context->getHeight());
     }
@@ -115,7 +116,7 @@ struct Run
     bool ok = false;
     double msPerStep = 0;
     // Ours only: the main thread's processor time per step, and the
-    // touching contacts at the end.
+    // contacts (touching or not) at the end.
     double cpuMsPerStep = 0;
     int contacts = 0;
     int bodies = 0;
@@ -157,12 +158,14 @@ std::string outputOf(const std::string& command, const std::string& errorFile)
 
 // One run of our scene. The scene prints its bodies and steps; the driver
 // its frames, time and awake bodies. Each frame must have been one step.
-Run brixRun(const std::string& self, const std::string& config, const std::string& folder)
+// environment holds more NAME=value words for the child.
+Run brixRun(const std::string& self, const std::string& config, const std::string& folder,
+            const std::string& environment = "")
 {
     Run run;
-    const std::string output =
-        outputOf("env XDG_DATA_HOME=" + quoted(folder) + " " + quoted(self) + " --scene " + quoted(config),
-                 folder + "/errors.txt");
+    const std::string output = outputOf("env XDG_DATA_HOME=" + quoted(folder) + " " + environment + " " + quoted(self) +
+                                            " --scene " + quoted(config),
+                                        folder + "/errors.txt");
     const double bodies = numberAfter(output, "brix physics bodies=");
     const double steps = numberAfter(output, " steps=");
     const double frames = numberAfter(output, " frames=");
@@ -244,6 +247,7 @@ int compare(const std::string& self, int runs)
 
     std::vector<Run> drawn;
     std::vector<Run> undrawn;
+    std::vector<Run> scaled;
     std::vector<Run> peer;
     bool failed = false;
     for (int i = 0; i < runs && !failed; ++i)
@@ -251,7 +255,8 @@ int compare(const std::string& self, int runs)
         drawn.push_back(brixRun(self, PHYSICS_CONTENT "/config.lua", playerFolder));
         peer.push_back(peerRun(playerFolder));
         undrawn.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder));
-        failed = !drawn.back().ok || !peer.back().ok || !undrawn.back().ok;
+        scaled.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder, "SCALE=10"));
+        failed = !drawn.back().ok || !peer.back().ok || !undrawn.back().ok || !scaled.back().ok;
     }
     std::system(("rm -rf " + quoted(playerFolder)).c_str());
     if (failed)
@@ -269,9 +274,14 @@ int compare(const std::string& self, int runs)
                 "median of %d runs each (goal at most 0.8 times the peer's time)\n",
                 drawn[0].bodies, drawn[0].steps, runs);
     std::printf("physics: brix %.3f ms per step drawn on the OpenGL 2.0 device (main thread busy %.3f ms), "
-                "%.3f ms stepped but undrawn (busy %.3f ms); at the end %d awake, %d touching contacts\n",
+                "%.3f ms stepped but undrawn (busy %.3f ms); at the end %d awake, %d contacts\n",
                 ours, median(drawn, &Run::cpuMsPerStep), median(undrawn), median(undrawn, &Run::cpuMsPerStep),
                 drawn[0].awake, drawn[0].contacts);
+    // The engine's contact tolerances are ten times the peer's: at ten times
+    // the size the boxes have the peer's tolerances relative to their size.
+    std::printf("physics: brix %.3f ms stepped but undrawn at ten times the size (busy %.3f ms); at the end %d "
+                "awake, %d contacts\n",
+                median(scaled), median(scaled, &Run::cpuMsPerStep), scaled[0].awake, scaled[0].contacts);
     std::printf("physics: love %.3f ms per step with its drawing, %d boxes, %d awake at the end\n", theirs,
                 peer[0].bodies, peer[0].awake);
     std::printf("peer physics: brix %.3f ms, love %.3f ms, ratio %.3f\n", ours, theirs, ours / theirs);

@@ -59,8 +59,9 @@ while IFS= read -r line; do
   fi
   printf '%s  [%s]\n' "$line" "$verdict"
 done <<<"$peers"
+# A required scene may come as variants (sprites-gl2, sprites-gl1).
 for scene in $required; do
-  grep -q "^peer $scene: " <<<"$peers" || failed+=("$scene (no peer line)")
+  grep -Eq "^peer $scene(-[^:]*)?: " <<<"$peers" || failed+=("$scene (no peer line)")
 done
 
 echo "== all benchmarks: $(($(date +%s) - start)) s"

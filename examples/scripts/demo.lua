@@ -10,8 +10,11 @@ local GRAVITY = 20
 
 local PROFILES = {
     demo = { levels = { 1, 2, 3 }, secondsPerLevel = 20, shotAt = 3 },
-    -- A fixed frame of the untouched level is the picture the tests compare.
-    test = { levels = { 1 }, secondsPerLevel = 20, shotFrame = 5 },
+    -- The picture the tests compare: the untouched level once its blocks
+    -- have come to rest, before the first pull (the player waits a second).
+    -- Not a fixed frame: frames take real time, so by frame 5 the world has
+    -- moved a different amount on every run and build.
+    test = { levels = { 1 }, secondsPerLevel = 20, shotStill = 0.8 },
 }
 
 function startDemoFromConfiguration()
@@ -163,8 +166,8 @@ function demoPlayer.update(dt)
     if not level then
         return
     end
-    if profile.shotFrame and level.frame == profile.shotFrame then
-        demoPlayer.capture("frame" .. profile.shotFrame)
+    if profile.shotStill and level.state == "aim" and level.time >= profile.shotStill then
+        demoPlayer.capture("still")
     end
     if profile.shotAt and demoPlayer.time >= profile.shotAt then
         demoPlayer.capture("start")

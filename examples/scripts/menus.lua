@@ -108,35 +108,43 @@ local function drawBand(tip, px, py)
     drawLine2D(x1, y1, x2, y2, math.max(2, 4 * game.worldScale), 70, 40, 20, 255)
 end
 
-local function drawPouch(level)
-    local kind = currentShotKind()
+-- Where the pouch is: pulled back while aiming, else at rest between the
+-- fork's tips, empty once the shot has left.
+local function pouchPosition(level)
+    local rx, ry = slingRest()
+    if level.state == "aim" and level.pull then
+        return rx - level.pull.x, ry - level.pull.y
+    end
+    return rx, ry
+end
+
+-- The loaded projectile in the pouch, and the aiming dots while pulling.
+local function drawLoadedShot(level, px, py)
+    local kind = level.state == "aim" and currentShotKind()
     if not kind then
         return
     end
-    local rx, ry = slingRest()
-    local px, py = rx, ry
-    if level.pull then
-        px, py = rx - level.pull.x, ry - level.pull.y
-    end
-    drawBand(SLING_TIPS.back, px, py)
     useWorldState()
     res.drawSprite(blockTable.projectiles[kind].sprite, px * WORLD_TO_PIXELS, py * WORLD_TO_PIXELS)
-    drawBand(SLING_TIPS.front, px, py)
     if level.pull then
-        useWorldState()
         drawSlingScopeNative(level.pull.x * LAUNCH_FACTOR, level.pull.y * LAUNCH_FACTOR, 0)
     end
 end
 
+-- The bands are always there: the back one behind the shot and the fork,
+-- the front one over both, as it is tied to the front of the fork. Drawn
+-- under the front of the fork, the short bands of a resting pouch were
+-- hidden, and after a launch there were none.
 local function drawPlayScene()
     local level = game.level
+    local px, py = pouchPosition(level)
     drawBackgroundNative()
     drawSling("SLING_BACK")
     drawGameNative()
-    if level.state == "aim" then
-        drawPouch(level)
-    end
+    drawBand(SLING_TIPS.back, px, py)
+    drawLoadedShot(level, px, py)
     drawSling("SLING_FRONT")
+    drawBand(SLING_TIPS.front, px, py)
     drawForegroundNative()
     useScreenState()
 end

@@ -59,10 +59,37 @@ TEST_F(SampleScriptsTest, TheTestRunPlaysLevelOneCapturesAFrameSavesAndQuits)
     EXPECT_EQ("true", eval("return host.highscores.last.score > 0")) << eval("return host.mockLog");
     EXPECT_EQ("true", eval("return host.highscores.last.blocksBroken >= 1"));
     EXPECT_EQ("true", eval("return host.mockCalls['save highscores.lua'] == 1"));
-    EXPECT_EQ("true", eval("return (host.mockCaptures or ''):find('shots/level1%-frame5.png') ~= nil"))
+    EXPECT_EQ("true", eval("return (host.mockCaptures or ''):find('shots/level1%-still.png') ~= nil"))
         << eval("return host.mockCaptures");
     EXPECT_EQ("true", eval("return host.mockLog:find('sample: test run done') ~= nil")) << eval("return host.mockLog");
     EXPECT_EQ("1", eval("return host.settings.runs"));
+}
+
+TEST_F(SampleScriptsTest, TheSlingHasItsBandsInEveryStateOfALevel)
+{
+    play("run('test', 60 * 40)");
+    // The sling's pieces, its bands and the shot in the pouch, in drawing
+    // order, up to the foreground (the shots left are drawn over the scene).
+    const std::string order = "return function(state) local out = {} "
+                              "for _, name in ipairs(host.mockDrawsByState[state] or {}) do "
+                              "if name == 'drawForegroundNative' then break end "
+                              "if name:match('^SLING_') or name == 'line' or name == 'BALL' then "
+                              "table.insert(out, name) end end return table.concat(out, ' ') end";
+    ASSERT_EQ("function", eval("sling = " + order.substr(7) + " return type(sling)"));
+    struct Case
+    {
+        const char* state;
+        const char* drawn;
+    };
+    // The back band behind the shot and the fork, the front one over both;
+    // once the shot has left, the two meet in the empty pouch.
+    const Case cases[] = {
+        {"aim", "SLING_BACK line BALL SLING_FRONT line"},
+        {"flying", "SLING_BACK line SLING_FRONT line"},
+        {"result", "SLING_BACK line SLING_FRONT line"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.drawn, eval(std::string("return sling('") + c.state + "')")) << c.state;
 }
 
 TEST_F(SampleScriptsTest, ASaveThatFailsIsReportedAndTheGameGoesOn)

@@ -212,7 +212,6 @@ function makeHost(profile)
         startNewTrajectory = {}, addToTrajectory = { "number", "number", "number" },
         addPuffToTrajectory = { "number", "number", "number" }, drawBackgroundNative = {}, drawGameNative = {},
         drawForegroundNative = {}, getCurrentLocale = {},
-        drawLine2D = { "number", "number", "number", "number", "number", "number", "number", "number", "number" },
         drawSlingScopeNative = { "number", "number", "number" },
         setRenderState = { "number", "number", "number", "number", "number", "number", "number", "number" },
     }) do
@@ -220,7 +219,21 @@ function makeHost(profile)
         host[name] = function(...)
             check(...)
             note(name)
+            if name:match("^draw") then
+                table.insert(host.mockDraws, name)
+            end
         end
+    end
+
+    -- What a frame draws, in order: the names of the drawing entries, sprite
+    -- names, and "line" for drawLine2D.
+    host.mockDraws = {}
+    local checkLine = checkArgs("drawLine2D", "number", "number", "number", "number", "number", "number", "number",
+                                "number", "number")
+    function host.drawLine2D(...)
+        checkLine(...)
+        note("drawLine2D")
+        table.insert(host.mockDraws, "line")
     end
 
     local locale = "en_EN"
@@ -239,6 +252,7 @@ function makeHost(profile)
         drawSprite = function(name, x, y)
             checkArgs("drawSprite", "string", "number", "number")(name, x, y)
             checkSprite(name)
+            table.insert(host.mockDraws, name)
         end,
     }, { __index = function() return function() end end })
     res.drawCompoSprite = res.drawSprite
@@ -297,8 +311,11 @@ local function clickFrames(x, y)
     return { { x = x, y = y, down = false }, { x = x, y = y, down = true }, { x = x, y = y, down = false } }
 end
 
+-- run's result keeps, for each state of a level, what the last frame in
+-- that state drew (mockDrawsByState).
 function run(profile, frames, walk, savesFail)
     local host = makeHost(profile)
+    host.mockDrawsByState = {}
     host.mockSavesFail = savesFail
     host.starTable = runInto(EXAMPLES .. "/scripts/starLimits.lua", {})
     runInto(EXAMPLES .. "/scripts/gamelogic.lua", host, "gamelogic.lua")
@@ -333,7 +350,11 @@ function run(profile, frames, walk, savesFail)
         if host.game.level and host.game.level.state ~= "result" then
             step(host, dt)
         end
+        host.mockDraws = {}
         host.update(dt, dt)
+        if host.game.level then
+            host.mockDrawsByState[host.game.level.state] = host.mockDraws
+        end
         if host.mockExited then
             break
         end

@@ -18,9 +18,8 @@ as they were, and the next start reads them.
 sound: the game's mixed sound reaches SDL's disk driver, and is not silence.
 
 Exits 77 (skipped) while the program lacks a Lua entry the sample calls
-(ENTRIES is the program listing the registered names), a device, or its
-screen capture. With BRIX_UPDATE_REFERENCE set, the run's picture becomes
-the reference.
+(ENTRIES is the program listing the registered names) or a device. With
+BRIX_UPDATE_REFERENCE set, the run's picture becomes the reference.
 """
 
 import os
@@ -40,10 +39,15 @@ SAMPLE_ENTRIES = [
     "saveLuaFile", "setPhysicsEnabled", "setPhysicsSimulationScale", "setRenderState", "setRotation", "setSprite",
     "setTheme", "setTopLeft", "setVelocity", "setWorldScale", "startNewTrajectory",
 ]
-# A pixel differs when one channel differs by more than this; the picture
-# matches when no more than this share of its pixels differ.
-CHANNEL_TOLERANCE = 24
-PIXEL_SHARE_TOLERANCE = 0.02
+# The picture is the level at rest before the first pull, which runs and
+# builds draw alike to within a few steps of a channel (measured: at most 4,
+# on no pixel more). A pixel differs when one channel differs by more than
+# CHANNEL_TOLERANCE, which leaves room for another machine's rounding; the
+# picture matches when no more than PIXEL_SHARE_TOLERANCE of its pixels
+# differ: 96 of 800 x 600, while the sling moved by one pixel makes about
+# 460 differ and the sling left out about 670.
+CHANNEL_TOLERANCE = 16
+PIXEL_SHARE_TOLERANCE = 0.0002
 # The text of the engine's error boxes, which it writes to standard error
 # when no person can answer them.
 ERROR_BOXES = ("C++ Exception Generated!", "Error!")
@@ -102,8 +106,10 @@ def number_after(text, key):
 def compare_pictures(shot, reference):
     from PIL import Image, ImageChops
 
-    if not os.path.exists(shot):
-        gaps.append("the device wrote no screenshot %s (its screen capture does nothing yet)" % shot)
+    marked = os.path.splitext(shot)[0] + "-difference.png"
+    if os.path.exists(marked):
+        os.remove(marked)
+    if not check(os.path.exists(shot), "the run wrote no screenshot %s" % shot):
         return
     # A person who has looked at the run's picture makes it the reference.
     if os.environ.get("BRIX_UPDATE_REFERENCE"):
@@ -111,25 +117,26 @@ def compare_pictures(shot, reference):
         shutil.copyfile(shot, reference)
         print("note: %s is now the reference %s" % (shot, reference))
         return
-    if not os.path.exists(reference):
-        print("note: no reference picture %s yet; the run's picture is %s" % (reference, shot))
+    if not check(os.path.exists(reference), "there is no reference picture %s; the run's picture is %s" %
+                 (reference, shot)):
         return
     a = Image.open(shot).convert("RGB")
     b = Image.open(reference).convert("RGB")
     if not check(a.size == b.size, "screenshot %s is %s, the reference %s" % (shot, a.size, b.size)):
         return
-    difference = ImageChops.difference(a, b)
-    channels = difference.split()
-    worst = max(c.getextrema()[1] for c in channels)
-    mask = None
-    for c in channels:
-        over = c.point(lambda v: 255 if v > CHANNEL_TOLERANCE else 0)
-        mask = over if mask is None else ImageChops.lighter(mask, over)
-    share = sum(1 for v in mask.getdata() if v) / float(a.size[0] * a.size[1])
-    print("picture: %.4f of the pixels differ by more than %d (largest difference %d)" %
-          (share, CHANNEL_TOLERANCE, worst))
-    check(share <= PIXEL_SHARE_TOLERANCE, "screenshot %s differs from %s in %.2f%% of its pixels" %
-          (shot, reference, share * 100))
+    red, green, blue = ImageChops.difference(a, b).split()
+    # The largest channel difference of each pixel, then the pixels beyond the tolerance.
+    largest = ImageChops.lighter(ImageChops.lighter(red, green), blue)
+    worst = largest.getextrema()[1]
+    over = largest.point(lambda v: 255 if v > CHANNEL_TOLERANCE else 0)
+    share = over.histogram()[255] / float(a.size[0] * a.size[1])
+    print("picture: %.4f%% of the pixels differ by more than %d (largest difference %d)" %
+          (share * 100, CHANNEL_TOLERANCE, worst))
+    if not check(share <= PIXEL_SHARE_TOLERANCE, "screenshot %s differs from %s in %.4f%% of its pixels (at most %.4f%%)"
+                 % (shot, reference, share * 100, PIXEL_SHARE_TOLERANCE * 100)):
+        # Where they differ, for the person who looks into it.
+        over.save(marked)
+        print("note: the differing pixels are white in %s" % marked)
 
 
 def no_error_box(log, what):
@@ -142,6 +149,8 @@ def play(program, contentcrypt, config, shot, reference):
     try:
         if os.path.exists(shot):
             os.remove(shot)
+        # The capture makes no folders: the configured one must be there.
+        os.makedirs(os.path.dirname(shot), exist_ok=True)
         code, log = run(program, config, data_home)
         print(log)
         refused = re.search(r"([A-Za-z][\w .]*?) renderer not supported!", log)

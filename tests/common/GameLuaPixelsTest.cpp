@@ -191,11 +191,12 @@ protected:
     bool fixedFunction() const override { return true; }
 };
 
-// The fixed-function device samples with the device's clamped textures, so
-// its checker is as wide as the world the circles cover.
+// Without a shader to wrap the coordinates, the fixed-function device relies
+// on its textures repeating: the world spans many checkers, and a clamped
+// texture would give both circles the colour of the same edge texel.
 TEST_F(FixedFunctionPixelsTest, AMaskedCircleTakesItsColourFromTheWorld)
 {
-    drawMaskedCircles(256);
+    drawMaskedCircles(16);
 }
 
 } // namespace

@@ -104,7 +104,8 @@ TEST_F(Inet, SendingToAGonePeerIsAnErrorNotASignal)
             setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         });
     net::InetStream stream;
-    stream.connect("127.0.0.1", server.port(), 5000);
+    // Said as a failure, not an unknown exception, should the connect itself fail.
+    ASSERT_EQ("", failureOf([&] { stream.connect("127.0.0.1", server.port(), 5000); }));
     char byte;
     EXPECT_EQ("Receive failed, error: " + std::to_string(ECONNRESET), failureOf([&] { stream.read(&byte, 1); }));
     // SIGPIPE would end the test program here instead.

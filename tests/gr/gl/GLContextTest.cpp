@@ -1,7 +1,10 @@
 // The OpenGL 2.0 device on the test window: clearing, the viewport and
 // scissor mapping through the orientation, the projection, the state shadow,
-// the GLSL version check, the primitive pool and reading the frame back.
+// the GLSL version check, the primitive pool, reading the frame back
+// and capturing it to a file.
 #include "GLDeviceTest.h"
+
+#include "support/ScreenCaptureCheck.h"
 
 #include <gr/GraphicsException.h>
 #include <gr/Image.h>
@@ -292,6 +295,12 @@ TEST_F(GLDeviceTest, ReadPixelsGivesTheTopRowFirstAndOpaque)
               std::vector<uint8_t>(smallTexels.begin() + 8, smallTexels.begin() + 12));
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}),
               std::vector<uint8_t>(smallTexels.begin() + 16, smallTexels.begin() + 20));
+}
+
+TEST_F(GLDeviceTest, TheScreenCaptureWritesThePresentedFrame)
+{
+    device->setShaderPath(BRIX_SOURCE_DIR "/shaders/GL2");
+    test::checkScreenCapture(*device);
 }
 
 TEST_F(GLDeviceTest, RefusedRequests)

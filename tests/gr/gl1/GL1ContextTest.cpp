@@ -1,11 +1,12 @@
 // The OpenGL 1.x device itself: its refusal under an old driver, the state
 // record (one call per real change, seeded from the context), the slots that
-// differ from the OpenGL 2.0 device, texture formats, reading back, and
-// primitives from client memory and from buffer objects.
+// differ from the OpenGL 2.0 device, texture formats, reading back, screen capture,
+// and primitives from client memory and from buffer objects.
 #include "GL1DeviceTest.h"
 
 #include "support/DebugCapture.h"
 #include "support/DriverRefusal.h"
+#include "support/ScreenCaptureCheck.h"
 
 #include <gr/Image.h>
 #include <gr/Shader.h>
@@ -227,6 +228,11 @@ TEST_F(GL1DeviceTest, ReadPixelsGivesTheFrameTopRowFirst)
     EXPECT_EQ(0xFF0000FFu, pixel(0, 0));
     EXPECT_EQ(0x000000FFu, pixel(0, 1));
     EXPECT_EQ(0x0000FFFFu, pixel(0, 10));
+}
+
+TEST_F(GL1DeviceTest, TheScreenCaptureWritesThePresentedFrame)
+{
+    test::checkScreenCapture(*device);
 }
 
 TEST_F(GL1DeviceTest, ClientArraysAndBufferObjectsDrawTheSame)

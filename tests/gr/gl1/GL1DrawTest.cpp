@@ -47,6 +47,42 @@ TEST_F(GL1DeviceTest, AnImageDrawnOneToOneShowsEachTexel)
     EXPECT_EQ(BLACK, pixel(14, 20));
 }
 
+// One texel per whole pixel is sampled nearest (the same picture as the
+// linear filter there); off the pixel grid the filter stays, also after a
+// nearest draw of the same texture.
+TEST_F(GL1DeviceTest, OnlyPixelExactImagesSampleNearest)
+{
+    const uint32_t W = 0xFFFFFFFF, K = 0xFF000000;
+    std::vector<uint32_t> checker(8 * 8);
+    for (int i = 0; i < 64; ++i)
+        checker[i] = ((i % 8 + i / 8) % 2) ? W : K;
+    lang::Ptr<gr::Image> image = makeImage(8, 8, checker);
+    struct Case
+    {
+        float x;
+        bool exact;
+    } cases[] = {{10, true}, {10.5f, false}, {10, true}};
+    for (const Case& c : cases)
+    {
+        device->clear(0xFF000000, true, false, false);
+        image->drawScaled(device.get(), c.x, 20, 0, 0, 8, 8, 8, 8);
+        EXPECT_EQ(c.exact, device->getBatch().isTexelExact()) << c.x;
+        device->flushBatch();
+        int grey = 0, wrong = 0;
+        for (int y = 18; y < 30; ++y)
+            for (int x = 8; x < 20; ++x)
+            {
+                const uint32_t red = pixel(x, y) >> 24;
+                grey += red > 0 && red < 255;
+            }
+        for (int y = 0; y < 8 && c.exact; ++y)
+            for (int x = 0; x < 8; ++x)
+                wrong += pixel(10 + x, 20 + y) != ((checker[y * 8 + x] << 8) | 0xFF);
+        EXPECT_EQ(0, wrong) << c.x;
+        EXPECT_EQ(c.exact, grey == 0) << c.x << ": " << grey << " grey pixels";
+    }
+}
+
 TEST_F(GL1DeviceTest, PaletteImagesShowTheirColours)
 {
     for (const char* file : {"bmp40_8.bmp", "bmp40_4.bmp"})

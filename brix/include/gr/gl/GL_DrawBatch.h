@@ -20,6 +20,7 @@ private:
 
     void prepareShader(Shader* shader) override;
     void shaderBegun(Shader* shader) override;
+    void bindOnUnit0(unsigned texture) override;
 };
 
 } // namespace gr

@@ -21,6 +21,7 @@ public:
 private:
     void prepareShader(Shader* shader) override;
     void shaderBegun(Shader* shader) override;
+    void bindOnUnit0(unsigned texture) override;
 };
 
 } // namespace gr

@@ -4,7 +4,11 @@
 // and written into one pooled primitive; each device draws that primitive
 // with its own shaders. A quad is four vertices and six 16-bit indices, so a
 // batch holds at most MAX_QUADS of them. The batch is the engine's hot path:
-// it allocates only to grow.
+// it allocates only to grow. A batch of textured quads that all lie on whole
+// pixels with one texel per pixel is drawn with nearest sampling: every pixel
+// centre falls on a texel centre, where linear filtering gives that texel
+// alone, so the picture is the same and the rasteriser fetches a quarter of
+// the texels.
 #ifndef GR_GLCOMMON_GL_BATCHBASE_H
 #define GR_GLCOMMON_GL_BATCHBASE_H
 
@@ -69,6 +73,9 @@ public:
     int getMode() const { return m_mode; }
     // Flushes that drew something, since the batch was made.
     int getFlushCount() const { return m_flushCount; }
+    // Whether every quad of the batch maps one texel to one whole pixel (true
+    // for an empty batch).
+    bool isTexelExact() const { return m_texelExact; }
 
 protected:
     // Before the shader begins (ALPHA_FACTOR and BASEMAP are set): what the
@@ -76,6 +83,9 @@ protected:
     virtual void prepareShader(Shader* shader) = 0;
     // After it began: its matrices.
     virtual void shaderBegun(Shader* shader) = 0;
+    // Binds a texture name on unit 0 through the device's state shadow, so
+    // that its filters can be set.
+    virtual void bindOnUnit0(unsigned texture) = 0;
 
     Context* device() const { return m_device; }
     const RenderState& renderState() const { return m_renderState; }
@@ -95,6 +105,7 @@ private:
     lang::Array<float> m_colours;
     bool m_ready;
     int m_flushCount;
+    bool m_texelExact;
     // The indices of the quads 0, 1, 2 and so on, as far as needed yet.
     lang::Array<uint16_t> m_quadIndices;
 
@@ -102,6 +113,10 @@ private:
     Primitive* fillPrimitive();
     // Draws it with the batch's shader in the batch's clip rectangle.
     void draw(Primitive* primitive);
+    // Whether a textured quad's corners lie on whole pixels of the device and
+    // its texture coordinates on texel centres' grid, axis-aligned, one texel
+    // per pixel (mirrored or not).
+    bool texelExact(const math::float3* positions, const math::float2* texCoords, const Image* image) const;
 };
 
 } // namespace gr

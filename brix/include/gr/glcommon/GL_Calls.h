@@ -63,6 +63,7 @@ public:
     // name out again at once.
     static void deleteTexture(unsigned texture);
     static void setTextureFilters(unsigned minFilter, unsigned magFilter);
+    static void getTextureFilters(unsigned& minFilter, unsigned& magFilter);
     static void setTextureClampToEdge();
     static void defineTextureLevel(int level, unsigned format, int width, int height, unsigned type);
     static void writeTextureRect(int level, int x, int y, int width, int height, unsigned format, unsigned type,

@@ -3,9 +3,10 @@
 // through the screen orientation or the bound render target, size,
 // orientation and projection, render targets, present and front face,
 // texture and image creation and loading, the primitive pool, reading the
-// frame back, and the geometry of 2D lines, rectangles and images fed to the
-// device's batch. Each device supplies its state shadow's calls, its batch,
-// its objects and its shaders through the hooks below.
+// frame back and capturing it to a file, and the geometry of 2D lines,
+// rectangles and images fed to the device's batch. Each device supplies its
+// state shadow's calls, its batch, its objects and its shaders through the
+// hooks below.
 #ifndef GR_GLCOMMON_GL_CONTEXTBASE_H
 #define GR_GLCOMMON_GL_CONTEXTBASE_H
 
@@ -95,7 +96,12 @@ public:
     // The drawable, top row first, opaque; into image when given (what fits),
     // else into a new A8R8G8B8 image of the drawable's size.
     Image* readPixels(Image* image) override;
-    void captureScreen(const lang::String&) override {}
+    // The frame the last present showed, as long as nothing was drawn since
+    // (read from the back buffer, which the swap keeps), as an opaque RGB
+    // PNG file of the drawable's size, top row first; "\\" in the name
+    // counts as "/". Missing folders are not made. A failure is logged
+    // ("Screen capture to {0} failed: {1}") and nothing is written.
+    void captureScreen(const lang::String& fileName) override;
     void toggleFrontFace() override;
 
     // What the textures, images and primitives of the device read.

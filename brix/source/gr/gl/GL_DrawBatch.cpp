@@ -23,4 +23,9 @@ void GL_DrawBatch::shaderBegun(Shader* effect)
     effect->setMatrix(Shader::PT_PROJTM, m_device->getProjectionTransform());
 }
 
+void GL_DrawBatch::bindOnUnit0(unsigned texture)
+{
+    GL_State::bindTexture(0, texture);
+}
+
 } // namespace gr

@@ -3,6 +3,7 @@
 
 #include <gr/Shader.h>
 #include <gr/gl1/GL1_Context.h>
+#include <gr/gl1/GL1_State.h>
 
 namespace gr
 {
@@ -22,6 +23,12 @@ void GL1_Batch::shaderBegun(Shader* shader)
     // The positions are already in clip space.
     shader->setMatrix(Shader::PT_WORLDTM, math::float4x4::identity());
     shader->setMatrix(Shader::PT_VIEWTM, math::float4x4::identity());
+}
+
+void GL1_Batch::bindOnUnit0(unsigned texture)
+{
+    GL1_State::setActiveTexture(0);
+    GL1_State::bindTexture(texture);
 }
 
 } // namespace gr

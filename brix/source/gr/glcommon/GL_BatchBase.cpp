@@ -7,7 +7,13 @@
 #include <gr/Shader.h>
 #include <gr/ShaderPassScope.h>
 #include <gr/ShaderScope.h>
+#include <gr/Texture.h>
+#include <gr/glcommon/GL_Calls.h>
+#include <gr/glcommon/GL_TextureBase.h>
 
+#include <GL/glew.h>
+
+#include <cmath>
 #include <cstring>
 
 #if defined(__GLIBC__)
@@ -22,6 +28,21 @@ namespace
 
 // The corners of a quad's two triangles.
 const uint16_t QUAD_CORNERS[6] = {0, 1, 2, 2, 1, 3};
+
+// How far from a whole pixel or texel a corner may lie and still count as on
+// it: the error of the float mapping to device coordinates and back, far
+// below a filter weight that could change an 8-bit channel.
+const float GRID_TOLERANCE = 1.0f / 1024.0f;
+
+bool onGrid(float v)
+{
+    return std::fabs(v - std::round(v)) <= GRID_TOLERANCE;
+}
+
+bool closeTo(float a, float b)
+{
+    return std::fabs(a - b) <= GRID_TOLERANCE;
+}
 
 // Grows an array by count floats and returns where they go.
 float* grow(lang::Array<float>& array, int count)
@@ -57,7 +78,7 @@ void keepFreedHeapMemory()
 
 GL_BatchBase::GL_BatchBase(Context* device) :
     m_mode(MODE_TEXTURED), m_device(device), m_image(nullptr), m_shader(nullptr), m_lineWidth(1), m_ready(true),
-    m_flushCount(0)
+    m_flushCount(0), m_texelExact(true)
 {
     keepFreedHeapMemory();
 }
@@ -88,7 +109,10 @@ void GL_BatchBase::append(int mode, const math::float3* positions, const math::f
         m_mode = mode;
         m_renderState = m_device->getRenderState();
         m_lineWidth = lineWidth;
+        m_texelExact = true;
     }
+    if (m_texelExact && mode == MODE_TEXTURED)
+        m_texelExact = texCoords && image && texelExact(positions, texCoords, image);
     const int vertices = mode == MODE_LINES ? 2 : 4;
     std::memcpy(grow(m_positions, 3 * vertices), positions, 3 * vertices * sizeof(float));
     if (texCoords)
@@ -171,6 +195,39 @@ void GL_BatchBase::draw(Primitive* primitive)
     if (m_image)
         m_shader->setTexture("BASEMAP", m_image->getTexture());
     prepareShader(m_shader);
+    // The texture's own filters come back after the draw, also when it throws.
+    struct NearestSampling
+    {
+        GL_BatchBase& batch;
+        GL_TextureBase* texture;
+        unsigned minFilter = GL_LINEAR;
+        unsigned magFilter = GL_LINEAR;
+
+        NearestSampling(GL_BatchBase& drawing, GL_TextureBase* exact) : batch(drawing), texture(exact)
+        {
+            if (!texture)
+                return;
+            batch.bindOnUnit0(texture->getTextureName());
+            GL_Calls::getTextureFilters(minFilter, magFilter);
+            GL_Calls::setTextureFilters(GL_NEAREST, GL_NEAREST);
+        }
+        ~NearestSampling()
+        {
+            if (!texture)
+                return;
+            batch.bindOnUnit0(texture->getTextureName());
+            GL_Calls::setTextureFilters(minFilter, magFilter);
+        }
+        NearestSampling(const NearestSampling&) = delete;
+        NearestSampling& operator=(const NearestSampling&) = delete;
+    };
+    GL_TextureBase* exact = nullptr;
+    if (m_mode == MODE_TEXTURED && m_texelExact && m_image)
+    {
+        exact = dynamic_cast<GL_TextureBase*>(m_image->getTexture());
+        exact = exact && exact->getTextureName() != 0 ? exact : nullptr;
+    }
+    const NearestSampling sampling(*this, exact);
     primitive->setShader(m_shader);
     const int passes = m_shader->begin();
     ShaderScope shaderScope(m_shader);
@@ -183,6 +240,33 @@ void GL_BatchBase::draw(Primitive* primitive)
     }
 }
 
+bool GL_BatchBase::texelExact(const math::float3* positions, const math::float2* texCoords, const Image* image) const
+{
+    const Texture* texture = image->getTexture();
+    if (!texture)
+        return false;
+    const float halfWidth = 0.5f * static_cast<float>(m_device->getWidth());
+    const float halfHeight = 0.5f * static_cast<float>(m_device->getHeight());
+    const float texelsX = static_cast<float>(texture->getWidth());
+    const float texelsY = static_cast<float>(texture->getHeight());
+    float px[4], py[4], tx[4], ty[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        px[i] = (positions[i].x + 1.0f) * halfWidth;
+        py[i] = (1.0f - positions[i].y) * halfHeight;
+        tx[i] = texCoords[i].x * texelsX;
+        ty[i] = texCoords[i].y * texelsY;
+        if (!onGrid(px[i]) || !onGrid(py[i]) || !onGrid(tx[i]) || !onGrid(ty[i]))
+            return false;
+    }
+    // Corners top-left, top-right, bottom-left, bottom-right: rows share y
+    // and v, columns share x and u, and the spans match.
+    return closeTo(py[0], py[1]) && closeTo(py[2], py[3]) && closeTo(px[0], px[2]) && closeTo(px[1], px[3]) &&
+           closeTo(ty[0], ty[1]) && closeTo(ty[2], ty[3]) && closeTo(tx[0], tx[2]) && closeTo(tx[1], tx[3]) &&
+           closeTo(std::fabs(px[1] - px[0]), std::fabs(tx[1] - tx[0])) &&
+           closeTo(std::fabs(py[2] - py[0]), std::fabs(ty[2] - ty[0]));
+}
+
 void GL_BatchBase::discard()
 {
     m_positions.resize(0);
@@ -191,6 +275,7 @@ void GL_BatchBase::discard()
     m_image = nullptr;
     m_shader = nullptr;
     m_ready = true;
+    m_texelExact = true;
 }
 
 } // namespace gr

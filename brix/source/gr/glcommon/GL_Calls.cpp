@@ -202,6 +202,15 @@ void GL_Calls::setTextureFilters(unsigned minFilter, unsigned magFilter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
 }
 
+void GL_Calls::getTextureFilters(unsigned& minFilter, unsigned& magFilter)
+{
+    GLint minimum = GL_LINEAR, magnification = GL_LINEAR;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minimum);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnification);
+    minFilter = static_cast<unsigned>(minimum);
+    magFilter = static_cast<unsigned>(magnification);
+}
+
 void GL_Calls::setTextureClampToEdge()
 {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

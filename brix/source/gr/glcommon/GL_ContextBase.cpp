@@ -1,7 +1,7 @@
 // The slots both OpenGL devices share: opening, viewport and scissor mapping,
 // projection, render targets, clear and present, texture and image creation
-// and loading, the primitive pool, reading the frame back and the geometry of
-// 2D items.
+// and loading, the primitive pool, reading the frame back, screen capture and
+// the geometry of 2D items.
 #include <gr/glcommon/GL_ContextBase.h>
 
 #include <gr/DIPrimitive.h>
@@ -15,6 +15,7 @@
 #include <gr/glcommon/uploadImageLevels.h>
 #include <gr/throwGraphicsException.h>
 #include <img/ImageReader.h>
+#include <img/PNGWriter.h>
 #include <io/FileInputStream.h>
 #include <io/FileType.h>
 #include <lang/Format.h>
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace gr
@@ -395,6 +397,53 @@ Image* GL_ContextBase::readPixels(Image* image)
         throw;
     }
     return result;
+}
+
+void GL_ContextBase::captureScreen(const lang::String& fileName)
+{
+    const lang::String name = fileName.replaceBackslashes();
+    const int width = m_width;
+    const int height = m_height;
+    try
+    {
+        if (width <= 0 || height <= 0)
+            throwGraphicsException(lang::Format("the drawable is {0}x{1}", width, height));
+        // The game captures right after a present and before it draws again.
+        // The swap of both devices here (Mesa's software rasteriser on an X
+        // server) copies the back buffer to the window and keeps it, while
+        // the front buffer reads as black: the back buffer is the picture.
+        // From the window, even while a render target is bound.
+        lang::Array<uint8_t> frame(width * height * 4, 0);
+        const unsigned bound = GL_Calls::boundFramebuffer();
+        if (bound)
+            GL_Calls::bindFramebuffer(0);
+        GL_Calls::readPixels(width, height, frame.data());
+        if (bound)
+            GL_Calls::bindFramebuffer(bound);
+        // OpenGL gives the bottom row first; the file starts at the top.
+        lang::Array<uint8_t> rows(width * height * 3, 0);
+        for (int y = 0; y < height; ++y)
+        {
+            const uint8_t* source = frame.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+            uint8_t* target = rows.data() + static_cast<size_t>(y) * width * 3;
+            for (int x = 0; x < width; ++x)
+            {
+                target[3 * x] = source[4 * x];
+                target[3 * x + 1] = source[4 * x + 1];
+                target[3 * x + 2] = source[4 * x + 2];
+            }
+        }
+        img::PNGWriter::write(name, rows.data(), width, height, width * 3, img::PNGWriter::RGB);
+    }
+    catch (const lang::Throwable& e)
+    {
+        // A picture is not worth stopping the game for.
+        lang::debugPrint("Screen capture to %s failed: %s\n", name.c_str(), e.getMessage().toString().c_str());
+    }
+    catch (const std::bad_alloc&)
+    {
+        lang::debugPrint("Screen capture to %s failed: out of memory\n", name.c_str());
+    }
 }
 
 void GL_ContextBase::copyFrame(const lang::Array<uint8_t>& frame, int width, int height, Image* image)
