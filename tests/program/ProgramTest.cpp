@@ -110,7 +110,7 @@ public:
             {
                 if (printed(text))
                     return true;
-                test::focusWindowsTitled(m_title);
+                test::focusWindowsTitled(m_title, m_pid);
                 return false;
             });
     }
@@ -124,7 +124,7 @@ public:
             {
                 if (waitpid(m_pid, &status, WNOHANG) == m_pid)
                     return true;
-                test::focusWindowsTitled(m_title);
+                test::focusWindowsTitled(m_title, m_pid);
                 return false;
             },
             seconds);

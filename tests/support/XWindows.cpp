@@ -1,6 +1,7 @@
 // Acting on X windows by title through a connection of the test's own.
 #include "support/XWindows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -49,6 +50,26 @@ int forWindowsTitled(const std::string& title, const std::function<void(Display*
     return found;
 }
 
+// The process id a window's client put on it (_NET_WM_PID), or 0.
+long windowProcess(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) == Success &&
+        data)
+    {
+        if (type == XA_CARDINAL && format == 32 && items == 1)
+            pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
 } // namespace
 
 int closeWindowsTitled(const std::string& title)
@@ -68,11 +89,13 @@ int closeWindowsTitled(const std::string& title)
                             });
 }
 
-int focusWindowsTitled(const std::string& title)
+int focusWindowsTitled(const std::string& title, long pid)
 {
     return forWindowsTitled(title,
-                            [](Display* display, Window window)
+                            [pid](Display* display, Window window)
                             {
+                                if (pid && windowProcess(display, window) != pid)
+                                    return;
                                 XRaiseWindow(display, window);
                                 XSetInputFocus(display, window, RevertToParent, CurrentTime);
                             });

@@ -15,7 +15,9 @@ namespace test
 // The close request a window manager sends; returns how many windows got it.
 int closeWindowsTitled(const std::string& title);
 // Raises the windows and gives them the focus; returns how many there were.
-int focusWindowsTitled(const std::string& title);
+// With a process id, only that process's windows of the title get it (two
+// copies of one program share their title).
+int focusWindowsTitled(const std::string& title, long pid = 0);
 
 } // namespace test
 
