@@ -6,6 +6,7 @@
 
 #include <audio/common/AudioClip.h>
 #include <audio/common/AudioClipCursor.h>
+#include <audio/common/AudioMixer.h>
 #include <audio/common/AudioReader.h>
 #include <io/ByteArrayInputStream.h>
 #include <lang/Ptr.h>
@@ -102,7 +103,7 @@ const FailureCase FAILURES[] = {
     {"channels3.wav", "io: Unsupported count of channels 3 while reading {0}"},
     {"bits24.wav", "io: Unsupported bits per sample 24 while reading {0}"},
     {"rate0.wav", "io: Invalid samples per second 0 while reading {0}"},
-    {"sound.ogg", "io: Unsupported audio file format while reading {0}"},
+    {"sound.png", "io: Unsupported audio file format while reading {0}"},
     {"garbage.mp3", "io: Failed to read MP3 header while reading {0}"},
     {"empty.mp3", "io: Failed to read MP3 header while reading {0}"},
 };
@@ -156,6 +157,37 @@ TEST(AudioReader, RawClipTakesTheGivenFormat)
     EXPECT_EQ(clip->getDataLength(), 4410);
     audio::AudioClipCursor cursor;
     EXPECT_EQ(readAll(*clip, cursor, {1000}), data);
+}
+
+TEST(AudioReader, NameWithoutKnownExtensionIsRawDataInTheZeroFormat)
+{
+    lang::Ptr<audio::AudioClip> clip = openClip("ramp.pcm");
+    EXPECT_EQ(clip->getFormatTag(), 1);
+    EXPECT_EQ(clip->getChannels(), 0);
+    EXPECT_EQ(clip->getBitsPerSample(), 0);
+    EXPECT_EQ(clip->getSamplesPerSecond(), 0);
+    EXPECT_EQ(clip->getBlockAlign(), 0);
+    EXPECT_EQ(clip->getBytesPerSecond(), 0);
+    EXPECT_EQ(clip->getDataLength(), 4410);
+    audio::AudioClipCursor cursor;
+    EXPECT_EQ(readAll(*clip, cursor, {1000}), rampBytes(0, 4410));
+
+    // The mixer plays the bytes in the output's format, whatever that is.
+    for (const audio::AudioFormat& output : {audio::AudioFormat{2, 16, 44100}, audio::AudioFormat{1, 16, 22050}})
+    {
+        SCOPED_TRACE(output.channels);
+        audio::AudioMixer mixer;
+        mixer.start();
+        ASSERT_GE(mixer.play(clip.get(), 1.0f, false, 0), 0);
+        Bytes heard(400, 0x55);
+        mixer.mix16(output, heard.data(), 400);
+        EXPECT_EQ(heard, rampBytes(0, 400));
+    }
+
+    // A file that cannot be opened is still refused.
+    const std::string failure = failureOf([] { openClip("missing.pcm"); });
+    EXPECT_EQ(failure.substr(0, 19), "io: Failed to open ") << failure;
+    EXPECT_NE(failure.find("missing.pcm with errno 2"), std::string::npos) << failure;
 }
 
 TEST(AudioReader, Mp3ReportsDecoderFormat)

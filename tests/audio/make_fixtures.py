@@ -98,7 +98,10 @@ def main():
     put("data_first.wav", riff(data100, fmt16))
     put("huge_data.wav", riff(fmt16, chunk(b"data", ramp_bytes(100), size=0xFFFFFFF0)))
     put("no_data.wav", riff(fmt16, chunk(b"LIST", b"INFO")))
-    put("sound.ogg", ramp_bytes(100))
+    # A name without a known extension holds raw bytes; a known one that is
+    # not a sound is refused.
+    put("ramp.pcm", ramp_bytes(4410))
+    put("sound.png", ramp_bytes(100))
     put("channels3.wav", riff(chunk(b"fmt ", fmt_body(3, 16, 22050)), data100))
     put("bits24.wav", riff(chunk(b"fmt ", fmt_body(1, 24, 22050)), data100))
     put("rate0.wav", riff(chunk(b"fmt ", fmt_body(1, 16, 0)), data100))

@@ -143,6 +143,26 @@ TEST(ResourcesSound, StreamedAndDecodedClips)
     }
 }
 
+TEST(ResourcesSound, ANameWithoutAKnownExtensionIsRawDataInTheZeroFormat)
+{
+    Registry r;
+    Resources& res = *r.resources;
+    res.createAudioOutput(2, 16, 44100);
+    for (bool streamed : {true, false})
+    {
+        SCOPED_TRACE(streamed);
+        audio::AudioClip* clip = res.createAudio("sound/ramp.pcm", "raw", streamed);
+        EXPECT_EQ(clipBytes(clip), rampBytes(6000));
+        EXPECT_EQ(clip->getDataLength(), 6000);
+        EXPECT_EQ(clip->getChannels(), 0);
+        EXPECT_EQ(clip->getBitsPerSample(), 0);
+        EXPECT_EQ(clip->getSamplesPerSecond(), 0);
+        EXPECT_EQ(failureOf([&] { res.createAudio("sound/missing.pcm", "raw", streamed); }).substr(0, 24),
+                  "IOException: Failed to o");
+        EXPECT_EQ(res.getAudioClip("raw"), clip);
+    }
+}
+
 TEST(ResourcesSound, PlayStopAndReplace)
 {
     Registry r;

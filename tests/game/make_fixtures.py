@@ -275,6 +275,8 @@ def sounds():
     # Announces 10000 data bytes, holds 6000.
     put("sound/cut.wav", wav(1, 16, 22050, ramp, size=10000))
     put("sound/notpcm.wav", b"RIFF" + struct.pack("<I", 4) + b"WAVX")
+    # No known extension: raw bytes.
+    put("sound/ramp.pcm", ramp)
 
     lame = shutil.which("lame")
     if not lame:

@@ -49,9 +49,13 @@ AudioReader::AudioReader(io::InputStream* stream, int kind) :
     m_stream(stream), m_kind(kind), m_formatTag(0), m_channels(0), m_samplesPerSecond(0), m_bytesPerSecond(0),
     m_blockAlign(0), m_bitsPerSample(0), m_dataLength(0), m_dataOffset(0), m_decoder(nullptr), m_decodedPosition(0)
 {
-    // A name without a known extension is refused rather than played as
-    // noise: raw PCM needs a format, which only the other constructor has.
-    if (kind == io::FILE_TYPE_WAV)
+    if (kind == io::FILE_TYPE_UNKNOWN)
+    {
+        // A name without a known extension holds raw bytes; with no format of
+        // their own the mixer takes them as the output's.
+        setupRaw(AudioFormat{0, 0, 0});
+    }
+    else if (kind == io::FILE_TYPE_WAV)
     {
         parseWavHeader();
     }

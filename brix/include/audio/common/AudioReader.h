@@ -2,15 +2,18 @@
 // MP3 files decoded through libmpg123's feed interface, or bytes already in
 // memory with a format the caller gives.
 //
+// A name without a known extension is read as raw bytes in the all-zero
+// format, which the mixer plays in the output's format.
+//
 // Failures: io::IOException "Unsupported audio file format while reading {0}"
-// for a kind other than WAV or MP3 (also a name without a known extension);
-// "Failed to read {0} bytes from {1}" for a cut RIFF or chunk header; a "fmt "
-// chunk shorter than 16 bytes, channels other than 1 or 2, bits other than 8
-// or 16 or a rate of 0 fail with messages naming the stream. lang::Exception
-// "Only RIFF/WAVE sounds are currently supported", "WAV was not PCM! RIFF
-// AudioEncoding TwoCC value: 0x{0,x}" and "Missing fmt chunk before data chunk
-// in wav file" for files of another kind. MP3 failures are io::IOExceptions
-// naming the stream. Errors of the stream itself pass through.
+// for a kind other than WAV, MP3 or none; "Failed to read {0} bytes from {1}"
+// for a cut RIFF or chunk header; a "fmt " chunk shorter than 16 bytes,
+// channels other than 1 or 2, bits other than 8 or 16 or a rate of 0 fail
+// with messages naming the stream. lang::Exception "Only RIFF/WAVE sounds are
+// currently supported", "WAV was not PCM! RIFF AudioEncoding TwoCC value:
+// 0x{0,x}" and "Missing fmt chunk before data chunk in wav file" for files of
+// another kind. MP3 failures are io::IOExceptions naming the stream. Errors
+// of the stream itself pass through.
 #ifndef AUDIO_AUDIOREADER_H
 #define AUDIO_AUDIOREADER_H
 
@@ -26,8 +29,9 @@ namespace audio
 class AudioReader : public lang::Object
 {
 public:
-    // Reads the header of a stream of this file-type code (io::FILE_TYPE_WAV
-    // or io::FILE_TYPE_MP3). The stream is not owned and must outlive the reader.
+    // Reads the header of a stream of this file-type code (io::FILE_TYPE_WAV,
+    // io::FILE_TYPE_MP3, or io::FILE_TYPE_UNKNOWN for raw bytes). The stream
+    // is not owned and must outlive the reader.
     AudioReader(io::InputStream* stream, int kind);
     // Raw PCM bytes: everything the stream has left, in this format.
     AudioReader(io::InputStream* stream, const AudioFormat& format);
