@@ -28,8 +28,8 @@ def put(name, data):
     written[name] = data
 
 
-def chunk(cid, body, size=None):
-    pad = b"\0" if len(body) % 2 else b""
+def chunk(cid, body, size=None, pad=True):
+    pad = b"\0" if len(body) % 2 and pad else b""
     return cid + struct.pack("<I", len(body) if size is None else size) + body + pad
 
 
@@ -88,6 +88,12 @@ def main():
     # byte must be skipped.
     put("extra_chunk.wav", riff(fmt16, chunk(b"LIST", b"INFOtext"), data100))
     put("odd_chunk.wav", riff(fmt16, chunk(b"note", b"abcde"), data100))
+    # An odd chunk followed by its pad byte and one whose next chunk starts
+    # right after it, both read: an odd "fmt " and an odd "LIST" before "data".
+    for pad, tag in ((True, "pad"), (False, "nopad")):
+        fmt127 = chunk(b"fmt ", fmt_body(1, 16, 22050, extra=bytes(111)), pad=pad)
+        put("fmt127_%s.wav" % tag, riff(fmt127, data100))
+        put("odd_list_%s.wav" % tag, riff(fmt16, chunk(b"LIST", b"INFOtexts", pad=pad), data100))
     # "fmt " with more than its 16 used bytes.
     put("fmt150.wav", riff(chunk(b"fmt ", fmt_body(1, 16, 22050, extra=bytes(134))), data100))
     put("fmt10.wav", riff(chunk(b"fmt ", fmt_body(1, 16, 22050)[:10]), data100))

@@ -127,14 +127,15 @@ int AudioReader::readData(void* buffer, int position, int bytes)
 
 // ---- WAV ----
 
-void AudioReader::readExactly(char* buffer, int count)
+// count bytes; a shorter stream fails naming the size of the whole field.
+void AudioReader::readExactly(char* buffer, int count, int fieldBytes)
 {
     int done = 0;
     while (done < count)
     {
         const int n = m_stream->read(buffer + done, count - done);
         if (n <= 0)
-            throw io::IOException(lang::Format("Failed to read {0} bytes from {1}", count, m_stream->toString()));
+            throw io::IOException(lang::Format("Failed to read {0} bytes from {1}", fieldBytes, m_stream->toString()));
         done += n;
     }
 }
@@ -144,15 +145,21 @@ void AudioReader::parseWavHeader()
     const int total = m_stream->available();
 
     unsigned char riff[12];
-    readExactly(reinterpret_cast<char*>(riff), sizeof(riff));
+    readExactly(reinterpret_cast<char*>(riff), sizeof(riff), sizeof(riff));
     if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
         throw lang::Exception(lang::Format("Only RIFF/WAVE sounds are currently supported"));
 
     bool fmtSeen = false;
-    while (m_stream->available() > 0)
+    // The first byte of the next chunk header when the pad test read it.
+    int carried = -1;
+    while (carried >= 0 || m_stream->available() > 0)
     {
         unsigned char header[8];
-        readExactly(reinterpret_cast<char*>(header), sizeof(header));
+        int have = 0;
+        if (carried >= 0)
+            header[have++] = static_cast<unsigned char>(carried);
+        readExactly(reinterpret_cast<char*>(header) + have, static_cast<int>(sizeof(header)) - have, sizeof(header));
+        carried = -1;
         const unsigned size = readU32(header + 4);
 
         if (std::memcmp(header, "fmt ", 4) == 0)
@@ -172,8 +179,10 @@ void AudioReader::parseWavHeader()
         }
         else
         {
-            skipChunk(size);
+            skipBytes(size);
         }
+        if (size & 1)
+            carried = readPadByte();
     }
     lang::debugPrint("AudioReader: no data chunk in %s, the clip is silent\n", m_stream->toString().c_str());
 }
@@ -185,8 +194,8 @@ void AudioReader::readFormatChunk(unsigned size)
         throw io::IOException(lang::Format("Too short fmt chunk of {0} bytes while reading {1}", size, name));
 
     unsigned char fields[FORMAT_FIELDS_BYTES];
-    readExactly(reinterpret_cast<char*>(fields), sizeof(fields));
-    skipChunk(size - FORMAT_FIELDS_BYTES + (size & 1));
+    readExactly(reinterpret_cast<char*>(fields), sizeof(fields), sizeof(fields));
+    skipBytes(size - FORMAT_FIELDS_BYTES);
 
     m_formatTag = readU16(fields);
     if (m_formatTag != 1)
@@ -205,18 +214,30 @@ void AudioReader::readFormatChunk(unsigned size)
         throw io::IOException(lang::Format("Invalid samples per second 0 while reading {0}", name));
 }
 
-// Skips a chunk body and the pad byte that follows an odd size; the end of
-// the stream ends the skip.
-void AudioReader::skipChunk(unsigned size)
+// Skips a chunk body; the end of the stream ends the skip.
+void AudioReader::skipBytes(unsigned size)
 {
-    unsigned long long left = static_cast<unsigned long long>(size) + (size & 1);
+    unsigned left = size;
     while (left > 0)
     {
-        const int n = m_stream->skip(static_cast<int>(std::min<unsigned long long>(left, INT_MAX)));
+        const int n = m_stream->skip(static_cast<int>(std::min<unsigned>(left, INT_MAX)));
         if (n <= 0)
             return;
         left -= static_cast<unsigned>(n);
     }
+}
+
+// RIFF pads an odd chunk to an even size with a zero byte, but files are also
+// written with the next chunk right after the odd one. A chunk id is printable
+// text and never starts with a zero byte, so the byte after an odd chunk tells
+// the two apart: a zero, or the file's last byte, is the pad (-1); any other
+// byte starts the next chunk's header and is returned.
+int AudioReader::readPadByte()
+{
+    char byte = 0;
+    if (m_stream->read(&byte, 1) != 1 || byte == 0 || m_stream->available() <= 0)
+        return -1;
+    return static_cast<unsigned char>(byte);
 }
 
 int AudioReader::readWavData(void* buffer, int position, int bytes)

@@ -75,8 +75,9 @@ private:
     void setupRaw(const AudioFormat& format);
     void parseWavHeader();
     void readFormatChunk(unsigned size);
-    void skipChunk(unsigned size);
-    void readExactly(char* buffer, int count);
+    void skipBytes(unsigned size);
+    int readPadByte();
+    void readExactly(char* buffer, int count, int fieldBytes);
     int readWavData(void* buffer, int position, int bytes);
 
     void startMp3Library();
