@@ -9,10 +9,14 @@
 #include <audio/common/AudioMixer.h>
 #include <audio/common/AudioReader.h>
 #include <io/ByteArrayInputStream.h>
+#include <io/FileInputStream.h>
+#include <io/FileType.h>
 #include <lang/Ptr.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -263,6 +267,119 @@ TEST(AudioReader, TwoCursorsOnOneMp3ReadAsTwoClips)
     }
     EXPECT_EQ(fromA, reference);
     EXPECT_EQ(fromB, reference);
+}
+
+// A file stream that counts the bytes read from it: the decoding work a
+// reader does, whatever the machine's speed.
+class CountingFileStream : public io::FileInputStream
+{
+public:
+    explicit CountingFileStream(const std::string& name) : io::FileInputStream(name.c_str()) {}
+    int read(char* buffer, int n) override
+    {
+        const int got = io::FileInputStream::read(buffer, n);
+        m_bytes += std::max(got, 0);
+        return got;
+    }
+    long long bytes() const { return m_bytes; }
+
+private:
+    long long m_bytes = 0;
+};
+
+const int MIX_READ = 1104;
+const int STEREO_FRAME = 4;
+
+Bytes decodeWhole(const char* file)
+{
+    lang::Ptr<audio::AudioClip> clip = openClip(file);
+    audio::AudioClipCursor cursor;
+    return readAll(*clip, cursor, {1 << 20});
+}
+
+TEST(AudioReader, Mp3CursorsSecondsApartEachReadWhatTheyPlay)
+{
+    const Bytes reference = decodeWhole("long_stereo.mp3");
+    ASSERT_GE(reference.size(), 44100u * STEREO_FRAME * 11);
+    const int ahead = 10 * 44100 * STEREO_FRAME;
+    const int rounds = 300;
+
+    // What one cursor alone takes from the file for that much sound.
+    long long alone = 0;
+    {
+        CountingFileStream stream(audioFixture("long_stereo.mp3"));
+        audio::AudioReader reader(&stream, io::FILE_TYPE_MP3);
+        Bytes piece(MIX_READ);
+        const long long opened = stream.bytes();
+        for (int step = 0; step < rounds; ++step)
+            ASSERT_EQ(reader.readData(piece.data(), step * MIX_READ, MIX_READ), MIX_READ);
+        alone = stream.bytes() - opened;
+    }
+
+    CountingFileStream stream(audioFixture("long_stereo.mp3"));
+    audio::AudioReader reader(&stream, io::FILE_TYPE_MP3);
+    Bytes piece(MIX_READ);
+    Bytes skipped(1 << 16);
+    int a = 0;
+    while (a < ahead)
+        a += reader.readData(skipped.data(), a, std::min(static_cast<int>(skipped.size()), ahead - a));
+    const long long before = stream.bytes();
+    int b = 0;
+    Bytes fromA;
+    Bytes fromB;
+    for (int step = 0; step < rounds; ++step)
+    {
+        const int na = reader.readData(piece.data(), a, MIX_READ);
+        fromA.insert(fromA.end(), piece.begin(), piece.begin() + na);
+        a += na;
+        const int nb = reader.readData(piece.data(), b, MIX_READ);
+        fromB.insert(fromB.end(), piece.begin(), piece.begin() + nb);
+        b += nb;
+    }
+    EXPECT_TRUE(fromA == Bytes(reference.begin() + ahead, reference.begin() + ahead + rounds * MIX_READ))
+        << "the cursor ahead hears what a decoding from the start gives";
+    EXPECT_TRUE(fromB == Bytes(reference.begin(), reference.begin() + rounds * MIX_READ)) << "so does the one behind";
+    // Two cursors take what two lone ones would, give or take a feed piece each.
+    EXPECT_LE(stream.bytes() - before, 2 * alone + 4 * 2048) << "one cursor alone: " << alone;
+}
+
+// More cursors than the reader keeps decoders for: every read is a seek of
+// the decoder, which lands on the cursor's sample (a sample off would be
+// hundreds of steps off on this sine; the seek's decoding may differ from
+// one from the start in the lowest bits).
+TEST(AudioReader, Mp3SeeksLandOnTheCursorsSample)
+{
+    const Bytes reference = decodeWhole("long_stereo.mp3");
+    lang::Ptr<audio::AudioClip> clip = openClip("long_stereo.mp3");
+    std::vector<audio::AudioClipCursor> cursors(7);
+    std::vector<Bytes> heard(cursors.size());
+    std::vector<int> starts;
+    for (size_t k = 0; k < cursors.size(); ++k)
+    {
+        starts.push_back(static_cast<int>(k) * 65537 * STEREO_FRAME + (k % 2 ? 2 : 0));
+        cursors[k].advance(starts.back());
+    }
+    Bytes piece(MIX_READ);
+    for (int round = 0; round < 20; ++round)
+    {
+        for (size_t k = 0; k < cursors.size(); ++k)
+        {
+            const int n = clip->read(piece.data(), MIX_READ, &cursors[k]);
+            heard[k].insert(heard[k].end(), piece.begin(), piece.begin() + n);
+        }
+    }
+    for (size_t k = 0; k < cursors.size(); ++k)
+    {
+        SCOPED_TRACE(starts[k]);
+        ASSERT_EQ(heard[k].size(), 20u * MIX_READ);
+        int worst = 0;
+        for (size_t i = 0; i + 1 < heard[k].size(); i += 2)
+        {
+            const auto sample = [](const unsigned char* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); };
+            worst = std::max(worst, std::abs(sample(&heard[k][i]) - sample(&reference[starts[k] + i])));
+        }
+        EXPECT_LE(worst, 8);
+    }
 }
 
 TEST(AudioReader, Mp3LibraryIsCountedByReaders)

@@ -64,6 +64,15 @@ def sine_samples(channels, bits, rate, frequency, seconds, amplitude):
     return bytes(out)
 
 
+def sweep_samples(rate, seconds, amplitude):
+    out = bytearray()
+    phase = 0.0
+    for i in range(int(rate * seconds)):
+        phase += 2 * math.pi * (300 + 40 * (i % rate) / rate) / rate
+        out += struct.pack("<hh", int(amplitude * math.sin(phase)), int(amplitude * math.sin(1.5 * phase)))
+    return bytes(out)
+
+
 def main():
     global out_dir
     args = sys.argv[1:]
@@ -124,6 +133,13 @@ def main():
         subprocess.run([lame, "--quiet", "-b", "128", source, target], check=True)
         with open(target, "rb") as f:
             written[name + ".mp3"] = f.read()
+    # 12 s to read with cursors seconds apart: a sine whose pitch changes, so
+    # that a position off by a sample shows.
+    source = os.path.join(out_dir, "long_stereo_source.wav")
+    with open(source, "wb") as f:
+        f.write(wav(2, 16, 44100, sweep_samples(44100, 12.0, 9000)))
+    subprocess.run([lame, "--quiet", "-b", "128", source, os.path.join(out_dir, "long_stereo.mp3")], check=True)
+    os.remove(source)
     put("garbage.mp3", bytes(range(256)) * 8)
     put("empty.mp3", b"")
 

@@ -47,7 +47,8 @@ int readU16(const unsigned char* bytes)
 
 AudioReader::AudioReader(io::InputStream* stream, int kind) :
     m_stream(stream), m_kind(kind), m_formatTag(0), m_channels(0), m_samplesPerSecond(0), m_bytesPerSecond(0),
-    m_blockAlign(0), m_bitsPerSample(0), m_dataLength(0), m_dataOffset(0), m_decoder(nullptr), m_decodedPosition(0)
+    m_blockAlign(0), m_bitsPerSample(0), m_dataLength(0), m_dataOffset(0), m_decoders(), m_streamPosition(0),
+    m_mp3Reads(0)
 {
     if (kind == io::FILE_TYPE_UNKNOWN)
     {
@@ -80,7 +81,8 @@ AudioReader::AudioReader(io::InputStream* stream, int kind) :
 
 AudioReader::AudioReader(io::InputStream* stream, const AudioFormat& format) :
     m_stream(stream), m_kind(0), m_formatTag(0), m_channels(0), m_samplesPerSecond(0), m_bytesPerSecond(0),
-    m_blockAlign(0), m_bitsPerSample(0), m_dataLength(0), m_dataOffset(0), m_decoder(nullptr), m_decodedPosition(0)
+    m_blockAlign(0), m_bitsPerSample(0), m_dataLength(0), m_dataOffset(0), m_decoders(), m_streamPosition(0),
+    m_mp3Reads(0)
 {
     setupRaw(format);
 }
@@ -118,9 +120,7 @@ int AudioReader::readData(void* buffer, int position, int bytes)
     {
         if (position < 0 || bytes <= 0)
             return 0;
-        if (position != m_decodedPosition)
-            seekMp3(position);
-        return decodeMp3(static_cast<unsigned char*>(buffer), bytes);
+        return readMp3(static_cast<unsigned char*>(buffer), position, bytes);
     }
     throw io::IOException(lang::Format("Unsupported audio file format while reading {0}", m_stream->toString()));
 }
@@ -268,37 +268,53 @@ void AudioReader::startMp3Library()
 
 void AudioReader::closeMp3()
 {
-    if (m_decoder)
-        mpg123_delete(m_decoder);
-    m_decoder = nullptr;
+    for (Mp3Decoder& decoder : m_decoders)
+    {
+        if (decoder.handle)
+            mpg123_delete(decoder.handle);
+        decoder.handle = nullptr;
+    }
     std::lock_guard<std::mutex> guard(s_mp3LibraryLock);
     if (s_mp3Readers.fetch_sub(1) == 1)
         mpg123_exit();
 }
 
-void AudioReader::openMp3()
+void AudioReader::makeMp3Decoder(Mp3Decoder& decoder)
 {
     int error = MPG123_OK;
-    m_decoder = mpg123_new(nullptr, &error);
-    if (!m_decoder || error != MPG123_OK)
+    decoder.handle = mpg123_new(nullptr, &error);
+    if (!decoder.handle || error != MPG123_OK)
         throwMp3Failure("Failed to allocate MPG123 while reading {0}");
     // The library's own complaints about damaged frames would go to standard error.
-    mpg123_param(m_decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    if (mpg123_open_feed(m_decoder) != MPG123_OK)
-        throwMp3Failure("Failed to open MPG123 feed while reading {0}");
+    mpg123_param(decoder.handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    restartMp3(decoder);
+}
 
+void AudioReader::restartMp3(Mp3Decoder& decoder)
+{
+    if (mpg123_open_feed(decoder.handle) != MPG123_OK)
+        throwMp3Failure("Failed to open MPG123 feed while reading {0}");
+    decoder.position = 0;
+    decoder.inputOffset = 0;
+}
+
+void AudioReader::openMp3()
+{
+    Mp3Decoder& decoder = m_decoders[0];
+    makeMp3Decoder(decoder);
     unsigned char input[MP3_FEED_BYTES];
     for (;;)
     {
-        const int n = m_stream->read(reinterpret_cast<char*>(input), MP3_FEED_BYTES);
+        const int n = readMp3Input(decoder, input);
         size_t produced = 0;
-        const int result = mpg123_decode(m_decoder, input, static_cast<size_t>(std::max(n, 0)), nullptr, 0, &produced);
+        const int result =
+            mpg123_decode(decoder.handle, input, static_cast<size_t>(std::max(n, 0)), nullptr, 0, &produced);
         if (result == MPG123_NEW_FORMAT)
         {
             long rate = 0;
             int channels = 0;
             int encoding = 0;
-            mpg123_getformat(m_decoder, &rate, &channels, &encoding);
+            mpg123_getformat(decoder.handle, &rate, &channels, &encoding);
             m_samplesPerSecond = static_cast<int>(rate);
             m_channels = channels;
             if ((encoding & 0xF) == 0xF)
@@ -310,7 +326,6 @@ void AudioReader::openMp3()
             else
                 throwMp3Failure("Invalid bits per sample while reading {0}");
             m_dataLength = -1;
-            m_decodedPosition = 0;
             return;
         }
         // A stream that ends before a format was found would otherwise be
@@ -320,50 +335,120 @@ void AudioReader::openMp3()
     }
 }
 
-void AudioReader::seekMp3(long long position)
+int AudioReader::readMp3(unsigned char* buffer, long long position, int bytes)
 {
-    // The decoder's own seek lands near the sample, not on it, and two
-    // cursors or a rewind must hear exactly what one reading from the start
-    // hears: going back starts the decoder afresh at the stream's start, and
-    // going forward decodes up to the position.
-    if (position < m_decodedPosition)
-    {
-        if (mpg123_open_feed(m_decoder) != MPG123_OK)
-            return;
-        m_stream->seek(0, io::InputStream::SEEK_FROM_START);
-        m_decodedPosition = 0;
-    }
-    unsigned char skipped[4096];
-    while (m_decodedPosition < position)
-    {
-        const int n = static_cast<int>(std::min<long long>(position - m_decodedPosition, sizeof(skipped)));
-        if (decodeMp3(skipped, n) < n)
-            return;
-    }
+    Mp3Decoder* decoder = decoderAt(position);
+    return decoder ? decodeMp3(*decoder, buffer, bytes) : 0;
 }
 
-int AudioReader::decodeMp3(unsigned char* buffer, int bytes)
+// A cursor reading on from where it left off finds the decoder that delivered
+// its last bytes, so channels far apart on one clip each cost what they play
+// and hear exactly what a decoding from the start gives. Any other position
+// takes the decoder read from longest ago: the start is decoded afresh, a
+// later position is found by the decoder's own seek.
+AudioReader::Mp3Decoder* AudioReader::decoderAt(long long position)
+{
+    Mp3Decoder* chosen = &m_decoders[0];
+    for (Mp3Decoder& decoder : m_decoders)
+    {
+        if (decoder.handle && decoder.position == position)
+        {
+            chosen = &decoder;
+            break;
+        }
+        if (decoder.lastUse < chosen->lastUse)
+            chosen = &decoder;
+    }
+    chosen->lastUse = ++m_mp3Reads;
+    if (!chosen->handle)
+        makeMp3Decoder(*chosen);
+    if (chosen->position == position)
+        return chosen;
+    if (position == 0)
+    {
+        restartMp3(*chosen);
+        return chosen;
+    }
+    return seekMp3(*chosen, position) ? chosen : nullptr;
+}
+
+// The decoder's seek to the sample frame holding the position, fed until it
+// has what it needs, then the stream moved to where the decoder wants its
+// next input. The seek lands on the sample; the bytes of a frame before the
+// position are dropped.
+bool AudioReader::seekMp3(Mp3Decoder& decoder, long long position)
+{
+    const int frameBytes = std::max(1, m_bitsPerSample / 8 * m_channels);
+    const long long frame = position / frameBytes;
+    off_t inputOffset = 0;
+    off_t result = mpg123_feedseek(decoder.handle, static_cast<off_t>(frame), SEEK_SET, &inputOffset);
+    unsigned char input[MP3_FEED_BYTES];
+    while (result == MPG123_NEED_MORE)
+    {
+        const int n = readMp3Input(decoder, input);
+        if (n <= 0)
+            break;
+        mpg123_feed(decoder.handle, input, static_cast<size_t>(n));
+        result = mpg123_feedseek(decoder.handle, static_cast<off_t>(frame), SEEK_SET, &inputOffset);
+    }
+    if (result < 0)
+    {
+        // Matches no position: the next read there seeks again.
+        decoder.position = -1;
+        return false;
+    }
+    decoder.inputOffset = inputOffset;
+    decoder.position = frame * frameBytes;
+    unsigned char dropped[8];
+    const int within = static_cast<int>(position - decoder.position);
+    return within == 0 || decodeMp3(decoder, dropped, within) == within;
+}
+
+// Up to MP3_FEED_BYTES of the decoder's next input; the stream is shared, so
+// it is moved to the decoder's place when another decoder read last.
+int AudioReader::readMp3Input(Mp3Decoder& decoder, unsigned char* input)
+{
+    if (m_streamPosition != decoder.inputOffset)
+    {
+        if (decoder.inputOffset > INT_MAX ||
+            !m_stream->seek(static_cast<int>(decoder.inputOffset), io::InputStream::SEEK_FROM_START))
+        {
+            m_streamPosition = -1;
+            return 0;
+        }
+        m_streamPosition = decoder.inputOffset;
+    }
+    const int n = m_stream->read(reinterpret_cast<char*>(input), MP3_FEED_BYTES);
+    if (n < 0)
+    {
+        lang::debugPrint("AudioReader::readData_mp3() ANOMALOUS BUFFER READ, returned len: %d\n", n);
+        return n;
+    }
+    decoder.inputOffset += n;
+    m_streamPosition += n;
+    return n;
+}
+
+int AudioReader::decodeMp3(Mp3Decoder& decoder, unsigned char* buffer, int bytes)
 {
     unsigned char input[MP3_FEED_BYTES];
     size_t produced = 0;
-    int result = mpg123_decode(m_decoder, nullptr, 0, buffer, static_cast<size_t>(bytes), &produced);
+    int result = mpg123_decode(decoder.handle, nullptr, 0, buffer, static_cast<size_t>(bytes), &produced);
     int total = static_cast<int>(produced);
     while (total < bytes)
     {
         if (result == MPG123_NEED_MORE)
         {
-            const int n = m_stream->read(reinterpret_cast<char*>(input), MP3_FEED_BYTES);
-            if (n < 0)
-                lang::debugPrint("AudioReader::readData_mp3() ANOMALOUS BUFFER READ, returned len: %d\n", n);
+            const int n = readMp3Input(decoder, input);
             if (n <= 0)
                 break;
-            result = mpg123_decode(m_decoder, input, static_cast<size_t>(n), buffer + total,
+            result = mpg123_decode(decoder.handle, input, static_cast<size_t>(n), buffer + total,
                                    static_cast<size_t>(bytes - total), &produced);
         }
         else if (result == MPG123_OK || result == MPG123_NEW_FORMAT)
         {
-            result =
-                mpg123_decode(m_decoder, nullptr, 0, buffer + total, static_cast<size_t>(bytes - total), &produced);
+            result = mpg123_decode(decoder.handle, nullptr, 0, buffer + total, static_cast<size_t>(bytes - total),
+                                   &produced);
             if (produced == 0 && result != MPG123_NEED_MORE)
                 break;
         }
@@ -373,7 +458,7 @@ int AudioReader::decodeMp3(unsigned char* buffer, int bytes)
         }
         total += static_cast<int>(produced);
     }
-    m_decodedPosition += total;
+    decoder.position += total;
     return total;
 }
 

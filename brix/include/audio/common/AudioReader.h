@@ -39,7 +39,9 @@ public:
 
     // Up to bytes bytes of PCM data from byte position of the decoded data;
     // fewer only at the end, 0 there or for a negative position or count.
-    // Every call positions the stream, so several cursors can share a reader.
+    // Every call positions the stream, so several cursors can share a reader;
+    // an MP3 reader keeps a decoder for each of up to four cursors that read
+    // on, so that a read costs what it delivers wherever the others are.
     int readData(void* buffer, int position, int bytes);
 
     int getKind() const { return m_kind; }
@@ -67,10 +69,24 @@ private:
     int m_bitsPerSample;
     int m_dataLength;
     int m_dataOffset;
-    mpg123_handle_struct* m_decoder;
-    // Decoded bytes the decoder has delivered since its last seek: reading on
-    // from there needs no seek.
-    long long m_decodedPosition;
+    // One libmpg123 decoder and where it stands.
+    struct Mp3Decoder
+    {
+        mpg123_handle_struct* handle;
+        // Decoded bytes delivered: reading on from here needs no seek.
+        long long position;
+        // Stream offset of the next input byte it takes.
+        long long inputOffset;
+        // The reader's read count at its last use; 0 when never used.
+        unsigned long long lastUse;
+    };
+    // Decoders an MP3 reader keeps: each channel of the clip, up to this
+    // many, reads on with one of its own.
+    static const int MP3_DECODERS = 4;
+    Mp3Decoder m_decoders[MP3_DECODERS];
+    // Where the shared stream stands after the decoders' reads; -1 unknown.
+    long long m_streamPosition;
+    unsigned long long m_mp3Reads;
 
     void setupRaw(const AudioFormat& format);
     void parseWavHeader();
@@ -83,8 +99,13 @@ private:
     void startMp3Library();
     void openMp3();
     void closeMp3();
-    void seekMp3(long long position);
-    int decodeMp3(unsigned char* buffer, int bytes);
+    void makeMp3Decoder(Mp3Decoder& decoder);
+    void restartMp3(Mp3Decoder& decoder);
+    int readMp3(unsigned char* buffer, long long position, int bytes);
+    Mp3Decoder* decoderAt(long long position);
+    bool seekMp3(Mp3Decoder& decoder, long long position);
+    int readMp3Input(Mp3Decoder& decoder, unsigned char* input);
+    int decodeMp3(Mp3Decoder& decoder, unsigned char* buffer, int bytes);
     [[noreturn]] void throwMp3Failure(const char* message) const;
 
     AudioReader(const AudioReader&) = delete;
