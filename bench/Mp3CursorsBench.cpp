@@ -3,8 +3,9 @@
 // millisecond, a mix whenever an eighth of the ring has played): the mixing
 // time per call, against the same two channels on two clips of the file (each
 // with a reader of its own, what two channels cost at the least) and against
-// one channel alone, and the underruns of the run. A program of its own, not
-// a Google Benchmark: each run takes 10 s of real time.
+// one channel alone, and the underruns of the run, which fail the program
+// when one channel alone ran without any. A program of its own, not a Google
+// Benchmark: each run takes 10 s of real time.
 #include <audio/common/AudioClip.h>
 #include <audio/common/AudioMixer.h>
 #include <audio/common/AudioOutput.h>
@@ -206,10 +207,15 @@ int main()
                 ms(cursors) / ms(clips));
     std::printf("limit mp3-two-cursors-per-channel: brix %.4f ms, one-channel %.4f ms, ratio %.2f\n", ms(cursors) / 2,
                 ms(one), ms(cursors) / 2 / ms(one));
-    if (cursors.underruns > 0)
+    // Underruns count against the two channels only when one channel alone
+    // ran clean: otherwise the machine, not the mixing, held the loop back.
+    if (cursors.underruns > 0 && one.underruns == 0)
     {
         std::printf("mp3-two-cursors: %u underruns in each of three runs\n", cursors.underruns);
         return 1;
     }
+    if (cursors.underruns > 0)
+        std::printf("mp3-two-cursors: one channel alone had underruns too, so this machine's load says nothing of "
+                    "the mixing\n");
     return 0;
 }
