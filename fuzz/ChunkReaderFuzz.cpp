@@ -1,6 +1,6 @@
 // Fuzz target: the game's chunk-file reader over the whole input, first as a
-// generic walk into nested chunks, then as a language file (language list,
-// every language, "ALL"), checking that no read leaves its chunk.
+// generic walk over its chunks, then as a language file (language list,
+// every language, "ALL"), checking that no read leaves the file.
 #include <game/ChunkReader.h>
 #include <game/TextGroup.h>
 #include <game/TextGroupSet.h>
@@ -13,7 +13,6 @@
 namespace
 {
 
-const int MAX_DEPTH = 4;
 // Each load rereads the file, so long language lists are loaded only in part.
 const int MAX_LOADS = 8;
 
@@ -27,29 +26,39 @@ void check(bool condition)
         __builtin_trap();
 }
 
-void checkScope(game::ChunkReader& file, int size)
+void checkInside(game::ChunkReader& file, int size)
 {
     check(file.position() >= 0 && file.position() <= size);
-    check(file.remaining() >= 0);
+    check(file.remaining() >= 0 && file.position() + file.remaining() == size);
 }
 
-void walk(game::ChunkReader& file, int size, int depth)
+// Every other chunk is read as a string, its next header following that
+// string as readers read on after a chunk's last field; the rest are skipped.
+void walk(game::ChunkReader& file, int size)
 {
     game::ChunkReader::Chunk chunk;
+    bool readIt = false;
     while (file.nextChunk(chunk))
     {
         check(chunk.begin <= chunk.end && chunk.end <= size);
-        file.enterChunk(chunk);
-        checkScope(file, size);
-        check(file.position() + file.remaining() == chunk.end);
-        if (file.hasString())
-            file.readUTF();
-        if (depth < MAX_DEPTH)
-            walk(file, size, depth + 1);
-        checkScope(file, size);
-        file.leaveChunk();
-        file.skipChunk(chunk);
-        checkScope(file, size);
+        checkInside(file, size);
+        readIt = !readIt;
+        if (readIt)
+        {
+            try
+            {
+                file.readUTF();
+            }
+            catch (const lang::Throwable&)
+            {
+                file.skipChunk(chunk);
+            }
+        }
+        else
+        {
+            file.skipChunk(chunk);
+        }
+        checkInside(file, size);
     }
 }
 
@@ -92,14 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try
         {
             if (file.isContainer())
-                walk(file, length, 0);
+                walk(file, length);
         }
         catch (const lang::Throwable&)
         {
         }
-        checkScope(file, length);
+        checkInside(file, length);
         file.rewind();
-        check(file.depth() == 0);
         readAsLanguageFile(file);
     }
     catch (const lang::Throwable&)

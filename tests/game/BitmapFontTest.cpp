@@ -42,7 +42,7 @@ const char* const SMILE = "\xF0\x9F\x98\x80"; // one character, two UTF-16 code 
 
 TEST(BitmapFont, MetricsOfBothLayouts)
 {
-    for (const char* file : {"fonts/font.fnt", "fonts/oldfont.fnt", "fonts/versions.fnt"})
+    for (const char* file : {"fonts/font.fnt", "fonts/oldfont.fnt"})
     {
         Font f(file);
         EXPECT_EQ(std::vector<int>({f.font->getMaxAscending(), f.font->getMaxDescending(), f.font->getLeading(),
@@ -56,6 +56,19 @@ TEST(BitmapFont, MetricsOfBothLayouts)
         EXPECT_EQ(f.font->getGlyphSheet()->getSprite("103"), f.font->getGlyph('g'));
         EXPECT_EQ(f.device->loadedImages.back(), asset("fonts/font.png")) << file;
     }
+}
+
+// Reading goes on right after the version of a version-2 chunk and right
+// after the last glyph of a version-1 chunk, whatever their sizes say.
+TEST(BitmapFont, ReadsOnPastOtherVersionsAndChunkSizes)
+{
+    Font f("fonts/versions.fnt");
+    for (char code : {'A', 'g', 'B', 'C', 'D'})
+        EXPECT_NE(f.font->getGlyph(code), nullptr) << code;
+    EXPECT_EQ(std::vector<int>(
+                  {f.font->getMaxAscending(), f.font->getMaxDescending(), f.font->getLeading(), f.font->getTracking()}),
+              std::vector<int>({10, 6, 2, 1}));
+    EXPECT_EQ(f.font->getStringWidth("Ag", 0, IFont::WHOLE_TEXT), 19);
 }
 
 TEST(BitmapFont, AnchorsPlaceTheBaselineAndTheStart)
@@ -176,8 +189,7 @@ TEST(BitmapFont, TextsLongerThanTheScratchPoolStillMeasureAndDraw)
 TEST(BitmapFont, BrokenFilesFailWithTheirMessages)
 {
     const std::pair<const char*, std::string> cases[] = {
-        // The third glyph is not taken from the chunk after the second.
-        {"fonts/badcount.fnt", "IOException: Unexpected end of FONT chunk in " + asset("fonts/badcount.fnt") + "."},
+        {"fonts/badcount.fnt", "IOException: Unexpected end of file in " + asset("fonts/badcount.fnt") + "."},
         {"fonts/badsize.fnt", "IOException: Malformed BRIX file: " + asset("fonts/badsize.fnt")},
     };
     for (const auto& c : cases)

@@ -1,5 +1,5 @@
-// The chunk-file reader: header, nested walk, and reads bounded by the chunk
-// that holds them.
+// The chunk-file reader: header, chunk walk, and reads bounded by the file
+// whatever the chunk sizes say.
 #include "ChunkBytes.h"
 #include "support/LangText.h"
 
@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace chunkbytes;
 
@@ -23,51 +24,55 @@ game::ChunkReader* readerOf(const std::string& bytes)
 
 } // namespace
 
-TEST(ChunkReader, WalksNestedChunksAndGoesOnAfterTheLastFieldRead)
+TEST(ChunkReader, WalksChunksAndGoesOnAfterTheLastFieldRead)
 {
-    std::string bytes =
-        container(chunk("OUTR", chunk("ONE_", u32(7) + "pad") + chunk("TWO_", str("x"))) + chunk("NEXT", ""));
+    std::string bytes = container(chunk("ONE_", u32(7) + "pad") + chunk("TWO_", str("x")) + chunk("NEXT", ""));
     std::unique_ptr<game::ChunkReader> file(readerOf(bytes));
     EXPECT_TRUE(file->isContainer());
     EXPECT_EQ(file->position(), 8);
 
-    game::ChunkReader::Chunk outer, sub;
-    ASSERT_TRUE(file->nextChunk(outer));
-    EXPECT_EQ(outer.id, game::ChunkReader::tag("OUTR"));
-    file->enterChunk(outer);
-    ASSERT_TRUE(file->nextChunk(sub));
-    EXPECT_EQ(game::ChunkReader::tagName(sub.id), "ONE_");
-    file->enterChunk(sub);
+    game::ChunkReader::Chunk chunk;
+    ASSERT_TRUE(file->nextChunk(chunk));
+    EXPECT_EQ(chunk.id, game::ChunkReader::tag("ONE_"));
     EXPECT_EQ(file->readUnsignedInt(), 7u);
-    file->leaveChunk();
     // The rest of ONE_ ("pad") was not read, so it is taken as the next header.
-    ASSERT_TRUE(file->nextChunk(sub));
-    EXPECT_EQ(game::ChunkReader::tagName(sub.id), "padT");
-    EXPECT_EQ(file->depth(), 1);
+    ASSERT_TRUE(file->nextChunk(chunk));
+    EXPECT_EQ(game::ChunkReader::tagName(chunk.id), "padT");
 
     file->rewind();
-    EXPECT_EQ(file->depth(), 0);
-    ASSERT_TRUE(file->nextChunk(outer));
-    file->enterChunk(outer);
-    ASSERT_TRUE(file->nextChunk(sub));
-    file->skipChunk(sub);
-    ASSERT_TRUE(file->nextChunk(sub));
-    EXPECT_EQ(sub.id, game::ChunkReader::tag("TWO_"));
-    file->enterChunk(sub);
+    ASSERT_TRUE(file->nextChunk(chunk));
+    file->skipChunk(chunk);
+    ASSERT_TRUE(file->nextChunk(chunk));
+    EXPECT_EQ(chunk.id, game::ChunkReader::tag("TWO_"));
     EXPECT_EQ(file->readUTF(), "x");
-    EXPECT_FALSE(file->nextChunk(sub));
-    file->leaveChunk();
-    EXPECT_FALSE(file->nextChunk(sub));
-    file->leaveChunk();
-    ASSERT_TRUE(file->nextChunk(outer));
-    EXPECT_EQ(outer.id, game::ChunkReader::tag("NEXT"));
-    EXPECT_FALSE(file->nextChunk(outer));
+    ASSERT_TRUE(file->nextChunk(chunk));
+    EXPECT_EQ(chunk.id, game::ChunkReader::tag("NEXT"));
+    EXPECT_FALSE(file->nextChunk(chunk));
 }
 
-TEST(ChunkReader, ReadsStopAtTheEndOfTheInnermostChunk)
+TEST(ChunkReader, ReadChunksReadsOnFromTheLastFieldAndSkipsOtherChunksBySize)
 {
-    // SHRT declares 2 bytes; its parent and the file go on for longer.
-    std::string bytes = container(chunk("OUTR", chunkSized("SHRT", 2, "") + u32(0x01020304) + str("abc")) + "tail");
+    // The second WANT declares no payload: its field is read all the same,
+    // and the header after it follows that field.
+    std::string bytes =
+        container(chunk("WANT", u16(1)) + chunk("SKIP", "abc") + chunkSized("WANT", 0, u16(2)) + chunk("WANT", u16(3)));
+    std::unique_ptr<game::ChunkReader> file(readerOf(bytes));
+    std::vector<int> values;
+    file->readChunks(game::ChunkReader::tag("WANT"), [&] { values.push_back(file->readUnsignedShort()); });
+    EXPECT_EQ(values, std::vector<int>({1, 2, 3}));
+}
+
+TEST(ChunkReader, ReadsGoPastAChunksDeclaredEndAndStopAtTheEndOfTheFile)
+{
+    // SHRT declares 2 bytes; the file goes on for longer.
+    std::string bytes = container(chunkSized("SHRT", 2, "") + u32(0x01020304) + str("abc"));
+    std::unique_ptr<game::ChunkReader> file(readerOf(bytes));
+    game::ChunkReader::Chunk shortChunk;
+    ASSERT_TRUE(file->nextChunk(shortChunk));
+    EXPECT_EQ(file->readInt(), 0x01020304);
+    EXPECT_EQ(file->readUTF(), "abc");
+    EXPECT_EQ(file->remaining(), 0);
+
     struct Case
     {
         const char* what;
@@ -93,53 +98,36 @@ TEST(ChunkReader, ReadsStopAtTheEndOfTheInnermostChunk)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<game::ChunkReader> file(readerOf(bytes));
-        game::ChunkReader::Chunk outer, sub;
-        ASSERT_TRUE(file->nextChunk(outer));
-        file->enterChunk(outer);
-        ASSERT_TRUE(file->nextChunk(sub));
-        file->enterChunk(sub);
-        EXPECT_EQ(file->remaining(), 2);
+        // Two bytes left: "ab", which as a string count asks for far more.
+        std::unique_ptr<game::ChunkReader> last(readerOf(container(chunk("LAST", "ab"))));
+        game::ChunkReader::Chunk header;
+        ASSERT_TRUE(last->nextChunk(header));
+        EXPECT_EQ(last->remaining(), 2);
         try
         {
-            c.read(*file);
+            c.read(*last);
             ADD_FAILURE() << "no exception";
         }
         catch (const io::IOException& e)
         {
-            EXPECT_EQ(messageOf(e), "Unexpected end of SHRT chunk in mem.");
+            EXPECT_EQ(messageOf(e), "Unexpected end of file in mem.");
         }
     }
 }
 
 TEST(ChunkReader, SizesFromTheFileNeverReachOutsideIt)
 {
-    // A sub-chunk claiming 4 GB is cut to its parent; skipping it lands on the parent's end.
-    std::string bytes = container(chunk("OUTR", chunkSized("HUGE", 0xFFFFFFFFu, "ab")) + chunk("NEXT", "z"));
+    // A chunk claiming 4 GB is cut to the file; skipping it lands on the end.
+    std::string bytes = container(chunkSized("HUGE", 0xFFFFFFFFu, "ab"));
     std::unique_ptr<game::ChunkReader> file(readerOf(bytes));
-    game::ChunkReader::Chunk outer, sub;
-    ASSERT_TRUE(file->nextChunk(outer));
-    file->enterChunk(outer);
-    ASSERT_TRUE(file->nextChunk(sub));
-    EXPECT_EQ(sub.size, 0xFFFFFFFFu);
-    EXPECT_EQ(sub.end, outer.end);
-    file->enterChunk(sub);
+    game::ChunkReader::Chunk chunk;
+    ASSERT_TRUE(file->nextChunk(chunk));
+    EXPECT_EQ(chunk.size, 0xFFFFFFFFu);
+    EXPECT_EQ(chunk.end, static_cast<int>(bytes.size()));
     EXPECT_THROW(file->skip(0xFFFFFFFFu), io::IOException);
-    EXPECT_FALSE(file->hasString());
-    file->leaveChunk();
-    file->skipChunk(sub);
-    EXPECT_FALSE(file->nextChunk(sub));
-    file->leaveChunk();
-    ASSERT_TRUE(file->nextChunk(outer));
-    EXPECT_EQ(outer.id, game::ChunkReader::tag("NEXT"));
-
-    // A top-level chunk past the end of the file is skipped to the end.
-    std::string cut = container(chunkSized("LONG", 1000, "abc"));
-    std::unique_ptr<game::ChunkReader> second(readerOf(cut));
-    ASSERT_TRUE(second->nextChunk(outer));
-    EXPECT_EQ(outer.end, static_cast<int>(cut.size()));
-    second->skipChunk(outer);
-    EXPECT_FALSE(second->nextChunk(outer));
+    file->skipChunk(chunk);
+    EXPECT_EQ(file->position(), static_cast<int>(bytes.size()));
+    EXPECT_FALSE(file->nextChunk(chunk));
 }
 
 TEST(ChunkReader, HeaderOfBothLayouts)

@@ -137,22 +137,27 @@ TEST(CompoSprite, RotatedDrawTurnsOffsetsAndRestoresTheOrigin)
     EXPECT_FLOAT_EQ(state.originY, 9);
 }
 
-TEST(CompoSpriteSet, SkipsOtherVersionsAndRefusesBrokenFiles)
+TEST(CompoSpriteSet, ReadsOnPastOtherVersionsAndChunkSizesAndRefusesBrokenFiles)
 {
     Parts parts;
+    // Reading goes on right after the version of a version-3 chunk and right
+    // after the last record of a version-1 chunk, whatever their sizes say.
     lang::Ptr<CompoSpriteSet> versions = parts.load("comps/versions.comp");
-    EXPECT_EQ(versions->getCompoSprites().size(), 1);
+    EXPECT_EQ(versions->getCompoSprites().size(), 4);
+    for (const char* name : {"inner", "empty", "nested", "last"})
+        EXPECT_NE(versions->getCompoSprite(name), nullptr) << name;
     CompoSprite* empty = versions->getCompoSprite("empty");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(std::vector<int>({empty->getWidth(), empty->getHeight(), empty->getPivotX(), empty->getPivotY()}),
               std::vector<int>({0, 0, 0, 0}));
+    ASSERT_NE(versions->getCompoSprite("last"), nullptr);
+    EXPECT_EQ(versions->getCompoSprite("last")->getParts().size(), 1);
 
     const std::pair<const char*, std::string> cases[] = {
         {"comps/missing.comp", "Exception: Sprite \"nosuch\" not loaded while loading " + asset("comps/missing.comp")},
         {"comps/old.comp", "IOException: Malformed BRIX file: " + asset("comps/old.comp")},
         {"comps/badsize.comp", "IOException: Malformed BRIX file: " + asset("comps/badsize.comp")},
-        // The missing second part is not read from the chunk after it.
-        {"comps/short.comp", "IOException: Unexpected end of COMP chunk in " + asset("comps/short.comp") + "."},
+        {"comps/short.comp", "IOException: Unexpected end of file in " + asset("comps/short.comp") + "."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(failureOf([&] { parts.load(c.first); }), c.second) << c.first;

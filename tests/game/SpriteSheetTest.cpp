@@ -131,11 +131,17 @@ TEST(SpriteSheet, ReadsBothLayoutsAndOnlyVersionOneChunks)
          "sheets/menu.png",
          {{"button", {0, 0, 20, 10, 3, 7}}, {"icon", {20, 0, 30, 40, 15, 20}}, {"small", {0, 10, 10, 5, 0, 0}}}},
         {"sheets/old.spr", "sheets/old.tga", {{"old_one", {1, 2, 3, 4, 1, 1}}}},
-        // The version-2 chunk adds nothing; reading goes on after the bytes
-        // that follow the first chunk's last record; the later record wins.
+        // Reading goes on right after the version of a version-2 chunk and
+        // right after the last record of a version-1 chunk, whatever their
+        // sizes say: the chunks held inside them are read; so are the records
+        // of a chunk that declares only its version. The later record wins.
         {"sheets/versions.spr",
          "sheets/menu.png",
-         {{"added", {0, 0, 2, 2, 0, 0}}, {"kept", {0, 0, 5, 5, 0, 0}}, {"replaced", {2, 2, 7, 7, 1, 1}}}},
+         {{"added", {0, 0, 2, 2, 0, 0}},
+          {"inner", {0, 0, 3, 3, 0, 0}},
+          {"kept", {0, 0, 5, 5, 0, 0}},
+          {"nested", {1, 1, 4, 4, 0, 0}},
+          {"replaced", {2, 2, 7, 7, 1, 1}}}},
     };
     for (const SheetCase& c : cases)
     {
@@ -163,8 +169,7 @@ TEST(SpriteSheet, ReadsBothLayoutsAndOnlyVersionOneChunks)
 TEST(SpriteSheet, BrokenFilesFailWithTheirMessages)
 {
     const std::pair<const char*, std::string> cases[] = {
-        // The third record is not taken from the chunk after the second.
-        {"sheets/short.spr", "IOException: Unexpected end of SPRT chunk in " + asset("sheets/short.spr") + "."},
+        {"sheets/short.spr", "IOException: Unexpected end of file in " + asset("sheets/short.spr") + "."},
         {"sheets/badsize.spr", "IOException: Malformed BRIX file: " + asset("sheets/badsize.spr")},
         {"sheets/absent.spr", "IOException: Failed to open "},
         {"sheets/noimage.spr", "IOException: Failed to open "},

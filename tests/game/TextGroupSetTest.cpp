@@ -239,7 +239,8 @@ TEST(TextGroupSet, LanguageNamedAllInTheListIsLoadedLikeAnyOther)
 // Layouts the lenient reader accepts: what it finds for each language.
 TEST(TextGroupSet, AcceptedLayouts)
 {
-    const std::string good = ldat(LANGUAGES) + lids({"A", "B"}) + txgp({"a1", "b1"}) + txgp({"a2", "b2"});
+    const std::string langsAndIds = ldat(LANGUAGES) + lids({"A", "B"});
+    const std::string good = langsAndIds + txgp({"a1", "b1"}) + txgp({"a2", "b2"});
     struct Case
     {
         const char* what;
@@ -283,6 +284,33 @@ TEST(TextGroupSet, AcceptedLayouts)
                              txgp({"a1", "b1"}) + txgp({"a2", "b2"}))),
          LANGUAGES,
          {},
+         {}},
+        // Reading goes by the fields, not by the sizes of the chunks read:
+        // the sub-chunks are found past a "TEXT" size that ends early, and
+        // the strings past an "LDAT" or "TXGP" size that cuts them.
+        {"TEXT size smaller than its sub-chunks",
+         container(chunkSized("TEXT", 2, u16(1) + good)),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
+        {"TEXT of another version holding one of version 1",
+         container(chunk("TEXT", u16(2) + textChunk(good))),
+         LANGUAGES,
+         {"a1", "b1"},
+         {"a2", "b2"}},
+        // Skipping LDAT by its size lands inside its strings: no texts.
+        {"LDAT size smaller than its strings",
+         container(textChunk(chunkSized("LDAT", 2, u16(2) + strs(LANGUAGES)) + lids({"A", "B"}) + txgp({"a1", "b1"}) +
+                             txgp({"a2", "b2"}))),
+         LANGUAGES,
+         {},
+         {}},
+        // Skipping the first TXGP by its size lands on the last byte of its
+        // texts, which starts a header whose size runs past the end.
+        {"TXGP size cutting its last text",
+         container(textChunk(langsAndIds + chunkSized("TXGP", 7, strs({"a1", "b1"})) + txgp({"a2", "b2"}))),
+         LANGUAGES,
+         {"a1", "b1"},
          {}},
         {"TEXT size running past the end of the file",
          container(chunkSized("TEXT", 100000, u16(1) + good)),
@@ -341,6 +369,16 @@ TEST(TextGroupSet, AcceptedLayouts)
     }
 }
 
+// The older layout's language list is read by its count; the block length
+// only serves to skip the list when texts are loaded.
+TEST(TextGroupSet, OlderLayoutListIsReadPastAShortBlockLength)
+{
+    TempDir dir;
+    game::TextGroupSet set(dir.write("old.dat", u8(1) + u32(3) + u8(2) + str("en_EN") + str("hu_HU")).c_str());
+    set.readLanguages();
+    EXPECT_EQ(languagesOf(set), LANGUAGES);
+}
+
 // Layouts the reader refuses, each with its message ("{path}" stands for the
 // file's path). A refused load or list read leaves the set as it was.
 TEST(TextGroupSet, RefusedLayouts)
@@ -359,35 +397,35 @@ TEST(TextGroupSet, RefusedLayouts)
          "Malformed BRIX file: {path}"},
         {"file shorter than the magic", "BRI", nullptr, "Unexpected end of file in {path}."},
         {"TEXT too short for its version", container(chunk("TEXT", "\x01")), nullptr,
-         "Unexpected end of TEXT chunk in {path}."},
+         "Unexpected end of file in {path}."},
         {"truncated chunk header at the top level", container(chunk("SPRT", "ab") + "SPR"), nullptr,
          "Unexpected end of file in {path}."},
         {"truncated sub-chunk header", container(textChunk(langs + "LI")), nullptr,
-         "Unexpected end of TEXT chunk in {path}."},
+         "Unexpected end of file in {path}."},
+        // The third string's count is read from the "LI" of "LIDS".
         {"LDAT count larger than its strings", container(textChunk(chunk("LDAT", u16(3) + strs(LANGUAGES)) + ids)),
-         nullptr, "Unexpected end of LDAT chunk in {path}."},
-        {"language string longer than LDAT", container(textChunk(chunk("LDAT", u16(1) + u16(9) + "en") + ids)), nullptr,
-         "Unexpected end of LDAT chunk in {path}."},
+         nullptr, "Unexpected end of file in {path}."},
+        {"language string running past the end of the file",
+         container(textChunk(ids + chunk("LDAT", u16(1) + u16(40) + "en"))), nullptr,
+         "Unexpected end of file in {path}."},
         {"negative string count", container(textChunk(chunk("LDAT", u16(1) + u16(0x8000)))), nullptr,
          "Invalid UTF-8 data in {path}."},
-        {"older layout with more languages than its block holds", u8(1) + u32(8) + u8(2) + str("en_EN") + str("hu_HU"),
-         nullptr, "Unexpected end of language block in {path}."},
+        {"older layout with more languages than the file holds", u8(1) + u32(15) + u8(3) + str("en_EN") + str("hu_HU"),
+         nullptr, "Unexpected end of file in {path}."},
         {"TXGP before LIDS", container(textChunk(langs + txgp({"a1", "b1"}) + ids)), "en_EN",
          "Missing LIDS chunk before TXGP chunk in file {path}"},
         {"TXGP after an LIDS of count 0", container(textChunk(langs + lids({}) + txgp({"a1", "b1"}))), "hu_HU",
          "Missing LIDS chunk before TXGP chunk in file {path}"},
+        // The second text's count is read from the "TX" of the next "TXGP".
         {"TXGP with too few texts, the next TXGP right behind",
          container(textChunk(langs + ids + txgp({"a1"}) + txgp({"a2", "b2"}))), "en_EN",
-         "TXGP chunk for language \"en_EN\" holds 1 of the 2 texts in file {path}"},
-        {"text running past the end of its TXGP",
+         "Unexpected end of file in {path}."},
+        {"text running past the end of the file",
          container(textChunk(langs + ids + txgp({"a1"}) + chunk("TXGP", str("a2") + u16(40) + "b2"))), "hu_HU",
-         "TXGP chunk for language \"hu_HU\" holds 1 of the 2 texts in file {path}"},
-        {"TXGP size cutting its last text",
-         container(textChunk(langs + ids + chunkSized("TXGP", 7, strs({"a1", "b1"})) + txgp({"a2", "b2"}))), "en_EN",
-         "TXGP chunk for language \"en_EN\" holds 1 of the 2 texts in file {path}"},
+         "Unexpected end of file in {path}."},
         {"LIDS count larger than its strings",
          container(textChunk(langs + chunk("LIDS", u16(3) + strs({"A", "B"})) + txgp({"a", "b", "c"}))), "en_EN",
-         "Unexpected end of LIDS chunk in {path}."},
+         "Unexpected end of file in {path}."},
         {"older layout with an offset past the end",
          olderFile(LANGUAGES, {"A"}, {{"a1"}, {"a2"}}).substr(0, 29) + u32(1000) + str("a1") + str("a2"), "hu_HU",
          "Unexpected end of file in {path}."},

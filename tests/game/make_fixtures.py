@@ -163,20 +163,23 @@ def sheets():
     put("sheets/old.tga", tga(picture(8, 8, [(0, 0, 8, 8, GREEN)])))
     put("sheets/old.spr", text("old.tga") + sprite_records([("old_one", 1, 2, 3, 4, 1, 1)]), "sprite_sheet")
 
-    # A version-2 chunk (whose bytes would read as a sprite), an unknown chunk,
-    # a version-1 chunk with bytes after its last record, and a second
-    # version-1 chunk that replaces one sprite and adds another.
-    v2 = sprt("menu.png", [("from_v2", 0, 0, 1, 1, 0, 0)], version=2)
-    junk = chunk(b"JUNK", b"\x01\x02\x03")
-    first = sprt("menu.png", [("kept", 0, 0, 5, 5, 0, 0), ("replaced", 0, 0, 1, 1, 0, 0)], tail=b"\x00\x05extra")
-    second = sprt("menu.png", [("replaced", 2, 2, 7, 7, 1, 1), ("added", 0, 0, 2, 2, 0, 0)])
-    put("sheets/versions.spr", container(v2 + junk + first + second), "sprite_sheet")
+    # Chunk sizes only skip chunks that are not read. A version-2 chunk is
+    # read no further than its version, so the chunks it holds come next: an
+    # unknown one and a version-1 chunk. After the last record of a chunk the
+    # next header follows at once, here one more "SPRT" chunk inside the
+    # size of the chunk before. The last chunk declares only its version;
+    # its records follow all the same, replacing one sprite and adding one.
+    inner = sprt("menu.png", [("inner", 0, 0, 3, 3, 0, 0)])
+    v2 = chunk(b"SPRT", u16(2) + chunk(b"JUNK", b"\x01\x02\x03") + inner)
+    nested = sprt("menu.png", [("nested", 1, 1, 4, 4, 0, 0)])
+    first = sprt("menu.png", [("kept", 0, 0, 5, 5, 0, 0), ("replaced", 0, 0, 1, 1, 0, 0)], tail=nested)
+    last = sprt("menu.png", [("replaced", 2, 2, 7, 7, 1, 1), ("added", 0, 0, 2, 2, 0, 0)])
+    undersized = last[:4] + u32(2) + last[8:]
+    put("sheets/versions.spr", container(v2 + first + undersized), "sprite_sheet")
 
-    # A count of three with two records: the third must not come from the
-    # chunk after it, which happens to hold a well-formed record.
+    # A count of three with two records, at the end of the file.
     short = sprt("menu.png", [("one", 0, 0, 1, 1, 0, 0), ("two", 0, 0, 1, 1, 0, 0)], count=3)
-    trailing = chunk(b"JUNK", text("three") + b"".join(s16(v) for v in (0, 0, 1, 1, 0, 0)))
-    put("sheets/short.spr", container(short + trailing), "sprite_sheet")
+    put("sheets/short.spr", container(short), "sprite_sheet")
 
     # A header size one more than the bytes that follow.
     body = sprt("menu.png", menu)
@@ -206,18 +209,21 @@ def composites():
     # Version 2 with extras gives the same composite.
     combo2 = ("combo", [("cparta", 0, 0), ("cpartb", 5, -5)], [("extra", 1, 2), ("more", -3, 4)])
     put("comps/hud2.comp", container(comp([combo2], version=2)), "compo_sprite_set")
-    # A version-3 chunk is skipped whole; a version-1 chunk after it loads,
-    # with bytes after its last record.
-    put("comps/versions.comp", container(comp([("from_v3", [], [])], version=3) +
-                                         comp([("empty", [], [])], tail=b"\x00\x07padding")), "compo_sprite_set")
+    # Chunk sizes only skip chunks that are not read: a version-3 chunk is read
+    # no further than its version, so the chunk it holds comes next; after a
+    # chunk's last record the next header follows at once, here a chunk inside
+    # the size of the one before; the last chunk declares only its version.
+    v3 = chunk(b"COMP", s16(3) + comp([("inner", [], [])]))
+    first = comp([("empty", [], [])], tail=comp([("nested", [("cparta", 0, 0)], [])]))
+    last = comp([("last", [("cpartb", 0, 0)], [])])
+    put("comps/versions.comp", container(v3 + first + last[:4] + u32(2) + last[8:]), "compo_sprite_set")
     put("comps/missing.comp", container(comp([("broken", [("cparta", 0, 0), ("nosuch", 0, 0)], [])])))
     put("comps/old.comp", comp_records([combo], 1), "compo_sprite_set")
     body = comp([combo])
     put("comps/badsize.comp", container(body, size=len(body) + 1))
-    # A part count of two with one part: the second part must not be read
-    # from the next chunk.
+    # A part count of two with one part, at the end of the file.
     short = chunk(b"COMP", s16(1) + s16(1) + text("short") + s16(2) + text("cparta") + s16(0) + s16(0))
-    put("comps/short.comp", container(short + chunk(b"JUNK", text("cpartb") + s16(0) + s16(0))))
+    put("comps/short.comp", container(short))
 
 
 def fonts():
@@ -226,14 +232,20 @@ def fonts():
     glyphs = [(65, 0, 0, 10, 12, 10), (103, 10, 0, 8, 14, 8)]
     put("fonts/font.fnt", container(chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs))), "bitmap_font")
     put("fonts/oldfont.fnt", font_payload("font.png", 2, 1, glyphs), "bitmap_font")
-    # A version-2 chunk first (skipped), then version 1 with bytes after it.
-    put("fonts/versions.fnt",
-        container(chunk(b"FONT", u16(2) + font_payload("font.png", 9, 9, [(66, 0, 0, 1, 1, 1)])) +
-                  chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs) + b"\x00\x03end")), "bitmap_font")
-    # Three glyphs announced, two present, a well-formed third in the next chunk.
-    put("fonts/badcount.fnt",
-        container(chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs, count=3)) +
-                  chunk(b"JUNK", u16(67) + b"".join(s16(v) for v in (0, 0, 5, 5, 5)))), "bitmap_font")
+    # Chunk sizes only skip chunks that are not read: a version-2 chunk is read
+    # no further than its version, so the chunk it holds ("B") comes next;
+    # after a chunk's last glyph the next header follows at once, here a chunk
+    # ("C") inside the size of the one before; the last chunk ("D") declares
+    # only its version.
+    def font_chunk(leading, tracking, font_glyphs):
+        return chunk(b"FONT", u16(1) + font_payload("font.png", leading, tracking, font_glyphs))
+    v2 = chunk(b"FONT", u16(2) + font_chunk(9, 9, [(66, 0, 0, 1, 1, 1)]))
+    first = chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs) + font_chunk(3, 3, [(67, 0, 0, 2, 2, 2)]))
+    last = font_chunk(2, 1, [(68, 0, 0, 3, 3, 3)])
+    put("fonts/versions.fnt", container(v2 + first + last[:4] + u32(2) + last[8:]), "bitmap_font")
+    # Three glyphs announced, two present, at the end of the file.
+    put("fonts/badcount.fnt", container(chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs, count=3))),
+        "bitmap_font")
     body = chunk(b"FONT", u16(1) + font_payload("font.png", 2, 1, glyphs))
     put("fonts/badsize.fnt", container(body, size=len(body) + 1))
     # A glyph beyond Latin-1: "\u0150" 6 x 9, baseline 7, beside "A".

@@ -23,10 +23,10 @@ namespace hgrtest
 class FakeTexture : public gr::Texture
 {
 public:
-    explicit FakeTexture(const lang::String& name) : m_name(name) {}
+    FakeTexture(const lang::String& name, int width, int height) : m_name(name), m_width(width), m_height(height) {}
 
-    int getWidth() const override { return 1; }
-    int getHeight() const override { return 1; }
+    int getWidth() const override { return m_width; }
+    int getHeight() const override { return m_height; }
     gr::SurfaceFormat& getFormat(gr::SurfaceFormat& out) const override { return out; }
     void blit(int, int, const void*, int, int, int, int, const gr::SurfaceFormat&, const gr::Palette*,
               const gr::SurfaceFormat*) override
@@ -38,6 +38,8 @@ public:
 
 private:
     lang::String m_name;
+    int m_width;
+    int m_height;
 };
 
 // Records what a drawing does with it, as one text of calls.
@@ -129,6 +131,9 @@ public:
     std::map<std::string, int> shaderLoads;
     // Names whose texture load throws, with the number of loads that still fail.
     std::map<std::string, int> failingTextures;
+    // The size of every texture loaded.
+    int textureWidth = 64;
+    int textureHeight = 64;
     int rendererType = RENDERER_OPENGL_2_0;
     int orientation = 0;
     gr::Rect viewport{0, 0, 200, 100};
@@ -153,7 +158,7 @@ public:
         auto failing = failingTextures.find(fileName.c_str());
         if (failing != failingTextures.end() && failing->second-- > 0)
             throw gr::GraphicsException(lang::Format("Failed to load texture {0}", fileName));
-        return new FakeTexture(fileName);
+        return new FakeTexture(fileName, textureWidth, textureHeight);
     }
     gr::CubeTexture* loadCubeTexture(const lang::String&) override
     {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -113,6 +114,50 @@ TEST_F(ParticleSystemTest, FrameTable)
         ASSERT_EQ(static_cast<int>(c.offsets.size()), d.frameOffsets.size()) << c.frames;
         for (int i = 0; i < d.frameOffsets.size(); ++i)
             EXPECT_FLOAT_EQ(c.offsets[static_cast<size_t>(i)], d.frameOffsets[i]) << c.frames << " at " << i;
+    }
+}
+
+// A grid with more frames to a side than the texture has texels is refused
+// before its table is built ("" where the system loads).
+TEST_F(ParticleSystemTest, FrameCountsTheTextureCannotHoldAreRefused)
+{
+    const struct
+    {
+        const char* frames;
+        int width, height;
+        const char* message;
+    } cases[] = {
+        {"4096", 64, 64, ""},
+        {"4225", 64, 64,
+         "Invalid value in \"{file}\": TextureFrames=4225 (a 65 x 65 grid of frames does not fit the 64 x 64 texture)"},
+        {"1024", 128, 32, ""},
+        {"1089", 128, 32,
+         "Invalid value in \"{file}\": TextureFrames=1089 (a 33 x 33 grid of frames does not fit the 128 x 32 "
+         "texture)"},
+        {"1", 1, 1, ""},
+        {"4", 1, 1,
+         "Invalid value in \"{file}\": TextureFrames=4 (a 2 x 2 grid of frames does not fit the 1 x 1 texture)"},
+        {"2147395600", 64, 64,
+         "Invalid value in \"{file}\": TextureFrames=2147395600 (a 46340 x 46340 grid of frames does not fit the 64 "
+         "x 64 texture)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.frames);
+        device->textureWidth = c.width;
+        device->textureHeight = c.height;
+        manager = new hgr::DefaultResourceManager(device.get());
+        std::string message;
+        try
+        {
+            lang::Ptr<hgr::ParticleSystem> system = load({{"textureframes", c.frames}});
+            EXPECT_EQ(std::atoi(c.frames), system->getDescription().frameOffsets.size() / 2);
+        }
+        catch (const io::IOException& e)
+        {
+            message = messageOf(e);
+        }
+        EXPECT_EQ(hgrtest::naming(c.message, dir.file("fx/fountain.txt")), message);
     }
 }
 

@@ -28,8 +28,9 @@ class ChunkReader;
 // x, y, width, height, baseline}}; the older layout is that payload without
 // the version, from offset 0. Each glyph is a sprite of the glyph sheet, named
 // by its code in decimal, with its pivot on the baseline at its left edge.
-// Each payload is read inside its chunk and by its count; reading goes on at
-// the chunk's declared end, and a chunk of another version is skipped whole.
+// Each payload is read by its count, and the next chunk header right after its
+// last glyph (the chunk's size only skips other chunks); after a chunk of
+// another version, right after the version.
 //
 // Text operations take no heap memory for texts that fit the scratch pool;
 // longer texts use its heap fallback. Looking a glyph up never changes the

@@ -1,11 +1,10 @@
 // Reader of the engine's big-endian chunk files: the whole file in memory, the
-// "BRIX" header check, and a walk over nested chunks whose reads stay inside them.
+// "BRIX" header check, and a walk over its chunks with every read kept inside the file.
 #ifndef GAME_CHUNKREADER_H
 #define GAME_CHUNKREADER_H
 
 #include <io/ByteArrayInputStream.h>
 #include <io/DataInputStream.h>
-#include <lang/Array.h>
 #include <lang/String.h>
 
 #include <cstdint>
@@ -17,18 +16,17 @@ namespace game
 // {u32 id, u32 size, payload}) or an older layout without the magic, which
 // the reader of each kind reads from offset 0.
 //
-// Every read happens inside a scope: the whole file, or a chunk (or another
-// block of known length) that has been entered. A read that would cross the
-// end of the innermost scope fails, so a record never takes bytes of the
-// chunk after it, and no size in the file can move a read outside the file.
-// Failures are io::IOException: "Unexpected end of file in {0}." at the top
-// level, "Unexpected end of {0} in {1}." inside a scope ({0} the scope's
-// label, such as "TXGP chunk"; {1} the file's name).
+// A chunk's size serves only to skip a chunk that is not read: a chunk that
+// is read is read field by field, and the next header is taken from right
+// after its last field, wherever the size says the chunk ends. Reads are
+// bounded by the file alone, so no size in the file can move a read outside
+// it; a read past the end fails with io::IOException "Unexpected end of file
+// in {0}." ({0} the file's name).
 class ChunkReader
 {
 public:
     // One chunk header as read by nextChunk: the id and size as stored, and
-    // the offsets of the payload; the end is cut to the enclosing scope.
+    // the offsets of the payload; the end is cut to the end of the file.
     struct Chunk
     {
         uint32_t id;
@@ -68,7 +66,7 @@ public:
     ChunkReader& operator=(const ChunkReader&) = delete;
 
     // Back to where the constructor left the reader (the first chunk, or
-    // offset 0 of an older layout), every scope closed.
+    // offset 0 of an older layout).
     void rewind();
 
     // Whether the file starts with the magic.
@@ -83,33 +81,21 @@ public:
     // Offset of the next byte to read.
     int position() const { return m_data.position(); }
 
-    // Bytes left in the innermost scope.
+    // Bytes left in the file.
     int remaining() const;
 
-    // Reads the next chunk header of the innermost scope; false when the scope
-    // has no byte left. Fewer than 8 bytes left fail as a read past the end.
+    // Reads the next chunk header; false when no byte is left. Fewer than 8
+    // bytes left fail as a read past the end.
     bool nextChunk(Chunk& chunk);
 
-    // Moves to the chunk's end (its declared end, or the scope's end when the
-    // size runs past it).
+    // Moves to the chunk's end (its declared end, or the end of the file when
+    // the size runs past it).
     void skipChunk(const Chunk& chunk);
 
-    // Makes the chunk the innermost scope until leaveChunk. Reading goes on
-    // from where it stands, normally the start of the payload.
-    void enterChunk(const Chunk& chunk);
-
-    // Opens a scope of length bytes from the current position, cut to the
-    // enclosing scope; label names it in messages.
-    void enterBlock(uint32_t length, const lang::String& label);
-
-    // Closes the innermost scope. The position stays where the reading of it
-    // stopped, so the next header is read right after the last field read.
-    void leaveChunk();
-
-    // Walks the chunks of the innermost scope: each chunk of that id is
-    // entered and handed to readPayload (which may read any part of it),
-    // then reading goes on at the chunk's declared end; other chunks are
-    // skipped whole.
+    // Walks the chunks from where the reader stands to the end of the file:
+    // readPayload is called at the start of each chunk of that id and may
+    // read any number of its fields, the next header being read right after
+    // the last of them; other chunks are skipped by their size.
     template <class F>
     void readChunks(uint32_t id, F readPayload)
     {
@@ -117,19 +103,13 @@ public:
         while (nextChunk(chunk))
         {
             if (chunk.id == id)
-            {
-                enterChunk(chunk);
                 readPayload();
-                leaveChunk();
-            }
-            skipChunk(chunk);
+            else
+                skipChunk(chunk);
         }
     }
 
-    // Number of scopes entered and not yet left.
-    int depth() const { return m_scopes.size(); }
-
-    // Typed big-endian reads inside the innermost scope.
+    // Typed big-endian reads.
     int8_t readByte();
     uint8_t readUnsignedByte();
     int16_t readShort();
@@ -142,34 +122,21 @@ public:
     lang::String readUTF();
     void readFully(char* buffer, int n);
 
-    // Skips exactly n bytes; fewer left in the scope fail as a read past the end.
+    // Skips exactly n bytes; fewer left fail as a read past the end.
     void skip(uint32_t n);
 
-    // Whether a whole chunk-file string (count and bytes) lies before the end
-    // of the innermost scope. A negative count counts as fitting, so that
-    // reading it reports the invalid count.
-    bool hasString() const;
-
 private:
-    struct Scope
-    {
-        int end;
-        lang::String label;
-    };
-
     lang::String m_name;
     io::ByteArrayInputStream m_content;
     io::DataInputStream m_data;
-    lang::Array<Scope> m_scopes;
     bool m_container;
     // Offset of the first chunk, or 0 for the older layout.
     int m_start;
 
     void readHeader();
-    int scopeEnd() const;
-    // Fails unless n bytes are left in the innermost scope.
+    // Fails unless n bytes are left.
     void require(long long n) const;
-    [[noreturn]] void throwEndOfScope() const;
+    [[noreturn]] void throwEndOfFile() const;
 };
 
 } // namespace game

@@ -19,9 +19,10 @@ class SpriteProvider;
 // chunks of {i16 version 1 or 2, i16 count, count records of {name, i16 part
 // count, parts of {sprite name, i16 x, i16 y}, and in version 2 an i16 extra
 // count with extras of {string, i16, i16}, read and dropped}}. Each payload is
-// read inside its chunk and by its counts; reading goes on at the chunk's
-// declared end, and a chunk of another version is skipped whole. A later
-// record replaces a composite of the same name.
+// read by its counts, and the next chunk header right after its last record
+// (the chunk's size only skips other chunks); after a chunk of another
+// version, right after the version. A later record replaces a composite of
+// the same name.
 class CompoSpriteSet : public lang::Object
 {
 public:

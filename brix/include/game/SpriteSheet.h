@@ -24,10 +24,10 @@ class ChunkReader;
 // name, i16 count, count records of {name, i16 x, y, width, height, pivot x,
 // pivot y}}; the older layout is that payload without the version, from
 // offset 0. The image name is relative to the sheet file's folder. Each
-// payload is read inside its chunk and by its count; reading goes on at the
-// chunk's declared end, and a chunk of another version is skipped whole. A
-// later "SPRT" chunk replaces the image; a later record replaces a sprite of
-// the same name.
+// payload is read by its count, and the next chunk header right after its
+// last record (the chunk's size only skips other chunks); after a chunk of
+// another version, right after the version. A later "SPRT" chunk replaces
+// the image; a later record replaces a sprite of the same name.
 class SpriteSheet : public lang::Object
 {
 public:

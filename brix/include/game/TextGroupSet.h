@@ -65,8 +65,8 @@ private:
 
     TextGroup* load(const lang::String& language, ChunkReader* file);
     TextGroup* loadOne(const lang::String& language, ChunkReader* file);
-    lang::Ptr<TextGroup> readGroup(ChunkReader& file, int position, const lang::String& language) const;
-    lang::Ptr<TextGroup> readContainerGroup(ChunkReader& file, int position, const lang::String& language) const;
+    lang::Ptr<TextGroup> readGroup(ChunkReader& file, int position) const;
+    lang::Ptr<TextGroup> readContainerGroup(ChunkReader& file, int position) const;
     lang::Ptr<TextGroup> readOlderGroup(ChunkReader& file, int position) const;
 };
 

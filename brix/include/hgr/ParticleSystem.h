@@ -65,7 +65,10 @@ public:
     // and builds the pools and the start state. The texture name is taken in
     // texturePath, or in the description's folder when that is empty; the
     // shader name likewise in shaderPath. Read, validation and load failures
-    // throw.
+    // throw, as does a frame count whose grid has more frames to a side than
+    // the texture has texels (io::IOException "Invalid value in \"{0}\":
+    // TextureFrames={1} (a {2} x {2} grid of frames does not fit the {3} x
+    // {4} texture)"), before the frame table is built.
     ParticleSystem(gr::Context* device, const lang::String& name, ResourceManager* manager,
                    const lang::String& texturePath, const lang::String& shaderPath);
     // Shares the description; new pools and a fresh start state, with the
@@ -129,6 +132,7 @@ private:
 
     void load(gr::Context* device, ResourceManager* manager, const lang::String& texturePath,
               const lang::String& shaderPath);
+    void checkFramesFit() const;
     void buildPools();
     void buildFrameTable();
     void resetState();

@@ -1,5 +1,4 @@
-// Chunk files: header check, nested chunk walk and reads bounded by the
-// innermost chunk.
+// Chunk files: header check, chunk walk and reads bounded by the file.
 #include <game/ChunkReader.h>
 #include <io/FileInputStream.h>
 #include <io/IOException.h>
@@ -56,31 +55,23 @@ void ChunkReader::readHeader()
 
 void ChunkReader::rewind()
 {
-    m_scopes.clear();
     m_data.seek(m_start, io::InputStream::SEEK_FROM_START);
-}
-
-int ChunkReader::scopeEnd() const
-{
-    return m_scopes.isEmpty() ? m_content.size() : m_scopes[m_scopes.size() - 1].end;
 }
 
 int ChunkReader::remaining() const
 {
-    return scopeEnd() - position();
+    return m_content.size() - position();
 }
 
 void ChunkReader::require(long long n) const
 {
     if (n > remaining())
-        throwEndOfScope();
+        throwEndOfFile();
 }
 
-void ChunkReader::throwEndOfScope() const
+void ChunkReader::throwEndOfFile() const
 {
-    if (m_scopes.isEmpty())
-        throw io::IOException(lang::Format("Unexpected end of file in {0}.", m_name));
-    throw io::IOException(lang::Format("Unexpected end of {0} in {1}.", m_scopes[m_scopes.size() - 1].label, m_name));
+    throw io::IOException(lang::Format("Unexpected end of file in {0}.", m_name));
 }
 
 bool ChunkReader::nextChunk(Chunk& chunk)
@@ -92,38 +83,14 @@ bool ChunkReader::nextChunk(Chunk& chunk)
     chunk.size = readUnsignedInt();
     chunk.begin = position();
     long long declaredEnd = static_cast<long long>(chunk.begin) + chunk.size;
-    chunk.end = declaredEnd < scopeEnd() ? static_cast<int>(declaredEnd) : scopeEnd();
+    chunk.end = declaredEnd < m_content.size() ? static_cast<int>(declaredEnd) : m_content.size();
     return true;
 }
 
 void ChunkReader::skipChunk(const Chunk& chunk)
 {
-    int end = chunk.end < scopeEnd() ? chunk.end : scopeEnd();
-    if (end > position())
-        m_data.skip(end - position());
-}
-
-void ChunkReader::enterChunk(const Chunk& chunk)
-{
-    Scope scope;
-    scope.end = chunk.end < scopeEnd() ? chunk.end : scopeEnd();
-    scope.label = tagName(chunk.id) + " chunk";
-    m_scopes.add(scope);
-}
-
-void ChunkReader::enterBlock(uint32_t length, const lang::String& label)
-{
-    long long declaredEnd = static_cast<long long>(position()) + length;
-    Scope scope;
-    scope.end = declaredEnd < scopeEnd() ? static_cast<int>(declaredEnd) : scopeEnd();
-    scope.label = label;
-    m_scopes.add(scope);
-}
-
-void ChunkReader::leaveChunk()
-{
-    if (!m_scopes.isEmpty())
-        m_scopes.remove(m_scopes.size() - 1);
+    if (chunk.end > position())
+        m_data.skip(chunk.end - position());
 }
 
 int8_t ChunkReader::readByte()
@@ -168,12 +135,12 @@ float ChunkReader::readFloat()
 
 lang::String ChunkReader::readUTF()
 {
-    if (!hasString())
-        throwEndOfScope();
+    require(2);
     // The data stream would name its byte array, not the file it came from.
     const unsigned char* at = reinterpret_cast<const unsigned char*>(m_content.data()) + position();
     if (at[0] & 0x80)
         throw io::IOException(lang::Format("Invalid UTF-8 data in {0}.", m_name));
+    require(2 + ((at[0] << 8) | at[1]));
     return m_data.readUTF();
 }
 
@@ -187,16 +154,6 @@ void ChunkReader::skip(uint32_t n)
 {
     require(n);
     m_data.skip(static_cast<int>(n));
-}
-
-bool ChunkReader::hasString() const
-{
-    int left = remaining();
-    if (left < 2)
-        return false;
-    const unsigned char* at = reinterpret_cast<const unsigned char*>(m_content.data()) + position();
-    int count = static_cast<int16_t>(static_cast<uint16_t>((at[0] << 8) | at[1]));
-    return count < 0 || count <= left - 2;
 }
 
 } // namespace game

@@ -20,7 +20,7 @@ const int TEXT_VERSION = 1;
 
 const char* const ALL = "ALL";
 
-// count strings of the innermost scope; a negative count reads none.
+// count strings; a negative count reads none.
 lang::Array<lang::String> readStrings(ChunkReader& file, int count)
 {
     lang::Array<lang::String> strings;
@@ -29,21 +29,19 @@ lang::Array<lang::String> readStrings(ChunkReader& file, int count)
     return strings;
 }
 
-// Enters the next "TEXT" chunk of version 1 at the top level, skipping other
-// chunks and "TEXT" chunks of other versions whole; false at the end of the file.
-bool enterTextChunk(ChunkReader& file)
+// Moves to the sub-chunks of the first "TEXT" chunk of version 1, skipping
+// other chunks; false at the end of the file. A "TEXT" chunk of another
+// version is read no further than its version: what follows is taken as
+// further chunks, so one it holds is found too.
+bool findTextChunk(ChunkReader& file)
 {
     ChunkReader::Chunk chunk;
     while (file.nextChunk(chunk))
     {
-        if (chunk.id == TEXT)
-        {
-            file.enterChunk(chunk);
-            if (file.readUnsignedShort() == TEXT_VERSION)
-                return true;
-            file.leaveChunk();
-        }
-        file.skipChunk(chunk);
+        if (chunk.id != TEXT)
+            file.skipChunk(chunk);
+        else if (file.readUnsignedShort() == TEXT_VERSION)
+            return true;
     }
     return false;
 }
@@ -69,36 +67,32 @@ void TextGroupSet::readLanguages(ChunkReader& file)
     lang::Array<lang::String> languages;
     if (file.isContainer())
     {
-        // Only the first "TEXT" chunk of version 1 is the language file; a
-        // later "LDAT" in it replaces an earlier one.
-        if (enterTextChunk(file))
+        // The sub-chunks run to the end of the file, whatever size the
+        // "TEXT" chunk declares; a later "LDAT" replaces an earlier one.
+        if (findTextChunk(file))
         {
             ChunkReader::Chunk sub;
             while (file.nextChunk(sub))
             {
                 if (sub.id == LDAT)
                 {
-                    file.enterChunk(sub);
                     int count = file.readShort();
                     languages = readStrings(file, count);
-                    file.leaveChunk();
                 }
                 else
                 {
                     file.skipChunk(sub);
                 }
             }
-            file.leaveChunk();
         }
     }
     else
     {
+        // The block length only serves to skip the list when loading texts.
         file.readUnsignedByte();
-        uint32_t blockLength = file.readUnsignedInt();
-        file.enterBlock(blockLength, "language block");
+        file.readUnsignedInt();
         int count = file.readByte();
         languages = readStrings(file, count);
-        file.leaveChunk();
     }
     m_languages = languages;
 }
@@ -139,12 +133,12 @@ TextGroup* TextGroupSet::loadOne(const lang::String& language, ChunkReader* file
     if (file)
     {
         file->rewind();
-        group = readGroup(*file, position, language);
+        group = readGroup(*file, position);
     }
     else
     {
         ChunkReader opened(m_path);
-        group = readGroup(opened, position, language);
+        group = readGroup(opened, position);
     }
     if (!group)
         return nullptr;
@@ -152,15 +146,14 @@ TextGroup* TextGroupSet::loadOne(const lang::String& language, ChunkReader* file
     return group.get();
 }
 
-lang::Ptr<TextGroup> TextGroupSet::readGroup(ChunkReader& file, int position, const lang::String& language) const
+lang::Ptr<TextGroup> TextGroupSet::readGroup(ChunkReader& file, int position) const
 {
-    return file.isContainer() ? readContainerGroup(file, position, language) : readOlderGroup(file, position);
+    return file.isContainer() ? readContainerGroup(file, position) : readOlderGroup(file, position);
 }
 
-lang::Ptr<TextGroup> TextGroupSet::readContainerGroup(ChunkReader& file, int position,
-                                                      const lang::String& language) const
+lang::Ptr<TextGroup> TextGroupSet::readContainerGroup(ChunkReader& file, int position) const
 {
-    if (!enterTextChunk(file))
+    if (!findTextChunk(file))
         return nullptr;
 
     lang::Array<lang::String> ids;
@@ -170,10 +163,8 @@ lang::Ptr<TextGroup> TextGroupSet::readContainerGroup(ChunkReader& file, int pos
     {
         if (sub.id == LIDS)
         {
-            file.enterChunk(sub);
             int count = file.readShort();
             ids = readStrings(file, count);
-            file.leaveChunk();
         }
         else if (sub.id == TXGP)
         {
@@ -181,19 +172,9 @@ lang::Ptr<TextGroup> TextGroupSet::readContainerGroup(ChunkReader& file, int pos
                 throw io::IOException(lang::Format("Missing LIDS chunk before TXGP chunk in file {0}", file.name()));
             if (groupsSeen == position)
             {
-                file.enterChunk(sub);
                 lang::Ptr<TextGroup> group = new TextGroup;
                 for (int i = 0; i < ids.size(); ++i)
-                {
-                    // The texts end with their chunk: a short one must not
-                    // take its missing texts from the chunk after it.
-                    if (!file.hasString())
-                        throw io::IOException(
-                            lang::Format("TXGP chunk for language \"{0}\" holds {1} of the {2} texts in file {3}",
-                                         language, i, ids.size(), file.name()));
                     group->setString(ids[i], file.readUTF());
-                }
-                file.leaveChunk();
                 return group;
             }
             file.skipChunk(sub);

@@ -10,6 +10,7 @@
 #include <hgr/ParticleSystemDescription.h>
 #include <hgr/ResourceManager.h>
 #include <io/FileInputStream.h>
+#include <io/IOException.h>
 #include <io/PathName.h>
 #include <lang/debugPrint.h>
 #include <math/normalize.h>
@@ -198,10 +199,29 @@ void ParticleSystem::load(gr::Context* device, ResourceManager* manager, const l
     m_description->shader = manager->getShader(inFolder(shaderFolder, m_description->shaderName), 0);
     if (m_description->shader)
         m_description->shader->setTexture("BASEMAP", m_description->texture.get());
+    checkFramesFit();
     buildPools();
     buildFrameTable();
     m_userNormalRotation = rotationFromUp(m_description->particleUserNormal);
     resetState();
+}
+
+// The frame count is only known to be a square; the table holds two floats
+// per frame, so a count the texture cannot show is refused before it is built.
+void ParticleSystem::checkFramesFit() const
+{
+    const Description& d = *m_description;
+    if (d.textureFrames < 2)
+        return;
+    const long long side = std::llround(std::sqrt(static_cast<double>(d.textureFrames)));
+    const gr::Texture* texture = d.texture.get();
+    const int width = texture ? texture->getWidth() : 0;
+    const int height = texture ? texture->getHeight() : 0;
+    if (side > width || side > height)
+        throw io::IOException(lang::Format(
+            "Invalid value in \"{0}\": TextureFrames={1,d} (a {2,d} x {2,d} grid of frames does not fit the {3,d} x "
+            "{4,d} texture)",
+            getName(), d.textureFrames, static_cast<int>(side), width, height));
 }
 
 void ParticleSystem::buildPools()
