@@ -8,6 +8,7 @@
 
 #include "ParticleSystemData.h"
 
+#include <game/SpriteReference.h>
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
 #include <lang/String.h>
@@ -21,8 +22,7 @@ class Context;
 namespace game
 {
 class Resources;
-class Sprite;
-} // namespace game
+}
 
 class GameLua;
 
@@ -46,8 +46,9 @@ public:
         float scaleBegin = 0;
         float scaleEnd = 0;
         float scale = 0;
-        // Null when the sprite name is unknown: such a particle lives but is not drawn.
-        game::Sprite* sprite = nullptr;
+        // Held across frames (a sheet may be released under it); null when the
+        // sprite name is unknown: such a particle lives but is not drawn.
+        game::SpriteReference sprite;
         float age = 0;
         float lifetime = 0;
         // 1-based.
