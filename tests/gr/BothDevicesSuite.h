@@ -1,0 +1,143 @@
+// What both OpenGL devices do alike, as one suite that each device's test
+// program instantiates with its own fixture (a device on the test window,
+// pixels read back from it): the counts of the objects a device makes.
+#ifndef TESTS_GR_BOTHDEVICESSUITE_H
+#define TESTS_GR_BOTHDEVICESSUITE_H
+
+#include "img/FixtureFiles.h"
+
+#include <gr/ContextStatistics.h>
+#include <gr/Image.h>
+#include <gr/Rect.h>
+#include <gr/Shader.h>
+#include <gr/Texture.h>
+#include <gr/glcommon/GL_ContextBase.h>
+#include <gr/glcommon/GL_TextureBase.h>
+#include <io/FileInputStream.h>
+#include <lang/Ptr.h>
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+template <class DeviceFixture>
+class BothDevicesTest : public DeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        if (this->IsSkipped())
+            return;
+        this->device->setShaderPath(BRIX_SOURCE_DIR "/shaders/GL2");
+        this->device->clear(0xFF000000, true, true, false);
+    }
+
+    gr::GL_ContextBase& context() { return *this->device; }
+
+    // An image of A8R8G8B8 pixels (0xAARRGGBB, rows top first).
+    gr::Image* image(int width, int height, const std::vector<uint32_t>& argb)
+    {
+        gr::Image* made = context().createImage(width, height, 0, gr::SurfaceFormat::A8R8G8B8, 0);
+        made->blit(0, 0, argb.data(), width * 4, 0, width, height, gr::SurfaceFormat::A8R8G8B8, nullptr, nullptr);
+        return made;
+    }
+
+    // An 8 x 8 board of single black and white texels, opaque.
+    gr::Image* checker()
+    {
+        std::vector<uint32_t> texels(64);
+        for (int i = 0; i < 64; ++i)
+            texels[i] = ((i % 8 + i / 8) % 2) ? 0xFFFFFFFF : 0xFF000000;
+        return image(8, 8, texels);
+    }
+
+    // The red channel of the pixel at (x, y) from the top of what is bound
+    // now: the window, or a render target of the given height.
+    static int redAt(int x, int y, int boundHeight)
+    {
+        uint8_t rgba[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, boundHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return rgba[0];
+    }
+
+    // How many pixels of the block at (x, y) are neither black nor white.
+    static int greyPixels(int x, int y, int width, int height, int boundHeight)
+    {
+        int grey = 0;
+        for (int row = y; row < y + height; ++row)
+            for (int column = x; column < x + width; ++column)
+            {
+                const int red = redAt(column, row, boundHeight);
+                grey += red > 0 && red < 255;
+            }
+        return grey;
+    }
+
+    uint32_t count(gr::ContextStatistics::Counter counter) { return context().get(counter); }
+};
+
+TYPED_TEST_SUITE_P(BothDevicesTest);
+
+// The counts start at zero and follow what the device makes, with its sizes,
+// until they are reset.
+TYPED_TEST_P(BothDevicesTest, CountsTheEffectsTexturesAndImagesItMakes)
+{
+    using S = gr::ContextStatistics;
+    for (int c = 0; c < S::COUNTER_COUNT; ++c)
+        EXPECT_EQ(0u, this->count(static_cast<S::Counter>(c))) << "counter " << c << " of a new device";
+
+    const gr::SurfaceFormat argb(gr::SurfaceFormat::A8R8G8B8);
+    lang::Ptr<gr::Texture> plain = this->context().createTexture(64, 32, 0, argb, 0, 0);
+    EXPECT_EQ(1u, this->count(S::TEXTURES_CREATED));
+    EXPECT_EQ(1u, this->count(S::TEXTURE_LEVELS));
+    EXPECT_EQ(64u * 32u, this->count(S::TEXTURE_TEXELS));
+    EXPECT_EQ(64u * 32u * 4u, this->count(S::TEXTURE_BYTES));
+
+    lang::Ptr<gr::Texture> chain = this->context().createTexture(16, 16, 4, argb, 0, 0);
+    EXPECT_EQ(1u + 5u, this->count(S::TEXTURE_LEVELS));
+    EXPECT_EQ(64u * 32u * 4u + (256u + 64u + 16u + 4u + 1u) * 4u, this->count(S::TEXTURE_BYTES));
+
+    lang::Ptr<gr::Texture> target =
+        this->context().createTexture(32, 32, 0, argb, 0, gr::GL_TextureBase::USAGE_RENDER_TARGET);
+    EXPECT_EQ(1u, this->count(S::RENDER_TARGETS_CREATED));
+    EXPECT_EQ(3u, this->count(S::TEXTURES_CREATED));
+
+    this->context().reset();
+    lang::Ptr<gr::Image> picture = this->context().createImage(300, 200, 0, argb, 0);
+    EXPECT_EQ(1u, this->count(S::IMAGES_CREATED));
+    EXPECT_EQ(300u * 200u, this->count(S::IMAGE_PIXELS));
+    EXPECT_EQ(1u, this->count(S::TEXTURES_CREATED)) << "the image's texture";
+    EXPECT_EQ(512u * 256u, this->count(S::TEXTURE_TEXELS));
+
+    this->context().reset();
+    lang::Ptr<gr::Texture> loaded = this->context().loadTexture(fixture("png_rgba.png").c_str());
+    io::FileInputStream stream(fixture("png_rgba.png").c_str());
+    lang::Ptr<gr::Image> read = this->context().loadImage(stream, fixture("png_rgba.png").c_str());
+    EXPECT_EQ(1u, this->count(S::TEXTURES_LOADED));
+    EXPECT_EQ(1u, this->count(S::IMAGES_LOADED));
+    EXPECT_EQ(1u, this->count(S::IMAGES_CREATED));
+    EXPECT_EQ(2u, this->count(S::TEXTURES_CREATED));
+
+    // Only the OpenGL 2.0 device reads effect files, and one file serves both
+    // copies; the other copies its built-in templates.
+    this->context().reset();
+    const bool readsFiles = this->context().getRendererType() == gr::Context::RENDERER_OPENGL_2_0;
+    const lang::String effect = readsFiles ? BRIX_SOURCE_DIR "/shaders/GL2/2d-sprite-alpha" : "sprite-alpha";
+    lang::Ptr<gr::Shader> first = this->context().createShader(effect, 0);
+    lang::Ptr<gr::Shader> second = this->context().createShader(effect, 0);
+    EXPECT_EQ(2u, this->count(S::SHADERS_CREATED));
+    EXPECT_EQ(readsFiles ? 1u : 0u, this->count(S::SHADER_FILES_READ));
+
+    this->context().reset();
+    for (int c = 0; c < S::COUNTER_COUNT; ++c)
+        EXPECT_EQ(0u, this->count(static_cast<S::Counter>(c))) << "counter " << c << " after the reset";
+}
+
+REGISTER_TYPED_TEST_SUITE_P(BothDevicesTest, CountsTheEffectsTexturesAndImagesItMakes);
+
+#endif
