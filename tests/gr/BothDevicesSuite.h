@@ -1,6 +1,8 @@
 // What both OpenGL devices do alike, as one suite that each device's test
 // program instantiates with its own fixture (a device on the test window,
-// pixels read back from it): the counts of the objects a device makes.
+// pixels read back from it): nearest sampling only where the device's
+// pixels are the pixels drawn, the texture of a drawn image released with
+// the image, and the counts of the objects a device makes.
 #ifndef TESTS_GR_BOTHDEVICESSUITE_H
 #define TESTS_GR_BOTHDEVICESSUITE_H
 
@@ -83,6 +85,59 @@ protected:
 
 TYPED_TEST_SUITE_P(BothDevicesTest);
 
+// A quad on whole device pixels with one texel per device pixel is sampled
+// nearest only where those pixels are the pixels drawn. A viewport of half
+// the window's width, or a render target of half its size, puts two texels
+// on every pixel: filtered, each pixel there is the grey between them.
+TYPED_TEST_P(BothDevicesTest, NearestSamplingOnlyWhereTheDevicesPixelsAreDrawn)
+{
+    lang::Ptr<gr::Image> board = this->checker();
+    const int windowHeight = GLTestWindow::HEIGHT;
+
+    this->context().clear(0xFF000000, true, false, false);
+    board->drawScaled(&this->context(), 10, 20, 0, 0, 8, 8, 8, 8);
+    this->context().flushBatch();
+    EXPECT_EQ(0, this->greyPixels(8, 18, 12, 12, windowHeight)) << "the whole window: one texel per pixel";
+    EXPECT_EQ(255, this->redAt(11, 20, windowHeight));
+
+    this->context().setViewport(gr::Rect(0, 0, GLTestWindow::WIDTH / 2, GLTestWindow::HEIGHT));
+    this->context().clear(0xFF000000, true, false, false);
+    board->drawScaled(&this->context(), 20, 20, 0, 0, 8, 8, 8, 8);
+    this->context().flushBatch();
+    EXPECT_EQ(4 * 8, this->greyPixels(10, 20, 4, 8, windowHeight)) << "a viewport of half the width";
+    EXPECT_NEAR(128, this->redAt(11, 21, windowHeight), 2);
+    this->context().setViewport(gr::Rect(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT));
+
+    const int side = GLTestWindow::WIDTH / 2;
+    const int targetHeight = GLTestWindow::HEIGHT / 2;
+    lang::Ptr<gr::Texture> target = this->context().createTexture(side, targetHeight, 0, gr::SurfaceFormat::A8R8G8B8, 0,
+                                                                  gr::GL_TextureBase::USAGE_RENDER_TARGET);
+    this->context().setRenderTarget(target.get());
+    this->context().clear(0xFF000000, true, false, false);
+    board->drawScaled(&this->context(), 20, 20, 0, 0, 8, 8, 8, 8);
+    this->context().flushBatch();
+    EXPECT_EQ(4 * 4, this->greyPixels(10, 10, 4, 4, targetHeight)) << "a render target of half the size";
+    EXPECT_NEAR(128, this->redAt(11, 11, targetHeight), 2);
+    this->context().setRenderTarget(nullptr);
+}
+
+// The sprite effects hold the texture they drew last only for that draw: a
+// drawn image let go takes its texture with it.
+TYPED_TEST_P(BothDevicesTest, ADrawnImageLetGoTakesItsTextureWithIt)
+{
+    const int before = this->context().getTextures().size();
+    for (gr::SurfaceFormat::Type format : {gr::SurfaceFormat::A8R8G8B8, gr::SurfaceFormat::B8G8R8})
+    {
+        SCOPED_TRACE(gr::SurfaceFormat(format).toString());
+        lang::Ptr<gr::Image> picture = this->context().createImage(16, 16, 0, format, 0);
+        picture->drawScaled(&this->context(), 10, 20, 0, 0, 16, 16, 16, 16);
+        this->context().present();
+        EXPECT_EQ(before + 1, this->context().getTextures().size());
+        picture = nullptr;
+        EXPECT_EQ(before, this->context().getTextures().size());
+    }
+}
+
 // The counts start at zero and follow what the device makes, with its sizes,
 // until they are reset.
 TYPED_TEST_P(BothDevicesTest, CountsTheEffectsTexturesAndImagesItMakes)
@@ -138,6 +193,7 @@ TYPED_TEST_P(BothDevicesTest, CountsTheEffectsTexturesAndImagesItMakes)
         EXPECT_EQ(0u, this->count(static_cast<S::Counter>(c))) << "counter " << c << " after the reset";
 }
 
-REGISTER_TYPED_TEST_SUITE_P(BothDevicesTest, CountsTheEffectsTexturesAndImagesItMakes);
+REGISTER_TYPED_TEST_SUITE_P(BothDevicesTest, NearestSamplingOnlyWhereTheDevicesPixelsAreDrawn,
+                            ADrawnImageLetGoTakesItsTextureWithIt, CountsTheEffectsTexturesAndImagesItMakes);
 
 #endif
