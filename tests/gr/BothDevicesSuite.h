@@ -1,8 +1,9 @@
 // What both OpenGL devices do alike, as one suite that each device's test
 // program instantiates with its own fixture (a device on the test window,
-// pixels read back from it): nearest sampling only where the device's
-// pixels are the pixels drawn, the texture of a drawn image released with
-// the image, and the counts of the objects a device makes.
+// pixels read back from it): translucent sprites blended as premultiplied
+// colour, nearest sampling only where the device's pixels are the pixels
+// drawn, the texture of a drawn image released with the image, and the
+// counts of the objects a device makes.
 #ifndef TESTS_GR_BOTHDEVICESSUITE_H
 #define TESTS_GR_BOTHDEVICESSUITE_H
 
@@ -84,6 +85,49 @@ protected:
 };
 
 TYPED_TEST_SUITE_P(BothDevicesTest);
+
+// The sprite effects blend ONE, ONE_MINUS_SRC_ALPHA: a texel holds its
+// colour already multiplied by its alpha, and the drawing alpha scales all
+// four channels, so what shows is texel x f + background x (1 - alpha x f).
+TYPED_TEST_P(BothDevicesTest, TranslucentSpritesBlendPremultipliedColour)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t background;
+        uint32_t texel;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"white at alpha 90 over black", 0xFF000000, 0x5A5A5A5A, 1.0f},
+        {"white at alpha 90 over a colour", 0xFF204080, 0x5A5A5A5A, 1.0f},
+        {"orange at alpha 200 over a colour", 0xFF204080, 0xC8B45000, 1.0f},
+        {"orange at alpha 200, drawn at half opacity", 0xFF204080, 0xC8B45000, 0.5f},
+        {"nothing at alpha 0", 0xFF204080, 0x00000000, 1.0f},
+        {"opaque blue at a quarter opacity", 0xFFC0C0C0, 0xFF1020F0, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        this->context().clear(c.background, true, false, false);
+        lang::Ptr<gr::Image> sprite = this->image(4, 4, std::vector<uint32_t>(16, c.texel));
+        this->context().getRenderState().alpha = c.alpha;
+        sprite->drawScaled(&this->context(), 10, 20, 0, 0, 4, 4, 4, 4);
+        this->context().flushBatch();
+        this->context().getRenderState().alpha = 1.0f;
+
+        const float alpha = static_cast<float>(c.texel >> 24) / 255.0f * c.alpha;
+        for (int shift : {16, 8, 0})
+        {
+            const float source = static_cast<float>((c.texel >> shift) & 0xFF) * c.alpha;
+            const float below = static_cast<float>((c.background >> shift) & 0xFF);
+            const int expected = static_cast<int>(std::lround(source + below * (1.0f - alpha)));
+            // The read pixel is 0xRRGGBBAA.
+            const int shown = static_cast<int>((this->pixel(11, 21) >> (shift + 8)) & 0xFF);
+            EXPECT_NEAR(expected, shown, 1) << "channel at bit " << shift;
+        }
+    }
+}
 
 // A quad on whole device pixels with one texel per device pixel is sampled
 // nearest only where those pixels are the pixels drawn. A viewport of half
@@ -193,7 +237,8 @@ TYPED_TEST_P(BothDevicesTest, CountsTheEffectsTexturesAndImagesItMakes)
         EXPECT_EQ(0u, this->count(static_cast<S::Counter>(c))) << "counter " << c << " after the reset";
 }
 
-REGISTER_TYPED_TEST_SUITE_P(BothDevicesTest, NearestSamplingOnlyWhereTheDevicesPixelsAreDrawn,
-                            ADrawnImageLetGoTakesItsTextureWithIt, CountsTheEffectsTexturesAndImagesItMakes);
+REGISTER_TYPED_TEST_SUITE_P(BothDevicesTest, TranslucentSpritesBlendPremultipliedColour,
+                            NearestSamplingOnlyWhereTheDevicesPixelsAreDrawn, ADrawnImageLetGoTakesItsTextureWithIt,
+                            CountsTheEffectsTexturesAndImagesItMakes);
 
 #endif
