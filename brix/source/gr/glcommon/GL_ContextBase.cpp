@@ -275,7 +275,37 @@ void GL_ContextBase::toggleFrontFace()
 Texture* GL_ContextBase::createTexture(int width, int height, int mipLevels, const SurfaceFormat& format, int,
                                        int usage)
 {
-    return newTexture(width, height, mipLevels, storedFormatOf(format), usage);
+    Texture* texture = newTexture(width, height, mipLevels, storedFormatOf(format), usage);
+    countTexture(*static_cast<GL_TextureBase*>(texture));
+    return texture;
+}
+
+void GL_ContextBase::countTexture(const GL_TextureBase& texture)
+{
+    SurfaceFormat format;
+    texture.getFormat(format);
+    const int width = texture.getWidth();
+    const int height = texture.getHeight();
+    const int levels = texture.getMipLevels() + 1;
+    add(TEXTURES_CREATED);
+    add(TEXTURE_LEVELS, static_cast<uint32_t>(levels));
+    add(TEXTURE_TEXELS, static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
+    for (int level = 0; level < levels; ++level)
+    {
+        const int levelWidth = width >> level > 0 ? width >> level : 1;
+        const int levelHeight = height >> level > 0 ? height >> level : 1;
+        add(TEXTURE_BYTES, static_cast<uint32_t>(surfaceSize(format, levelWidth, levelHeight)));
+    }
+    if (texture.isRenderTarget())
+        add(RENDER_TARGETS_CREATED);
+}
+
+Image* GL_ContextBase::createImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved)
+{
+    Image* image = newImage(width, height, mipLevels, format, reserved);
+    add(IMAGES_CREATED);
+    add(IMAGE_PIXELS, static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
+    return image;
 }
 
 CubeTexture* GL_ContextBase::loadCubeTexture(const lang::String&)
@@ -306,6 +336,7 @@ Texture* GL_ContextBase::loadTexture(const lang::String& fileName)
         delete texture;
         throw;
     }
+    add(TEXTURES_LOADED);
     return texture;
 }
 
@@ -333,6 +364,7 @@ Image* GL_ContextBase::loadImage(io::InputStream& stream, const lang::String& na
         delete image;
         throw;
     }
+    add(IMAGES_LOADED);
     return image;
 }
 
