@@ -3,6 +3,8 @@
 
 #include <platform/SdlGLContext.h>
 
+#include "X11Display.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -302,6 +304,13 @@ void SdlWindow::mousePosition(int& x, int& y) const
     Rect client = clientRect();
     x = gx - client.x;
     y = gy - client.y;
+}
+
+// SDL's X11 driver asks for touch events on each window it makes when the
+// server offers them, so only the server is asked here.
+bool SdlWindow::registerTouch()
+{
+    return offersTouchInput(m_window);
 }
 
 std::string SdlWindow::clipboardText() const

@@ -1,9 +1,10 @@
 // Questions to the X server of a window that SDL does not answer: the role
-// of an Alt key in the current keyboard layout.
+// of an Alt key in the current keyboard layout and the server's touch input.
 #include "X11Display.h"
 
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include <cstring>
@@ -58,6 +59,27 @@ bool isLevelThreeShift(SDL_Window* window, SDL_Scancode altKey)
     }
     XkbFreeKeyboard(keyboard, 0, True);
     return shift;
+}
+
+// Asked on a connection of its own: a client announces its XInput version
+// once per connection, and SDL has announced its own on the window's.
+bool offersTouchInput(SDL_Window* window)
+{
+    Display* windowDisplay = displayOf(window);
+    if (!windowDisplay)
+        return false;
+    Display* display = XOpenDisplay(DisplayString(windowDisplay));
+    if (!display)
+        return false;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 2;
+    const bool touch = XQueryExtension(display, "XInputExtension", &opcode, &event, &error) &&
+                       XIQueryVersion(display, &major, &minor) == Success && (major > 2 || minor >= 2);
+    XCloseDisplay(display);
+    return touch;
 }
 
 } // namespace platform

@@ -30,6 +30,9 @@ public:
     int warps = 0;
     std::string text;
     std::string clipboard;
+    // Whether touch input is offered, and how often it was asked for.
+    bool touch = false;
+    int touchRegistrations = 0;
 
     void setTitle(const std::string& title) override { text = title; }
     std::string title() const override { return text; }
@@ -89,6 +92,11 @@ public:
     {
         x = mouseX;
         y = mouseY;
+    }
+    bool registerTouch() override
+    {
+        ++touchRegistrations;
+        return touch;
     }
     std::string clipboardText() const override { return clipboard; }
     bool setClipboardText(const std::string& value) override

@@ -155,6 +155,8 @@ TEST_F(RealWindowEntry, TheFirstFramesClearTheWindowOfTheOpenGL20Device)
     EXPECT_EQ(title, seen.title);
     EXPECT_EQ(seen.displayWidth, seen.desktopWidth);
     EXPECT_NE(std::string::npos, debug.text().find("framework: Window \"" + title + "\" activated\n"));
+    // Xvfb offers XInput 2.2, through which SDL delivers touches.
+    EXPECT_NE(std::string::npos, debug.text().find("Multitouch is supported\n"));
 }
 
 // Mesa reads its version override once per process, so the entry runs under

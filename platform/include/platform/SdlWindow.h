@@ -50,6 +50,8 @@ public:
     void warpMouse(int x, int y) override;
     void mousePosition(int& x, int& y) const override;
 
+    bool registerTouch() override;
+
     std::string clipboardText() const override;
     bool setClipboardText(const std::string& text) override;
 

@@ -1,6 +1,7 @@
 // The main window as the application framework sees it: title, client area,
 // full screen, cursor, mouse capture and clipping, display bounds, activation,
-// clipboard text and the OpenGL context. Tests put a fake in its place.
+// touch input, clipboard text and the OpenGL context. Tests put a fake in its
+// place.
 #ifndef PLATFORM_WINDOW_H
 #define PLATFORM_WINDOW_H
 
@@ -63,6 +64,10 @@ public:
     virtual void warpMouse(int x, int y) = 0;
     // The pointer in client coordinates (it may lie outside the client area).
     virtual void mousePosition(int& x, int& y) const = 0;
+
+    // Asks for touch input on the window; false when the window system
+    // offers none.
+    virtual bool registerTouch() = 0;
 
     // Plain text of the clipboard in UTF-8; empty when it holds none.
     virtual std::string clipboardText() const = 0;
