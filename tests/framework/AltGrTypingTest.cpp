@@ -39,8 +39,8 @@ extern char** environ;
 namespace
 {
 
-// Runs a program with its output thrown away; its exit code, or -1.
-int runQuietly(std::vector<std::string> arguments)
+// Starts a program with its output thrown away; its process id, or 0.
+pid_t startQuietly(std::vector<std::string> arguments)
 {
     std::vector<char*> argv;
     for (std::string& a : arguments)
@@ -51,10 +51,18 @@ int runQuietly(std::vector<std::string> arguments)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = 0;
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Runs a program with its output thrown away; its exit code, or -1.
+int runQuietly(const std::vector<std::string>& arguments)
+{
+    const pid_t pid = startQuietly(arguments);
     int status = 0;
-    if (!started || waitpid(pid, &status, 0) != pid)
+    if (pid == 0 || waitpid(pid, &status, 0) != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -69,23 +77,12 @@ public:
         int fds[2];
         if (pipe(fds) != 0)
             return;
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> arguments = {"Xvfb",       "-displayfd", fd,    "-screen", "0",
-                                              "640x480x24", "-nolisten",  "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        m_started = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+        m_pid = startQuietly({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten",
+                              "tcp", "-noreset"});
         close(fds[1]);
         std::string number;
         char c = 0;
-        while (m_started && read(fds[0], &c, 1) == 1 && c != '\n')
+        while (m_pid != 0 && read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fds[0]);
         if (!number.empty())
@@ -94,7 +91,7 @@ public:
 
     ~PrivateXServer()
     {
-        if (m_started)
+        if (m_pid != 0)
         {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
@@ -106,7 +103,6 @@ public:
 
 private:
     pid_t m_pid = 0;
-    bool m_started = false;
     std::string m_display;
 };
 
