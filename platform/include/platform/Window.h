@@ -1,10 +1,11 @@
 // The main window as the application framework sees it: title, client area,
-// full screen, cursor, mouse capture and clipping, display bounds, activation,
+// full screen, cursors, mouse capture and clipping, display bounds, activation,
 // touch input, clipboard text and the OpenGL context. Tests put a fake in its
 // place.
 #ifndef PLATFORM_WINDOW_H
 #define PLATFORM_WINDOW_H
 
+#include <platform/CursorImage.h>
 #include <platform/CursorKind.h>
 #include <platform/GLContext.h>
 #include <platform/Rect.h>
@@ -51,6 +52,12 @@ public:
     virtual bool hasFocus() const = 0;
 
     virtual void setCursor(CursorKind kind) = 0;
+    // Makes a cursor of a picture, which the window keeps until it is
+    // destroyed. Returns its number for showImageCursor (above 0), or 0 when
+    // the window system cannot make it.
+    virtual int addImageCursor(const CursorImage& image) = 0;
+    // Shows a cursor that addImageCursor made; nothing for other numbers.
+    virtual void showImageCursor(int number) = 0;
     // A hidden cursor is "no cursor" over the client area.
     virtual void setCursorVisible(bool visible) = 0;
     // Keeps mouse events coming while the pointer is outside the window.
