@@ -1,7 +1,7 @@
 // The OpenGL 2.0 device on the test window: clearing, the viewport and
 // scissor mapping through the orientation, the projection, the state shadow,
-// the GLSL version check, the primitive pool, reading the frame back
-// and capturing it to a file.
+// the GLSL version check, the primitive pool (by index capacity too),
+// reading the frame back and capturing it to a file.
 #include "GLDeviceTest.h"
 
 #include "support/ScreenCaptureCheck.h"
@@ -257,6 +257,21 @@ TEST_F(GLDeviceTest, ThePoolReusesPrimitivesLargeEnough)
     EXPECT_EQ(64, indexed->getIndexCapacity());
     // The first one still comes first for a small request.
     EXPECT_EQ(first, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 1, 0));
+}
+
+// A primitive with indices draws its index range: handed to a request for
+// none, it would draw what an earlier user left there.
+TEST_F(GLDeviceTest, ThePoolGivesARequestForNoIndicesAPrimitiveWithoutIndices)
+{
+    gr::VertexFormat format;
+    format.addPosition();
+    gr::Primitive* indexed = device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 6);
+    EXPECT_EQ(32, indexed->getIndexCapacity());
+    gr::Primitive* plain = device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 0);
+    EXPECT_NE(indexed, plain);
+    EXPECT_EQ(0, plain->getIndexCapacity());
+    EXPECT_EQ(plain, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 0));
+    EXPECT_EQ(indexed, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 3));
 }
 
 TEST_F(GLDeviceTest, ReadPixelsGivesTheTopRowFirstAndOpaque)

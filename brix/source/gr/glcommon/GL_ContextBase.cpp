@@ -339,10 +339,14 @@ Image* GL_ContextBase::loadImage(io::InputStream& stream, const lang::String& na
 Primitive* GL_ContextBase::getPooledPrimitive(Primitive::PrimitiveType type, const VertexFormat& format,
                                               int minVertices, int minIndices)
 {
+    // A primitive with indices draws its index range, not the vertices a
+    // caller without indices sets: none are asked for, none may be there.
     for (const lang::Ptr<Primitive>& primitive : m_primitivePool)
     {
+        const int indices = primitive->getIndexCapacity();
         if (primitive->getVertexFormat() == format && primitive->getPrimitiveType() == type &&
-            primitive->getVertexCapacity() >= minVertices && primitive->getIndexCapacity() >= minIndices)
+            primitive->getVertexCapacity() >= minVertices && indices >= minIndices &&
+            (indices == 0) == (minIndices <= 0))
             return primitive.get();
     }
     lang::Ptr<Primitive> primitive = newPooledPrimitive(type, format, roundUp32(minVertices), roundUp32(minIndices));
@@ -350,13 +354,17 @@ Primitive* GL_ContextBase::getPooledPrimitive(Primitive::PrimitiveType type, con
     return primitive.get();
 }
 
-bool GL_ContextBase::sortForShader(DIPrimitive& primitive, Primitive::PrimitiveType type, const Shader& shader)
+void GL_ContextBase::sortForShader(DIPrimitive& primitive, Primitive::PrimitiveType type, const Shader& shader)
 {
     const int mode = shader.getSortMode();
     const int triangles =
         primitive.getIndexCapacity() > 0 ? primitive.getIndexCapacity() / 3 : primitive.getVertexCapacity() / 3;
     if (mode == Shader::SORT_NONE || type != Primitive::PRIM_TRIANGLELIST || triangles <= 0)
-        return false;
+        return;
+    // Held while it is sorted and committed, but only beside an owner it
+    // already has: a hold must never be the last reference, or it would
+    // delete a primitive its creator still draws through a plain pointer.
+    lang::Ptr<DIPrimitive> hold(primitive.referenceCount() > 0 ? &primitive : nullptr);
     switch (mode)
     {
     case Shader::SORT_BACKTOFRONT:
@@ -374,7 +382,7 @@ bool GL_ContextBase::sortForShader(DIPrimitive& primitive, Primitive::PrimitiveT
     default:
         break;
     }
-    return true;
+    primitive.commit();
 }
 
 Image* GL_ContextBase::readPixels(Image* image)
