@@ -285,7 +285,8 @@ void Particles::updateList(List& list, float dt, bool screenList)
                 f = 1;
             if (f > frames)
                 f = frames;
-            int frame = static_cast<int>(f);
+            // A loop count at the end of the int range times the sprites is beyond it.
+            int frame = lang::clampToInt32(f);
             if (frame != p.frame)
             {
                 p.spriteName = data->sprites[(frame - 1) % spriteCount];
