@@ -43,6 +43,16 @@ void setGLAttributes(int depthBits)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// X carries a window's sides in 16 bits and refuses a side of 0: asked for
+// 65536 it answers with an error that ends the program. No display or OpenGL
+// viewport is larger than this; a side below 1 SDL refuses on its own.
+const int MAX_CLIENT_SIDE = 16384;
+
+void resize(SDL_Window* window, int width, int height)
+{
+    SDL_SetWindowSize(window, std::min(width, MAX_CLIENT_SIDE), std::min(height, MAX_CLIENT_SIDE));
+}
+
 } // namespace
 
 SdlWindow::SdlWindow(const WindowSettings& settings)
@@ -135,13 +145,13 @@ Rect SdlWindow::clientRect() const
 
 void SdlWindow::setClientSize(int width, int height)
 {
-    SDL_SetWindowSize(m_window, width, height);
+    resize(m_window, width, height);
 }
 
 void SdlWindow::setClientRect(const Rect& rect)
 {
     SDL_SetWindowPosition(m_window, rect.x, rect.y);
-    SDL_SetWindowSize(m_window, rect.width, rect.height);
+    resize(m_window, rect.width, rect.height);
 }
 
 bool SdlWindow::setFullscreen(bool on)

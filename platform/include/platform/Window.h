@@ -26,9 +26,10 @@ public:
 
     // The client area: its top-left corner in screen coordinates and its size.
     virtual Rect clientRect() const = 0;
-    // Resizes the client area; the top-left corner stays.
+    // Resizes the client area; the top-left corner stays. A side above 16384
+    // pixels is taken as 16384; one below 1 leaves the size as it is.
     virtual void setClientSize(int width, int height) = 0;
-    // Moves and resizes the client area at once.
+    // Moves and resizes the client area at once, with the sizes as above.
     virtual void setClientRect(const Rect& rect) = 0;
 
     // Full screen is a borderless, topmost window covering the bounds of the

@@ -122,9 +122,10 @@ public:
     void removeTexture(GL_TextureBase* texture);
     const lang::Array<GL_TextureBase*>& getTextures() const { return m_textures; }
     // Depth-sorts a triangle list by the shader's sort mode (with the
-    // camera, world and bone matrices for modes 1 and 2); false when the
-    // mode is 0 or there is no triangle.
-    bool sortForShader(DIPrimitive& primitive, Primitive::PrimitiveType type, const Shader& shader);
+    // camera, world and bone matrices for modes 1 and 2) and commits it;
+    // nothing when the mode is 0 or there is no triangle. The primitive may
+    // be one that no reference holds yet, as createPrimitive hands it out.
+    void sortForShader(DIPrimitive& primitive, Primitive::PrimitiveType type, const Shader& shader);
 
     // Draws what the 2D batch holds.
     void flushBatch();
