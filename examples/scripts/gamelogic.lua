@@ -109,8 +109,12 @@ function createSounds()
     end
 end
 
+-- The output refuses every play until it runs, and the first activation
+-- (gameResumed) comes before the engine starts it: with sound on, the output
+-- is started here first, or the start-up music would be lost.
 function playMusic()
     if game.audioReady and settings.audioEnabled and not res.isAudioPlaying("music") then
+        pcall(res.startAudioOutput)
         pcall(res.playAudio, "music", 0.45, true, TRACK_MUSIC)
     end
 end
