@@ -544,9 +544,12 @@ function finishLevel(cleared)
     if type(best) ~= "table" then
         best = { score = 0, stars = 0 }
     end
-    level.newBest = score > best.score
-    highscores[level.name] = { score = math.max(best.score, score), stars = math.max(best.stars, level.stars),
-                               cleared = (best.cleared == true) or cleared }
+    -- A lost level keeps no best: its score is only shown.
+    level.newBest = cleared and score > best.score
+    if cleared then
+        highscores[level.name] = { score = math.max(best.score, score), stars = math.max(best.stars, level.stars),
+                                   cleared = true }
+    end
     highscores.last = { level = level.name, score = score, stars = level.stars, cleared = cleared,
                         blocksBroken = level.blocksBroken }
     savePlayerFile("highscores.lua", "highscores")

@@ -107,7 +107,10 @@ TEST_F(SampleScriptsTest, TheDemoPlaysEveryLevelAndShowsEachResult)
     EXPECT_EQ("true", eval("return host.mockExited")) << eval("return host.mockLog");
     for (const char* level : {"level1", "level2", "level3"})
     {
-        EXPECT_EQ("table", eval(std::string("return host.highscores.") + level)) << level;
+        // Each level ends with its result, cleared or lost (only a cleared
+        // one keeps a best score).
+        EXPECT_EQ("true", eval(std::string("return host.mockLog:find('sample: ") + level + " [cf][la][ei]') ~= nil"))
+            << level << ": " << eval("return host.mockLog");
         EXPECT_EQ("true", eval(std::string("return host.mockCaptures:find('") + level + "%-result.png') ~= nil"))
             << level << ": " << eval("return host.mockCaptures");
     }
@@ -127,6 +130,33 @@ TEST_F(SampleScriptsTest, TheMenusChangeAndSaveTheSettingsAndOpenALevel)
     EXPECT_EQ("1", eval("return host.mockCalls.loadLevel"));
     EXPECT_EQ("title", eval("return host.game.screen"));
     EXPECT_EQ("true", eval("return host.settings.playTime > 0"));
+}
+
+TEST_F(SampleScriptsTest, OnlyAClearedLevelKeepsItsScoreAsTheBest)
+{
+    play("run(nil, 1)");
+    struct Case
+    {
+        const char* what;
+        const char* results; // cleared (1) or lost (0) with a score, in order
+        const char* best;    // then the best kept for level 3: score and stars
+    };
+    const Case cases[] = {
+        {"lost", "0:17770", "none"},
+        {"cleared", "1:17770", "27770 2"},
+        {"cleared, then lost higher", "1:12000 0:90000", "22000 2"},
+        {"lost, then cleared lower", "0:90000 1:5000", "15000 1"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string code = std::string("host.highscores = {} for cleared, score in ('") + c.results +
+                                 "'):gmatch('(%d):(%d+)') do host.startLevel(3) "
+                                 "host.scoreTable.blocks.score = tonumber(score) host.game.level.shotsLeft = 1 "
+                                 "host.finishLevel(cleared == '1') end "
+                                 "local best = host.highscores.level3 "
+                                 "return best and (best.score .. ' ' .. best.stars) or 'none'";
+        EXPECT_EQ(c.best, eval(code)) << c.what;
+    }
 }
 
 } // namespace
