@@ -692,8 +692,11 @@ function readPointer()
         p.x, p.y = cursor.x or 0, cursor.y or 0
         p.down = keyHold.LBUTTON == true
     end
-    p.pressed = p.down and not wasDown
-    p.released = wasDown and not p.down
+    -- A press and a release that both came since the last frame leave the
+    -- held state as it was; only the button's edges tell of the click.
+    local same = p.down == wasDown
+    p.pressed = (p.down and not wasDown) or (same and keyPressed.LBUTTON == true)
+    p.released = (wasDown and not p.down) or (same and keyReleased.LBUTTON == true)
 end
 
 function update(dt)

@@ -132,6 +132,19 @@ TEST_F(SampleScriptsTest, TheMenusChangeAndSaveTheSettingsAndOpenALevel)
     EXPECT_EQ("true", eval("return host.settings.playTime > 0"));
 }
 
+TEST_F(SampleScriptsTest, AClickPressedAndReleasedWithinOneFrameWorksEveryButton)
+{
+    // The walk above with taps: each press and its release arrive between
+    // the same two frames.
+    play("run(nil, 400, { {400, 338, tap = true}, {308, 152, tap = true}, {400, 234, tap = true},"
+         " {400, 316, tap = true}, {400, 400, tap = true}, {400, 276, tap = true}, {244, 228, tap = true} })");
+    EXPECT_EQ("0.9", eval("return string.format('%.1f', host.settings.volume)"));
+    EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
+    EXPECT_EQ("de_DE", eval("return host.settings.language"));
+    EXPECT_EQ("1", eval("return host.mockCalls.loadLevel"));
+    EXPECT_EQ("play", eval("return host.game.screen"));
+}
+
 TEST_F(SampleScriptsTest, OnlyAClearedLevelKeepsItsScoreAsTheBest)
 {
     play("run(nil, 1)");

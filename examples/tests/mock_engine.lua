@@ -306,8 +306,13 @@ local function step(host, dt)
     host.removeBlocks()
 end
 
--- A click at a point, over three frames: press, hold, release.
-local function clickFrames(x, y)
+-- A click at a point, over three frames: press, hold, release; a tap is
+-- pressed and released between two frames, so the one frame that sees it
+-- has the button's edges but not the button held.
+local function clickFrames(x, y, tap)
+    if tap then
+        return { { x = x, y = y, down = false }, { x = x, y = y, down = false, tapped = true } }
+    end
     return { { x = x, y = y, down = false }, { x = x, y = y, down = true }, { x = x, y = y, down = false } }
 end
 
@@ -331,7 +336,7 @@ function run(profile, frames, walk, savesFail)
         elseif point.key then
             table.insert(script, { key = point.key })
         else
-            for _, f in ipairs(clickFrames(point[1], point[2])) do
+            for _, f in ipairs(clickFrames(point[1], point[2], point.tap)) do
                 table.insert(script, f)
             end
         end
@@ -339,13 +344,18 @@ function run(profile, frames, walk, savesFail)
     local dt = 1 / 60
     for frame = 1, frames do
         local input = script[frame]
-        for key in pairs(host.keyPressed) do
-            host.keyPressed[key] = false
+        for _, keys in ipairs({ host.keyPressed, host.keyReleased }) do
+            for key in pairs(keys) do
+                keys[key] = false
+            end
         end
         if input and input.key then
             host.keyPressed[input.key] = true
         elseif input then
+            local was = host.keyHold.LBUTTON == true
             host.cursor.x, host.cursor.y, host.keyHold.LBUTTON = input.x, input.y, input.down
+            host.keyPressed.LBUTTON = input.tapped or (input.down and not was)
+            host.keyReleased.LBUTTON = input.tapped or (was and not input.down)
         end
         if host.game.level and host.game.level.state ~= "result" then
             step(host, dt)
