@@ -38,6 +38,10 @@ SLING_REST = { x = 0, y = -3.9 }
 SLING_TIPS = { back = { x = 0.45, y = -4.05 }, front = { x = -0.4, y = -4.05 } }
 MAX_PULL = 3.5
 LAUNCH_FACTOR = 9
+-- Seconds of rest after which a shot, or the level's end, is over.
+SHOT_SETTLE = 0.3
+-- How long the sling says it is not ready after a press on it.
+NOT_READY_SHOWN = 1.5
 
 ---------------------------------------------------------------- start-up
 
@@ -355,6 +359,9 @@ function updatePlay(dt)
         showScreen("levels")
         return
     end
+    if level.state ~= "aim" and p.pressed and nearSling(p) and level.special ~= "split" then
+        level.notReadyTime = level.time
+    end
     if level.state == "aim" then
         updateAim(p)
     elseif level.state == "flying" then
@@ -362,10 +369,18 @@ function updatePlay(dt)
     elseif level.state == "settle" then
         level.stillTime = hasMovingObjects and 0 or level.stillTime + dt
         level.settleTime = level.settleTime + dt
-        if level.stillTime > 1.0 or level.settleTime > 6 then
+        if level.stillTime > SHOT_SETTLE or level.settleTime > 6 then
             finishLevel(level.targetsLeft == 0)
         end
     end
+end
+
+-- Whether the pointer is on the pouch, where a pull starts.
+function nearSling(p)
+    local rx, ry = slingRest()
+    local px, py = screenToWorld(p.x, p.y)
+    local dx, dy = px - rx, py - ry
+    return dx * dx + dy * dy < 2.5 * 2.5
 end
 
 function updateAim(p)
@@ -382,12 +397,10 @@ function updateAim(p)
     end
     local rx, ry = slingRest()
     local px, py = screenToWorld(p.x, p.y)
-    if p.pressed then
-        local dx, dy = px - rx, py - ry
-        if dx * dx + dy * dy < 2.5 * 2.5 then
-            level.pulling = true
-            playSound("sling_stretch", 0.6)
-        end
+    if p.pressed and nearSling(p) then
+        level.pulling = true
+        level.notReadyTime = nil
+        playSound("sling_stretch", 0.6)
     end
     if level.pulling then
         local dx, dy = rx - px, ry - py
@@ -486,16 +499,20 @@ function updateFlight(dt, p)
             end
         end
     end
-    -- The shot is over once everything has come to rest, or flown away.
+    -- The shot is over once everything has come to rest, or once every
+    -- projectile has left the screen to a side or fallen below the ground
+    -- (one above the screen comes back).
+    local left = screenToWorld(0, 0)
+    local right = screenToWorld(screenWidth, 0)
     local away = true
     for _, name in ipairs(level.projectiles) do
         local body = objects.world[name]
-        if body and body.x > -20 and body.x < 70 and body.y < 10 then
+        if body and body.x > left - 1 and body.x < right + 1 and body.y < 10 then
             away = false
         end
     end
     level.stillTime = hasMovingObjects and 0 or level.stillTime + dt
-    if level.flightTime > 1.0 and (away or level.stillTime > 0.8 or level.flightTime > 10) then
+    if level.flightTime > SHOT_SETTLE and (away or level.stillTime > SHOT_SETTLE) or level.flightTime > 10 then
         endShot()
     end
 end

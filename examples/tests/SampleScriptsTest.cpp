@@ -9,6 +9,7 @@
 #include <lua.h>
 #include <lualib.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -169,6 +170,36 @@ TEST_F(SampleScriptsTest, OnlyAClearedLevelKeepsItsScoreAsTheBest)
                                  "local best = host.highscores.level3 "
                                  "return best and (best.score .. ' ' .. best.stars) or 'none'";
         EXPECT_EQ(c.best, eval(code)) << c.what;
+    }
+}
+
+TEST_F(SampleScriptsTest, AShotIsOverOnceItRestsOrLeavesTheScreenAndTheSlingSaysWhenItIsNotReady)
+{
+    // Level 1 from the title; the pouch rests at (120, 422) on 800 x 600.
+    const std::string toLevel = "{400, 276}, {244, 228}, { wait = 30 }, ";
+    struct Case
+    {
+        const char* what;
+        const char* drag;
+        int mostFrames; // from the launch to the next aim
+    };
+    const Case cases[] = {
+        // Straight down into the ground beside the sling, at rest 0.3 s later.
+        {"at rest", "120, 422, 120, 382", 45},
+        // Flat to the left: off the screen's edge within half a second.
+        {"off the screen", "120, 422, 160, 422", 40},
+    };
+    for (const Case& c : cases)
+    {
+        play("run(nil, 400, { " + toLevel + "{ drag = { " + c.drag + " } }, { wait = 3 }, {120, 422, tap = true} })");
+        const std::string flight = eval("local f, a for _, s in ipairs(host.mockStates) do "
+                                        "local frame, state = s:match('(%d+) (%a+)') "
+                                        "if state == 'flying' then f = tonumber(frame) "
+                                        "elseif f and state == 'aim' then a = tonumber(frame) break end end "
+                                        "return a and f and a - f or table.concat(host.mockStates, ', ')");
+        EXPECT_GE(c.mostFrames, std::atoi(flight.c_str())) << c.what << ": " << flight;
+        EXPECT_NE("0", flight) << c.what;
+        EXPECT_EQ("true", eval("return (host.mockTexts.HINT_NOT_READY or 0) > 0")) << c.what;
     }
 }
 
