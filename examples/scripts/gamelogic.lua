@@ -37,6 +37,8 @@ game = {
 SLING_REST = { x = 0, y = -3.9 }
 SLING_TIPS = { back = { x = 0.45, y = -4.05 }, front = { x = -0.4, y = -4.05 } }
 MAX_PULL = 3.5
+-- A shorter pull lets the shot back into the pouch instead of firing it.
+MIN_PULL = 1.25
 LAUNCH_FACTOR = 9
 -- Seconds of rest after which a shot, or the level's end, is over.
 SHOT_SETTLE = 0.3
@@ -412,7 +414,7 @@ function updateAim(p)
         rubberBandPos = { x = rx - dx, y = ry - dy }
         if p.released then
             level.pulling = false
-            if dx * dx + dy * dy > 0.25 then
+            if dx * dx + dy * dy >= MIN_PULL * MIN_PULL then
                 launch(dx * LAUNCH_FACTOR, dy * LAUNCH_FACTOR)
             end
             level.pull = nil

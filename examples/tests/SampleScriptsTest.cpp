@@ -203,4 +203,25 @@ TEST_F(SampleScriptsTest, AShotIsOverOnceItRestsOrLeavesTheScreenAndTheSlingSays
     }
 }
 
+TEST_F(SampleScriptsTest, APullShorterThan25PixelsReturnsTheShotToThePouch)
+{
+    struct Case
+    {
+        const char* drag; // from the pouch at (120, 422), in pixels
+        const char* shotsLeft;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"120, 422, 110, 422", "4", "aim"},   // 10 px
+        {"120, 422, 96, 422", "4", "aim"},    // 24 px
+        {"120, 422, 94, 422", "3", "flying"}, // 26 px
+    };
+    for (const Case& c : cases)
+    {
+        play(std::string("run(nil, 50, { {400, 276}, {244, 228}, { wait = 30 }, { drag = { ") + c.drag + " } } })");
+        EXPECT_EQ(c.shotsLeft, eval("return host.game.level.shotsLeft")) << c.drag;
+        EXPECT_EQ(c.state, eval("return host.game.level.state")) << c.drag;
+    }
+}
+
 } // namespace
