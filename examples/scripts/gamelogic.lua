@@ -18,6 +18,8 @@ WORLD_TO_PIXELS = 20
 TRACK_MUSIC = 1
 TRACK_EFFECTS = 2
 TRACK_HITS = 3
+-- The level of the effects' tracks (the music's stays at 1).
+EFFECTS_LEVEL = 0.5
 
 LEVELS = { "level1", "level2", "level3" }
 LANGUAGES = { "en_EN", "de_DE" }
@@ -105,6 +107,10 @@ function createSounds()
             music = audioPath .. "/music.wav"
         end
         res.createAudio(music, "music", true)
+        -- The clips peak near full scale: several blocks breaking at once
+        -- over the music would clip, so the effects keep headroom.
+        res.setTrackVolume(EFFECTS_LEVEL, TRACK_EFFECTS)
+        res.setTrackVolume(EFFECTS_LEVEL, TRACK_HITS)
         res.setMasterVolume(settings.volume)
     end)
     game.audioReady = ok

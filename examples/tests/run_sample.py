@@ -16,7 +16,8 @@ bad: damaged content gives its clear error, never a crash.
 saves: saves cut short by a full device and by the process killed while
 writing (FAULT_LIBRARY, preloaded, makes the fault) leave the previous files
 as they were, and the next start reads them.
-sound: the game's mixed sound reaches SDL's disk driver, and is not silence.
+sound: the game's mixed sound over the scripted level 1 reaches SDL's disk
+driver, is not silence, and hardly ever (0.1% of samples) at full scale.
 title-music: a player's start (no scripted player) with sound on: the music
 is heard within the first 2 s the disk driver wrote; the run is then ended.
 
@@ -25,6 +26,7 @@ Exits 77 (skipped) while the program lacks a Lua entry the sample calls
 BRIX_UPDATE_REFERENCE set, the run's picture becomes the reference.
 """
 
+import array
 import os
 import re
 import shutil
@@ -328,6 +330,13 @@ def sound(program, config):
                 data = f.read()
         # Signed 16-bit samples: silence is zeros.
         check(data.count(0) < len(data) * 0.9, "the game's %d bytes of sound are (nearly) silence" % len(data))
+        # Impacts together must leave headroom: hardly a sample at full scale.
+        samples = array.array("h", data[:len(data) // 2 * 2])
+        if sys.byteorder == "big":
+            samples.byteswap()
+        full = sum(1 for v in samples if v >= 32767 or v <= -32767)
+        check(full <= len(samples) * 0.001, "%d of %d samples (%.3f%%) are at full scale" %
+              (full, len(samples), 100.0 * full / max(1, len(samples))))
     finally:
         shutil.rmtree(data_home, ignore_errors=True)
 
