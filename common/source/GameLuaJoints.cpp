@@ -244,7 +244,7 @@ int GameLua::createJoint(lua::LuaState* state)
     lang::String name = definition.getString("name");
     lang::String end1 = definition.getString("end1");
     lang::String end2 = definition.getString("end2");
-    int coordType = static_cast<int>(std::floor(definition.getNumber("coordType") + 0.5f));
+    int coordType = toInteger(std::floor(definition.getNumber("coordType") + 0.5f));
     float x1 = definition.getNumber("x1");
     float y1 = definition.getNumber("y1");
     float x2 = definition.getNumber("x2");

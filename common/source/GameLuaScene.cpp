@@ -64,7 +64,7 @@ void GameLua::drawGameNative()
         if (o.maskedTexture)
         {
             placeBody(o);
-            m_maskedImage->update(*o.sprite, WORLD_TO_PIXELS * o.x, WORLD_TO_PIXELS * o.y, o.maskedTexture);
+            m_maskedImage->update(*o.sprite, WORLD_TO_PIXELS * o.x, WORLD_TO_PIXELS * o.y, o.maskedTexture.get());
         }
         else if (!o.isProjectile)
         {

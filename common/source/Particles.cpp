@@ -192,10 +192,18 @@ void Particles::emit(List& list, const lang::String& name, int layer, float coun
     if (spriteCount == 0)
         return;
 
+    const double wanted = std::ceil(static_cast<double>(count));
+    const int room = list.size() < MAX_LIST_LENGTH ? MAX_LIST_LENGTH - list.size() : 0;
+    int total = room;
+    if (wanted <= room)
+        total = static_cast<int>(wanted);
+    else
+        lang::debugPrint("Particles: %.0f of %s cut to %d, as a particle list holds at most %d\n", wanted, name.c_str(),
+                         room, MAX_LIST_LENGTH);
+
     const float c = std::cos(angle);
     const float s = std::sin(angle);
-    const double total = std::ceil(static_cast<double>(count));
-    for (double i = 0; i < total; ++i)
+    for (int i = 0; i < total; ++i)
     {
         Particle p;
         p.x = x0;
@@ -255,15 +263,16 @@ void Particles::emit(List& list, const lang::String& name, int layer, float coun
 
 void Particles::updateList(List& list, float dt, bool screenList)
 {
-    for (int i = 0; i < list.size();)
+    // The survivors move down over the removed ones in one pass, in their
+    // order: a burst that ends in one frame costs one shift of the list, not
+    // one per particle.
+    int kept = 0;
+    for (int i = 0; i < list.size(); ++i)
     {
         Particle& p = list[i];
         p.age += dt;
         if (p.lifetime < p.age || (!screenList && p.y > 0))
-        {
-            list.remove(i);
             continue;
-        }
         const ParticleSystemData* data = m_definitions.find(p.systemName);
         if (data)
         {
@@ -285,7 +294,8 @@ void Particles::updateList(List& list, float dt, bool screenList)
                 f = 1;
             if (f > frames)
                 f = frames;
-            int frame = static_cast<int>(f);
+            // A huge "animationLoop" gives more frames than an int counts.
+            int frame = lang::clampToInt32(f);
             if (frame != p.frame)
             {
                 p.spriteName = data->sprites[(frame - 1) % spriteCount];
@@ -293,8 +303,11 @@ void Particles::updateList(List& list, float dt, bool screenList)
                 p.frame = frame;
             }
         }
-        ++i;
+        if (kept != i)
+            list[kept] = p;
+        ++kept;
     }
+    list.resize(kept);
 }
 
 void Particles::draw(gr::Context* device, bool menu)

@@ -8,6 +8,7 @@
 
 #include "ParticleSystemData.h"
 
+#include <game/SpriteReference.h>
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
 #include <lang/String.h>
@@ -21,8 +22,7 @@ class Context;
 namespace game
 {
 class Resources;
-class Sprite;
-} // namespace game
+}
 
 class GameLua;
 
@@ -46,8 +46,9 @@ public:
         float scaleBegin = 0;
         float scaleEnd = 0;
         float scale = 0;
-        // Null when the sprite name is unknown: such a particle lives but is not drawn.
-        game::Sprite* sprite = nullptr;
+        // Held across frames (a sheet may be released under it); null when the
+        // sprite name is unknown: such a particle lives but is not drawn.
+        game::SpriteReference sprite;
         float age = 0;
         float lifetime = 0;
         // 1-based.
@@ -60,6 +61,11 @@ public:
     static constexpr int START_SOFT_LIMIT = 40;
     static constexpr int START_HARD_LIMIT = 125;
     static constexpr float START_SOFT_LIMIT_FACTOR = 0.5f;
+    // What one list ever holds, whatever the count, the limits or
+    // ignoreLimits: particles are made, drawn and aged one by one, so a
+    // burst beyond this would freeze the frame (or exhaust memory) rather
+    // than show anything more.
+    static constexpr int MAX_LIST_LENGTH = 4096;
 
     // Registers the scripts' methods and stores the object as the global
     // "particles". host and resources are not owned.
@@ -76,9 +82,11 @@ public:
     void setHardLimit(float limit);
     void clear(const lang::String& listName);
 
-    // Emits up to count particles (fewer under the limits) of the named system
-    // into list. The system's definition is read from "particleTable" the first
-    // time the name is used (lua::LuaException when it is not a table).
+    // Emits up to count particles (fewer under the limits, and never so many
+    // that the list outgrows MAX_LIST_LENGTH, which is logged) of the named
+    // system into list. The system's definition is read from "particleTable"
+    // the first time the name is used (lua::LuaException when it is not a
+    // table).
     void emit(List& list, const lang::String& name, int layer, float count, float x, float y, float width, float height,
               float angle, bool ignoreLimits);
     // Ages, moves, scales and animates every particle of the list by dt;

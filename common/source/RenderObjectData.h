@@ -6,20 +6,13 @@
 
 #include "GameLua.h"
 
+#include <game/SpriteReference.h>
+#include <gr/Image.h>
+#include <lang/Ptr.h>
 #include <lang/String.h>
 #include <lua/LuaTable.h>
 
 #include <box2d/box2d.h>
-
-namespace game
-{
-class Sprite;
-}
-
-namespace gr
-{
-class Image;
-}
 
 struct GameLua::RenderObjectData
 {
@@ -54,9 +47,10 @@ struct GameLua::RenderObjectData
     // The map key, and the sprite name the object was created with.
     lang::String name;
     lang::String spriteName;
-    // Not owned: the registry's sprite and sheet image; null when none.
-    game::Sprite* sprite = nullptr;
-    gr::Image* maskedTexture = nullptr;
+    // The registry's sprite and sheet image, held so that a sheet released or
+    // reloaded under a live body stays drawable; null when none.
+    game::SpriteReference sprite;
+    lang::Ptr<gr::Image> maskedTexture;
     float zOrder = 0;
     // Both bodies of a pair must collide for them to touch (circles always do).
     bool collides = true;

@@ -5,20 +5,17 @@
 
 #include "GameLua.h"
 
+#include <game/SpriteReference.h>
 #include <lang/Array.h>
 #include <lang/String.h>
 
 #include <cstdint>
 
-namespace game
-{
-class Sprite;
-}
-
 struct GameLua::ThemeSprite
 {
-    // Null when no sprite has the name.
-    game::Sprite* sprite = nullptr;
+    // Held across frames (a sheet may be released under it); null when no
+    // sprite has the name.
+    game::SpriteReference sprite;
     float x = 0;
     float y = 0;
     // Horizontal drift per second.

@@ -81,7 +81,7 @@ TEST_F(GameLuaPhysicsTest, CreatedBodiesAndTheirTables)
         EXPECT_EQ(c.projectile, record->isProjectile);
         EXPECT_EQ(c.circle, record->isCircle);
         EXPECT_EQ(c.farLayer, record->farLayer);
-        EXPECT_EQ(c.hasSprite, record->sprite != nullptr);
+        EXPECT_EQ(c.hasSprite, record->sprite.get() != nullptr);
         EXPECT_EQ(c.radius, record->radius);
         EXPECT_EQ(record,
                   reinterpret_cast<GameLua::RenderObjectData*>(record->body->GetFixtureList()->GetUserData().pointer));
@@ -352,15 +352,15 @@ TEST_F(GameLuaPhysicsTest, SpritesSoundsAndTextures)
     sprites.add("BLUE");
     eval("createBox('b', 'RED', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
     GameLua::RenderObjectData* b = object("b");
-    EXPECT_EQ(sprites.getSprite("RED"), b->sprite);
+    EXPECT_EQ(sprites.getSprite("RED"), b->sprite.get());
     eval("setSprite('b', 'BLUE') setRollingSound('b', 'ROLL') setTexture('b', 'nosheet') setSprite('nobody', 'RED')");
-    EXPECT_EQ(sprites.getSprite("BLUE"), b->sprite);
+    EXPECT_EQ(sprites.getSprite("BLUE"), b->sprite.get());
     EXPECT_EQ("RED", std::string(b->spriteName.c_str()));
     EXPECT_TRUE(b->hasRollingSound);
     EXPECT_EQ("ROLL", std::string(b->rollingSound.c_str()));
-    EXPECT_EQ(nullptr, b->maskedTexture);
+    EXPECT_EQ(nullptr, b->maskedTexture.get());
     eval("setSprite('b', 'GONE') setRollingSound('b', '')");
-    EXPECT_EQ(nullptr, b->sprite);
+    EXPECT_EQ(nullptr, b->sprite.get());
     EXPECT_FALSE(b->hasRollingSound);
 }
 

@@ -25,6 +25,8 @@ particleTable = {particles = {
   bat = {lifeTime = 2, sprites = {"dot"}, randomizeBirthPosition = false, emitter_bat = {targetX = 0.5, targetY = 0.5}},
   anim = {lifeTime = 1, animation = "lifeTime", animationLoop = 2, sprites = {"a", "b", "c", "d"},
           randomizeBirthPosition = false, emitter_box = {}},
+  endless = {lifeTime = 1, animation = "lifeTime", animationLoop = 1e10, sprites = {"a", "b", "c", "d"},
+             randomizeBirthPosition = false, emitter_box = {}},
   empty = {lifeTime = 1, sprites = {}, emitter_box = {}},
   broken = {lifeTime = 1},
   ghost = {lifeTime = 1, sprites = {"nosuch"}, emitter_box = {}},
@@ -81,6 +83,49 @@ TEST_F(ParticlesTest, TheLimitsThinAndCapABurst)
     EXPECT_EQ(particles->getSoftLimit(), 3);
     EXPECT_EQ(particles->getHardLimit(), 4);
     EXPECT_FLOAT_EQ(particles->getSoftLimitFactor(), 1);
+}
+
+TEST_F(ParticlesTest, NoCountLimitOrFactorGrowsAListBeyondItsLongest)
+{
+    const int longest = Particles::MAX_LIST_LENGTH;
+    struct Case
+    {
+        const char* call;
+        Particles::List& (Particles::*list)();
+        int present;
+        int emitted;
+    };
+    const Case cases[] = {
+        {"particles.addParticles('flat', 20, 0, -100, 0, 0, 0, true, false)", &Particles::getIngame, longest - 5, 5},
+        {"particles.addParticles('flat', 20, 0, -100, 0, 0, 0, true, false)", &Particles::getIngame, longest, 0},
+        {"particles.addLevelParticles('flat', 1e9, 0, -100, 10, 10, 0, true)", &Particles::getLevel, 0, longest},
+        {"particles.addParticles('flat', 1/0, 0, -100, 0, 0, 0, true, false)", &Particles::getIngame, 0, longest},
+        // Limits raised past the longest list, and a soft factor that multiplies.
+        {"particles.setHardLimit(1e12) particles.setSoftLimit(1/0, 1) "
+         "particles.addParticles('flat', 1e30, 0, -100, 0, 0, 0, false, true)",
+         &Particles::getMenu, 0, longest},
+        {"particles.setHardLimit(1e12) particles.setSoftLimit(0, 1e30) "
+         "particles.addParticles('flat', 1, 0, -100, 0, 0, 0, false, false)",
+         &Particles::getIngame, 0, longest},
+    };
+    for (const Case& c : cases)
+    {
+        particles->clearAll();
+        particles->resetLimits();
+        Particles::List& list = (particles->*c.list)();
+        fill(list, c.present);
+        DebugCapture log;
+        eval(c.call);
+        EXPECT_EQ(list.size() - c.present, c.emitted) << c.call;
+        EXPECT_NE(log.text().find("as a particle list holds at most " + std::to_string(longest) + "\n"),
+                  std::string::npos)
+            << c.call;
+    }
+    DebugCapture log;
+    particles->clearAll();
+    eval("particles.addLevelParticles('flat', 1e9, 0, -100, 10, 10, 0, true)");
+    EXPECT_EQ(log.text(), "Particles: 1000000000 of flat cut to " + std::to_string(longest) +
+                              ", as a particle list holds at most " + std::to_string(longest) + "\n");
 }
 
 TEST_F(ParticlesTest, ABoxParticleMovesUnderGravityFromASeededBirth)
@@ -148,6 +193,21 @@ TEST_F(ParticlesTest, AParticleLivesThroughItsLastInstantAndWorldListsDropThoseB
     EXPECT_EQ(particles->getMenu().size(), 1);
 }
 
+TEST_F(ParticlesTest, TheSurvivorsOfAnUpdateKeepTheirOrder)
+{
+    Particles::List& list = particles->getIngame();
+    for (int i = 0; i < 8; ++i)
+        particles->emit(list, "flat", 0, 1, static_cast<float>(i), -100, 0, 0, 0, true);
+    // Expired: the first, two together in the middle and the last.
+    for (int i : {0, 3, 4, 7})
+        list[i].age = 100;
+    particles->updateList(list, 0.1f, false);
+    std::string xs;
+    for (const Particles::Particle& p : list)
+        xs += std::to_string(static_cast<int>(p.x)) + " ";
+    EXPECT_EQ(xs, "1 2 5 6 ");
+}
+
 TEST_F(ParticlesTest, AnAnimatedSystemRunsThroughItsSpritesAnimationLoopTimes)
 {
     eval("particles.addParticles('anim', 1, 0, -10, 0, 0, 0, true, false)");
@@ -159,6 +219,17 @@ TEST_F(ParticlesTest, AnAnimatedSystemRunsThroughItsSpritesAnimationLoopTimes)
     }
     EXPECT_EQ(shown, "aaabbccddaabbccdd");
     EXPECT_EQ(particles->getIngame()[0].frame, 8);
+}
+
+TEST_F(ParticlesTest, AnAnimationTooLongToCountStillShowsOneOfItsSprites)
+{
+    // More frames in a life than an int counts: half-way is frame 4e9.
+    eval("particles.addParticles('endless', 1, 0, -10, 0, 0, 0, true, false)");
+    particles->updateList(particles->getIngame(), 0.5f, false);
+    const Particles::Particle& p = particles->getIngame()[0];
+    EXPECT_GT(p.frame, 1);
+    EXPECT_NE(std::string("abcd").find(p.spriteName.c_str()), std::string::npos);
+    EXPECT_TRUE(p.sprite);
 }
 
 TEST_F(ParticlesTest, DefinitionsAreReadOnceAndBrokenOnesEmitNothing)

@@ -4,7 +4,7 @@
 #define GAME_COMPOSPRITE_H
 
 #include <game/Sprite.h>
-#include <game/SpriteSheet.h>
+#include <game/SpriteReference.h>
 #include <lang/Array.h>
 #include <lang/Object.h>
 #include <lang/Ptr.h>
@@ -35,8 +35,7 @@ public:
 
     private:
         friend class CompoSprite;
-        lang::Ptr<Sprite> m_spriteReference;
-        lang::Ptr<SpriteSheet> m_sheetReference;
+        SpriteReference m_reference;
     };
 
     CompoSprite();

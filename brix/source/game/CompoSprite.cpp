@@ -50,8 +50,7 @@ void CompoSprite::addPart(const lang::String& spriteName, Sprite* sprite, int x,
     part.sprite = sprite;
     part.x = static_cast<float>(x);
     part.y = static_cast<float>(y);
-    part.m_spriteReference = sprite;
-    part.m_sheetReference = sprite ? sprite->getSheet() : nullptr;
+    part.m_reference = sprite;
     m_parts.add(part);
     computeBounds();
 }
