@@ -60,10 +60,7 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
     setTable("objects", &m_objectsTable);
     m_multitouchZoom.setNumber("zoomCoolingTime", -1.0f);
 
-    m_world.reset(new b2World(b2Vec2(0, 20)));
-    m_world->SetAllowSleeping(true);
-    m_world->SetContactListener(this);
-    m_world->SetContactFilter(this);
+    createWorld(b2Vec2(0, 20));
 
     m_captureRequested = false;
     m_captureFileName = "";

@@ -523,6 +523,10 @@ public:
     void bindLevelTables();
     // Destroys every body, record and joint; the Lua tables stay.
     void removeAllPhysicsObjects();
+    // A new, empty world with the given gravity, this host as its contact
+    // listener and filter, replacing the current one (whose bodies must
+    // already be gone).
+    void createWorld(const b2Vec2& gravity);
     void setLevelLoading(bool loading) { m_levelLoading = loading; }
     // Where sprites are looked up by name; the registry unless replaced.
     void setSpriteProvider(game::SpriteProvider* provider) { m_spriteProvider = provider; }

@@ -104,6 +104,12 @@ void GameLua::clearScene()
     // The bodies, their records and both joint lists: no joint record may
     // outlive the bodies its physics joint was destroyed with.
     removeAllPhysicsObjects();
+    // An emptied world still remembers its past: the broad phase hands the
+    // new bodies the proxies of the old ones in the order they were freed,
+    // and its tree keeps its shape, so contacts would be found and solved in
+    // another order than on the level's first start and the same level
+    // would play differently. A fresh world (same gravity) repeats.
+    createWorld(m_world->GetGravity());
     m_particles->clearAll();
     m_particles->resetLimits();
     for (int i = 0; i < 6; ++i)

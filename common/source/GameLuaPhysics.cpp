@@ -330,6 +330,14 @@ void GameLua::removeAllPhysicsObjects()
     m_projectileList.clear();
 }
 
+void GameLua::createWorld(const b2Vec2& gravity)
+{
+    m_world.reset(new b2World(gravity));
+    m_world->SetAllowSleeping(true);
+    m_world->SetContactListener(this);
+    m_world->SetContactFilter(this);
+}
+
 void GameLua::setObjectParameter(const lang::String& name, float parameter, float value)
 {
     RenderObjectData* object = findObject(name);

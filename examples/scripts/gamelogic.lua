@@ -18,6 +18,8 @@ WORLD_TO_PIXELS = 20
 TRACK_MUSIC = 1
 TRACK_EFFECTS = 2
 TRACK_HITS = 3
+-- The level of the effects' tracks (the music's stays at 1).
+EFFECTS_LEVEL = 0.5
 
 LEVELS = { "level1", "level2", "level3" }
 LANGUAGES = { "en_EN", "de_DE" }
@@ -37,7 +39,13 @@ game = {
 SLING_REST = { x = 0, y = -3.9 }
 SLING_TIPS = { back = { x = 0.45, y = -4.05 }, front = { x = -0.4, y = -4.05 } }
 MAX_PULL = 3.5
+-- A shorter pull lets the shot back into the pouch instead of firing it.
+MIN_PULL = 1.25
 LAUNCH_FACTOR = 9
+-- Seconds of rest after which a shot, or the level's end, is over.
+SHOT_SETTLE = 0.3
+-- How long the sling says it is not ready after a press on it.
+NOT_READY_SHOWN = 1.5
 
 ---------------------------------------------------------------- start-up
 
@@ -99,6 +107,10 @@ function createSounds()
             music = audioPath .. "/music.wav"
         end
         res.createAudio(music, "music", true)
+        -- The clips peak near full scale: several blocks breaking at once
+        -- over the music would clip, so the effects keep headroom.
+        res.setTrackVolume(EFFECTS_LEVEL, TRACK_EFFECTS)
+        res.setTrackVolume(EFFECTS_LEVEL, TRACK_HITS)
         res.setMasterVolume(settings.volume)
     end)
     game.audioReady = ok
@@ -109,8 +121,12 @@ function createSounds()
     end
 end
 
+-- The output refuses every play until it runs, and the first activation
+-- (gameResumed) comes before the engine starts it: with sound on, the output
+-- is started here first, or the start-up music would be lost.
 function playMusic()
     if game.audioReady and settings.audioEnabled and not res.isAudioPlaying("music") then
+        pcall(res.startAudioOutput)
         pcall(res.playAudio, "music", 0.45, true, TRACK_MUSIC)
     end
 end
@@ -351,6 +367,9 @@ function updatePlay(dt)
         showScreen("levels")
         return
     end
+    if level.state ~= "aim" and p.pressed and nearSling(p) and level.special ~= "split" then
+        level.notReadyTime = level.time
+    end
     if level.state == "aim" then
         updateAim(p)
     elseif level.state == "flying" then
@@ -358,10 +377,18 @@ function updatePlay(dt)
     elseif level.state == "settle" then
         level.stillTime = hasMovingObjects and 0 or level.stillTime + dt
         level.settleTime = level.settleTime + dt
-        if level.stillTime > 1.0 or level.settleTime > 6 then
+        if level.stillTime > SHOT_SETTLE or level.settleTime > 6 then
             finishLevel(level.targetsLeft == 0)
         end
     end
+end
+
+-- Whether the pointer is on the pouch, where a pull starts.
+function nearSling(p)
+    local rx, ry = slingRest()
+    local px, py = screenToWorld(p.x, p.y)
+    local dx, dy = px - rx, py - ry
+    return dx * dx + dy * dy < 2.5 * 2.5
 end
 
 function updateAim(p)
@@ -378,12 +405,10 @@ function updateAim(p)
     end
     local rx, ry = slingRest()
     local px, py = screenToWorld(p.x, p.y)
-    if p.pressed then
-        local dx, dy = px - rx, py - ry
-        if dx * dx + dy * dy < 2.5 * 2.5 then
-            level.pulling = true
-            playSound("sling_stretch", 0.6)
-        end
+    if p.pressed and nearSling(p) then
+        level.pulling = true
+        level.notReadyTime = nil
+        playSound("sling_stretch", 0.6)
     end
     if level.pulling then
         local dx, dy = rx - px, ry - py
@@ -395,7 +420,7 @@ function updateAim(p)
         rubberBandPos = { x = rx - dx, y = ry - dy }
         if p.released then
             level.pulling = false
-            if dx * dx + dy * dy > 0.25 then
+            if dx * dx + dy * dy >= MIN_PULL * MIN_PULL then
                 launch(dx * LAUNCH_FACTOR, dy * LAUNCH_FACTOR)
             end
             level.pull = nil
@@ -482,16 +507,20 @@ function updateFlight(dt, p)
             end
         end
     end
-    -- The shot is over once everything has come to rest, or flown away.
+    -- The shot is over once everything has come to rest, or once every
+    -- projectile has left the screen to a side or fallen below the ground
+    -- (one above the screen comes back).
+    local left = screenToWorld(0, 0)
+    local right = screenToWorld(screenWidth, 0)
     local away = true
     for _, name in ipairs(level.projectiles) do
         local body = objects.world[name]
-        if body and body.x > -20 and body.x < 70 and body.y < 10 then
+        if body and body.x > left - 1 and body.x < right + 1 and body.y < 10 then
             away = false
         end
     end
     level.stillTime = hasMovingObjects and 0 or level.stillTime + dt
-    if level.flightTime > 1.0 and (away or level.stillTime > 0.8 or level.flightTime > 10) then
+    if level.flightTime > SHOT_SETTLE and (away or level.stillTime > SHOT_SETTLE) or level.flightTime > 10 then
         endShot()
     end
 end
@@ -540,9 +569,12 @@ function finishLevel(cleared)
     if type(best) ~= "table" then
         best = { score = 0, stars = 0 }
     end
-    level.newBest = score > best.score
-    highscores[level.name] = { score = math.max(best.score, score), stars = math.max(best.stars, level.stars),
-                               cleared = (best.cleared == true) or cleared }
+    -- A lost level keeps no best: its score is only shown.
+    level.newBest = cleared and score > best.score
+    if cleared then
+        highscores[level.name] = { score = math.max(best.score, score), stars = math.max(best.stars, level.stars),
+                                   cleared = true }
+    end
     highscores.last = { level = level.name, score = score, stars = level.stars, cleared = cleared,
                         blocksBroken = level.blocksBroken }
     savePlayerFile("highscores.lua", "highscores")
@@ -685,8 +717,11 @@ function readPointer()
         p.x, p.y = cursor.x or 0, cursor.y or 0
         p.down = keyHold.LBUTTON == true
     end
-    p.pressed = p.down and not wasDown
-    p.released = wasDown and not p.down
+    -- A press and a release that both came since the last frame leave the
+    -- held state as it was; only the button's edges tell of the click.
+    local same = p.down == wasDown
+    p.pressed = (p.down and not wasDown) or (same and keyPressed.LBUTTON == true)
+    p.released = (wasDown and not p.down) or (same and keyReleased.LBUTTON == true)
 end
 
 function update(dt)

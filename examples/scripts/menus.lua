@@ -259,6 +259,11 @@ local function drawHud(level)
     elseif level.state == "flying" and level.special == "split" then
         ui.text(TEXTS, "HINT_SPECIAL", screenWidth / 2, 60, "TOP", "HCENTER")
     end
+    -- A press on the sling while a shot is still under way.
+    if level.notReadyTime and level.time - level.notReadyTime < NOT_READY_SHOWN then
+        local sx, sy = worldToScreen(slingRest())
+        ui.text(TEXTS, "HINT_NOT_READY", math.max(8, sx - 60), sy - 70)
+    end
     if demoPlayer and demoPlayer.active then
         ui.text(TEXTS, "DEMO", 16, screenHeight - 36)
     end

@@ -19,8 +19,10 @@
 #include <lua.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -117,6 +119,33 @@ float savedNumber(const std::string& text, const std::string& path)
     }
     lua_close(lua);
     return value;
+}
+
+// Every block of the level in play by name, with its position in pixels.
+std::map<std::string, std::pair<float, float>> blockPositions(GameLua* host)
+{
+    std::map<std::string, std::pair<float, float>> positions;
+    lua::LuaTable world = host->getTable("objects").getTable("world");
+    lua_State* lua = world.getState()->getLua();
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, world.getReference());
+    lua_pushnil(lua);
+    while (lua_next(lua, -2) != 0)
+    {
+        if (lua_type(lua, -2) == LUA_TSTRING && lua_istable(lua, -1))
+        {
+            lua_getfield(lua, -1, "definition");
+            bool block = lua_isstring(lua, -1) != 0;
+            lua_getfield(lua, -2, "x");
+            lua_getfield(lua, -3, "y");
+            if (block)
+                positions[lua_tostring(lua, -5)] = {static_cast<float>(lua_tonumber(lua, -2)) * 20,
+                                                    static_cast<float>(lua_tonumber(lua, -1)) * 20};
+            lua_pop(lua, 3);
+        }
+        lua_pop(lua, 1);
+    }
+    lua_pop(lua, 1);
+    return positions;
 }
 
 class SampleRunTest : public ::testing::Test
@@ -219,6 +248,38 @@ TEST_F(SampleRunTest, TheScriptedPlayerScoresAndTheNextStartReadsTheLastComplete
     EXPECT_EQ(2, host->getTable("settings").getNumber("runs"));
     EXPECT_EQ(score, host->getTable("highscores").getTable("level1").getNumber("score"));
     EXPECT_FALSE(host->getTable("nuked").isBoolean("highscores.lua"));
+}
+
+TEST_F(SampleRunTest, EveryLevelStandsUntouchedAndPlaysTheSameEachTimeItStarts)
+{
+    configure(BRIX_SAMPLE_DIR "/config.lua");
+    QuillstormVanta app(device.get(), &os);
+    GameLua* host = app.getGameLua();
+    for (float level : {1.0f, 2.0f, 3.0f})
+    {
+        // Started twice in one run: the second start must not inherit
+        // anything of the first one's world.
+        std::map<std::string, std::pair<float, float>> settled[2];
+        for (auto& positions : settled)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            host->call("startLevel", level);
+            std::map<std::string, std::pair<float, float>> start = blockPositions(host);
+            ASSERT_FALSE(start.empty()) << log.text();
+            for (int frame = 0; frame < 60 * 10; ++frame)
+                app.update(1.0f / 60, device.get(), 0);
+            positions = blockPositions(host);
+            for (const auto& [name, at] : start)
+            {
+                ASSERT_TRUE(positions.count(name)) << name << " broke by itself";
+                EXPECT_LE(std::hypot(positions[name].first - at.first, positions[name].second - at.second), 2.0f)
+                    << name << " moved from " << at.first << ", " << at.second << " to " << positions[name].first
+                    << ", " << positions[name].second;
+            }
+            EXPECT_EQ(0, host->getTable("scoreTable").getTable("blocks").getNumber("score"));
+        }
+        EXPECT_EQ(settled[0], settled[1]) << "level " << level;
+    }
 }
 
 TEST_F(SampleRunTest, DamagedContentIsReportedAndTheRunGoesOnOrStops)

@@ -9,6 +9,7 @@
 #include <lua.h>
 #include <lualib.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -107,7 +108,10 @@ TEST_F(SampleScriptsTest, TheDemoPlaysEveryLevelAndShowsEachResult)
     EXPECT_EQ("true", eval("return host.mockExited")) << eval("return host.mockLog");
     for (const char* level : {"level1", "level2", "level3"})
     {
-        EXPECT_EQ("table", eval(std::string("return host.highscores.") + level)) << level;
+        // Each level ends with its result, cleared or lost (only a cleared
+        // one keeps a best score).
+        EXPECT_EQ("true", eval(std::string("return host.mockLog:find('sample: ") + level + " [cf][la][ei]') ~= nil"))
+            << level << ": " << eval("return host.mockLog");
         EXPECT_EQ("true", eval(std::string("return host.mockCaptures:find('") + level + "%-result.png') ~= nil"))
             << level << ": " << eval("return host.mockCaptures");
     }
@@ -127,6 +131,97 @@ TEST_F(SampleScriptsTest, TheMenusChangeAndSaveTheSettingsAndOpenALevel)
     EXPECT_EQ("1", eval("return host.mockCalls.loadLevel"));
     EXPECT_EQ("title", eval("return host.game.screen"));
     EXPECT_EQ("true", eval("return host.settings.playTime > 0"));
+}
+
+TEST_F(SampleScriptsTest, AClickPressedAndReleasedWithinOneFrameWorksEveryButton)
+{
+    // The walk above with taps: each press and its release arrive between
+    // the same two frames.
+    play("run(nil, 400, { {400, 338, tap = true}, {308, 152, tap = true}, {400, 234, tap = true},"
+         " {400, 316, tap = true}, {400, 400, tap = true}, {400, 276, tap = true}, {244, 228, tap = true} })");
+    EXPECT_EQ("0.9", eval("return string.format('%.1f', host.settings.volume)"));
+    EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
+    EXPECT_EQ("de_DE", eval("return host.settings.language"));
+    EXPECT_EQ("1", eval("return host.mockCalls.loadLevel"));
+    EXPECT_EQ("play", eval("return host.game.screen"));
+}
+
+TEST_F(SampleScriptsTest, OnlyAClearedLevelKeepsItsScoreAsTheBest)
+{
+    play("run(nil, 1)");
+    struct Case
+    {
+        const char* what;
+        const char* results; // cleared (1) or lost (0) with a score, in order
+        const char* best;    // then the best kept for level 3: score and stars
+    };
+    const Case cases[] = {
+        {"lost", "0:17770", "none"},
+        {"cleared", "1:17770", "27770 2"},
+        {"cleared, then lost higher", "1:12000 0:90000", "22000 2"},
+        {"lost, then cleared lower", "0:90000 1:5000", "15000 1"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string code = std::string("host.highscores = {} for cleared, score in ('") + c.results +
+                                 "'):gmatch('(%d):(%d+)') do host.startLevel(3) "
+                                 "host.scoreTable.blocks.score = tonumber(score) host.game.level.shotsLeft = 1 "
+                                 "host.finishLevel(cleared == '1') end "
+                                 "local best = host.highscores.level3 "
+                                 "return best and (best.score .. ' ' .. best.stars) or 'none'";
+        EXPECT_EQ(c.best, eval(code)) << c.what;
+    }
+}
+
+TEST_F(SampleScriptsTest, AShotIsOverOnceItRestsOrLeavesTheScreenAndTheSlingSaysWhenItIsNotReady)
+{
+    // Level 1 from the title; the pouch rests at (120, 422) on 800 x 600.
+    const std::string toLevel = "{400, 276}, {244, 228}, { wait = 30 }, ";
+    struct Case
+    {
+        const char* what;
+        const char* drag;
+        int mostFrames; // from the launch to the next aim
+    };
+    const Case cases[] = {
+        // Straight down into the ground beside the sling, at rest 0.3 s later.
+        {"at rest", "120, 422, 120, 382", 45},
+        // Flat to the left: off the screen's edge within half a second.
+        {"off the screen", "120, 422, 160, 422", 40},
+    };
+    for (const Case& c : cases)
+    {
+        play("run(nil, 400, { " + toLevel + "{ drag = { " + c.drag + " } }, { wait = 3 }, {120, 422, tap = true} })");
+        const std::string flight = eval("local f, a for _, s in ipairs(host.mockStates) do "
+                                        "local frame, state = s:match('(%d+) (%a+)') "
+                                        "if state == 'flying' then f = tonumber(frame) "
+                                        "elseif f and state == 'aim' then a = tonumber(frame) break end end "
+                                        "return a and f and a - f or table.concat(host.mockStates, ', ')");
+        EXPECT_GE(c.mostFrames, std::atoi(flight.c_str())) << c.what << ": " << flight;
+        EXPECT_NE("0", flight) << c.what;
+        EXPECT_EQ("true", eval("return (host.mockTexts.HINT_NOT_READY or 0) > 0")) << c.what;
+    }
+}
+
+TEST_F(SampleScriptsTest, APullShorterThan25PixelsReturnsTheShotToThePouch)
+{
+    struct Case
+    {
+        const char* drag; // from the pouch at (120, 422), in pixels
+        const char* shotsLeft;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"120, 422, 110, 422", "4", "aim"},   // 10 px
+        {"120, 422, 96, 422", "4", "aim"},    // 24 px
+        {"120, 422, 94, 422", "3", "flying"}, // 26 px
+    };
+    for (const Case& c : cases)
+    {
+        play(std::string("run(nil, 50, { {400, 276}, {244, 228}, { wait = 30 }, { drag = { ") + c.drag + " } } })");
+        EXPECT_EQ(c.shotsLeft, eval("return host.game.level.shotsLeft")) << c.drag;
+        EXPECT_EQ(c.state, eval("return host.game.level.state")) << c.drag;
+    }
 }
 
 } // namespace

@@ -228,6 +228,8 @@ function makeHost(profile)
     -- What a frame draws, in order: the names of the drawing entries, sprite
     -- names, and "line" for drawLine2D.
     host.mockDraws = {}
+    -- How many frames drew each text id.
+    host.mockTexts = {}
     local checkLine = checkArgs("drawLine2D", "number", "number", "number", "number", "number", "number", "number",
                                 "number", "number")
     function host.drawLine2D(...)
@@ -248,6 +250,7 @@ function makeHost(profile)
         end,
         drawString = function(set, id, x, y, v, h)
             checkArgs("drawString", "string", "string", "number", "number")(set, id, x, y)
+            host.mockTexts[id] = (host.mockTexts[id] or 0) + 1
         end,
         drawSprite = function(name, x, y)
             checkArgs("drawSprite", "string", "number", "number")(name, x, y)
@@ -306,13 +309,20 @@ local function step(host, dt)
     host.removeBlocks()
 end
 
--- A click at a point, over three frames: press, hold, release.
-local function clickFrames(x, y)
+-- A click at a point, over three frames: press, hold, release; a tap is
+-- pressed and released between two frames, so the one frame that sees it
+-- has the button's edges but not the button held.
+local function clickFrames(x, y, tap)
+    if tap then
+        return { { x = x, y = y, down = false }, { x = x, y = y, down = false, tapped = true } }
+    end
     return { { x = x, y = y, down = false }, { x = x, y = y, down = true }, { x = x, y = y, down = false } }
 end
 
 -- run's result keeps, for each state of a level, what the last frame in
--- that state drew (mockDrawsByState).
+-- that state drew (mockDrawsByState), and the frames at which the state
+-- changed (mockStates). A walk's points are clicks { x, y [, tap = true] },
+-- drags { drag = { x1, y1, x2, y2 } }, { key = name } and { wait = frames }.
 function run(profile, frames, walk, savesFail)
     local host = makeHost(profile)
     host.mockDrawsByState = {}
@@ -330,22 +340,39 @@ function run(profile, frames, walk, savesFail)
             end
         elseif point.key then
             table.insert(script, { key = point.key })
+        elseif point.drag then
+            -- Pressed at the first point, moved to the second over ten
+            -- frames, released there.
+            local x1, y1, x2, y2 = unpack(point.drag)
+            table.insert(script, { x = x1, y = y1, down = false })
+            for i = 0, 10 do
+                table.insert(script, { x = x1 + (x2 - x1) * i / 10, y = y1 + (y2 - y1) * i / 10, down = true })
+            end
+            table.insert(script, { x = x2, y = y2, down = false })
         else
-            for _, f in ipairs(clickFrames(point[1], point[2])) do
+            for _, f in ipairs(clickFrames(point[1], point[2], point.tap)) do
                 table.insert(script, f)
             end
         end
     end
     local dt = 1 / 60
+    -- "frame state" for each change of the level's state.
+    host.mockStates = {}
+    local lastState
     for frame = 1, frames do
         local input = script[frame]
-        for key in pairs(host.keyPressed) do
-            host.keyPressed[key] = false
+        for _, keys in ipairs({ host.keyPressed, host.keyReleased }) do
+            for key in pairs(keys) do
+                keys[key] = false
+            end
         end
         if input and input.key then
             host.keyPressed[input.key] = true
         elseif input then
+            local was = host.keyHold.LBUTTON == true
             host.cursor.x, host.cursor.y, host.keyHold.LBUTTON = input.x, input.y, input.down
+            host.keyPressed.LBUTTON = input.tapped or (input.down and not was)
+            host.keyReleased.LBUTTON = input.tapped or (was and not input.down)
         end
         if host.game.level and host.game.level.state ~= "result" then
             step(host, dt)
@@ -354,6 +381,10 @@ function run(profile, frames, walk, savesFail)
         host.update(dt, dt)
         if host.game.level then
             host.mockDrawsByState[host.game.level.state] = host.mockDraws
+            if host.game.level.state ~= lastState then
+                lastState = host.game.level.state
+                table.insert(host.mockStates, string.format("%d %s", frame, lastState))
+            end
         end
         if host.mockExited then
             break

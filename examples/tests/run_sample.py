@@ -6,6 +6,7 @@ Usage:
   run_sample.py bad PROGRAM CONTENTCRYPT ENTRIES SAMPLE_DIR
   run_sample.py saves PROGRAM CONTENTCRYPT ENTRIES CONFIG FAULT_LIBRARY
   run_sample.py sound PROGRAM ENTRIES CONFIG
+  run_sample.py title-music PROGRAM ENTRIES CONFIG
 
 play: the scripted player's test run (the configuration names the device),
 twice. Checked: exit code 0 and no error box; the score and the broken
@@ -15,13 +16,17 @@ bad: damaged content gives its clear error, never a crash.
 saves: saves cut short by a full device and by the process killed while
 writing (FAULT_LIBRARY, preloaded, makes the fault) leave the previous files
 as they were, and the next start reads them.
-sound: the game's mixed sound reaches SDL's disk driver, and is not silence.
+sound: the game's mixed sound over the scripted level 1 reaches SDL's disk
+driver, is not silence, and hardly ever (0.1% of samples) at full scale.
+title-music: a player's start (no scripted player) with sound on: the music
+is heard within the first 2 s the disk driver wrote; the run is then ended.
 
 Exits 77 (skipped) while the program lacks a Lua entry the sample calls
 (ENTRIES is the program listing the registered names) or a device. With
 BRIX_UPDATE_REFERENCE set, the run's picture becomes the reference.
 """
 
+import array
 import os
 import re
 import shutil
@@ -29,6 +34,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 SKIP = 77
 # The host entries the sample's scripts call.
@@ -324,12 +330,57 @@ def sound(program, config):
                 data = f.read()
         # Signed 16-bit samples: silence is zeros.
         check(data.count(0) < len(data) * 0.9, "the game's %d bytes of sound are (nearly) silence" % len(data))
+        # Impacts together must leave headroom: hardly a sample at full scale.
+        samples = array.array("h", data[:len(data) // 2 * 2])
+        if sys.byteorder == "big":
+            samples.byteswap()
+        full = sum(1 for v in samples if v >= 32767 or v <= -32767)
+        check(full <= len(samples) * 0.001, "%d of %d samples (%.3f%%) are at full scale" %
+              (full, len(samples), 100.0 * full / max(1, len(samples))))
+    finally:
+        shutil.rmtree(data_home, ignore_errors=True)
+
+
+# The disk driver's format: 44100 frames a second of two signed 16-bit samples.
+BYTES_PER_SECOND = 44100 * 2 * 2
+
+
+def title_music(program, config):
+    data_home = tempfile.mkdtemp(prefix="sample-title-")
+    try:
+        output = os.path.join(data_home, "sound.raw")
+        env = dict(os.environ, XDG_DATA_HOME=data_home, BRIX_MSGBOX="ignore", SDL_AUDIODRIVER="disk",
+                   SDL_DISKAUDIOFILE=output)
+        game = subprocess.Popen([program, config], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, env=env)
+        # The driver writes at the pace of playback: wait for 2 s of it
+        # (a slow start under the sanitizers only delays the first bytes).
+        waited = 0.0
+        while waited < 60 and game.poll() is None:
+            if os.path.exists(output) and os.path.getsize(output) >= 2 * BYTES_PER_SECOND:
+                break
+            time.sleep(0.1)
+            waited += 0.1
+        game.terminate()
+        try:
+            log = game.communicate(timeout=20)[0].decode("utf-8", "replace")
+        except subprocess.TimeoutExpired:
+            game.kill()
+            log = game.communicate()[0].decode("utf-8", "replace")
+        no_error_box(log, "the run")
+        check(SOUNDLESS not in log, "the game played without sound:\n" + log)
+        data = b""
+        if os.path.exists(output):
+            with open(output, "rb") as f:
+                data = f.read(2 * BYTES_PER_SECOND)
+        check(len(data) == 2 * BYTES_PER_SECOND, "the disk driver wrote %d bytes in %.0f s" % (len(data), waited))
+        check(data.count(0) < len(data) * 0.9, "the first 2 s of sound on the title are (nearly) silence:\n" + log)
     finally:
         shutil.rmtree(data_home, ignore_errors=True)
 
 
 def main():
-    if len(sys.argv) < 2 or sys.argv[1] not in ("play", "bad", "saves", "sound"):
+    if len(sys.argv) < 2 or sys.argv[1] not in ("play", "bad", "saves", "sound", "title-music"):
         sys.exit(__doc__)
     if sys.argv[1] == "play" and len(sys.argv) == 8:
         program, contentcrypt, entries, config, shot, reference = sys.argv[2:]
@@ -347,6 +398,10 @@ def main():
         program, entries, config = sys.argv[2:]
         skip_unless_entries(entries)
         sound(program, config)
+    elif sys.argv[1] == "title-music" and len(sys.argv) == 5:
+        program, entries, config = sys.argv[2:]
+        skip_unless_entries(entries)
+        title_music(program, config)
     else:
         sys.exit(__doc__)
     for failure in failures:
