@@ -75,8 +75,9 @@ double millisSince(std::chrono::steady_clock::time_point start)
 // frames, and then prints them with the main thread's share, the first
 // frame alone (it makes the device's programs), the counts and the bodies
 // still awake. With STEP_ONLY set it runs only the host's frame update, not
-// the application's (no clear, drawing, capture or present), and times that
-// alone; it prints then also the digest of the last state.
+// the application's (no clear, drawing, capture or present), and takes that
+// alone in processor time (on a loaded machine the wall clock there mostly
+// measures the other programs); it prints then also the last state's digest.
 class FixedStepGame : public QuillstormVanta
 {
 public:
@@ -93,9 +94,9 @@ public:
         }
         if (m_stepOnly)
         {
-            const auto began = std::chrono::steady_clock::now();
+            const double began = threadMillis();
             getGameLua()->update(GameLua::STEP);
-            m_stepping += millisSince(began);
+            m_stepping += threadMillis() - began;
         }
         else
         {

@@ -6,20 +6,28 @@
 // child; SCALE, BODIES and STEPS as for the scene. Prints the counts of
 // bench/PhysicsCounts.h at the counted steps, the time per step and the
 // digest of the last state, which the engine's run of the scene must share.
+// The steps are timed in the thread's processor time, as the engine's are.
 #include "PhysicsCounts.h"
 
 #include <box2d/box2d.h>
 
-#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+double threadMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 float fromEnvironment(const char* name, float fallback)
 {
@@ -78,10 +86,9 @@ int main()
     std::vector<std::string> counts;
     for (int n = 1; n <= steps; ++n)
     {
-        const auto began = std::chrono::steady_clock::now();
+        const double began = threadMillis();
         world.Step(step, 10, 10);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - began;
-        stepping += took.count();
+        stepping += threadMillis() - began;
         if (bench::isCountedStep(n, steps))
             counts.push_back(bench::countsOf(world, n));
     }
