@@ -6,7 +6,10 @@
 // same run the peer's scene runs (Debian's love package is installed when
 // missing) and both times per frame are printed with their ratio. SPRITES and
 // FRAMES in the environment change the counts for both engines, as the peer's
-// scene reads them too (shorter runs for profiling).
+// scene reads them too (shorter runs for profiling). Beside the peer, the
+// limit: the same picture drawn by a bare OpenGL program (sprites_gl_limit,
+// bench/SpritesGLLimit.cpp: one static vertex buffer, one draw call a frame),
+// run between the two devices, each device's time printed against it.
 #include <gr/Image.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl1/GL1_Context.h>
@@ -112,6 +115,31 @@ double loveMsPerFrame()
     return ms;
 }
 
+// The bare program's ms_per_frame, or a negative value when it failed.
+double bareMsPerFrame()
+{
+    FILE* pipe = popen("'" SPRITES_GL_LIMIT "'", "r");
+    if (!pipe)
+        return -1.0;
+    double ms = -1.0;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe))
+    {
+        const char* found = std::strstr(line, "ms_per_frame=");
+        if (found)
+            ms = std::atof(found + std::strlen("ms_per_frame="));
+    }
+    return pclose(pipe) == 0 ? ms : -1.0;
+}
+
+void printLimit(const char* scene, double ours, double bare)
+{
+    if (bare <= 0.0)
+        std::printf("limit %s: brix %.3f ms, bare unavailable\n", scene, ours);
+    else
+        std::printf("limit %s: brix %.3f ms, bare %.3f ms, ratio %.3f\n", scene, ours, bare, ours / bare);
+}
+
 void printComparison(const char* scene, double ours, double peer)
 {
     if (peer <= 0.0)
@@ -122,18 +150,19 @@ void printComparison(const char* scene, double ours, double peer)
 
 } // namespace
 
-// Arguments choose the runs (gl2, gl1, love; all three when none is given),
-// so that a profile can look at one of them.
+// Arguments choose the runs (gl2, gl1, love, bare; all four when none is
+// given), so that a profile can look at one of them.
 int main(int argc, char** argv)
 {
-    bool runGL2 = argc < 2, runGL1 = argc < 2, runPeer = argc < 2;
+    bool runGL2 = argc < 2, runGL1 = argc < 2, runPeer = argc < 2, runBare = argc < 2;
     for (int i = 1; i < argc; ++i)
     {
         runGL2 = runGL2 || std::strcmp(argv[i], "gl2") == 0;
         runGL1 = runGL1 || std::strcmp(argv[i], "gl1") == 0;
         runPeer = runPeer || std::strcmp(argv[i], "love") == 0;
+        runBare = runBare || std::strcmp(argv[i], "bare") == 0;
     }
-    double gl2 = 0.0, gl1 = 0.0, peer = -1.0;
+    double gl2 = 0.0, gl1 = 0.0, peer = -1.0, bare = -1.0;
     try
     {
         platform::WindowSettings settings;
@@ -142,12 +171,15 @@ int main(int argc, char** argv)
         settings.height = 600;
         settings.resizable = false;
         platform::SdlWindow window(settings);
-        // The peer runs between the two devices, so that a machine getting
-        // busier or quieter during the run weighs on both comparisons alike.
+        // The peer and the bare program run between the two devices, so
+        // that a machine getting busier or quieter during the run weighs on
+        // all comparisons alike.
         if (runGL2)
             gl2 = msPerFrame(gr::GL_createContext(window));
         if (runPeer)
             peer = loveMsPerFrame();
+        if (runBare)
+            bare = bareMsPerFrame();
         if (runGL1)
             gl1 = msPerFrame(gr::GL1_createContext(window, 0));
     }
@@ -168,9 +200,15 @@ int main(int argc, char** argv)
                     gl1 / gl2);
     if (runPeer && !runGL2 && !runGL1)
         std::printf("love sprites: %.3f ms per frame\n", peer);
+    if (runBare && !runGL2 && !runGL1)
+        std::printf("bare sprites: %.3f ms per frame\n", bare);
     if (runGL2)
         printComparison("sprites-gl2", gl2, peer);
     if (runGL1)
         printComparison("sprites-gl1", gl1, peer);
+    if (runBare && runGL2)
+        printLimit("sprites-gl2", gl2, bare);
+    if (runBare && runGL1)
+        printLimit("sprites-gl1", gl1, bare);
     return 0;
 }

@@ -1,26 +1,41 @@
-// The physics scene of the peer comparison: 990 unit boxes in a pyramid on a
+// The physics scene of the peer comparison: 990 boxes in a pyramid on a
 // static ground, one step of 1/30 s (10 velocity and 10 position iterations)
 // and a drawing of every body each frame, 600 frames, in an 800 x 600
 // window. Ours is the game in bench/physics, staged by the build, run on the
 // game's own entry (configuration, window, OpenGL 2.0 device, main loop) with
 // the game's application; only the frame time handed to it is fixed to the
 // step, so that each frame is one step whatever the frame took, as the peer's
-// scene steps once a frame. Each run is a child process, ours and the peer's
-// alternately on the same display; the medians of the time per step and
-// their ratio are printed. Ours also runs stepped but undrawn, which splits
-// the step from the drawing, and so again at ten times the size, which
-// shows what the engine's coarser contact tolerances cost the step.
+// scene steps once a frame. Each run is a child process, ours and the
+// peer's alternately on the same display; the medians of the time per step
+// and their ratio are printed.
+//
+// The engine's contact tolerances (slop, polygon skin, sleep tolerance) are
+// ten times the peer's, so its boxes of 1 unit start inside each other and
+// the pyramid falls apart: a different work than the peer's. At ten times
+// the size the tolerances relative to the boxes are the peer's; that scene,
+// drawn ten times smaller so that the boxes cover the same pixels, is the
+// comparison ("peer physics"); the scene at 1 unit is shown beside it
+// ("peer physics-1m"). The peer's scene is a copy in bench/love/physics that
+// also tells its work. Both engines tell the touching contacts, the islands
+// and the awake bodies at steps 60, 300 and 600, and write their last frame.
+//
+// Beside the peer, the limit: the engine's frame update undrawn (its fixed
+// step, snapshots, interpolation and write-back to the scripts' tables, no
+// clear, drawing or present) against the bare physics library stepping the
+// same bodies (physics_box2d, bench/PhysicsBox2DLimit.cpp); both must end in
+// the same state bit for bit.
 #include "GameLua.h"
+#include "PhysicsCounts.h"
 #include "QuillstormVanta.h"
 
 #include <framework/win32/runProgram.h>
 #include <gr/Context.h>
 
-#include <GL/gl.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +50,10 @@ namespace
 const int DEFAULT_RUNS = 3;
 // Each child's limit, far above a normal run's few seconds.
 const char* const CHILD_TIMEOUT = "300";
-const char* const PEER_SCENE = BRIX_SOURCE_DIR "/../shared/bench/love/physics";
+const char* const PEER_SCENE = BRIX_SOURCE_DIR "/bench/love/physics";
+// The scene's size at which the engine's tolerances relative to the boxes
+// are the peer's.
+const char* const FAIR_SCALE = "10";
 
 // The main thread's processor time so far, in milliseconds.
 double threadMillis()
@@ -45,27 +63,21 @@ double threadMillis()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The window's last presented frame as a binary PPM (rows from the top).
-void writeFrontBuffer(const char* fileName, int width, int height)
+double millisSince(std::chrono::steady_clock::time_point start)
 {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-    glReadBuffer(std::getenv("SHOT_BACK") ? GL_BACK : GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    FILE* out = std::fopen(fileName, "wb");
-    if (!out)
-        return;
-    std::fprintf(out, "P6\n%d %d\n255\n", width, height);
-    for (int row = height - 1; row >= 0; --row)
-        std::fwrite(pixels.data() + static_cast<size_t>(row) * width * 3, 1, static_cast<size_t>(width) * 3, out);
-    std::fclose(out);
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
 }
 
 // The game with the frame time fixed to one physics step. Times the frames
 // from the start of the first to the end of the one in which the scene asks
-// to quit, and then prints them with the main thread's share, the first
-// frame alone (it makes the device's programs) and the bodies still awake.
-// With SHOT set, the last frame is also written to that file.
+// to quit, less the counting of bench/PhysicsCounts.h after the counted
+// frames, and then prints them with the main thread's share, the first
+// frame alone (it makes the device's programs), the counts and the bodies
+// still awake. With STEP_ONLY set it runs only the host's frame update, not
+// the application's (no clear, drawing, capture or present), and takes that
+// alone in processor time (on a loaded machine the wall clock there mostly
+// measures the other programs); it prints then also the last state's digest.
 class FixedStepGame : public QuillstormVanta
 {
 public:
@@ -73,62 +85,106 @@ public:
 
     void update(float, gr::Context* context, int mode) override
     {
+        if (m_reported)
+            return;
         if (m_frames == 0)
         {
             m_start = std::chrono::steady_clock::now();
             m_startCpu = threadMillis();
         }
-        QuillstormVanta::update(GameLua::STEP, context, mode);
+        if (m_stepOnly)
+        {
+            const double began = threadMillis();
+            getGameLua()->update(GameLua::STEP);
+            m_stepping += threadMillis() - began;
+        }
+        else
+        {
+            QuillstormVanta::update(GameLua::STEP, context, mode);
+        }
         ++m_frames;
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - m_start;
         if (m_frames == 1)
-            m_firstFrame = elapsed.count();
-        if (!isQuitRequested() || m_reported)
+            m_firstFrame = millisSince(m_start);
+        b2World& world = *getGameLua()->getWorld();
+        const bool done = isQuitRequested();
+        if (bench::isCountedStep(m_frames, done ? m_frames : -1))
+        {
+            const auto began = std::chrono::steady_clock::now();
+            m_counts.push_back(bench::countsOf(world, m_frames));
+            m_counting += millisSince(began);
+        }
+        if (!done)
             return;
         m_reported = true;
+        const double elapsed = millisSince(m_start) - m_counting;
         const double cpu = threadMillis() - m_startCpu;
         int awake = 0;
-        int touching = 0;
-        for (b2Contact* contact = getGameLua()->getWorld()->GetContactList(); contact; contact = contact->GetNext())
-            touching += contact->IsTouching() ? 1 : 0;
-        for (b2Body* body = getGameLua()->getWorld()->GetBodyList(); body; body = body->GetNext())
-        {
-            if (body->GetType() == b2_dynamicBody && body->IsAwake())
-                ++awake;
-        }
+        for (b2Body* body = world.GetBodyList(); body; body = body->GetNext())
+            awake += body->GetType() == b2_dynamicBody && body->IsAwake() ? 1 : 0;
+        for (const std::string& line : m_counts)
+            std::printf("brix physics counts %s\n", line.c_str());
         std::printf("brix physics frames=%d ms_per_frame=%.3f main_thread_cpu_ms_per_frame=%.3f first_frame_ms=%.1f "
-                    "awake=%d contacts=%d touching=%d\n",
-                    m_frames, elapsed.count() / m_frames, cpu / m_frames, m_firstFrame, awake,
-                    getGameLua()->getWorld()->GetContactCount(), touching);
-        if (const char* shot = std::getenv("SHOT"))
-            writeFrontBuffer(shot, context->getWidth(), context->getHeight());
+                    "awake=%d contacts=%d step_ms=%.4f state=%016" PRIx64 "\n",
+                    m_frames, elapsed / m_frames, cpu / m_frames, m_firstFrame, awake, world.GetContactCount(),
+                    m_stepping / m_frames, bench::stateDigest(world));
     }
 
 private:
+    const bool m_stepOnly = std::getenv("STEP_ONLY") != nullptr;
     std::chrono::steady_clock::time_point m_start;
     double m_startCpu = 0;
     double m_firstFrame = 0;
+    double m_counting = 0;
+    double m_stepping = 0;
     int m_frames = 0;
     bool m_reported = false;
+    std::vector<std::string> m_counts;
 };
 
 struct Run
 {
     bool ok = false;
     double msPerStep = 0;
-    // Ours only: the main thread's processor time per step, and the
-    // contacts (touching or not) at the end.
+    // Ours only: the main thread's processor time per step.
     double cpuMsPerStep = 0;
-    int contacts = 0;
     int bodies = 0;
     int steps = 0;
     int awake = 0;
+    // "contacts/islands/awake" at each counted step, and the last state's
+    // digest (not from the peer).
+    std::string counts;
+    std::string state;
 };
 
 double numberAfter(const std::string& line, const char* key)
 {
     const size_t at = line.find(key);
     return at == std::string::npos ? -1 : std::atof(line.c_str() + at + std::strlen(key));
+}
+
+std::string wordAfter(const std::string& text, const char* key, size_t from = 0)
+{
+    const size_t at = text.find(key, from);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t begin = at + std::strlen(key);
+    return text.substr(begin, text.find_first_of(" \n", begin) - begin);
+}
+
+// The counts lines of an engine ("<engine> physics counts step=...") as
+// "c/i/a c/i/a ...".
+std::string countsOf(const std::string& output, const std::string& engine)
+{
+    const std::string marker = engine + " physics counts ";
+    std::string counts;
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1))
+    {
+        if (!counts.empty())
+            counts += "  ";
+        counts += wordAfter(output, "contacts=", at) + "/" + wordAfter(output, "islands=", at) + "/" +
+                  wordAfter(output, "awake=", at);
+    }
+    return counts;
 }
 
 std::string quoted(const std::string& text)
@@ -158,10 +214,10 @@ std::string outputOf(const std::string& command, const std::string& errorFile)
 }
 
 // One run of our scene. The scene prints its bodies and steps; the driver
-// its frames, time and awake bodies. Each frame must have been one step.
-// environment holds more NAME=value words for the child.
+// its frames, time, counts and awake bodies. Each frame must have been one
+// step. environment holds more NAME=value words for the child.
 Run brixRun(const std::string& self, const std::string& config, const std::string& folder,
-            const std::string& environment = "")
+            const std::string& environment)
 {
     Run run;
     const std::string output = outputOf("env XDG_DATA_HOME=" + quoted(folder) + " " + environment + " " + quoted(self) +
@@ -181,17 +237,19 @@ Run brixRun(const std::string& self, const std::string& config, const std::strin
     run.ok = true;
     run.bodies = static_cast<int>(bodies);
     run.steps = static_cast<int>(steps);
-    run.msPerStep = time;
+    run.msPerStep = environment.find("STEP_ONLY") != std::string::npos ? numberAfter(output, " step_ms=") : time;
     run.awake = static_cast<int>(numberAfter(output, " awake="));
     run.cpuMsPerStep = numberAfter(output, " main_thread_cpu_ms_per_frame=");
-    run.contacts = static_cast<int>(numberAfter(output, " contacts="));
+    run.counts = countsOf(output, "brix");
+    run.state = wordAfter(output, " state=");
     return run;
 }
 
-Run peerRun(const std::string& folder)
+Run peerRun(const std::string& folder, const std::string& shot)
 {
     Run run;
-    const std::string output = outputOf("love " + quoted(PEER_SCENE), folder + "/errors.txt");
+    const std::string output =
+        outputOf("env SHOT=" + quoted(shot) + " love " + quoted(PEER_SCENE), folder + "/errors.txt");
     const double bodies = numberAfter(output, "love physics bodies=");
     const double time = numberAfter(output, " ms_per_step=");
     if (bodies <= 0 || time <= 0)
@@ -205,6 +263,30 @@ Run peerRun(const std::string& folder)
     run.steps = static_cast<int>(numberAfter(output, " steps="));
     run.msPerStep = time;
     run.awake = static_cast<int>(numberAfter(output, " awake="));
+    run.counts = countsOf(output, "love");
+    return run;
+}
+
+// The engine's scene on the bare physics library, undrawn.
+Run bareRun(const std::string& folder)
+{
+    Run run;
+    const std::string output =
+        outputOf(std::string("env SCALE=") + FAIR_SCALE + " " + quoted(PHYSICS_BOX2D), folder + "/errors.txt");
+    const double bodies = numberAfter(output, "box2d physics bodies=");
+    const double time = numberAfter(output, " ms_per_step=");
+    if (bodies <= 0 || time <= 0)
+    {
+        if (!output.empty())
+            std::fprintf(stderr, "physics: the bare library's run gave no result:\n%s\n", output.c_str());
+        return run;
+    }
+    run.ok = true;
+    run.bodies = static_cast<int>(bodies);
+    run.steps = static_cast<int>(numberAfter(output, " steps="));
+    run.msPerStep = time;
+    run.counts = countsOf(output, "box2d");
+    run.state = wordAfter(output, " state=");
     return run;
 }
 
@@ -245,19 +327,23 @@ int compare(const std::string& self, int runs)
     if (!made)
         return 1;
     const std::string playerFolder = made;
+    const std::string frames = PHYSICS_FRAMES;
+    std::system(("mkdir -p " + quoted(frames)).c_str());
+    const std::string brixShot = frames + "/brix-physics.png";
+    const std::string peerShot = frames + "/love-physics.png";
+    const std::string unitShot = frames + "/brix-physics-1m.png";
+    const std::string fair = std::string("SCALE=") + FAIR_SCALE;
 
-    std::vector<Run> drawn;
-    std::vector<Run> undrawn;
-    std::vector<Run> scaled;
-    std::vector<Run> peer;
+    std::vector<Run> drawn, peer, unit, stepOnly, bare;
     bool failed = false;
     for (int i = 0; i < runs && !failed; ++i)
     {
-        drawn.push_back(brixRun(self, PHYSICS_CONTENT "/config.lua", playerFolder));
-        peer.push_back(peerRun(playerFolder));
-        undrawn.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder));
-        scaled.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder, "SCALE=10"));
-        failed = !drawn.back().ok || !peer.back().ok || !undrawn.back().ok || !scaled.back().ok;
+        drawn.push_back(brixRun(self, PHYSICS_CONTENT "/config.lua", playerFolder, fair + " SHOT=" + quoted(brixShot)));
+        peer.push_back(peerRun(playerFolder, peerShot));
+        unit.push_back(brixRun(self, PHYSICS_CONTENT "/config.lua", playerFolder, "SHOT=" + quoted(unitShot)));
+        stepOnly.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder, fair + " STEP_ONLY=1"));
+        bare.push_back(bareRun(playerFolder));
+        failed = !drawn.back().ok || !peer.back().ok || !unit.back().ok || !stepOnly.back().ok || !bare.back().ok;
     }
     std::system(("rm -rf " + quoted(playerFolder)).c_str());
     if (failed)
@@ -266,26 +352,41 @@ int compare(const std::string& self, int runs)
         return 1;
     }
 
-    for (int i = 0; i < runs; ++i)
-        std::printf("physics run %d: brix %.3f ms per step (main thread %.3f), undrawn %.3f; love %.3f\n", i + 1,
-                    drawn[i].msPerStep, drawn[i].cpuMsPerStep, undrawn[i].msPerStep, peer[i].msPerStep);
-    const double ours = median(drawn);
-    const double theirs = median(peer);
-    std::printf("physics: %d boxes, %d steps, each frame one step and every body drawn, 800 x 600, "
-                "median of %d runs each (goal at most 0.8 times the peer's time)\n",
+    std::printf("physics: %d boxes, %d steps, each frame one step and every body drawn, 800 x 600, median of %d "
+                "runs each; the boxes 10 units wide on a pitch of 10.5 (ours) and 1 on 1.05 (love), 10 pixels on "
+                "screen\n",
                 drawn[0].bodies, drawn[0].steps, runs);
-    std::printf("physics: brix %.3f ms per step drawn on the OpenGL 2.0 device (main thread busy %.3f ms), "
-                "%.3f ms stepped but undrawn (busy %.3f ms); at the end %d awake, %d contacts\n",
-                ours, median(drawn, &Run::cpuMsPerStep), median(undrawn), median(undrawn, &Run::cpuMsPerStep),
-                drawn[0].awake, drawn[0].contacts);
-    // The engine's contact tolerances are ten times the peer's: at ten times
-    // the size the boxes have the peer's tolerances relative to their size.
-    std::printf("physics: brix %.3f ms stepped but undrawn at ten times the size (busy %.3f ms); at the end %d "
-                "awake, %d contacts\n",
-                median(scaled), median(scaled, &Run::cpuMsPerStep), scaled[0].awake, scaled[0].contacts);
-    std::printf("physics: love %.3f ms per step with its drawing, %d boxes, %d awake at the end\n", theirs,
-                peer[0].bodies, peer[0].awake);
-    std::printf("peer physics: brix %.3f ms, love %.3f ms, ratio %.3f\n", ours, theirs, ours / theirs);
+    std::printf("physics: per run, touching contacts/islands/awake bodies at steps 60, 300 and %d\n", drawn[0].steps);
+    for (int i = 0; i < runs; ++i)
+    {
+        std::printf("physics run %d: brix %.3f ms per step (main thread %.3f), love %.3f; at 1 unit brix %.3f; "
+                    "step brix %.3f, box2d %.3f\n",
+                    i + 1, drawn[i].msPerStep, drawn[i].cpuMsPerStep, peer[i].msPerStep, unit[i].msPerStep,
+                    stepOnly[i].msPerStep, bare[i].msPerStep);
+        std::printf("physics run %d counts: brix %s | love %s | brix at 1 unit %s | step brix %s | box2d %s\n", i + 1,
+                    drawn[i].counts.c_str(), peer[i].counts.c_str(), unit[i].counts.c_str(), stepOnly[i].counts.c_str(),
+                    bare[i].counts.c_str());
+    }
+    std::printf("physics: last frames in %s, %s and %s\n", brixShot.c_str(), peerShot.c_str(), unitShot.c_str());
+    // The limit compares the same work only when the trajectories agree.
+    bool sameState = true;
+    for (int i = 0; i < runs; ++i)
+        sameState = sameState && !stepOnly[i].state.empty() && stepOnly[i].state == bare[i].state;
+    std::printf("physics: the engine's step and the bare library's end in %s (digest %s, box2d %s)\n",
+                sameState ? "the same state bit for bit" : "DIFFERENT states", stepOnly[0].state.c_str(),
+                bare[0].state.c_str());
+    const double theirs = median(peer);
+    std::printf("peer physics: brix %.3f ms, love %.3f ms, ratio %.3f\n", median(drawn), theirs,
+                median(drawn) / theirs);
+    std::printf("peer physics-1m: brix %.3f ms, love %.3f ms, ratio %.3f\n", median(unit), theirs,
+                median(unit) / theirs);
+    if (!sameState)
+    {
+        std::printf("limit physics-step: FAILED (the two did not do the same work)\n");
+        return 1;
+    }
+    std::printf("limit physics-step: brix %.3f ms, box2d %.3f ms, ratio %.3f\n", median(stepOnly), median(bare),
+                median(stepOnly) / median(bare));
     return 0;
 }
 

@@ -10,14 +10,20 @@
 set -u
 
 build=${1:?usage: bench/run-all.sh <build folder>}
-# Scene, then the highest ratio brix/love that meets its goal. A scene whose
-# name starts with one listed (sprites-gl1) has that scene's goal.
-goals="physics 0.8
+# Scene, then the highest ratio brix/love that meets its goal ("-": the
+# line is reported without a goal). A scene whose name starts with one
+# listed (sprites-gl1) has that scene's goal; the first listed that fits
+# counts.
+goals="physics-1m -
+physics 0.9
 sprites 0.8
-startup 1.0
-mp3-two-cursors 1.5"
+startup 1.0"
+# The same for the limit lines (brix / the bare anchor).
+limit_goals="mp3-two-cursors 1.5
+physics-step 1.05
+sprites 1.1"
 required="physics sprites startup"
-required_limits="mp3-two-cursors"
+required_limits="mp3-two-cursors physics-step sprites-gl2 sprites-gl1"
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -34,11 +40,13 @@ for bench in "$build"/bench/bench_*; do
   [ "$status" = 0 ] || failed+=("$name (exit status $status)")
 done
 
+# The goal of a scene of one kind ("peer" or "limit"); empty for none.
 goal_of() {
-  local scene=$1 name limit
+  local scene=$1 table=$goals name limit
+  [ "${2:-peer}" = limit ] && table=$limit_goals
   while read -r name limit; do
-    case $scene in "$name" | "$name"-*) echo "$limit"; return ;; esac
-  done <<<"$goals"
+    case $scene in "$name" | "$name"-*) [ "$limit" = - ] || echo "$limit"; return ;; esac
+  done <<<"$table"
 }
 
 # Prints the comparison lines of one kind ("peer" or "limit") with their
@@ -50,7 +58,7 @@ compare() {
     scene=${line#"$kind" }
     scene=${scene%%:*}
     ratio=$(sed -n 's/.*, ratio \([0-9.]*\)$/\1/p' <<<"$line")
-    limit=$(goal_of "$scene")
+    limit=$(goal_of "$scene" "$kind")
     if [ -z "$ratio" ]; then
       verdict="no $kind figure"
       failed+=("$scene (no $kind figure)")

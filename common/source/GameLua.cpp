@@ -18,6 +18,7 @@
 #include <lang/Throwable.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaException.h>
+#include <lua/LuaState.h>
 #include <pf/DeviceID.h>
 
 #include <climits>
@@ -28,6 +29,65 @@ namespace
 {
 
 const float PI = 3.14159265f;
+
+// The fields the frame's write-back sets in the body tables. Their keys are
+// pushed once for the whole write-back and each table once for its fields:
+// per field, a registry look-up and a string look-up cost as much as the
+// write itself. The writes are the table handle's raw writes, in the same
+// order.
+class BodyFieldWriter
+{
+public:
+    enum Key
+    {
+        X,
+        Y,
+        FROZEN,
+        X_VELOCITY,
+        Y_VELOCITY,
+        ANGLE,
+        SLEEPING,
+        KEY_COUNT
+    };
+
+    explicit BodyFieldWriter(lua_State* lua) : m_lua(lua), m_guard(lua)
+    {
+        static const char* const KEYS[KEY_COUNT] = {"x", "y", "frozen", "xVel", "yVel", "angle", "sleeping"};
+        lua::LuaState::ensureStack(lua, KEY_COUNT + 3);
+        for (const char* key : KEYS)
+            lua_pushstring(lua, key);
+        m_firstKey = lua_gettop(lua) - KEY_COUNT + 1;
+    }
+
+    // Pushes the table whose fields the next calls set, until close().
+    void open(const lua::LuaTable& table)
+    {
+        if (!table.hasReference())
+            throw lua::LuaException(lang::Format("Table handle holds no table"));
+        lua_rawgeti(m_lua, LUA_REGISTRYINDEX, table.getReference());
+    }
+
+    void setNumber(Key key, float value)
+    {
+        lua_pushvalue(m_lua, m_firstKey + key);
+        lua_pushnumber(m_lua, value);
+        lua_rawset(m_lua, -3);
+    }
+
+    void setBoolean(Key key, bool value)
+    {
+        lua_pushvalue(m_lua, m_firstKey + key);
+        lua_pushboolean(m_lua, value);
+        lua_rawset(m_lua, -3);
+    }
+
+    void close() { lua_pop(m_lua, 1); }
+
+private:
+    lua_State* m_lua;
+    lua::StackGuard m_guard;
+    int m_firstKey = 0;
+};
 
 } // namespace
 
@@ -342,20 +402,21 @@ void GameLua::writeBack()
     bool awakeObjects = false;
     bool movingObjects = false;
     bool movingAboveTolerance = false;
+    BodyFieldWriter fields(getState()->getLua());
     for (lang::Hashtable<lang::String, RenderObjectData*>::Iterator it(m_objects); it.next();)
     {
         RenderObjectData* object = it.value();
         b2Body* body = object->body;
-        lua::LuaTable& table = object->table;
+        fields.open(object->table);
         bool awake = body->IsAwake();
         if (awake || object->wasAwake)
         {
             awakeObjects = true;
-            table.setNumber("x", object->x);
-            table.setNumber("y", object->y);
+            fields.setNumber(BodyFieldWriter::X, object->x);
+            fields.setNumber(BodyFieldWriter::Y, object->y);
             if (body->GetMass() > 0 &&
                 (object->y > 20 || object->x < m_levelLimitLeft || object->x > m_levelLimitRight))
-                table.setBoolean("frozen", true);
+                fields.setBoolean(BodyFieldWriter::FROZEN, true);
             b2Vec2 v = body->GetLinearVelocity();
             float w = body->GetAngularVelocity();
             bool jointless = body->GetJointList() == nullptr;
@@ -367,8 +428,8 @@ void GameLua::writeBack()
                 movingObjects = true;
             if (object->isProjectile)
             {
-                table.setNumber("xVel", v.x);
-                table.setNumber("yVel", v.y);
+                fields.setNumber(BodyFieldWriter::X_VELOCITY, v.x);
+                fields.setNumber(BodyFieldWriter::Y_VELOCITY, v.y);
             }
             else if (object->hasRollingSound)
             {
@@ -379,8 +440,9 @@ void GameLua::writeBack()
             }
         }
         object->wasAwake = awake;
-        table.setNumber("angle", body->GetAngle());
-        table.setBoolean("sleeping", !awake);
+        fields.setNumber(BodyFieldWriter::ANGLE, body->GetAngle());
+        fields.setBoolean(BodyFieldWriter::SLEEPING, !awake);
+        fields.close();
     }
     setBoolean("hasMovingObjects", movingObjects);
     setBoolean("hasAwakeObjects", awakeObjects);

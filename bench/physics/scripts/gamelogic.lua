@@ -7,9 +7,12 @@
 -- After STEPS steps (600 unless told) the scene prints its summary and quits.
 --
 -- SCALE (1 unless told) multiplies every length and the gravity: the same
--- motion in bigger units, for comparing the step under the engine's contact
--- tolerances relative to the boxes. The box's picture keeps its size, so a
--- scaled scene is for the undrawn run only.
+-- motion in bigger units. At 10 the engine's contact tolerances relative to
+-- the boxes are the peer's at 1. The world is then seen ten times smaller
+-- through a box picture ten times bigger, so that a box covers the same
+-- pixels at both sizes (the sheet has the picture for 1 and 10 only).
+--
+-- With SHOT set, the last frame is captured to that file.
 
 -- The host's table is this file's globals; the standard library and "res"
 -- are the real globals behind it.
@@ -24,6 +27,8 @@ STEPS = fromEnvironment("STEPS", 600)
 K = fromEnvironment("SCALE", 1)
 -- 20 drawing units a world unit in the host, half of that on screen.
 WORLD_SCALE = 0.5 / K
+
+SPRITE = K == 1 and "BOX" or "BOX" .. K
 
 scene = { steps = 0, bodies = 0, drawn = deviceModel ~= "undrawn", done = false }
 
@@ -41,7 +46,7 @@ function createStartUpAssets()
         for i = 0, rows - row - 1 do
             if n < BODIES then
                 n = n + 1
-                createBox("box" .. n, "BOX", (i - (rows - row) / 2) * 1.05 * K, (-0.5 - row) * K, K, K, 1, 0.2, 0, true, false, 0)
+                createBox("box" .. n, SPRITE, (i - (rows - row) / 2) * 1.05 * K, (-0.5 - row) * K, K, K, 1, 0.2, 0, true, false, 0)
             end
         end
     end
@@ -70,6 +75,10 @@ function update(dt)
     if scene.steps >= STEPS and not scene.done then
         scene.done = true
         _G.print(string.format("brix physics bodies=%d steps=%d", scene.bodies, scene.steps))
+        local shot = os.getenv("SHOT")
+        if shot and shot ~= "" then
+            captureScreen(shot)
+        end
         requestExit()
     end
 end
