@@ -33,6 +33,8 @@ target_compile_definitions(box2d PRIVATE NDEBUG)
 target_compile_options(box2d PRIVATE -w)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# What SDL does not tell about the X display: the keyboard layout and touch input.
+pkg_check_modules(XLIB REQUIRED IMPORTED_TARGET x11 xi)
 pkg_check_modules(CJSON REQUIRED IMPORTED_TARGET libcjson)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 find_package(PNG REQUIRED)

@@ -10,6 +10,7 @@
 #include <game/LuaResources.h>
 #include <game/Resources.h>
 #include <gr/Context.h>
+#include <gr/ContextStatistics.h>
 #include <gr/SceneScope.h>
 #include <io/PathName.h>
 
@@ -71,13 +72,14 @@ const char* const GameApp::keyNames[KEY_COUNT] = {
 
 GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     App(os), m_context(context), m_zoom(1.0f), m_zoomUpperBound(MAX_ZOOM), m_zoomStart(1.0f), m_zoomTarget(1.0f),
-    m_zoomTime(-1.0f), m_zoomDuration(-1.0f), m_zoomAtLastWheel(1.0f), m_audioActive(false), m_keyPressedNow(),
-    m_keyReleasedNow()
+    m_zoomTime(-1.0f), m_zoomDuration(-1.0f), m_zoomAtLastWheel(1.0f), m_audioActive(false), m_orientation(0),
+    m_keyPressedNow(), m_keyReleasedNow()
 {
     framework::GameConfig& config = framework::gameConfig();
     m_luaState = new lua::LuaState;
     m_luaResources.reset(new game::LuaResources(m_luaState.get(), m_context));
 
+    m_orientation = m_context->getOrientation();
     setDataPath(config.dataPath);
     lang::String shaderFolder = config.shaderPath;
     shaderFolder += m_context->getRendererType() == gr::Context::RENDERER_OPENGL_ES_2_0 ? "/GLES2" : "/GL2";
@@ -183,6 +185,9 @@ void GameApp::update(float dt, gr::Context*, int)
         m_context->captureScreen(m_gameLua->getCaptureFileName());
     }
     m_context->present();
+    // The device's counts tell what one frame made.
+    if (gr::ContextStatistics* statistics = gr::ContextStatistics::of(m_context))
+        statistics->reset();
     m_gameLua->getCursor().setBoolean("wheelTriggered", false);
 }
 

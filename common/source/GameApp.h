@@ -54,6 +54,8 @@ public:
         m_zoomAtLastWheel = zoom;
     }
     bool isAudioActive() const { return m_audioActive; }
+    // The device's orientation when the application was made.
+    int getOrientation() const { return m_orientation; }
     GameLua* getGameLua() const { return m_gameLua.get(); }
     game::LuaResources* getLuaResources() const { return m_luaResources.get(); }
     lua::LuaState* getLuaState() const { return m_luaState.get(); }
@@ -69,6 +71,7 @@ private:
     float m_zoomDuration;
     float m_zoomAtLastWheel;
     bool m_audioActive;
+    int m_orientation;
     // Declared so that destruction, also of a half-built object, releases the
     // host, then the "res" object it uses, then the state both live in.
     lang::Ptr<lua::LuaState> m_luaState;

@@ -46,8 +46,9 @@ int64_t calendarTime(const lua::LuaTable& date)
 {
     std::tm broken{};
     broken.tm_isdst = 0;
-    broken.tm_year = lua::LuaObject::toInteger(date.getNumber("year")) - 1900;
-    broken.tm_mon = lua::LuaObject::toInteger(date.getNumber("month")) - 1;
+    // Offset before the clamp: a year at the end of the int range has no room below it.
+    broken.tm_year = lua::LuaObject::toInteger(date.getNumber("year") - 1900);
+    broken.tm_mon = lua::LuaObject::toInteger(date.getNumber("month") - 1);
     broken.tm_mday = lua::LuaObject::toInteger(date.getNumber("day"));
     if (date.isNumber("hour"))
         broken.tm_hour = lua::LuaObject::toInteger(date.getNumber("hour"));

@@ -109,7 +109,7 @@ JointDefinition readDefinition(lua::LuaState* state, const lua::LuaTable& table)
     definition.name = table.getString("name");
     definition.end1 = table.getString("end1");
     definition.end2 = table.getString("end2");
-    definition.coordType = static_cast<int>(std::floor(table.getNumber("coordType") + 0.5f));
+    definition.coordType = lua::LuaObject::toInteger(std::floor(table.getNumber("coordType") + 0.5f));
     definition.point1.Set(table.getNumber("x1"), table.getNumber("y1"));
     definition.point2.Set(table.getNumber("x2"), table.getNumber("y2"));
     if (definition.kind == PhysicsJoint::DISTANCE && definition.coordType == 1)

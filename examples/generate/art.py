@@ -8,6 +8,12 @@ each and its "SPRT" file), the composite sprite set sprites.comp ("COMP"),
 and under OUT_DIR/fonts the bitmap fonts FONT_BASIC and FONT_BIG ("FONT").
 Everything is drawn here from shaded shapes and our own pixel alphabet;
 the output depends on nothing but this code.
+
+The engine draws translucent sprites with the blend ONE, ONE_MINUS_SRC_ALPHA,
+so every picture is written premultiplied: each colour channel already
+multiplied by its alpha. The drawing here works in straight colour and
+converts at the end (premultiplied()); soft shapes are blurred in
+premultiplied form, so that their edges fade in their own colour.
 """
 
 import math
@@ -31,6 +37,18 @@ MATERIALS = {
     "ICE": ((170, 220, 245), (120, 185, 230)),
 }
 SHAPES = {"SQUARE": (2, 2), "PLANK": (4, 0.5), "PILLAR": (0.5, 3), "SMALL": (1, 1)}
+
+
+def premultiplied(img):
+    """The picture with each colour channel multiplied by its alpha, rounded
+    (Pillow's "RGBa" mode), stored as plain RGBA for the PNG file."""
+    return Image.frombytes("RGBA", img.size, img.convert("RGBA").convert("RGBa").tobytes())
+
+
+def blurred(img, radius):
+    """A Gaussian blur of colour and coverage together: blurred straight, the
+    transparent texels' black would darken every soft edge."""
+    return img.convert("RGBa").filter(ImageFilter.GaussianBlur(radius)).convert("RGBA")
 
 
 def mix(a, b, t):
@@ -68,9 +86,10 @@ def block_picture(material, w, h, damaged, rng):
             d.point((x, y), fill=grain + (255,))
             d.point((min(w - 1, x + 1), y), fill=shade(grain, 0.8) + (255,))
     else:
-        # Ice: a pale sheen across the face.
+        # Ice: a pale sheen across the face, blended into it.
+        sheen = ImageDraw.Draw(img, "RGBA")
         for i in range(0, w + h, 9):
-            d.line([(i, 0), (i - h, h)], fill=(235, 250, 255, 110))
+            sheen.line([(i, 0), (i - h, h)], fill=(235, 250, 255, 110))
     # Bevel: light top-left, dark bottom-right, dark outline.
     d.line([(1, 1), (w - 2, 1)], fill=shade(base, 1.35) + (255,))
     d.line([(1, 1), (1, h - 2)], fill=shade(base, 1.3) + (255,))
@@ -134,7 +153,7 @@ def soft_dot(diameter, colour, alpha):
     img = Image.new("RGBA", (diameter, diameter), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     d.ellipse([1, 1, diameter - 2, diameter - 2], fill=colour + (alpha,))
-    return img.filter(ImageFilter.GaussianBlur(diameter / 8))
+    return blurred(img, diameter / 8)
 
 
 def sling_picture(front):
@@ -157,7 +176,8 @@ def rounded_panel(w, h, top, bottom, border, radius=10):
     img.paste(vertical_gradient(w, h, top, bottom), (0, 0), mask)
     d = ImageDraw.Draw(img)
     d.rounded_rectangle([0, 0, w - 1, h - 1], radius=radius, outline=border + (255,), width=3)
-    d.line([(radius, 4), (w - radius, 4)], fill=(255, 255, 255, 90), width=2)
+    # A highlight blended into the face.
+    ImageDraw.Draw(img, "RGBA").line([(radius, 4), (w - radius, 4)], fill=(255, 255, 255, 90), width=2)
     return img
 
 
@@ -202,7 +222,7 @@ def clouds_picture(w, h, rng):
             r = rng.randint(12, 26)
             x, y = cx + rng.randint(-10, 50), cy + rng.randint(-8, 8)
             d.ellipse([x - r, y - r, x + r, y + r], fill=(255, 255, 255, 200))
-    return img.filter(ImageFilter.GaussianBlur(1.5))
+    return blurred(img, 1.5)
 
 
 def hills_picture(w, h, colour, rng, peaks, snow=False):
@@ -286,7 +306,7 @@ class Sheet:
     def write(self, folder):
         canvas, records = self.pack()
         os.makedirs(folder, exist_ok=True)
-        canvas.save(os.path.join(folder, self.name + ".png"))
+        premultiplied(canvas).save(os.path.join(folder, self.name + ".png"))
         with open(os.path.join(folder, self.name + ".spr"), "wb") as f:
             f.write(chunks.sprite_sheet(self.name + ".png", records))
         return records
@@ -392,7 +412,7 @@ def write_font(folder, name, scale, leading):
         # The baseline is the bottom of the seven rows; the shadow row hangs below it.
         glyphs.append((ord(ch), x, y, w, h, 7 * scale))
     os.makedirs(folder, exist_ok=True)
-    canvas.save(os.path.join(folder, name + ".png"))
+    premultiplied(canvas).save(os.path.join(folder, name + ".png"))
     with open(os.path.join(folder, name + ".fnt"), "wb") as f:
         f.write(chunks.bitmap_font(name + ".png", leading, scale // 2 + 1, glyphs))
 

@@ -9,16 +9,21 @@
 #include "GameLuaApi.h"
 
 #include <framework/AppConfig.h>
+#include <gr/SurfaceFormat.h>
+#include <img/ImageReader.h>
 #include <io/FileInputStream.h>
+#include <io/FileType.h>
 #include <lang/Throwable.h>
 
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -252,6 +257,31 @@ TEST_F(SampleRunTest, DamagedContentIsReportedAndTheRunGoesOnOrStops)
         EXPECT_EQ(c.startFails, !failure.empty()) << failure << "\n" << log.text();
         EXPECT_NE(std::string::npos, (failure + log.text()).find(c.logged)) << failure << "\n" << log.text();
     }
+}
+
+// The sprite effects blend translucent texels as premultiplied colour: no
+// colour channel of a staged picture may exceed its alpha, or its edges draw
+// too bright.
+TEST(SampleArtTest, ThePicturesHoldPremultipliedColour)
+{
+    int pictures = 0;
+    for (const char* folder : {"images", "fonts"})
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(BRIX_SAMPLE_DIR "/data") / folder))
+        {
+            if (entry.path().extension() != ".png")
+                continue;
+            ++pictures;
+            io::FileInputStream stream(entry.path().string().c_str());
+            img::ImageReader reader(stream, io::getFileType(entry.path().string().c_str()));
+            std::vector<uint8_t> argb(static_cast<size_t>(reader.width()) * reader.height() * 4);
+            reader.readLevel(argb.data(), reader.width() * 4, gr::SurfaceFormat(gr::SurfaceFormat::A8R8G8B8));
+            // Bytes lie B, G, R, A.
+            int brighter = 0;
+            for (size_t i = 0; i < argb.size(); i += 4)
+                brighter += std::max({argb[i], argb[i + 1], argb[i + 2]}) > argb[i + 3];
+            EXPECT_EQ(0, brighter) << entry.path() << ": texels whose colour exceeds their alpha";
+        }
+    EXPECT_EQ(5, pictures) << "three sheets and two fonts";
 }
 
 } // namespace

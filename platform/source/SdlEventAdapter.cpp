@@ -4,12 +4,15 @@
 
 #include <platform/VirtualKey.h>
 
+#include "X11Display.h"
+
 #include <SDL.h>
 
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform
 {
@@ -83,22 +86,22 @@ bool nextCodePoint(const char* text, std::size_t& i, char32_t& cp)
 
 // Windows reports keys pressed with Alt (but not with Ctrl, which makes
 // AltGr combinations ordinary keys), Alt itself and F10 as system keys.
-bool isSystemKey(const SDL_Keysym& key)
+bool isSystemKey(const SDL_Keysym& key, std::uint16_t mod)
 {
     if (key.scancode == SDL_SCANCODE_F10)
     {
         return true;
     }
     bool isAlt = key.scancode == SDL_SCANCODE_LALT || key.scancode == SDL_SCANCODE_RALT;
-    bool altHeld = (key.mod & KMOD_ALT) != 0;
-    bool ctrlHeld = (key.mod & KMOD_CTRL) != 0;
+    bool altHeld = (mod & KMOD_ALT) != 0;
+    bool ctrlHeld = (mod & KMOD_CTRL) != 0;
     return (isAlt || altHeld) && !ctrlHeld;
 }
 
 // The characters Windows types for keys that SDL's text input leaves out.
-char32_t controlCharacterOf(const SDL_Keysym& key)
+char32_t controlCharacterOf(const SDL_Keysym& key, std::uint16_t mod)
 {
-    bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    bool ctrl = (mod & KMOD_CTRL) != 0;
     switch (key.scancode)
     {
     case SDL_SCANCODE_BACKSPACE:
@@ -116,12 +119,13 @@ char32_t controlCharacterOf(const SDL_Keysym& key)
 }
 
 // A key press or release, followed by the character Windows types for the
-// keys that SDL's text input leaves out.
-void translateKey(const SDL_KeyboardEvent& sdl, std::vector<Event>& out)
+// keys that SDL's text input leaves out; mod is the modifiers Windows would
+// see held.
+void translateKey(const SDL_KeyboardEvent& sdl, std::uint16_t mod, std::vector<Event>& out)
 {
     const SDL_Keysym& key = sdl.keysym;
     bool down = sdl.type == SDL_KEYDOWN;
-    bool system = isSystemKey(key);
+    bool system = isSystemKey(key, mod);
     Event e = makeEvent(system ? (down ? EventKind::SysKeyDown : EventKind::SysKeyUp)
                                : (down ? EventKind::KeyDown : EventKind::KeyUp));
     e.virtualKey = SdlEventAdapter::virtualKeyOf(key);
@@ -129,7 +133,7 @@ void translateKey(const SDL_KeyboardEvent& sdl, std::vector<Event>& out)
     out.push_back(e);
     if (down && !system)
     {
-        char32_t c = controlCharacterOf(key);
+        char32_t c = controlCharacterOf(key, mod);
         if (c != 0)
         {
             Event ch = makeEvent(EventKind::Char);
@@ -139,15 +143,23 @@ void translateKey(const SDL_KeyboardEvent& sdl, std::vector<Event>& out)
     }
 }
 
-// Typed text, one character per code point; keyMod holds the modifiers of the
-// key that typed it.
-void translateText(const SDL_TextInputEvent& text, std::uint16_t keyMod, std::vector<Event>& out)
+// AltGr as Windows reports it: a Control and an Alt key, both ordinary keys.
+void translateAltGr(bool down, bool repeat, std::vector<Event>& out)
 {
-    // Alt combinations type system characters, not text.
-    if ((keyMod & KMOD_ALT) && !(keyMod & KMOD_CTRL))
+    for (int virtualKey : {VK_CONTROL, VK_MENU})
     {
-        return;
+        Event e = makeEvent(down ? EventKind::KeyDown : EventKind::KeyUp);
+        e.virtualKey = virtualKey;
+        e.repeat = repeat;
+        out.push_back(e);
     }
+}
+
+// Typed text, one character per code point. What the layout typed is text
+// whatever keys were held for it: X11 sends no text for Ctrl combinations,
+// and AltGr is how most layouts type '@', '{' or '\\'.
+void translateText(const SDL_TextInputEvent& text, std::vector<Event>& out)
+{
     std::size_t i = 0;
     char32_t cp = 0;
     while (i < sizeof(text.text) && nextCodePoint(text.text, i, cp))
@@ -270,7 +282,9 @@ void translateWindow(const SDL_WindowEvent& w, std::vector<Event>& out)
 
 } // namespace
 
-SdlEventAdapter::SdlEventAdapter()
+SdlEventAdapter::SdlEventAdapter() :
+    m_altGrProbe([](std::uint32_t windowId, int scancode)
+                 { return isLevelThreeShift(SDL_GetWindowFromID(windowId), static_cast<SDL_Scancode>(scancode)); })
 {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
     {
@@ -416,11 +430,10 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
     {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        m_keyMod = sdl.key.keysym.mod;
-        translateKey(sdl.key, out);
+        translateKeyboard(sdl.key, out);
         break;
     case SDL_TEXTINPUT:
-        translateText(sdl.text, m_keyMod, out);
+        translateText(sdl.text, out);
         break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -447,6 +460,40 @@ void SdlEventAdapter::translate(const SDL_Event& sdl, std::vector<Event>& out)
     default:
         break;
     }
+}
+
+void SdlEventAdapter::setAltGrProbe(AltGrProbe probe)
+{
+    m_altGrProbe = std::move(probe);
+}
+
+// X11 reports AltGr as right Alt without Control, where Windows reports a
+// Control and an Alt and treats the keys pressed meanwhile as Ctrl+Alt
+// combinations: ordinary keys, so that they reach the application.
+void SdlEventAdapter::translateKeyboard(const SDL_KeyboardEvent& sdl, std::vector<Event>& out)
+{
+    const SDL_Scancode scancode = sdl.keysym.scancode;
+    const bool down = sdl.type == SDL_KEYDOWN;
+    const bool isAlt = scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT;
+    if (isAlt && down && m_altGrKey == SDL_SCANCODE_UNKNOWN && m_altGrProbe && m_altGrProbe(sdl.windowID, scancode))
+    {
+        m_altGrKey = scancode;
+    }
+    if (isAlt && scancode == m_altGrKey)
+    {
+        translateAltGr(down, down && sdl.repeat != 0, out);
+        if (!down)
+        {
+            m_altGrKey = SDL_SCANCODE_UNKNOWN;
+        }
+        return;
+    }
+    std::uint16_t mod = sdl.keysym.mod;
+    if (m_altGrKey != SDL_SCANCODE_UNKNOWN)
+    {
+        mod |= KMOD_LCTRL;
+    }
+    translateKey(sdl, mod, out);
 }
 
 int SdlEventAdapter::virtualKeyOf(const SDL_Keysym& key)

@@ -3,6 +3,8 @@
 
 #include <platform/SdlGLContext.h>
 
+#include "X11Display.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -39,6 +41,16 @@ void setGLAttributes(int depthBits)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// X carries a window's sides in 16 bits and refuses a side of 0: asked for
+// 65536 it answers with an error that ends the program. No display or OpenGL
+// viewport is larger than this; a side below 1 SDL refuses on its own.
+const int MAX_CLIENT_SIDE = 16384;
+
+void resize(SDL_Window* window, int width, int height)
+{
+    SDL_SetWindowSize(window, std::min(width, MAX_CLIENT_SIDE), std::min(height, MAX_CLIENT_SIDE));
 }
 
 } // namespace
@@ -104,6 +116,11 @@ SdlWindow::~SdlWindow()
             cursor = nullptr;
         }
     }
+    for (SDL_Cursor* cursor : m_imageCursors)
+    {
+        SDL_FreeCursor(cursor);
+    }
+    m_imageCursors.clear();
     SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -128,13 +145,13 @@ Rect SdlWindow::clientRect() const
 
 void SdlWindow::setClientSize(int width, int height)
 {
-    SDL_SetWindowSize(m_window, width, height);
+    resize(m_window, width, height);
 }
 
 void SdlWindow::setClientRect(const Rect& rect)
 {
     SDL_SetWindowPosition(m_window, rect.x, rect.y);
-    SDL_SetWindowSize(m_window, rect.width, rect.height);
+    resize(m_window, rect.width, rect.height);
 }
 
 bool SdlWindow::setFullscreen(bool on)
@@ -247,6 +264,39 @@ void SdlWindow::setCursor(CursorKind kind)
     SDL_SetCursor(m_cursors[index]);
 }
 
+int SdlWindow::addImageCursor(const CursorImage& image)
+{
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
+    {
+        return 0;
+    }
+    // SDL copies the pixels into the cursor; the surface only lends them.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+    {
+        return 0;
+    }
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
+    SDL_FreeSurface(surface);
+    if (!cursor)
+    {
+        return 0;
+    }
+    m_imageCursors.push_back(cursor);
+    return static_cast<int>(m_imageCursors.size());
+}
+
+void SdlWindow::showImageCursor(int number)
+{
+    if (number >= 1 && static_cast<std::size_t>(number) <= m_imageCursors.size())
+    {
+        SDL_SetCursor(m_imageCursors[static_cast<std::size_t>(number) - 1]);
+    }
+}
+
 void SdlWindow::setCursorVisible(bool visible)
 {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
@@ -302,6 +352,13 @@ void SdlWindow::mousePosition(int& x, int& y) const
     Rect client = clientRect();
     x = gx - client.x;
     y = gy - client.y;
+}
+
+// SDL's X11 driver asks for touch events on each window it makes when the
+// server offers them, so only the server is asked here.
+bool SdlWindow::registerTouch()
+{
+    return offersTouchInput(m_window);
 }
 
 std::string SdlWindow::clipboardText() const

@@ -128,6 +128,33 @@ TEST_F(GameAppTest, AFrameBracketsTheHostInTheScene)
     EXPECT_EQ("", eval("return trace"));
 }
 
+// The device's object counts cover one frame: what it made since the last
+// frame is counted until that frame has been shown.
+TEST_F(GameAppTest, EveryFrameEndsWithTheDevicesCountsAtZero)
+{
+    device.count(gr::ContextStatistics::IMAGES_CREATED);
+    device.count(gr::ContextStatistics::TEXTURE_BYTES, 4096);
+    ASSERT_EQ(1u, device.get(gr::ContextStatistics::IMAGES_CREATED));
+    frame(0.01f);
+    for (int c = 0; c < gr::ContextStatistics::COUNTER_COUNT; ++c)
+        EXPECT_EQ(0u, device.get(static_cast<gr::ContextStatistics::Counter>(c))) << "counter " << c;
+
+    host->setUpdating(false);
+    device.count(gr::ContextStatistics::SHADERS_CREATED);
+    frame(0.01f);
+    EXPECT_EQ(0u, device.get(gr::ContextStatistics::SHADERS_CREATED)) << "also when the host does not update";
+}
+
+TEST_F(GameAppTest, TheDevicesOrientationAtStartIsRecorded)
+{
+    app.reset();
+    device.setOrientation(3);
+    start();
+    EXPECT_EQ(3, app->getOrientation());
+    device.setOrientation(1);
+    EXPECT_EQ(3, app->getOrientation()) << "recorded once, at start";
+}
+
 TEST_F(GameAppTest, AFailingUpdateEndsTheSceneButPresentsNothing)
 {
     eval("function update() error('update broke') end");

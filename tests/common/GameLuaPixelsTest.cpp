@@ -1,7 +1,9 @@
 // The host's drawing by its pixels on the OpenGL 2.0 device under a display:
 // a translucent rectangle, a half-transparent rectangle layer, the ground's
 // top edge, and a masked circle whose colour stays fixed to the world, on
-// that device and on the OpenGL 1.x device.
+// that device and on the OpenGL 1.x device; and, on both devices, every
+// entry whose numbers end in integer pixels, indices or counts fed NaN,
+// infinities and a huge number, with a frame drawn after each.
 #include "ChunkFiles.h"
 #include "HostFixture.h"
 #include "MaskedImage.h"
@@ -11,9 +13,11 @@
 #include <game/Resources.h>
 #include <game/Sprite.h>
 #include <game/SpriteSheet.h>
+#include <gr/RenderState.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl1/GL1_Context.h>
 #include <io/FileInputStream.h>
+#include <lang/Throwable.h>
 
 #include <GL/glew.h>
 
@@ -22,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -143,6 +148,129 @@ protected:
         }
     }
 
+    // A sprite sheet, a theme of a background and a foreground layer, two
+    // bodies, a particle system and the dynamic handler, for the entries
+    // that look them up.
+    void stageContent()
+    {
+        dir.write("things.tga", tga(16, 16, checker));
+        dir.write("things.spr", test::sheetFile("things.tga", {{"thing", 0, 0, 16, 16, 8, 8}}));
+        host->getResources()->createSpriteSheet("things.spr", false);
+        eval("blockTable = {themes = {t = {color = {r = 0, g = 0, b = 0}, groundColor = {r = 0, g = 255, b = 0}, "
+             "bgLayers = {{'thing', 'thing', 1, 1}}, fgLayers = {{'thing', 'thing', 1, 1}}}}} setTheme('t')");
+        addBody("a", 1, -2);
+        addBody("b", 3, -2);
+        eval("particleTable = {particles = {dust = {lifeTime = 1, sprites = {'thing'}, emitter_box = {}}}}");
+        eval("createDynamicHandler('assets')");
+        try
+        {
+            eval("res.createAudioOutput(2, 16, 44100)");
+        }
+        catch (const lang::Throwable&)
+        {
+            // Without a sound device the audio entries refuse with their own error.
+        }
+    }
+
+    // Each entry's call with X for the number, run with every bad number, a
+    // frame drawn after each. A refusal must say why; nothing else may fail.
+    void feedBadNumbers()
+    {
+        stageContent();
+        // # becomes a name of its own per call, for what is cached by name.
+        const char* const entries[] = {
+            // The host table.
+            "drawRect(1, 1, 1, 1, X, X, X, X, false)",
+            "drawRect(1, 1, 1, 1, -X, -X, X, X, true)",
+            "drawTexturedRect('thing', -X, -X, X, X, false)",
+            "drawLine2D(-X, 10, X, 10, 1, 1, 1, 1, 1)",
+            "drawLine2D(0, 10, 100, 10, X, 1, 1, 1, 1)",
+            "drawRectLines(-X, -X, X, X, X, 1, 1, 1, 1)",
+            "setRenderState(0, 0, X, X, X, X, X, X) drawLine2D(0, 10, 100, 10, 2, 1, 1, 1, 1)",
+            "setRenderState(X, X, 1, 1, 0) drawRect(1, 1, 1, 1, 0, 0, 10, 10, true)",
+            "setBGColor(X, X, X)",
+            "setAlpha(X) drawRect(1, 1, 1, 1, 0, 0, 10, 10, true)",
+            "drawBoxNative({center = 'thing'}, X, X, X, X, 'HCENTER', 'VCENTER')",
+            "drawBoxNative({}, -X, -X, X, X, 'LEFT', 'TOP', {red = X, green = X, blue = X, alpha = X})",
+            "addToTrajectory(X, 1, 1) addPuffToTrajectory(X, 1, 1) drawGameNative()",
+            "drawLevelParticlesNative(X)",
+            "drawLayer(X)",
+            "createThemeSprite('#', 'thing', 0, 0, 1, 1, 1, 0, X) modifyThemeSprite('#', 0, 0, 1, 1, 0, X) "
+            "removeThemeSprite('#', X)",
+            "setThemeRectColour(X, X, X, X, X) setThemeForegroundOffsetY(X, X)",
+            "setObjectParameter('a', X, X)",
+            "setLevelLimits(-X, X, X, X)",
+            "createJoint({type = X, name = '#', end1 = 'a', end2 = 'b', coordType = X, x1 = 0, y1 = 0, x2 = 1, y2 = "
+            "1})",
+            "createJoint({type = 1, name = '#', end1 = 'a', end2 = 'b', coordType = X, x1 = 0, y1 = 0, x2 = 1, y2 = "
+            "1})",
+            "setChannelCountLimit(X, X)",
+            "setResolution(X, X) setMousePosition(X, X)",
+            "iapGetItemAt(X)",
+            "getTimeDifference({year = X, month = X, day = X, hour = X, minutes = X, seconds = X}, "
+            "{year = -X, month = -X, day = -X})",
+            "getTimeDifferenceInSeconds({year = -X, month = -X, day = -X}, {year = X, month = X, day = X})",
+            "clipText('none', 'text', X)",
+            "addNotificationAfter('#', X, 'text')",
+            // "res".
+            "res.setClipRect(X, X, X, X)",
+            "res.setClipRect(100, -X, 2, 10)",
+            "res.setClipRect(-X, -X, X, X)",
+            "res.drawSprite('thing', X, X) res.drawSprite('thing', -X, X, 'LEFT', 'TOP', X, X)",
+            "res.playAudio('none', X, false, X)",
+            "res.isAudioPlaying(X)",
+            "res.setTrackVolume(X, X)",
+            "res.getTrackVolume(X)",
+            "res.setMasterVolume(X)",
+            "res.createAudioInput(X, X, X)",
+            // "particles".
+            "particles.setSoftLimit(X, X) particles.setHardLimit(X) "
+            "particles.addParticles('dust', 3, 0, 0, 1, 1, 0, false, false)",
+            "particles.addParticles('dust', 3, X, X, X, X, X, true, false) drawParticlesNative()",
+            // A menu particle past half its life in the first frame: the loop
+            // count times the sprites is past the int range.
+            "particleTable.particles['#'] = {lifeTime = 0.03, animation = 'lifeTime', animationLoop = X, "
+            "sprites = {'thing', 'thing'}, emitter_box = {}} "
+            "particles.addParticles('#', 2, 0, 0, 1, 1, 0, true, true)",
+            // The dynamic handler.
+            "assets.loadqueued(X)",
+        };
+        const char* const numbers[] = {"(0/0)", "(1/0)", "(-1/0)", "1e30"};
+        int serial = 0;
+        for (const char* entry : entries)
+        {
+            for (const char* number : numbers)
+            {
+                std::string code;
+                for (const char* c = entry; *c; ++c)
+                {
+                    if (*c == 'X')
+                        code += number;
+                    else if (*c == '#')
+                        code += "n" + std::to_string(serial);
+                    else
+                        code += *c;
+                }
+                ++serial;
+                try
+                {
+                    eval(code);
+                }
+                catch (const lang::Throwable& e)
+                {
+                    EXPECT_NE("", std::string(e.getMessage().toString().c_str())) << code;
+                }
+                // The frame: the clear through the clip rectangle, the
+                // script's update with the particles, the batch drawn.
+                app->update(0.02f, gl.get(), framework::App::UPDATE_FRAME);
+                gl->flushBatch();
+                gr::RenderState::restoreDefaults(gl->getRenderState());
+                eval("setLevelLimits(-32000, 0, 32000, 0) particles.setSoftLimit(100, 0.5) "
+                     "particles.setHardLimit(200)");
+            }
+        }
+    }
+
     static bool near(uint32_t got, uint32_t expected)
     {
         for (int shift = 8; shift < 32; shift += 8)
@@ -200,3 +328,29 @@ TEST_F(FixedFunctionPixelsTest, AMaskedCircleTakesItsColourFromTheWorld)
 }
 
 } // namespace
+
+// The script: a clip rectangle from minus infinity down to 10 lies
+// wholly above the screen, and a clear in it changes nothing; to plus
+// infinity it reaches the bottom.
+TEST_F(PixelsTest, AClipRectangleFromInfinitiesClearsWhatLiesInsideIt)
+{
+    eval("res.setClipRect(100, -1/0, 2, 10)");
+    gl->clear(0xFFFF0000, true, false, false);
+    EXPECT_EQ(pixel(100, 0), BLACK);
+    eval("res.setClipRect(100, 0, 2, 1/0)");
+    gl->clear(0xFFFF0000, true, false, false);
+    EXPECT_EQ(pixel(100, 0), 0xFF0000FFu);
+    EXPECT_EQ(pixel(101, 599), 0xFF0000FFu);
+    EXPECT_EQ(pixel(99, 300), BLACK);
+    EXPECT_EQ(pixel(102, 300), BLACK);
+}
+
+TEST_F(PixelsTest, EntriesTakeNaNAndInfinitiesIntoTheirPixelsIndicesAndCounts)
+{
+    feedBadNumbers();
+}
+
+TEST_F(FixedFunctionPixelsTest, EntriesTakeNaNAndInfinitiesIntoTheirPixelsIndicesAndCounts)
+{
+    feedBadNumbers();
+}

@@ -1,6 +1,6 @@
 // The host's window entries on the real window (run under Xvfb): the client
-// size, full screen on and off, the mouse-capture mode, a pointer that does
-// not move, and the clipboard's text.
+// size (from bad numbers too), full screen on and off, the mouse-capture
+// mode, a pointer that does not move, and the clipboard's text.
 #include "HostFixture.h"
 
 #include <framework/win32/FrameworkState.h>
@@ -94,6 +94,25 @@ TEST_F(GameLuaWindowTest, ResolutionAndFullScreen)
     eval("setFullScreenMode(false)");
     EXPECT_EQ("false", eval("return tostring(isInFullScreenMode())"));
     EXPECT_TRUE(eventually([&] { return window->clientRect() == windowed; }));
+}
+
+// Sizes a script gave as NaN, infinities or huge numbers reach the window
+// as ints at the ends of the range; X, which carries sides in 16 bits, would
+// end the program over 65536. The window stays open with a size it can have.
+TEST_F(GameLuaWindowTest, ResolutionsFromBadNumbersLeaveAUsableWindow)
+{
+    for (const char* size : {"0/0", "1/0", "-1/0", "1e30", "65536", "-5"})
+    {
+        eval(std::string("setResolution(") + size + ", " + size + ")");
+        SDL_PumpEvents();
+        const platform::Rect client = window->clientRect();
+        EXPECT_GT(client.width, 0) << size;
+        EXPECT_LE(client.width, 16384) << size;
+        EXPECT_GT(client.height, 0) << size;
+        EXPECT_LE(client.height, 16384) << size;
+    }
+    eval("setResolution(400, 300)");
+    EXPECT_TRUE(eventually([&] { return window->clientRect().width == 400 && window->clientRect().height == 300; }));
 }
 
 TEST_F(GameLuaWindowTest, MouseCaptureModeAndAPointerThatStays)

@@ -15,6 +15,7 @@
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
+#include <gr/ContextStatistics.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/ByteArrayInputStream.h>
@@ -31,10 +32,13 @@
 namespace test
 {
 
-// Records the frame's device calls the application makes.
-class RecordingDevice : public FakeContext
+// Records the frame's device calls the application makes, and keeps the
+// object counts a device keeps.
+class RecordingDevice : public FakeContext, public gr::ContextStatistics
 {
 public:
+    // As a device counts an object it made.
+    void count(Counter counter, uint32_t amount = 1) { add(counter, amount); }
     void clear(uint32_t colour, bool, bool, bool) override
     {
         calls += "clear ";

@@ -127,6 +127,24 @@ TEST_F(EntryTest, StartUpTitlesTheWindowAndGivesTheDeviceTheDesktopSize)
     EXPECT_NE(std::string::npos, debug.text().find("Current working directory is "));
 }
 
+TEST_F(EntryTest, StartUpSaysMultitouchIsSupportedWhenTheWindowGetsTouchInput)
+{
+    for (bool offered : {true, false})
+    {
+        SCOPED_TRACE(offered ? "touch offered" : "no touch");
+        onStart = [&](LoopApp&) { window->touch = offered; };
+        DebugCapture debug;
+        EXPECT_EQ(99, run());
+        const std::string text = debug.text();
+        const std::string::size_type line = text.find("Multitouch is supported\n");
+        EXPECT_EQ(offered, line != std::string::npos) << text;
+        if (offered)
+        {
+            EXPECT_EQ(std::string::npos, text.find("Multitouch", line + 1)) << text;
+        }
+    }
+}
+
 TEST_F(EntryTest, FramesWaitForActivationAndStopWhileInactive)
 {
     activateFirst();

@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace test
 {
@@ -30,6 +31,14 @@ public:
     int warps = 0;
     std::string text;
     std::string clipboard;
+    // The pictures given to addImageCursor; refuseCursors makes it fail.
+    std::vector<platform::CursorImage> imageCursors;
+    bool refuseCursors = false;
+    // The number of the picture cursor shown; 0 while a system cursor is.
+    int shownImageCursor = 0;
+    // Whether touch input is offered, and how often it was asked for.
+    bool touch = false;
+    int touchRegistrations = 0;
 
     void setTitle(const std::string& title) override { text = title; }
     std::string title() const override { return text; }
@@ -69,7 +78,19 @@ public:
     void restore() override {}
     void activate() override {}
     bool hasFocus() const override { return true; }
-    void setCursor(platform::CursorKind kind) override { cursor = kind; }
+    void setCursor(platform::CursorKind kind) override
+    {
+        cursor = kind;
+        shownImageCursor = 0;
+    }
+    int addImageCursor(const platform::CursorImage& image) override
+    {
+        if (refuseCursors)
+            return 0;
+        imageCursors.push_back(image);
+        return static_cast<int>(imageCursors.size());
+    }
+    void showImageCursor(int number) override { shownImageCursor = number; }
     void setCursorVisible(bool visible) override { cursorVisible = visible; }
     void captureMouse(bool on) override { captured = on; }
     void clipCursor(const platform::Rect& screenRect) override
@@ -89,6 +110,11 @@ public:
     {
         x = mouseX;
         y = mouseY;
+    }
+    bool registerTouch() override
+    {
+        ++touchRegistrations;
+        return touch;
     }
     std::string clipboardText() const override { return clipboard; }
     bool setClipboardText(const std::string& value) override

@@ -86,10 +86,16 @@ protected:
     std::string name = "Real-" + std::to_string(getpid());
     std::string title = name + " (320x240)";
 
+    // The entry opens the display once, without retrying as the game would.
+    std::unique_ptr<test::HeldDisplay> display;
+
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display; run under xvfb-run";
+        display = std::make_unique<test::HeldDisplay>();
+        if (!display->isOpen())
+            GTEST_SKIP() << "the X display cannot be opened; run under xvfb-run";
     }
 
     int run()
@@ -149,6 +155,8 @@ TEST_F(RealWindowEntry, TheFirstFramesClearTheWindowOfTheOpenGL20Device)
     EXPECT_EQ(title, seen.title);
     EXPECT_EQ(seen.displayWidth, seen.desktopWidth);
     EXPECT_NE(std::string::npos, debug.text().find("framework: Window \"" + title + "\" activated\n"));
+    // Xvfb offers XInput 2.2, through which SDL delivers touches.
+    EXPECT_NE(std::string::npos, debug.text().find("Multitouch is supported\n"));
 }
 
 // Mesa reads its version override once per process, so the entry runs under

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,8 @@ TEST_F(SdlEventAdapterTest, KeysGetWindowsVirtualKeyCodes)
 
 TEST_F(SdlEventAdapterTest, AltCombinationsAltAndF10AreSystemKeys)
 {
+    // Right Alt is plain Alt here, as on a US layout.
+    adapter.setAltGrProbe([](std::uint32_t, int) { return false; });
     struct Case
     {
         const char* what;
@@ -115,12 +118,13 @@ TEST_F(SdlEventAdapterTest, AltCombinationsAltAndF10AreSystemKeys)
         {"plain letter", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), EventKind::KeyDown},
         {"Alt down", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT), EventKind::SysKeyDown},
         {"Alt up", keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, SDLK_LALT), EventKind::SysKeyUp},
+        {"right Alt down", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT), EventKind::SysKeyDown},
         {"Alt+Enter", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), EventKind::SysKeyDown},
         {"Alt+F4", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_RALT), EventKind::SysKeyDown},
         {"F10", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F10, SDLK_F10), EventKind::SysKeyDown},
         // Releasing Ctrl while Alt is still held.
         {"Ctrl up under Alt", keyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LALT), EventKind::SysKeyUp},
-        // Ctrl+Alt (AltGr) keys are ordinary keys.
+        // Keys pressed with both Ctrl and Alt held are ordinary keys.
         {"Ctrl+Alt+Q", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LALT | KMOD_LCTRL), EventKind::KeyDown},
         {"Ctrl down under Alt", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LALT | KMOD_LCTRL),
          EventKind::KeyDown},
@@ -132,6 +136,73 @@ TEST_F(SdlEventAdapterTest, AltCombinationsAltAndF10AreSystemKeys)
         ASSERT_EQ(1u, out.size());
         EXPECT_EQ(c.expected, out[0].kind);
     }
+}
+
+// X11 sends AltGr as right Alt without Control; the layout says whether right
+// Alt is AltGr. Windows reports AltGr as Control and Alt, both ordinary keys,
+// and the keys pressed with it as Ctrl+Alt combinations: ordinary keys too.
+TEST_F(SdlEventAdapterTest, AltGrIsControlAndAltAndTheKeysPressedWithItAreOrdinary)
+{
+    std::vector<int> asked;
+    adapter.setAltGrProbe(
+        [&asked](std::uint32_t, int scancode)
+        {
+            asked.push_back(scancode);
+            return scancode == SDL_SCANCODE_RALT;
+        });
+    struct Expected
+    {
+        EventKind kind;
+        int virtualKey;
+        char32_t character;
+    };
+    struct Case
+    {
+        const char* what;
+        SDL_Event event;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {"AltGr down",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT),
+         {{EventKind::KeyDown, VK_CONTROL, 0}, {EventKind::KeyDown, VK_MENU, 0}}},
+        {"AltGr repeats",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT, 1),
+         {{EventKind::KeyDown, VK_CONTROL, 0}, {EventKind::KeyDown, VK_MENU, 0}}},
+        {"AltGr+Q", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), {{EventKind::KeyDown, 'Q', 0}}},
+        {"Q up", keyEvent(SDL_KEYUP, SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), {{EventKind::KeyUp, 'Q', 0}}},
+        // Ctrl+Enter types a line feed on Windows; AltGr holds a Control there.
+        {"AltGr+Enter does not switch full screen",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT),
+         {{EventKind::KeyDown, VK_RETURN, 0}, {EventKind::Char, 0, 0x0A}}},
+        {"AltGr+F4 does not quit",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_RALT),
+         {{EventKind::KeyDown, VK_F1 + 3, 0}}},
+        {"left Alt under AltGr",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_RALT | KMOD_LALT),
+         {{EventKind::KeyDown, VK_MENU, 0}}},
+        {"left Alt up", keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_RALT), {{EventKind::KeyUp, VK_MENU, 0}}},
+        {"AltGr up",
+         keyEvent(SDL_KEYUP, SDL_SCANCODE_RALT, SDLK_RALT),
+         {{EventKind::KeyUp, VK_CONTROL, 0}, {EventKind::KeyUp, VK_MENU, 0}}},
+        {"then Alt+Q is a system key again",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LALT),
+         {{EventKind::SysKeyDown, 'Q', 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<Event> out = translate(c.event);
+        ASSERT_EQ(c.expected.size(), out.size());
+        for (std::size_t i = 0; i < out.size(); ++i)
+        {
+            EXPECT_EQ(c.expected[i].kind, out[i].kind) << i;
+            EXPECT_EQ(c.expected[i].virtualKey, out[i].virtualKey) << i;
+            EXPECT_EQ(c.expected[i].character, out[i].character) << i;
+        }
+    }
+    // The layout is asked when an Alt key goes down with no AltGr held, not at
+    // repeats or releases.
+    EXPECT_EQ((std::vector<int>{SDL_SCANCODE_RALT}), asked);
 }
 
 TEST_F(SdlEventAdapterTest, ControlKeysTypeTheirCharactersAfterTheKey)
@@ -217,31 +288,38 @@ TEST_F(SdlEventAdapterTest, TextBecomesOneCharacterPerCodePoint)
     }
 }
 
-// Whether text is typed with Alt held is decided by the key event before it,
-// not by SDL's live modifier state, which may already reflect presses and
-// releases pumped later in the same batch (here it says no key at all).
-TEST_F(SdlEventAdapterTest, TextAfterAnAltKeyIsNotTyped)
+// What the layout typed is text, whatever keys were held to type it.
+TEST_F(SdlEventAdapterTest, TextIsTypedWhateverKeysAreHeld)
 {
+    adapter.setAltGrProbe([](std::uint32_t, int scancode) { return scancode == SDL_SCANCODE_RALT; });
     struct Case
     {
         const char* what;
         SDL_Event key;
-        std::size_t characters;
+        const char* text;
+        char32_t expected;
     } cases[] = {
-        {"a with Alt held", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LALT), 0},
-        {"Alt released", keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, SDLK_LALT), 1},
-        {"AltGr (Ctrl+Alt) types", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_E, SDLK_e, KMOD_RALT | KMOD_LCTRL), 1},
-        {"plain key", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), 1},
+        {"plain key", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), "a", U'a'},
+        {"AltGr", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT), "", 0},
+        {"AltGr+Q", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), "@", U'@'},
+        {"AltGr+E", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_E, SDLK_e, KMOD_RALT), "\xE2\x82\xAC", 0x20AC},
+        {"AltGr released", keyEvent(SDL_KEYUP, SDL_SCANCODE_RALT, SDLK_RALT), "", 0},
+        {"a with Alt held", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LALT), "a", U'a'},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         translate(c.key);
+        if (!*c.text)
+            continue;
         SDL_Event text;
         SDL_zero(text);
         text.type = SDL_TEXTINPUT;
-        SDL_strlcpy(text.text.text, "a", sizeof text.text.text);
-        EXPECT_EQ(c.characters, translate(text).size());
+        SDL_strlcpy(text.text.text, c.text, sizeof text.text.text);
+        std::vector<Event> out = translate(text);
+        ASSERT_EQ(1u, out.size());
+        EXPECT_EQ(EventKind::Char, out[0].kind);
+        EXPECT_EQ(c.expected, out[0].character);
     }
 }
 

@@ -1,6 +1,7 @@
 // The real window on the X display (run under Xvfb): creation with its GL
 // context and activation, resizing, full screen and back, the clipboard,
-// cursor clipping and warping, and synthetic input through the adapter.
+// picture cursors, cursor clipping and warping, and synthetic input through
+// the adapter.
 #include <gtest/gtest.h>
 
 #include <platform/MonotonicClock.h>
@@ -255,6 +256,34 @@ TEST_F(SdlWindowTest, CursorKindsVisibilityClippingAndWarping)
     {
         window->setCursor(static_cast<CursorKind>(k));
     }
+    SDL_Cursor* system = SDL_GetCursor();
+
+    // Cursors of pictures, numbered from 1; a picture that does not hold its
+    // size in pixels, or a hot spot off it, makes none.
+    CursorImage image;
+    image.width = 2;
+    image.height = 3;
+    image.hotX = 1;
+    image.hotY = 2;
+    image.pixels = {0xFFFF0000, 0x80000000, 0, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    EXPECT_EQ(1, window->addImageCursor(image));
+    EXPECT_EQ(2, window->addImageCursor(image));
+    CursorImage offPicture = image;
+    offPicture.hotY = 3;
+    EXPECT_EQ(0, window->addImageCursor(offPicture));
+    image.pixels.pop_back();
+    EXPECT_EQ(0, window->addImageCursor(image));
+    window->showImageCursor(1);
+    SDL_Cursor* first = SDL_GetCursor();
+    EXPECT_NE(system, first);
+    window->showImageCursor(2);
+    SDL_Cursor* second = SDL_GetCursor();
+    EXPECT_NE(first, second);
+    window->showImageCursor(3); // none such: the cursor stays
+    EXPECT_EQ(second, SDL_GetCursor());
+    window->setCursor(CursorKind::Hand);
+    EXPECT_EQ(system, SDL_GetCursor());
+
     window->setCursorVisible(false);
     EXPECT_EQ(SDL_DISABLE, SDL_ShowCursor(SDL_QUERY));
     window->setCursorVisible(true);

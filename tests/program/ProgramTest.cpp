@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -146,6 +147,9 @@ private:
 class ProgramTest : public ::testing::Test
 {
 protected:
+    // The programs the test starts connect to the display while nothing else
+    // of the test's may be connected.
+    std::unique_ptr<test::HeldDisplay> display;
     TempDir dir;
     std::string content;
     std::string dataHome;
@@ -157,6 +161,9 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display; run under xvfb-run";
+        display = std::make_unique<test::HeldDisplay>();
+        if (!display->isOpen())
+            GTEST_SKIP() << "the X display cannot be opened; run under xvfb-run";
         content = dir.file("game");
         dataHome = dir.file("data-home");
         std::filesystem::create_directories(dataHome);

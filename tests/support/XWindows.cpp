@@ -5,7 +5,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace test
 {
@@ -99,6 +101,22 @@ int focusWindowsTitled(const std::string& title, long pid)
                                 XRaiseWindow(display, window);
                                 XSetInputFocus(display, window, RevertToParent, CurrentTime);
                             });
+}
+
+HeldDisplay::HeldDisplay()
+{
+    for (int attempt = 0; attempt < 20 && !m_display; ++attempt)
+    {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+HeldDisplay::~HeldDisplay()
+{
+    if (m_display)
+        XCloseDisplay(static_cast<Display*>(m_display));
 }
 
 } // namespace test

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 // SDL's own types, so that users of the adapter need not see SDL's headers.
 union SDL_Event;
 struct SDL_Keysym;
+struct SDL_KeyboardEvent;
 
 namespace platform
 {
@@ -41,10 +43,17 @@ public:
     // window SDL knows (fingers come in fractions of the window).
     void setTouchArea(int width, int height);
 
+    // Whether an Alt key just pressed (an SDL scancode) in a window (an SDL
+    // window id) is the layout's AltGr. By default the window's X server is
+    // asked; tests that make their own events say it themselves.
+    using AltGrProbe = std::function<bool(std::uint32_t windowId, int scancode)>;
+    void setAltGrProbe(AltGrProbe probe);
+
 private:
     bool takeQueued(Event& event);
     void pump(const SDL_Event& sdl);
     void takePosted(std::vector<Event>& out);
+    void translateKeyboard(const SDL_KeyboardEvent& sdl, std::vector<Event>& out);
 
     std::deque<Event> m_queued;
     std::vector<Event> m_scratch;
@@ -53,10 +62,9 @@ private:
     std::uint32_t m_wakeEvent = 0;
     int m_touchWidth = 0;
     int m_touchHeight = 0;
-    // Modifiers of the last key event translated: the text a key types comes
-    // right after its key event, while SDL's live state may already hold
-    // later presses and releases pumped in the same batch.
-    std::uint16_t m_keyMod = 0;
+    AltGrProbe m_altGrProbe;
+    // The scancode of the Alt key held as AltGr; 0 (SDL's unknown) when none is.
+    int m_altGrKey = 0;
 
     // Events posted from other threads, moved into the queue when the wake
     // event they sent reaches the main thread.

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -42,6 +43,8 @@ public:
     bool hasFocus() const override;
 
     void setCursor(CursorKind kind) override;
+    int addImageCursor(const CursorImage& image) override;
+    void showImageCursor(int number) override;
     void setCursorVisible(bool visible) override;
     void captureMouse(bool on) override;
     void clipCursor(const Rect& screenRect) override;
@@ -49,6 +52,8 @@ public:
     bool isCursorClipped() const override;
     void warpMouse(int x, int y) override;
     void mousePosition(int& x, int& y) const override;
+
+    bool registerTouch() override;
 
     std::string clipboardText() const override;
     bool setClipboardText(const std::string& text) override;
@@ -72,6 +77,8 @@ private:
     Rect m_savedRect;
     static constexpr int CURSOR_KINDS = 12;
     std::array<SDL_Cursor*, CURSOR_KINDS> m_cursors{};
+    // The cursors made of pictures; number n is entry n - 1.
+    std::vector<SDL_Cursor*> m_imageCursors;
 };
 
 } // namespace platform

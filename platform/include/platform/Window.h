@@ -1,9 +1,11 @@
 // The main window as the application framework sees it: title, client area,
-// full screen, cursor, mouse capture and clipping, display bounds, activation,
-// clipboard text and the OpenGL context. Tests put a fake in its place.
+// full screen, cursors, mouse capture and clipping, display bounds, activation,
+// touch input, clipboard text and the OpenGL context. Tests put a fake in its
+// place.
 #ifndef PLATFORM_WINDOW_H
 #define PLATFORM_WINDOW_H
 
+#include <platform/CursorImage.h>
 #include <platform/CursorKind.h>
 #include <platform/GLContext.h>
 #include <platform/Rect.h>
@@ -24,9 +26,10 @@ public:
 
     // The client area: its top-left corner in screen coordinates and its size.
     virtual Rect clientRect() const = 0;
-    // Resizes the client area; the top-left corner stays.
+    // Resizes the client area; the top-left corner stays. A side above 16384
+    // pixels is taken as 16384; one below 1 leaves the size as it is.
     virtual void setClientSize(int width, int height) = 0;
-    // Moves and resizes the client area at once.
+    // Moves and resizes the client area at once, with the sizes as above.
     virtual void setClientRect(const Rect& rect) = 0;
 
     // Full screen is a borderless, topmost window covering the bounds of the
@@ -50,6 +53,12 @@ public:
     virtual bool hasFocus() const = 0;
 
     virtual void setCursor(CursorKind kind) = 0;
+    // Makes a cursor of a picture, which the window keeps until it is
+    // destroyed. Returns its number for showImageCursor (above 0), or 0 when
+    // the window system cannot make it.
+    virtual int addImageCursor(const CursorImage& image) = 0;
+    // Shows a cursor that addImageCursor made; nothing for other numbers.
+    virtual void showImageCursor(int number) = 0;
     // A hidden cursor is "no cursor" over the client area.
     virtual void setCursorVisible(bool visible) = 0;
     // Keeps mouse events coming while the pointer is outside the window.
@@ -63,6 +72,10 @@ public:
     virtual void warpMouse(int x, int y) = 0;
     // The pointer in client coordinates (it may lie outside the client area).
     virtual void mousePosition(int& x, int& y) const = 0;
+
+    // Asks for touch input on the window; false when the window system
+    // offers none.
+    virtual bool registerTouch() = 0;
 
     // Plain text of the clipboard in UTF-8; empty when it holds none.
     virtual std::string clipboardText() const = 0;

@@ -1,7 +1,8 @@
 // The OpenGL 2.0 device on the test window: clearing, the viewport and
-// scissor mapping through the orientation, the projection, the state shadow,
-// the GLSL version check, the primitive pool, reading the frame back
-// and capturing it to a file.
+// scissor mapping through the orientation (edges at the ends of the int range
+// too), the projection, the state shadow, the GLSL version check, the
+// primitive pool (by index capacity too), reading the frame back and
+// capturing it to a file.
 #include "GLDeviceTest.h"
 
 #include "support/ScreenCaptureCheck.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 using gr::GL_Context;
@@ -127,6 +129,40 @@ TEST_F(GLDeviceTest, ViewportAndScissorMapThroughTheOrientation)
     device->setOrientation(0);
     device->setScissor(Rect(50, 0, 40, 10));
     EXPECT_EQ((std::vector<int>{50, 590, 0, 10}), glIntegers(GL_SCISSOR_BOX, 4));
+}
+
+// res.setClipRect(100, -1/0, 2, 10) clips to (100, INT_MIN, 102, INT_MIN):
+// the mapping's sums and differences of such edges do not fit an int. The
+// edges end at half the int range, where a width and a far edge still fit.
+TEST_F(GLDeviceTest, ClipEdgesAtTheEndsOfTheIntRangeMapWithoutOverflow)
+{
+    const int LOW = INT_MIN;
+    const int HIGH = INT_MAX;
+    const int EDGE = INT_MAX / 2;
+    struct Case
+    {
+        int orientation;
+        Rect rect;
+        std::vector<int> expected; // x, y, width, height of the GL call
+    } cases[] = {
+        {0, Rect(100, LOW, 102, LOW), {100, EDGE, 2, 0}},
+        {0, Rect(LOW, LOW, HIGH, HIGH), {-EDGE, -EDGE, 2 * EDGE, 2 * EDGE}},
+        {1, Rect(0, LOW, 10, 10), {790, 590, EDGE - 790, 10}},
+        {2, Rect(0, 0, 10, HIGH), {790, 0, 10, EDGE}},
+        {3, Rect(0, LOW, 10, HIGH), {-EDGE, 0, 2 * EDGE, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        device->setOrientation(c.orientation);
+        device->setScissor(c.rect);
+        EXPECT_EQ(c.expected, glIntegers(GL_SCISSOR_BOX, 4)) << "orientation " << c.orientation;
+    }
+    device->setOrientation(0);
+    lang::Ptr<gr::Texture> target = device->createTexture(64, 64, 0, gr::SurfaceFormat::A8R8G8B8, 0, 8);
+    device->setRenderTarget(target.get());
+    device->setScissor(Rect(0, LOW, HIGH, LOW));
+    EXPECT_EQ((std::vector<int>{0, EDGE, EDGE, 0}), glIntegers(GL_SCISSOR_BOX, 4));
+    device->setRenderTarget(nullptr);
 }
 
 TEST_F(GLDeviceTest, OrientationSwapsTheSizeAndResetsTheViewportOnlyWhenItChanges)
@@ -257,6 +293,21 @@ TEST_F(GLDeviceTest, ThePoolReusesPrimitivesLargeEnough)
     EXPECT_EQ(64, indexed->getIndexCapacity());
     // The first one still comes first for a small request.
     EXPECT_EQ(first, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 1, 0));
+}
+
+// A primitive with indices draws its index range: handed to a request for
+// none, it would draw what an earlier user left there.
+TEST_F(GLDeviceTest, ThePoolGivesARequestForNoIndicesAPrimitiveWithoutIndices)
+{
+    gr::VertexFormat format;
+    format.addPosition();
+    gr::Primitive* indexed = device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 6);
+    EXPECT_EQ(32, indexed->getIndexCapacity());
+    gr::Primitive* plain = device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 0);
+    EXPECT_NE(indexed, plain);
+    EXPECT_EQ(0, plain->getIndexCapacity());
+    EXPECT_EQ(plain, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 0));
+    EXPECT_EQ(indexed, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 3));
 }
 
 TEST_F(GLDeviceTest, ReadPixelsGivesTheTopRowFirstAndOpaque)

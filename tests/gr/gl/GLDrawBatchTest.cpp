@@ -1,5 +1,5 @@
 // The 2D batch of the OpenGL 2.0 device by its pixels: rectangle edges, line
-// widths, circles, the render-state transform, images drawn at exact pixels,
+// widths (at the ends of the int range too), circles, the render-state transform, images drawn at exact pixels,
 // the effect chosen for translucency, scissoring, orientation, off-screen
 // items and when the batch flushes.
 #include "GLDeviceTest.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,17 @@ TEST_F(GLDrawBatchTest, LineWidthsFollowTheScaleAcrossTheLine)
     device->flushBatch();
     EXPECT_EQ(1, litInColumn(200, 40, 60));
     EXPECT_EQ(BLACK, pixel(5, 5));
+}
+
+// Ends and widths a script gave as infinities arrive as the ends of the int
+// range; their difference does not fit an int, nor their pixel width.
+TEST_F(GLDrawBatchTest, LinesAtTheEndsOfTheIntRangeStillDraw)
+{
+    device->drawLine(0xFFFFFFFF, INT_MIN, 50, INT_MAX, 50, 1);
+    device->drawLine(0xFFFFFFFF, 100, 200, 300, 200, INT_MAX);
+    device->flushBatch();
+    EXPECT_EQ(1, litInColumn(400, 40, 60));
+    EXPECT_EQ(WHITE, pixel(200, 200));
 }
 
 TEST_F(GLDrawBatchTest, CirclesAndDiscs)

@@ -32,7 +32,6 @@ public:
 
     Shader* createShader(const lang::String& name, int flags) override;
     Palette* createPalette(int entries) override;
-    Image* createImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved) override;
     Primitive* createPrimitive(Primitive::PrimitiveType type, const VertexFormat& format, int vertexCount,
                                int indexCount, int creationFlags) override;
     void drawCircle(uint32_t colour, int x, int y, int radius, int width) override;
@@ -69,6 +68,7 @@ private:
     void clearBuffers(bool colour, bool depth, bool stencil) override;
     bool rotatesProjection(const GL_TextureBase* target) const override;
     Texture* newTexture(int width, int height, int mipLevels, const SurfaceFormat& format, int usage) override;
+    Image* newImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved) override;
     Primitive* newPooledPrimitive(Primitive::PrimitiveType type, const VertexFormat& format, int vertices,
                                   int indices) override;
     Shader* flatShader(bool translucent) override;

@@ -41,7 +41,6 @@ private:
     // cannot read directly.
     lang::Array<float> m_converted[VertexFormat::DT_SIZE];
 
-    void sortForEffect();
     // Feeds the elements; returns the locations enabled, -1 terminated.
     int feedAttributes(int* enabled);
 };

@@ -31,7 +31,6 @@ public:
     // template {0} not found" otherwise. The flags are not used.
     Shader* createShader(const lang::String& name, int flags) override;
     Palette* createPalette(int entries) override;
-    Image* createImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved) override;
     // Creation flags 4 keep the vertices in client memory; others use buffer
     // objects where the driver has them.
     Primitive* createPrimitive(Primitive::PrimitiveType type, const VertexFormat& format, int vertexCount,
@@ -80,6 +79,7 @@ private:
     bool rotatesProjection(const GL_TextureBase* target) const override { return target == nullptr; }
     void projectionChanged() override;
     Texture* newTexture(int width, int height, int mipLevels, const SurfaceFormat& format, int usage) override;
+    Image* newImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved) override;
     Primitive* newPooledPrimitive(Primitive::PrimitiveType type, const VertexFormat& format, int vertices,
                                   int indices) override;
     Shader* flatShader(bool translucent) override;

@@ -8,7 +8,11 @@
 // pixels with one texel per pixel is drawn with nearest sampling: every pixel
 // centre falls on a texel centre, where linear filtering gives that texel
 // alone, so the picture is the same and the rasteriser fetches a quarter of
-// the texels.
+// the texels. The pixels are those the quads really cover: the device's
+// coordinates count as pixels only while the viewport (of the window or of
+// the bound render target) spans the device's width and height. The shader
+// holds the image's texture for the draw only, so that an image let go takes
+// its texture with it.
 #ifndef GR_GLCOMMON_GL_BATCHBASE_H
 #define GR_GLCOMMON_GL_BATCHBASE_H
 
@@ -24,6 +28,7 @@ namespace gr
 {
 
 class Context;
+class GL_ContextBase;
 class Image;
 class Primitive;
 class Shader;
@@ -41,7 +46,7 @@ public:
     // The quads one draw's 16-bit indices can reach.
     static const int MAX_QUADS = 10912;
 
-    explicit GL_BatchBase(Context* device);
+    explicit GL_BatchBase(GL_ContextBase* device);
     virtual ~GL_BatchBase();
 
     GL_BatchBase(const GL_BatchBase&) = delete;
@@ -73,8 +78,9 @@ public:
     int getMode() const { return m_mode; }
     // Flushes that drew something, since the batch was made.
     int getFlushCount() const { return m_flushCount; }
-    // Whether every quad of the batch maps one texel to one whole pixel (true
-    // for an empty batch).
+    // Whether every quad of the batch maps one texel to one whole pixel of
+    // the device's coordinates (true for an empty batch); the draw samples
+    // nearest only when those are the pixels drawn.
     bool isTexelExact() const { return m_texelExact; }
 
 protected:
@@ -87,7 +93,7 @@ protected:
     // that its filters can be set.
     virtual void bindOnUnit0(unsigned texture) = 0;
 
-    Context* device() const { return m_device; }
+    Context* device() const;
     const RenderState& renderState() const { return m_renderState; }
     Image* image() const { return m_image; }
     Shader* shader() const { return m_shader; }
@@ -96,7 +102,7 @@ protected:
 private:
     RenderState m_renderState;
     int m_mode;
-    Context* m_device;
+    GL_ContextBase* m_device;
     Image* m_image;
     Shader* m_shader;
     int m_lineWidth;
@@ -113,6 +119,11 @@ private:
     Primitive* fillPrimitive();
     // Draws it with the batch's shader in the batch's clip rectangle.
     void draw(Primitive* primitive);
+    // The shader lets go of the image's texture after the draw.
+    void releaseTexture();
+    // Whether a whole pixel of the device's coordinates is a whole pixel
+    // drawn, under the viewport and the projection the draw uses.
+    bool devicePixelsAreDrawnPixels() const;
     // Whether a textured quad's corners lie on whole pixels of the device and
     // its texture coordinates on texel centres' grid, axis-aligned, one texel
     // per pixel (mirrored or not).

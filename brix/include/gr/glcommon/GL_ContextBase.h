@@ -6,11 +6,13 @@
 // frame back and capturing it to a file, and the geometry of 2D lines,
 // rectangles and images fed to the device's batch. Each device supplies its
 // state shadow's calls, its batch, its objects and its shaders through the
-// hooks below.
+// hooks below. It counts the effects, textures and images it makes
+// (gr::ContextStatistics).
 #ifndef GR_GLCOMMON_GL_CONTEXTBASE_H
 #define GR_GLCOMMON_GL_CONTEXTBASE_H
 
 #include <gr/Context.h>
+#include <gr/ContextStatistics.h>
 #include <gr/Rect.h>
 #include <gr/RenderState.h>
 #include <lang/Array.h>
@@ -35,7 +37,7 @@ class DIPrimitive;
 class GL_BatchBase;
 class GL_TextureBase;
 
-class GL_ContextBase : public Context, public lang::Object
+class GL_ContextBase : public Context, public lang::Object, public ContextStatistics
 {
 public:
     ~GL_ContextBase() override;
@@ -50,6 +52,7 @@ public:
     // Throws what reading the file throws; block-compressed files are decoded
     // to an uncompressed format.
     Texture* loadTexture(const lang::String& fileName) override;
+    Image* createImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved) override;
     CubeTexture* loadCubeTexture(const lang::String& name) override;
     Image* loadImage(io::InputStream& stream, const lang::String& name) override;
     Primitive* getPooledPrimitive(Primitive::PrimitiveType type, const VertexFormat& format, int minVertices,
@@ -119,9 +122,10 @@ public:
     void removeTexture(GL_TextureBase* texture);
     const lang::Array<GL_TextureBase*>& getTextures() const { return m_textures; }
     // Depth-sorts a triangle list by the shader's sort mode (with the
-    // camera, world and bone matrices for modes 1 and 2); false when the
-    // mode is 0 or there is no triangle.
-    bool sortForShader(DIPrimitive& primitive, Primitive::PrimitiveType type, const Shader& shader);
+    // camera, world and bone matrices for modes 1 and 2) and commits it;
+    // nothing when the mode is 0 or there is no triangle. The primitive may
+    // be one that no reference holds yet, as createPrimitive hands it out.
+    void sortForShader(DIPrimitive& primitive, Primitive::PrimitiveType type, const Shader& shader);
 
     // Draws what the 2D batch holds.
     void flushBatch();
@@ -185,6 +189,7 @@ protected:
     // Called after the projection is stored.
     virtual void projectionChanged() {}
     virtual Texture* newTexture(int width, int height, int mipLevels, const SurfaceFormat& format, int usage) = 0;
+    virtual Image* newImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved) = 0;
     virtual Primitive* newPooledPrimitive(Primitive::PrimitiveType type, const VertexFormat& format, int vertices,
                                           int indices) = 0;
     virtual Shader* flatShader(bool translucent) = 0;
@@ -222,6 +227,8 @@ private:
     // render target or the orientation.
     Rect mapRect(const Rect& rect) const;
     void copyFrame(const lang::Array<uint8_t>& frame, int width, int height, Image* image);
+    // Raises the texture counts by a texture just made.
+    void countTexture(const GL_TextureBase& texture);
 };
 
 } // namespace gr

@@ -13,7 +13,10 @@ void Cursor::showOn(platform::Window& window) const
         window.setCursorVisible(false);
         return;
     }
-    window.setCursor(m_kind);
+    if (m_picture != 0)
+        window.showImageCursor(m_picture);
+    else
+        window.setCursor(m_kind);
     window.setCursorVisible(true);
 }
 

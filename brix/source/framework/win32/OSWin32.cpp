@@ -3,6 +3,7 @@
 
 #include <framework/App.h>
 #include <framework/win32/FrameworkState.h>
+#include <framework/win32/readCursorFile.h>
 #include <framework/win32/switchFullscreen.h>
 #include <gr/Context.h>
 #include <lang/Exception.h>
@@ -10,7 +11,6 @@
 #include <platform/Window.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace framework
 {
@@ -18,18 +18,18 @@ namespace framework
 namespace
 {
 
-// The platform layer shows only the system cursor shapes, so a cursor file
-// never becomes a cursor here. The code tells a missing or unreadable file
-// (its errno) from one that exists (not supported).
-[[noreturn]] void throwCursorFailure(const lang::String& name)
+// A cursor file's picture made into a cursor of the window; 0 or the error code.
+int loadCursorFile(const lang::String& name, platform::Window* window, Cursor& cursor)
 {
-    int code = ENOTSUP;
-    errno = 0;
-    if (FILE* file = std::fopen(name.c_str(), "rb"))
-        std::fclose(file);
-    else if (errno != 0)
-        code = errno;
-    throw lang::Exception(lang::Format("Setting cursor \"{0}\" failed! Code: {1}", name, code));
+    platform::CursorImage image;
+    if (int code = readCursorFile(name, image))
+        return code;
+    // The window system makes the cursor; without a window there is none to make it.
+    const int number = window ? window->addImageCursor(image) : 0;
+    if (number == 0)
+        return ENOTSUP;
+    cursor = Cursor::picture(number);
+    return 0;
 }
 
 } // namespace
@@ -136,10 +136,18 @@ lang::String OSWin32::getClipboardText() const
 
 void OSWin32::setCursor(const lang::String& name)
 {
-    const Cursor* known = m_state.cursors.find(name);
-    if (!known)
-        throwCursorFailure(name);
-    m_state.currentCursor = *known;
+    Cursor cursor;
+    if (const Cursor* known = m_state.cursors.find(name))
+    {
+        cursor = *known;
+    }
+    else
+    {
+        if (int code = loadCursorFile(name, m_state.window, cursor))
+            throw lang::Exception(lang::Format("Setting cursor \"{0}\" failed! Code: {1}", name, code));
+        m_state.cursors[name] = cursor;
+    }
+    m_state.currentCursor = cursor;
     m_state.showCursor();
 }
 

@@ -205,6 +205,8 @@ private:
                 orientPoint(*m_state.device, x, y);
             app->mouseMove(x, y);
         }
+        if (m_window->registerTouch())
+            lang::debugPrint("Multitouch is supported\n");
         // Activation arrives as an event; until then the loop waits for it.
         app->activate(m_state.active);
         app->setAudioActive(m_state.active);

@@ -113,7 +113,7 @@ Texture* GL_Context::newTexture(int width, int height, int mipLevels, const Surf
     return new GL_Texture(this, width, height, mipLevels, format, usage);
 }
 
-Image* GL_Context::createImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved)
+Image* GL_Context::newImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved)
 {
     return new GL_Image(this, width, height, mipLevels, format, reserved);
 }
@@ -175,8 +175,10 @@ Shader* GL_Context::createShader(const lang::String& name, int flags)
         const lang::String fileName = io::PathName(path.getParent().toString(), key + ".fx").toString();
         effect = new GL_Shader(this, fileName, key, flags);
         m_effectCache[key] = effect;
+        add(SHADER_FILES_READ);
     }
     m_handedOutEffects.add(effect);
+    add(SHADERS_CREATED);
     return effect.get();
 }
 

@@ -31,15 +31,6 @@ GL_Primitive::~GL_Primitive()
 {
 }
 
-void GL_Primitive::sortForEffect()
-{
-    if (m_shader->getSortMode() == Shader::SORT_NONE)
-        return;
-    lang::Ptr<GL_Primitive> hold(this);
-    if (m_device->sortForShader(*this, m_type, *m_shader))
-        commit();
-}
-
 int GL_Primitive::feedAttributes(int* enabled)
 {
     const GL_Shader_Platform* program = GL_Shader_Platform::getCurrent();
@@ -79,7 +70,7 @@ int GL_Primitive::feedAttributes(int* enabled)
 void GL_Primitive::render()
 {
     if (m_shader)
-        sortForEffect();
+        m_device->sortForShader(*this, m_type, *m_shader);
     // Without a pass begun there are no attribute locations to feed.
     if (!GL_Shader_Platform::getCurrent())
         return;

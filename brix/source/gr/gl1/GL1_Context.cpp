@@ -92,7 +92,11 @@ Shader* GL1_Context::createShader(const lang::String& name, int)
     for (const lang::Ptr<GL1_Shader_Default>& shader : m_templates)
     {
         if (shader->getName() == base)
-            return shader->clone();
+        {
+            Shader* copy = shader->clone();
+            add(SHADERS_CREATED);
+            return copy;
+        }
     }
     throwGraphicsException(lang::Format("Shader template {0} not found", name));
 }
@@ -130,7 +134,7 @@ Texture* GL1_Context::newTexture(int width, int height, int mipLevels, const Sur
     return new GL1_Texture(this, width, height, mipLevels, format, usage);
 }
 
-Image* GL1_Context::createImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved)
+Image* GL1_Context::newImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved)
 {
     return new GL1_Image(this, width, height, mipLevels, format, reserved);
 }

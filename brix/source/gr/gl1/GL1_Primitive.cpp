@@ -195,10 +195,8 @@ void GL1_Primitive::render()
 {
     if (m_shader && m_shader->getSortMode() != Shader::SORT_NONE)
     {
-        lang::Ptr<GL1_Primitive> hold(this);
         setFlags(3);
-        if (m_device->sortForShader(*this, m_type, *m_shader))
-            commit();
+        m_device->sortForShader(*this, m_type, *m_shader);
     }
     if (!usesBufferObjects())
         GL1_State::bindArrayBuffer(0);

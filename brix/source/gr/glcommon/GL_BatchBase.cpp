@@ -9,12 +9,14 @@
 #include <gr/ShaderScope.h>
 #include <gr/Texture.h>
 #include <gr/glcommon/GL_Calls.h>
+#include <gr/glcommon/GL_ContextBase.h>
 #include <gr/glcommon/GL_TextureBase.h>
 
 #include <GL/glew.h>
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -81,7 +83,7 @@ void keepFreedHeapMemory()
 
 } // namespace
 
-GL_BatchBase::GL_BatchBase(Context* device) :
+GL_BatchBase::GL_BatchBase(GL_ContextBase* device) :
     m_mode(MODE_TEXTURED), m_device(device), m_image(nullptr), m_shader(nullptr), m_lineWidth(1), m_ready(true),
     m_flushCount(0), m_texelExact(true)
 {
@@ -90,6 +92,11 @@ GL_BatchBase::GL_BatchBase(Context* device) :
 
 GL_BatchBase::~GL_BatchBase()
 {
+}
+
+Context* GL_BatchBase::device() const
+{
+    return m_device;
 }
 
 bool GL_BatchBase::accepts(int mode, const Image* image, const Shader* shader, int lineWidth) const
@@ -145,11 +152,19 @@ void GL_BatchBase::flush()
     }
     catch (...)
     {
+        releaseTexture();
         discard();
         throw;
     }
+    releaseTexture();
     discard();
     ++m_flushCount;
+}
+
+void GL_BatchBase::releaseTexture()
+{
+    if (m_image && m_shader)
+        m_shader->setTexture("BASEMAP", nullptr);
 }
 
 Primitive* GL_BatchBase::fillPrimitive()
@@ -227,7 +242,7 @@ void GL_BatchBase::draw(Primitive* primitive)
         NearestSampling& operator=(const NearestSampling&) = delete;
     };
     GL_TextureBase* exact = nullptr;
-    if (m_mode == MODE_TEXTURED && m_texelExact && m_image)
+    if (m_mode == MODE_TEXTURED && m_texelExact && m_image && devicePixelsAreDrawnPixels())
     {
         exact = dynamic_cast<GL_TextureBase*>(m_image->getTexture());
         exact = exact && exact->getTextureName() != 0 ? exact : nullptr;
@@ -243,6 +258,22 @@ void GL_BatchBase::draw(Primitive* primitive)
         ShaderPassScope passScope(m_shader);
         primitive->render();
     }
+}
+
+bool GL_BatchBase::devicePixelsAreDrawnPixels() const
+{
+    // The viewport's integer corners keep whole pixels whole; only its spans
+    // can scale them. A window's viewport turns with the screen as the
+    // projection does; a render target's does not, so there a projection
+    // that turns by a quarter lays the device's width along the target's
+    // height.
+    const Rect& viewport = m_device->getViewport();
+    int across = viewport.width();
+    int down = viewport.height();
+    const math::float4x4& projection = m_device->getProjectionTransform();
+    if (m_device->getRenderTarget() && std::fabs(projection.m[0][0]) < 0.5f)
+        std::swap(across, down);
+    return across == m_device->getWidth() && down == m_device->getHeight();
 }
 
 bool GL_BatchBase::texelExact(const math::float3* positions, const math::float2* texCoords, const Image* image) const

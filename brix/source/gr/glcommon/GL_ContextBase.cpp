@@ -20,11 +20,14 @@
 #include <io/FileType.h>
 #include <lang/Format.h>
 #include <lang/debugPrint.h>
+#include <lang/toInt32.h>
 #include <platform/GLContext.h>
 #include <platform/Window.h>
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -55,6 +58,21 @@ bool inTextureTable(const SurfaceFormat& format)
 int roundUp32(int n)
 {
     return (n + 31) & ~31;
+}
+
+// The edges of a GL rectangle stay within half the int range, so that its
+// width and its far edge (x + width, as GL and the state shadow take it)
+// fit an int too.
+const double GL_EDGE_LIMIT = INT_MAX / 2;
+
+// The GL call's Rect(x, y, width, height) of exact edges (left, bottom,
+// right, top in GL's terms).
+Rect glRect(double left, double bottom, double right, double top)
+{
+    auto edge = [](double v) { return static_cast<int>(std::clamp(v, -GL_EDGE_LIMIT, GL_EDGE_LIMIT)); };
+    const int x0 = edge(left);
+    const int y0 = edge(bottom);
+    return Rect(x0, y0, edge(right) - x0, edge(top) - y0);
 }
 
 } // namespace
@@ -137,21 +155,30 @@ int GL_ContextBase::getHeight() const
 
 Rect GL_ContextBase::mapRect(const Rect& r) const
 {
-    const int W = m_width;
-    const int H = m_height;
-    // Rect(x, y, width, height) of the GL call.
+    // A script's clip rectangle may hold any int (infinities arrive as the
+    // ends of the range), whose sums and differences need not fit one: the
+    // edges are taken exactly as doubles.
+    const double W = m_width;
+    const double H = m_height;
+    const double left = r.left;
+    const double top = r.top;
+    const double right = r.right;
+    const double bottom = r.bottom;
     if (m_renderTarget)
-        return Rect(r.left, m_renderTarget->getHeight() - r.bottom, r.right - r.left, r.bottom - r.top);
+    {
+        const double targetHeight = m_renderTarget->getHeight();
+        return glRect(left, targetHeight - bottom, right, targetHeight - top);
+    }
     switch (m_orientation)
     {
     case 1:
-        return Rect(W - r.bottom, H - r.right, r.bottom - r.top, r.right - r.left);
+        return glRect(W - bottom, H - right, W - top, H - left);
     case 2:
-        return Rect(W - r.right, r.top, r.right - r.left, r.bottom - r.top);
+        return glRect(W - right, top, W - left, bottom);
     case 3:
-        return Rect(r.top, r.left, r.bottom - r.top, r.right - r.left);
+        return glRect(top, left, bottom, right);
     default:
-        return Rect(r.left, H - r.bottom, r.right - r.left, r.bottom - r.top);
+        return glRect(left, H - bottom, right, H - top);
     }
 }
 
@@ -275,7 +302,37 @@ void GL_ContextBase::toggleFrontFace()
 Texture* GL_ContextBase::createTexture(int width, int height, int mipLevels, const SurfaceFormat& format, int,
                                        int usage)
 {
-    return newTexture(width, height, mipLevels, storedFormatOf(format), usage);
+    Texture* texture = newTexture(width, height, mipLevels, storedFormatOf(format), usage);
+    countTexture(*static_cast<GL_TextureBase*>(texture));
+    return texture;
+}
+
+void GL_ContextBase::countTexture(const GL_TextureBase& texture)
+{
+    SurfaceFormat format;
+    texture.getFormat(format);
+    const int width = texture.getWidth();
+    const int height = texture.getHeight();
+    const int levels = texture.getMipLevels() + 1;
+    add(TEXTURES_CREATED);
+    add(TEXTURE_LEVELS, static_cast<uint32_t>(levels));
+    add(TEXTURE_TEXELS, static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
+    for (int level = 0; level < levels; ++level)
+    {
+        const int levelWidth = width >> level > 0 ? width >> level : 1;
+        const int levelHeight = height >> level > 0 ? height >> level : 1;
+        add(TEXTURE_BYTES, static_cast<uint32_t>(surfaceSize(format, levelWidth, levelHeight)));
+    }
+    if (texture.isRenderTarget())
+        add(RENDER_TARGETS_CREATED);
+}
+
+Image* GL_ContextBase::createImage(int width, int height, int mipLevels, const SurfaceFormat& format, int reserved)
+{
+    Image* image = newImage(width, height, mipLevels, format, reserved);
+    add(IMAGES_CREATED);
+    add(IMAGE_PIXELS, static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
+    return image;
 }
 
 CubeTexture* GL_ContextBase::loadCubeTexture(const lang::String&)
@@ -306,6 +363,7 @@ Texture* GL_ContextBase::loadTexture(const lang::String& fileName)
         delete texture;
         throw;
     }
+    add(TEXTURES_LOADED);
     return texture;
 }
 
@@ -333,16 +391,21 @@ Image* GL_ContextBase::loadImage(io::InputStream& stream, const lang::String& na
         delete image;
         throw;
     }
+    add(IMAGES_LOADED);
     return image;
 }
 
 Primitive* GL_ContextBase::getPooledPrimitive(Primitive::PrimitiveType type, const VertexFormat& format,
                                               int minVertices, int minIndices)
 {
+    // A primitive with indices draws its index range, not the vertices a
+    // caller without indices sets: none are asked for, none may be there.
     for (const lang::Ptr<Primitive>& primitive : m_primitivePool)
     {
+        const int indices = primitive->getIndexCapacity();
         if (primitive->getVertexFormat() == format && primitive->getPrimitiveType() == type &&
-            primitive->getVertexCapacity() >= minVertices && primitive->getIndexCapacity() >= minIndices)
+            primitive->getVertexCapacity() >= minVertices && indices >= minIndices &&
+            (indices == 0) == (minIndices <= 0))
             return primitive.get();
     }
     lang::Ptr<Primitive> primitive = newPooledPrimitive(type, format, roundUp32(minVertices), roundUp32(minIndices));
@@ -350,13 +413,17 @@ Primitive* GL_ContextBase::getPooledPrimitive(Primitive::PrimitiveType type, con
     return primitive.get();
 }
 
-bool GL_ContextBase::sortForShader(DIPrimitive& primitive, Primitive::PrimitiveType type, const Shader& shader)
+void GL_ContextBase::sortForShader(DIPrimitive& primitive, Primitive::PrimitiveType type, const Shader& shader)
 {
     const int mode = shader.getSortMode();
     const int triangles =
         primitive.getIndexCapacity() > 0 ? primitive.getIndexCapacity() / 3 : primitive.getVertexCapacity() / 3;
     if (mode == Shader::SORT_NONE || type != Primitive::PRIM_TRIANGLELIST || triangles <= 0)
-        return false;
+        return;
+    // Held while it is sorted and committed, but only beside an owner it
+    // already has: a hold must never be the last reference, or it would
+    // delete a primitive its creator still draws through a plain pointer.
+    lang::Ptr<DIPrimitive> hold(primitive.referenceCount() > 0 ? &primitive : nullptr);
     switch (mode)
     {
     case Shader::SORT_BACKTOFRONT:
@@ -374,7 +441,7 @@ bool GL_ContextBase::sortForShader(DIPrimitive& primitive, Primitive::PrimitiveT
     default:
         break;
     }
-    return true;
+    primitive.commit();
 }
 
 Image* GL_ContextBase::readPixels(Image* image)
@@ -555,8 +622,9 @@ math::float3 GL_ContextBase::toDevice(float x, float y, float lx, float ly) cons
 
 void GL_ContextBase::drawLine(uint32_t colour, int x0, int y0, int x1, int y1, int width)
 {
-    const float dx = static_cast<float>(x1 - x0);
-    const float dy = static_cast<float>(y1 - y0);
+    // Ends at the far ends of the int range differ by more than an int holds.
+    const float dx = static_cast<float>(static_cast<double>(x1) - x0);
+    const float dy = static_cast<float>(static_cast<double>(y1) - y0);
     if (dx == 0.0f && dy == 0.0f)
         return;
     const math::float3 points[2] = {toDevice(static_cast<float>(x0), static_cast<float>(y0), 0.0f, 0.0f),
@@ -571,8 +639,8 @@ void GL_ContextBase::drawLine(uint32_t colour, int x0, int y0, int x1, int y1, i
     const float length = std::sqrt(dx * dx + dy * dy);
     const float nx = dx / length;
     const float ny = dy / length;
-    int pixels =
-        static_cast<int>(static_cast<float>(width) * (m_renderState.scaleY * nx * nx + m_renderState.scaleX * ny * ny));
+    int pixels = lang::clampToInt32(static_cast<float>(width) *
+                                    (m_renderState.scaleY * nx * nx + m_renderState.scaleX * ny * ny));
     pixels = pixels < 1 ? 1 : pixels;
     batch().add(GL_BatchBase::MODE_LINES, points, nullptr, colours, nullptr, flatShader(colour), pixels);
 }

@@ -1,0 +1,24 @@
+// Reading a Windows cursor file: an icon directory whose images are device-
+// independent bitmaps (a colour bitmap of any depth and a 1-bit mask) or PNG
+// pictures, each with its hot spot.
+#ifndef FRAMEWORK_READCURSORFILE_H
+#define FRAMEWORK_READCURSORFILE_H
+
+#include <lang/String.h>
+#include <platform/CursorImage.h>
+
+namespace framework
+{
+
+// The cursor size the system gives a cursor file's picture by default; of
+// several pictures the one nearest it is taken.
+const int DEFAULT_CURSOR_SIZE = 32;
+
+// Reads the picture of the named file into image. Returns 0, or the error
+// code: the errno of opening or reading the file, EINVAL for a file that is
+// not a cursor file.
+int readCursorFile(const lang::String& name, platform::CursorImage& image);
+
+} // namespace framework
+
+#endif
