@@ -511,7 +511,8 @@ public:
     // Binds the handles that contact scoring writes through to the fields
     // objects.world, deadBlocks and blockTable (each must be a table).
     void bindLevelTables();
-    // Destroys every body, record and joint; the Lua tables stay.
+    // Destroys every body, record and joint; the Lua tables stay. Inside the
+    // step it waits for the step's end with the other removals.
     void removeAllPhysicsObjects();
     void setLevelLoading(bool loading) { m_levelLoading = loading; }
     // Where sprites are looked up by name; the registry unless replaced.
