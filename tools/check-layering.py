@@ -8,6 +8,9 @@ source file (lua/JSONImporter.h to brix_util, which builds JSONImporter.cpp),
 else to the library of its folder (gr/gl/X.h to the one built from
 brix/source/gr/gl); platform's headers belong to brix_platform except the
 random generator's, which is brix_crt.
+
+The game layer's native folders (common/source/physics) know no Lua: no file
+there includes a Lua header, directly or through a header of the game layer.
 """
 import os
 import re
@@ -83,6 +86,53 @@ def files_of(name, folder, libraries, namespaces, stems):
                 yield os.path.join(dirpath, entry)
 
 
+COMMON = os.path.join(ROOT, "common", "source")
+# Folders of the game layer whose classes know no script host.
+LUA_FREE_FOLDERS = ["physics"]
+LUA_HEADERS = re.compile(r"^(lua/|lua\.h$|lauxlib\.h$|lualib\.h$|luaconf\.h$)")
+
+
+def game_layer_header(include, including_dir):
+    """The game layer's file an include names, or None."""
+    for base in (including_dir, COMMON):
+        path = os.path.normpath(os.path.join(base, include))
+        if path.startswith(COMMON + os.sep) and os.path.isfile(path):
+            return path
+    return None
+
+
+def lua_route(path, seen):
+    """The chain of includes from path to a Lua header, or None."""
+    if path in seen:
+        return None
+    seen.add(path)
+    with open(path, encoding="utf-8", errors="replace") as f:
+        includes = INCLUDE.findall(f.read())
+    for include in includes:
+        if LUA_HEADERS.match(include):
+            return [include]
+        header = game_layer_header(include, os.path.dirname(path))
+        if header:
+            route = lua_route(header, seen)
+            if route:
+                return [os.path.relpath(header, COMMON)] + route
+    return None
+
+
+def lua_free_failures():
+    failures = []
+    for folder in LUA_FREE_FOLDERS:
+        base = os.path.join(COMMON, folder)
+        for entry in sorted(os.listdir(base)) if os.path.isdir(base) else ():
+            if entry.endswith((".cpp", ".h")):
+                path = os.path.join(base, entry)
+                route = lua_route(path, set())
+                if route:
+                    failures.append("%s reaches Lua: %s (common/source/%s knows no Lua)"
+                                    % (os.path.relpath(path, ROOT), " -> ".join(route), folder))
+    return failures
+
+
 def main():
     libraries = read_libraries()
     namespaces = set(os.listdir(os.path.join(BRIX, "include")))
@@ -97,12 +147,14 @@ def main():
                 if provider and provider != name and provider not in deps:
                     failures.append("%s includes <%s>, but %s's DEPS line does not name %s"
                                     % (os.path.relpath(path, ROOT), include, name, provider))
-    for line in failures:
+    lua_free = lua_free_failures()
+    for line in failures + lua_free:
         print(line, file=sys.stderr)
+    if lua_free:
+        print("Keep the script side in the wrap files of common/source.", file=sys.stderr)
     if failures:
         print("Add the library to the DEPS line in brix/CMakeLists.txt, or drop the include.", file=sys.stderr)
-        return 1
-    return 0
+    return 1 if failures or lua_free else 0
 
 
 if __name__ == "__main__":

@@ -5,11 +5,11 @@
 
 #include "GameApp.h"
 #include "GameLuaApi.h"
-#include "JointData.h"
 #include "MaskedImage.h"
 #include "Particles.h"
 #include "RenderObjectData.h"
 #include "ThemeLayer.h"
+#include "physics/PhysicsJoint.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
@@ -120,7 +120,7 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
     setTable("objects", &m_objectsTable);
     m_multitouchZoom.setNumber("zoomCoolingTime", -1.0f);
 
-    createWorld(b2Vec2(0, 20));
+    m_scene.reset(new PhysicsScene(this, this));
 
     m_captureRequested = false;
     m_captureFileName = "";
@@ -163,11 +163,7 @@ GameLua::~GameLua()
     saveOnExit("settings.lua", "settings");
     saveOnExit("bi_data.lua", "bi_data");
 
-    for (lang::Hashtable<lang::String, RenderObjectData*>::Iterator it(m_objects); it.next();)
-        delete it.value();
-    m_objects.clear();
-    m_projectileList.clear();
-    m_world.reset();
+    m_scene.reset();
 }
 
 void GameLua::registerApi(bool late)
@@ -223,40 +219,12 @@ void GameLua::setLevelLimits(int left, int right)
 
 void GameLua::addObject(const lang::String& name, RenderObjectData* record)
 {
-    RenderObjectData** existing = m_objects.find(name);
-    if (existing)
-        destroyObject(name, *existing);
-    m_objects[name] = record;
-    if (record->isProjectile)
-        m_projectileList.add(record);
+    m_scene->addBody(name, std::unique_ptr<PhysicsBody>(record));
 }
 
 GameLua::RenderObjectData* GameLua::findObject(const lang::String& name)
 {
-    RenderObjectData** found = m_objects.find(name);
-    return found ? *found : nullptr;
-}
-
-void GameLua::stepWorld()
-{
-    m_callbackError = nullptr;
-    prepareJointsForStep();
-    m_world->Step(STEP, 10, 10);
-    std::exception_ptr error = m_callbackError;
-    m_callbackError = nullptr;
-    // What the scripts asked for inside the step happens now, also after a
-    // failure there; the callback's failure is the one reported.
-    try
-    {
-        runAfterStepChanges();
-    }
-    catch (...)
-    {
-        if (!error)
-            throw;
-    }
-    if (error)
-        std::rethrow_exception(error);
+    return static_cast<RenderObjectData*>(m_scene->findBody(name));
 }
 
 void GameLua::update(float dt)
@@ -273,10 +241,10 @@ void GameLua::update(float dt)
     m_elapsedTime += dt;
     if (m_physicsEnabled)
     {
-        stepPhysics(dt);
-        m_world->ClearForces();
+        m_scene->advance(dt);
+        m_scene->clearForces();
         call("clearLuaForceFunctions");
-        interpolate(dt);
+        m_scene->interpolate(dt);
         writeBack();
         writeJointAnchors();
     }
@@ -320,80 +288,22 @@ void GameLua::writeTouches()
     setNumber("touchcount", static_cast<float>(count));
 }
 
-void GameLua::stepPhysics(float dt)
+void GameLua::beforeStep()
 {
-    m_stepAccumulator += dt;
-    while (m_stepAccumulator >= STEP)
-    {
-        call("applyForcesAtPhysicsStep");
-        // Taken before the step, so that a callback failing inside it still counts the step as run.
-        m_stepAccumulator -= STEP;
-        stepWorld();
-        m_world->ClearForces();
-        call("removeBlocks");
-        for (RenderObjectData* projectile : m_projectileList)
-        {
-            if (!projectile->velocityPending)
-                continue;
-            if (projectile->body->GetType() != b2_staticBody)
-                projectile->body->SetLinearVelocity(projectile->storedVelocity);
-            projectile->velocityPending = false;
-        }
-        if (m_stepAccumulator <= SNAPSHOT_BOUND)
-            takeSnapshots();
-    }
+    call("applyForcesAtPhysicsStep");
 }
 
-void GameLua::takeSnapshots()
+void GameLua::afterStep()
 {
-    m_snapshotIndex = 1 - m_snapshotIndex;
-    for (lang::Hashtable<lang::String, RenderObjectData*>::Iterator it(m_objects); it.next();)
-    {
-        RenderObjectData* object = it.value();
-        b2Body* body = object->body;
-        if (!body->IsAwake())
-            continue;
-        const b2Transform& transform = body->GetTransform();
-        RenderObjectData::Snapshot& snapshot = object->snapshots[m_snapshotIndex];
-        snapshot.x = transform.p.x;
-        snapshot.y = transform.p.y;
-        snapshot.angle = std::atan2(transform.q.s, transform.q.c);
-        if (object->isProjectile && body->GetMass() != 0)
-            body->SetBullet(true);
-    }
+    call("removeBlocks");
 }
 
-void GameLua::interpolate(float dt)
+void GameLua::destroyTimerExpired(PhysicsBody& body)
 {
-    float alpha = m_stepAccumulator / STEP;
-    for (lang::Hashtable<lang::String, RenderObjectData*>::Iterator it(m_objects); it.next();)
-    {
-        RenderObjectData* object = it.value();
-        if (object->body->IsAwake())
-        {
-            const RenderObjectData::Snapshot& older = object->snapshots[1 - m_snapshotIndex];
-            const RenderObjectData::Snapshot& newer = object->snapshots[m_snapshotIndex];
-            object->x = (1 - alpha) * older.x + alpha * newer.x;
-            object->y = (1 - alpha) * older.y + alpha * newer.y;
-            float olderAngle = older.angle;
-            if (std::fabs(newer.angle - olderAngle) >= PI)
-                olderAngle += newer.angle > olderAngle ? 2 * PI : -2 * PI;
-            object->angle = (1 - alpha) * olderAngle + alpha * newer.angle;
-        }
-        if (object->destroyTimerActive)
-        {
-            object->destroyTimer -= dt;
-            if (object->destroyTimer <= 0)
-            {
-                lang::String name = it.key();
-                if (m_worldTable.hasReference() && m_worldTable.isTable(name))
-                    m_worldTable.getTable(name).setNumber("strength", 0);
-                if (m_deadBlocksTable.hasReference())
-                    m_deadBlocksTable.setTable(name, &object->table);
-                object->destroyTimerActive = false;
-            }
-        }
-    }
+    if (m_worldTable.hasReference() && m_worldTable.isTable(body.name))
+        m_worldTable.getTable(body.name).setNumber("strength", 0);
+    if (m_deadBlocksTable.hasReference())
+        m_deadBlocksTable.setTable(body.name, &static_cast<RenderObjectData&>(body).table);
 }
 
 void GameLua::writeBack()
@@ -403,9 +313,9 @@ void GameLua::writeBack()
     bool movingObjects = false;
     bool movingAboveTolerance = false;
     BodyFieldWriter fields(getState()->getLua());
-    for (lang::Hashtable<lang::String, RenderObjectData*>::Iterator it(m_objects); it.next();)
+    for (lang::Hashtable<lang::String, PhysicsBody*>::ConstIterator it(m_scene->getBodies()); it.next();)
     {
-        RenderObjectData* object = it.value();
+        RenderObjectData* object = static_cast<RenderObjectData*>(it.value());
         b2Body* body = object->body;
         fields.open(object->table);
         bool awake = body->IsAwake();

@@ -14,6 +14,10 @@
 #include "DebugConsole.h"
 #include "DynamicHandler.h"
 #include "NookStoreStatusListener.h"
+#include "physics/ContactScorer.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsScene.h"
+#include "physics/PhysicsSceneListener.h"
 
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
@@ -57,8 +61,8 @@ class MaskedImage;
 class Particles;
 
 class GameLua : public lua::LuaObject,
-                public b2ContactListener,
-                public b2ContactFilter,
+                public PhysicsSceneListener,
+                public ContactScorer,
                 public pf::VideoPlayerObserver,
                 public pf::CommerceListener,
                 public pf::LocalNotificationsListener,
@@ -70,8 +74,8 @@ public:
 
     // The fixed physics step, and the accumulator bound below which the last
     // two steps of a frame take snapshots (both as 32-bit floats).
-    static constexpr float STEP = 1.0f / 30.0f;
-    static constexpr float SNAPSHOT_BOUND = 2.0f / 30.0f;
+    static constexpr float STEP = PhysicsScene::STEP;
+    static constexpr float SNAPSHOT_BOUND = PhysicsScene::SNAPSHOT_BOUND;
 
     // Registers the API, creates the world and reads the player's files
     // ("highscores", "settings", "bi_data"). app, resources and context are
@@ -121,31 +125,13 @@ public:
     int loadLuaFileToObject(lua::LuaState* state);
     bool checkForLuaFile(const lang::String& file);
 
-    // The world's step, with failures of the world's callbacks held until
-    // Step has returned (the world is locked inside it), then rethrown.
-    void stepWorld();
-    // Runs a world callback body: a failure is kept (the first one) and the
-    // step goes on.
-    template <class F>
-    void guardWorldCallback(F body)
-    {
-        try
-        {
-            body();
-        }
-        catch (...)
-        {
-            if (!m_callbackError)
-                m_callbackError = std::current_exception();
-        }
-    }
-
     // The physics objects: add takes ownership of the record (its body lives
     // in getWorld()); a name given again replaces the old record, destroying
     // its body with the physics joints and their records.
     void addObject(const lang::String& name, RenderObjectData* record);
     RenderObjectData* findObject(const lang::String& name);
-    b2World* getWorld() { return m_world.get(); }
+    PhysicsScene& getScene() { return *m_scene; }
+    b2World* getWorld() { return m_scene->getWorld(); }
 
     void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
     bool isPhysicsEnabled() const { return m_physicsEnabled; }
@@ -153,7 +139,7 @@ public:
     bool isUpdating() const { return m_updating; }
     void setUpdating(bool updating) { m_updating = updating; }
     uint32_t getClearColour() const { return m_clearColour; }
-    float getStepAccumulator() const { return m_stepAccumulator; }
+    float getStepAccumulator() const { return m_scene->getStepAccumulator(); }
     float getElapsedTime() const { return m_elapsedTime; }
     void setLevelLimits(int left, int right);
     // The loudest rolling-sound volume of the last frame by sound name.
@@ -250,12 +236,9 @@ private:
     bool m_captureRequested = false;
     lang::String m_captureFileName;
     uint32_t m_clearColour = 0xFFFFFFFFu;
-    int m_snapshotIndex = 0;
     float m_elapsedTime = 0;
-    std::unique_ptr<b2World> m_world;
+    std::unique_ptr<PhysicsScene> m_scene;
     lang::Hashtable<lang::String, float> m_rollingVolumes;
-    lang::Hashtable<lang::String, RenderObjectData*> m_objects;
-    lang::Array<RenderObjectData*> m_projectileList;
     lua::LuaTable m_objectsTable;
     lua::LuaTable m_worldTable;
     lua::LuaTable m_deadBlocksTable;
@@ -268,7 +251,6 @@ private:
     bool m_scriptsReady = false;
     float m_topLeftX = 0;
     float m_topLeftY = 0;
-    float m_stepAccumulator = 0;
     float m_worldScale = 1.0f;
     float m_minWorldScale = 1.0f;
     bool m_menuParticlesDrawn = false;
@@ -287,12 +269,8 @@ private:
     bool m_updating = true;
     // Player files that were present but could not be read: a save keeps a copy first.
     lang::Array<lang::String> m_damagedFiles;
-    std::exception_ptr m_callbackError;
 
     void registerApi(bool late);
-    void stepPhysics(float dt);
-    void takeSnapshots();
-    void interpolate(float dt);
     void writeBack();
     void deliverBackgroundResults();
     void writeTouches();
@@ -460,8 +438,8 @@ private:
     // Physics: named bodies, joints and contact scoring -------------------
     // (GameLuaPhysics.cpp, GameLuaJoints.cpp, GameLuaContacts.cpp)
 public:
-    // One joint between two named bodies, or a timed link (JointData.h).
-    struct JointData;
+    // One joint between two named bodies, or a timed link.
+    using JointData = PhysicsJoint;
 
     // The body entries. A name created again replaces the old body with its
     // physics joints. While the world steps (inside the scripts' collision
@@ -512,26 +490,35 @@ public:
     void checkJointLimits(const lang::String& name);
     void destroyJoint(const lang::String& name);
 
-    // b2ContactListener and b2ContactFilter: the scoring of touching named
-    // bodies, and which fixtures collide. A failure is held until the step
-    // has ended; the step's later contacts then do nothing.
-    void BeginContact(b2Contact* contact) override;
-    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+    // ContactScorer: the scoring of touching named bodies on their Lua
+    // tables (GameLuaContacts.cpp).
+    bool scores(const PhysicsBody& a, const PhysicsBody& b) override;
+    void projectilesMet(PhysicsBody& a, PhysicsBody& b, float impact) override;
+    void blocksMet(PhysicsBody& a, PhysicsBody& b, float damage) override;
+    void projectileHitBlock(ProjectileContact& contact) override;
+    bool isImmovable(const PhysicsBody& body) override;
+
+    // PhysicsSceneListener: the scripts' functions around each step, and the
+    // Lua tables of bodies and joints the scene changed.
+    void beforeStep() override;
+    void afterStep() override;
+    void bodyMoved(PhysicsBody& body) override;
+    void bodyTurned(PhysicsBody& body) override;
+    void jointRemoved(const lang::String& name) override;
+    float timedLinkDelay(const PhysicsJoint& link) override;
+    void destroyTimerExpired(PhysicsBody& body) override;
 
     // Binds the handles that contact scoring writes through to the fields
     // objects.world, deadBlocks and blockTable (each must be a table).
     void bindLevelTables();
-    // Destroys every body, record and joint; the Lua tables stay.
+    // Destroys every body, record and joint; the Lua tables stay. Inside the
+    // step it waits for the step's end with the other removals.
     void removeAllPhysicsObjects();
-    // A new, empty world with the given gravity, this host as its contact
-    // listener and filter, replacing the current one (whose bodies must
-    // already be gone).
-    void createWorld(const b2Vec2& gravity);
     void setLevelLoading(bool loading) { m_levelLoading = loading; }
     // Where sprites are looked up by name; the registry unless replaced.
     void setSpriteProvider(game::SpriteProvider* provider) { m_spriteProvider = provider; }
-    const lang::Array<JointData>& getJoints() const { return m_joints; }
-    const lang::Array<JointData>& getTimedLinks() const { return m_timedLinks; }
+    const lang::Array<JointData>& getJoints() const { return m_scene->getJoints(); }
+    const lang::Array<JointData>& getTimedLinks() const { return m_scene->getTimedLinks(); }
     float getSimulationScale() const { return m_simulationScale; }
     float getWorldScale() const { return m_worldScale; }
     float getMinWorldScale() const { return m_minWorldScale; }
@@ -541,29 +528,17 @@ public:
 
 private:
     lang::Array<b2Vec2> m_polygonVertices;
-    lang::Array<JointData> m_joints;
-    lang::Array<JointData> m_timedLinks;
     game::SpriteProvider* m_spriteProvider = nullptr;
-    // Changes the world refuses while it steps, run in call order after it.
-    std::vector<std::function<void()>> m_afterStep;
 
-    RenderObjectData* createBody(const lang::String& name, const lang::String& sprite, const char* type, float x,
-                                 float y, float density, const b2Shape& shape, float friction, float restitution);
-    void checkNotStepping(const char* what, const lang::String& name) const;
+    RenderObjectData* createBody(const char* what, const lang::String& name, const lang::String& sprite,
+                                 const char* type, float x, float y, float density, const b2Shape& shape,
+                                 float friction, float restitution);
     // Pushes the point of a raw entry's arguments (name, x, y), converted by
     // the named body, or (0, 0) for no such body.
     int pushConvertedPoint(lua::LuaState* state, b2Vec2 (*convert)(const b2Body*, const b2Vec2&));
-    bool deferWhileStepping(std::function<void()> change);
-    void runAfterStepChanges();
     game::SpriteProvider* spriteProvider() const;
-    void destroyObject(const lang::String& name, RenderObjectData* object);
-    void removeJointsOf(const lang::String& name);
     lua::LuaTable subTableOfObjects(const char* key);
-    void prepareJointsForStep();
     void writeJointAnchors();
-    void scoreProjectiles(RenderObjectData* a, RenderObjectData* b);
-    void scoreBlocks(RenderObjectData* a, RenderObjectData* b);
-    void scoreProjectileHit(b2Contact* contact, RenderObjectData* projectile, RenderObjectData* block);
 };
 
 #endif

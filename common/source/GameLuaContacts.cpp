@@ -1,6 +1,7 @@
-// The world's contact filter and listener: which named bodies collide, and
-// what two of them do to each other's Lua tables, the score, the list of
-// broken blocks and a projectile's speed when they begin to touch.
+// The scene's contact scorer on the script tables: what two named bodies do
+// to each other's Lua tables, the score, the list of broken blocks and a
+// projectile's speed when they begin to touch, and which bodies are
+// immovable material.
 #include "GameLua.h"
 
 #include "CollisionScore.h"
@@ -13,15 +14,9 @@ namespace
 
 const char* const IMMOVABLE = "immovable";
 
-GameLua::RenderObjectData* recordOf(b2Fixture* fixture)
+const GameLua::RenderObjectData& objectOf(const PhysicsBody& body)
 {
-    return reinterpret_cast<GameLua::RenderObjectData*>(fixture->GetUserData().pointer);
-}
-
-// Far-layer circles pass through immovable material.
-bool passesThrough(const GameLua::RenderObjectData* mover, const GameLua::RenderObjectData* other)
-{
-    return mover->farLayer && other->table.hasReference() && other->table.getString("materialName") == IMMOVABLE;
+    return static_cast<const GameLua::RenderObjectData&>(body);
 }
 
 CollisionScore::Block blockOf(const lua::LuaTable& table)
@@ -42,66 +37,29 @@ float factorFor(const lua::LuaTable& factors, const char* kind, const lang::Stri
 
 } // namespace
 
-bool GameLua::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
+bool GameLua::isImmovable(const PhysicsBody& body)
 {
-    bool collide = true;
-    guardWorldCallback(
-        [&]
-        {
-            RenderObjectData* a = recordOf(fixtureA);
-            RenderObjectData* b = recordOf(fixtureB);
-            if (!a || !b)
-                return;
-            if (passesThrough(a, b) || passesThrough(b, a))
-                collide = false;
-            else
-                collide = a->collides && b->collides;
-        });
-    return collide;
+    const lua::LuaTable& table = objectOf(body).table;
+    return table.hasReference() && table.getString("materialName") == IMMOVABLE;
 }
 
-void GameLua::BeginContact(b2Contact* contact)
+bool GameLua::scores(const PhysicsBody& a, const PhysicsBody& b)
 {
-    // After a failure the step runs on without the scripts.
-    if (m_callbackError || m_levelLoading || m_editing)
-        return;
-    RenderObjectData* a = recordOf(contact->GetFixtureA());
-    RenderObjectData* b = recordOf(contact->GetFixtureB());
-    if (!a || !b)
-        return;
-    guardWorldCallback(
-        [&]
-        {
-            if (!m_worldTable.isTable(a->name) || !m_worldTable.isTable(b->name))
-                return;
-            if (a->isProjectile && b->isProjectile)
-                scoreProjectiles(a, b);
-            else if (!a->isProjectile && !b->isProjectile)
-                scoreBlocks(a, b);
-            else if (a->isProjectile)
-                scoreProjectileHit(contact, a, b);
-            else
-                scoreProjectileHit(contact, b, a);
-        });
+    return !m_levelLoading && !m_editing && m_worldTable.isTable(a.name) && m_worldTable.isTable(b.name);
 }
 
-void GameLua::scoreProjectiles(RenderObjectData* a, RenderObjectData* b)
+void GameLua::projectilesMet(PhysicsBody& a, PhysicsBody& b, float impact)
 {
-    b2Body* faster =
-        b->body->GetLinearVelocity().LengthSquared() < a->body->GetLinearVelocity().LengthSquared() ? a->body : b->body;
-    float impact = CollisionScore::impact(faster->GetLinearVelocity(), faster->GetMass());
-    call("projectileCollision", a->name, b->name, impact, 0.0f);
+    call("projectileCollision", a.name, b.name, impact, 0.0f);
 }
 
-void GameLua::scoreBlocks(RenderObjectData* a, RenderObjectData* b)
+void GameLua::blocksMet(PhysicsBody& a, PhysicsBody& b, float damage)
 {
-    float damage = CollisionScore::blockDamage(a->body->GetMass(), a->body->GetLinearVelocity(), b->body->GetMass(),
-                                               b->body->GetLinearVelocity());
     lua::LuaTable blocks = getTable("scoreTable").getTable("blocks");
     float score = blocks.getNumber("score");
     float total = 0;
     bool hit = false;
-    for (RenderObjectData* object : {a, b})
+    for (PhysicsBody* object : {&a, &b})
     {
         lua::LuaTable table = m_worldTable.getTable(object->name);
         CollisionScore::BlockHit outcome = CollisionScore::hitBlock(blockOf(table), damage);
@@ -112,15 +70,17 @@ void GameLua::scoreBlocks(RenderObjectData* a, RenderObjectData* b)
             m_deadBlocksTable.setTable(object->name, &table);
         total += outcome.score;
     }
-    call("blockCollision", a->name, b->name, damage, hit);
+    call("blockCollision", a.name, b.name, damage, hit);
     if (total > 0)
         blocks.setNumber("score", CollisionScore::scoreAfter(score, total));
 }
 
-void GameLua::scoreProjectileHit(b2Contact* contact, RenderObjectData* projectile, RenderObjectData* block)
+void GameLua::projectileHitBlock(ProjectileContact& contact)
 {
-    lua::LuaTable projectileTable = m_worldTable.getTable(projectile->name);
-    lua::LuaTable blockTable = m_worldTable.getTable(block->name);
+    const lang::String& projectile = contact.getProjectile().name;
+    const lang::String& block = contact.getBlock().name;
+    lua::LuaTable projectileTable = m_worldTable.getTable(projectile);
+    lua::LuaTable blockTable = m_worldTable.getTable(block);
     lang::String material = blockTable.getString("materialName");
     lua::LuaTable factors =
         m_blockTableCopy.getTable("damageFactors").getTable(projectileTable.getString("damageFactors"));
@@ -129,27 +89,17 @@ void GameLua::scoreProjectileHit(b2Contact* contact, RenderObjectData* projectil
     bool legacy =
         projectileTable.isBoolean("useLegacyCollisionPath") && projectileTable.getBoolean("useLegacyCollisionPath");
 
-    b2Body* body = projectile->body;
-    b2Vec2 velocity = body->GetLinearVelocity();
-    float damage = CollisionScore::impact(velocity, body->GetMass()) * damageMultiplier;
+    float mass = contact.getMass();
+    float damage = CollisionScore::impact(contact.getVelocity(), mass) * damageMultiplier;
     CollisionScore::ProjectileHit hit =
-        CollisionScore::hitByProjectile(blockOf(blockTable), damage, body->GetMass(), velocityMultiplier, legacy);
+        CollisionScore::hitByProjectile(blockOf(blockTable), damage, mass, velocityMultiplier, legacy);
     if (hit.changed)
         blockTable.setNumber("strength", hit.newStrength);
     if (hit.destroyed)
     {
-        m_deadBlocksTable.setTable(block->name, &blockTable);
-        if (hit.slowed && legacy)
-        {
-            setVelocity(projectile->name, hit.speedFactor * velocity.x, hit.speedFactor * velocity.y);
-        }
-        else if (hit.slowed)
-        {
-            projectile->storedVelocity = hit.speedFactor * velocity;
-            projectile->velocityPending = true;
-        }
-        // The projectile passes through the broken block for this step.
-        contact->SetEnabled(false);
+        m_deadBlocksTable.setTable(block, &blockTable);
+        // The older rule slows the projectile at once; the newer one after the step.
+        contact.breakThrough(hit.slowed, hit.speedFactor, !legacy);
     }
-    call("projectileCollision", projectile->name, block->name, damage, std::floor(hit.result));
+    call("projectileCollision", projectile, block, damage, std::floor(hit.result));
 }

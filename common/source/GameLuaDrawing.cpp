@@ -399,7 +399,7 @@ int GameLua::drawUITextNative(lua::LuaState* state)
 
 void GameLua::drawSlingScopeNative(float vx, float vy, float force)
 {
-    const float maxSpeed = b2_maxTranslation * 30;
+    const float maxSpeed = m_scene->getMaxTranslation() * 30;
     const float speed = std::sqrt(vx * vx + vy * vy);
     if (speed > maxSpeed)
     {
@@ -412,7 +412,7 @@ void GameLua::drawSlingScopeNative(float vx, float vy, float force)
     lua::LuaTable band = getTable("rubberBandPos");
     const float x0 = band.getNumber("x");
     const float y0 = band.getNumber("y");
-    const float gravityStep = m_world->GetGravity().y / 900;
+    const float gravityStep = m_scene->getWorld()->GetGravity().y / 900;
     float extra = 0;
     if (std::fabs(force) > 0.01f)
     {

@@ -50,9 +50,8 @@ void copyTyped(const lua::LuaTable& from, lua::LuaTable& to, lua_State* lua, con
 
 bool GameLua::loadLevel(const lang::String& name)
 {
-    m_projectileList.clear();
+    m_scene->resetClock();
     m_elapsedTime = 0;
-    m_stepAccumulator = 0;
     m_levelLoading = true;
     lang::debugPrint("Loading blocks...\n");
     try
@@ -62,8 +61,7 @@ bool GameLua::loadLevel(const lang::String& name)
         m_worldTable = getTable("objects").getTable("world");
         m_deadBlocksTable = getTable("deadBlocks");
         m_blockTableCopy = getTable("blockTable");
-        b2_maxTranslation = 2.0f;
-        b2_maxTranslationSquared = 4.0f;
+        m_scene->setMaxTranslation(PhysicsScene::DEFAULT_MAX_TRANSLATION);
 
         lang::debugPrint("Removing physics objects...\n");
         clearScene();
@@ -109,7 +107,7 @@ void GameLua::clearScene()
     // and its tree keeps its shape, so contacts would be found and solved in
     // another order than on the level's first start and the same level
     // would play differently. A fresh world (same gravity) repeats.
-    createWorld(m_world->GetGravity());
+    m_scene->renewWorld();
     m_particles->clearAll();
     m_particles->resetLimits();
     for (int i = 0; i < 6; ++i)

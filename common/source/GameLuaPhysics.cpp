@@ -1,11 +1,12 @@
-// The script entries of the physics world: named boxes, circles and polygons
-// with their Lua body tables, their removal together with the joints that
-// name them, and the entries that push, move, turn and query them.
+// The script entries of the physics scene: named boxes, circles and polygons
+// with their Lua body tables, and the entries that remove, push, move, turn
+// and query them. Each reads its arguments, makes one call on the scene and
+// writes the body's Lua table where the entry's contract needs it at once.
 #include "GameLua.h"
 
 #include "GameApp.h"
-#include "JointData.h"
 #include "RenderObjectData.h"
+#include "physics/PhysicsJoint.h"
 
 #include <game/Resources.h>
 #include <game/SpriteSheet.h>
@@ -19,9 +20,20 @@
 namespace
 {
 
-const float TWO_PI = 6.2831855f;
 // Points nearer than this are one point to the physics library's hull.
 const float WELD_DISTANCE = 0.5f * b2_linearSlop;
+
+// What setObjectParameter's second argument names.
+enum ObjectParameter
+{
+    LATE_DRAWN = 1,
+    BODY_TYPE = 2,
+    DRAWING_SCALE = 5,
+    SCALED_DRAWING = 6
+};
+
+// A projectile spins down faster than a block.
+const float PROJECTILE_ANGULAR_DAMPING = 2.0f;
 
 bool isFarLayer(float zOrder)
 {
@@ -70,31 +82,6 @@ b2Vec2 readPoint(lua::LuaState* state, int index)
 
 } // namespace
 
-void GameLua::checkNotStepping(const char* what, const lang::String& name) const
-{
-    if (m_world->IsLocked())
-        throw lang::Exception(lang::Format(
-            "{0}: cannot create \"{1}\" while the physics world steps; create it after the step", what, name));
-}
-
-bool GameLua::deferWhileStepping(std::function<void()> change)
-{
-    if (!m_world->IsLocked())
-        return false;
-    m_afterStep.push_back(std::move(change));
-    return true;
-}
-
-void GameLua::runAfterStepChanges()
-{
-    // A change may queue nothing further (the world is unlocked now), but it
-    // may throw: the rest is dropped with the queue.
-    std::vector<std::function<void()>> changes;
-    changes.swap(m_afterStep);
-    for (std::function<void()>& change : changes)
-        change();
-}
-
 lua::LuaTable GameLua::subTableOfObjects(const char* key)
 {
     if (!m_objectsTable.isTable(key))
@@ -106,36 +93,13 @@ lua::LuaTable GameLua::subTableOfObjects(const char* key)
     return m_objectsTable.getTable(key);
 }
 
-GameLua::RenderObjectData* GameLua::createBody(const lang::String& name, const lang::String& sprite, const char* type,
-                                               float x, float y, float density, const b2Shape& shape, float friction,
-                                               float restitution)
+GameLua::RenderObjectData* GameLua::createBody(const char* what, const lang::String& name, const lang::String& sprite,
+                                               const char* type, float x, float y, float density, const b2Shape& shape,
+                                               float friction, float restitution)
 {
-    RenderObjectData* record = new RenderObjectData;
-    addObject(name, record);
-
-    b2BodyDef definition;
-    definition.type = density != 0 ? b2_dynamicBody : b2_staticBody;
-    definition.position.Set(x, y);
-    definition.angularDamping = 1.0f;
-    record->body = m_world->CreateBody(&definition);
-
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = density;
-    fixture.friction = friction;
-    fixture.restitution = restitution;
-    fixture.userData.pointer = reinterpret_cast<uintptr_t>(record);
-    record->body->CreateFixture(&fixture);
-
-    record->name = name;
+    RenderObjectData* record = static_cast<RenderObjectData*>(m_scene->createBody(
+        what, std::unique_ptr<PhysicsBody>(new RenderObjectData), name, x, y, density, shape, friction, restitution));
     record->spriteName = sprite;
-    for (RenderObjectData::Snapshot& snapshot : record->snapshots)
-    {
-        snapshot.x = x;
-        snapshot.y = y;
-    }
-    record->x = x;
-    record->y = y;
 
     lua::LuaTable& table = record->table;
     table = lua::LuaTable(getState());
@@ -159,10 +123,10 @@ void GameLua::createBox(const lang::String& name, const lang::String& sprite, fl
                         float height, float density, float friction, float restitution, bool collides, bool projectile,
                         float zOrder)
 {
-    checkNotStepping("createBox", name);
+    m_scene->checkNotStepping("createBox", name);
     b2PolygonShape box;
     box.SetAsBox(width / 2, height / 2);
-    RenderObjectData* record = createBody(name, sprite, "box", x, y, density, box, friction, restitution);
+    RenderObjectData* record = createBody("createBox", name, sprite, "box", x, y, density, box, friction, restitution);
     record->table.setNumber("width", width);
     record->table.setNumber("height", height);
     record->table.setNumber("z_order", zOrder);
@@ -175,12 +139,13 @@ void GameLua::createBox(const lang::String& name, const lang::String& sprite, fl
 void GameLua::createCircle(const lang::String& name, const lang::String& sprite, float x, float y, float radius,
                            float density, float friction, float restitution, bool projectile, float zOrder)
 {
-    checkNotStepping("createCircle", name);
+    m_scene->checkNotStepping("createCircle", name);
     b2CircleShape circle;
     circle.m_radius = radius;
-    // Only circles go into the projectile list (addObject has run while the
-    // record was no projectile yet).
-    RenderObjectData* record = createBody(name, sprite, "circle", x, y, density, circle, friction, restitution);
+    // Only circles go into the projectile list (the record was added while it
+    // was no projectile yet).
+    RenderObjectData* record =
+        createBody("createCircle", name, sprite, "circle", x, y, density, circle, friction, restitution);
     record->table.setNumber("radius", radius);
     record->table.setNumber("z_order", zOrder);
     record->sprite = sprite.isEmpty() ? nullptr : spriteProvider()->getSprite(sprite);
@@ -191,8 +156,8 @@ void GameLua::createCircle(const lang::String& name, const lang::String& sprite,
     if (projectile)
     {
         record->isProjectile = true;
-        record->body->SetAngularDamping(2.0f);
-        m_projectileList.add(record);
+        record->body->SetAngularDamping(PROJECTILE_ANGULAR_DAMPING);
+        m_scene->addProjectile(record);
     }
 }
 
@@ -200,7 +165,7 @@ void GameLua::createPolygon(const lang::String& name, const lang::String& sprite
                             float height, float density, float friction, float restitution, bool collides,
                             bool projectile, float zOrder)
 {
-    checkNotStepping("createPolygon", name);
+    m_scene->checkNotStepping("createPolygon", name);
     int count = m_polygonVertices.size();
     if (count < 3 || count > b2_maxPolygonVertices)
         throw lang::Exception(lang::Format("createPolygon: body \"{0}\" has {1} vertices; a polygon takes 3 to {2}",
@@ -209,7 +174,8 @@ void GameLua::createPolygon(const lang::String& name, const lang::String& sprite
         throw lang::Exception(lang::Format("createPolygon: the vertices of body \"{0}\" span no area", name));
     b2PolygonShape polygon;
     polygon.Set(m_polygonVertices.data(), count);
-    RenderObjectData* record = createBody(name, sprite, "polygon", x, y, density, polygon, friction, restitution);
+    RenderObjectData* record =
+        createBody("createPolygon", name, sprite, "polygon", x, y, density, polygon, friction, restitution);
     record->table.setNumber("width", width);
     record->table.setNumber("height", height);
     record->table.setNumber("z_order", zOrder);
@@ -223,7 +189,7 @@ void GameLua::createPolygon(const lang::String& name, const lang::String& sprite
     record->collides = collides;
     record->isProjectile = projectile;
     if (projectile)
-        record->body->SetAngularDamping(2.0f);
+        record->body->SetAngularDamping(PROJECTILE_ANGULAR_DAMPING);
 }
 
 void GameLua::clearVertices()
@@ -243,99 +209,25 @@ game::SpriteProvider* GameLua::spriteProvider() const
     return m_resources;
 }
 
-void GameLua::destroyObject(const lang::String& name, RenderObjectData* object)
-{
-    int index = m_projectileList.indexOf(object);
-    if (index >= 0)
-        m_projectileList.remove(index);
-    removeJointsOf(name);
-    if (object->body)
-        m_world->DestroyBody(object->body);
-    delete object;
-}
-
 void GameLua::removeObject(const lang::String& name)
 {
-    if (deferWhileStepping([this, name] { removeObject(name); }))
-        return;
-
-    RenderObjectData** found = m_objects.find(name);
-    if (found)
-    {
-        RenderObjectData* object = *found;
-        for (int i = m_projectileList.size() - 1; object->isProjectile && i >= 0; --i)
-        {
-            if (m_projectileList[i]->name == name)
-                m_projectileList.remove(i);
-        }
-        if (object->body)
-            m_world->DestroyBody(object->body);
-        m_objects.remove(name);
-        delete object;
-    }
-
-    lua::LuaTable joints = subTableOfObjects("joints");
-    for (int i = 0; i < m_timedLinks.size();)
-    {
-        const JointData& link = m_timedLinks[i];
-        if (link.end1 == name)
-        {
-            RenderObjectData* other = findObject(link.end2);
-            if (other)
-            {
-                other->destroyTimerActive = true;
-                other->destroyTimer =
-                    joints.isTable(link.name) ? joints.getTable(link.name).getNumber("destroyTimer") : 0;
-            }
-        }
-        else if (link.end2 != name)
-        {
-            ++i;
-            continue;
-        }
-        joints.remove(link.name);
-        m_timedLinks.remove(i);
-    }
-    removeJointsOf(name);
+    m_scene->removeBody(name);
 }
 
-void GameLua::removeJointsOf(const lang::String& name)
+void GameLua::jointRemoved(const lang::String& name)
+{
+    subTableOfObjects("joints").remove(name);
+}
+
+float GameLua::timedLinkDelay(const PhysicsJoint& link)
 {
     lua::LuaTable joints = subTableOfObjects("joints");
-    for (int i = 0; i < m_joints.size();)
-    {
-        const JointData& record = m_joints[i];
-        if (record.end1 != name && record.end2 != name)
-        {
-            ++i;
-            continue;
-        }
-        joints.remove(record.name);
-        m_joints.remove(i);
-    }
+    return joints.isTable(link.name) ? joints.getTable(link.name).getNumber("destroyTimer") : 0;
 }
 
 void GameLua::removeAllPhysicsObjects()
 {
-    for (lang::Hashtable<lang::String, RenderObjectData*>::Iterator it(m_objects); it.next();)
-    {
-        RenderObjectData* object = it.value();
-        if (object->body)
-            m_world->DestroyBody(object->body);
-        delete object;
-    }
-    m_joints.clear();
-    m_timedLinks.clear();
-    m_objects.clear();
-    m_projectileList.clear();
-}
-
-void GameLua::createWorld(const b2Vec2& gravity)
-{
-    m_world.reset(new b2World(gravity));
-    m_world->SetAllowSleeping(true);
-    m_world->SetContactListener(this);
-    m_world->SetContactFilter(this);
+    m_scene->removeAll();
 }
 
 void GameLua::setObjectParameter(const lang::String& name, float parameter, float value)
@@ -345,19 +237,17 @@ void GameLua::setObjectParameter(const lang::String& name, float parameter, floa
         return;
     switch (toInteger(parameter))
     {
-    case 1:
+    case LATE_DRAWN:
         object->lateDrawn = toInteger(value) == 1;
         break;
-    case 2:
-        if (deferWhileStepping([this, name, parameter, value] { setObjectParameter(name, parameter, value); }))
-            return;
-        object->body->SetType(value != 0 ? b2_dynamicBody : b2_staticBody);
+    case BODY_TYPE:
+        m_scene->setBodyDynamic(name, value != 0);
         break;
-    case 5:
+    case DRAWING_SCALE:
         for (float& scale : object->drawingScales)
             scale = value;
         break;
-    case 6:
+    case SCALED_DRAWING:
         object->scaledDrawing = toInteger(value) == 1;
         break;
     default:
@@ -387,38 +277,25 @@ void GameLua::applyForceNative(const lang::String& name, float fx, float fy, flo
 
 void GameLua::setPosition(const lang::String& name, float x, float y)
 {
-    if (deferWhileStepping([this, name, x, y] { setPosition(name, x, y); }))
-        return;
-    RenderObjectData* object = findObject(name);
-    if (!object || !object->body)
-        return;
-    object->body->SetTransform(b2Vec2(x, y), object->body->GetAngle());
-    object->table.setNumber("x", x);
-    object->table.setNumber("y", y);
-    for (RenderObjectData::Snapshot& snapshot : object->snapshots)
-    {
-        snapshot.x = x;
-        snapshot.y = y;
-    }
-    object->x = x;
-    object->y = y;
+    m_scene->moveBody(name, x, y);
+}
+
+void GameLua::bodyMoved(PhysicsBody& body)
+{
+    RenderObjectData& object = static_cast<RenderObjectData&>(body);
+    object.table.setNumber("x", object.x);
+    object.table.setNumber("y", object.y);
 }
 
 void GameLua::setRotation(const lang::String& name, float angle)
 {
-    if (deferWhileStepping([this, name, angle] { setRotation(name, angle); }))
-        return;
-    RenderObjectData* object = findObject(name);
-    if (!object || !object->body)
-        return;
-    float reduced = std::fmod(angle, TWO_PI);
-    if (reduced < 0)
-        reduced += TWO_PI;
-    object->body->SetTransform(object->body->GetPosition(), reduced);
-    object->table.setNumber("angle", reduced);
-    for (RenderObjectData::Snapshot& snapshot : object->snapshots)
-        snapshot.angle = reduced;
-    object->angle = reduced;
+    m_scene->turnBody(name, angle);
+}
+
+void GameLua::bodyTurned(PhysicsBody& body)
+{
+    RenderObjectData& object = static_cast<RenderObjectData&>(body);
+    object.table.setNumber("angle", object.angle);
 }
 
 void GameLua::setVelocity(const lang::String& name, float vx, float vy)
@@ -485,7 +362,7 @@ int GameLua::pushConvertedPoint(lua::LuaState* state, b2Vec2 (*convert)(const b2
 
 void GameLua::setWorldGravity(float x, float y)
 {
-    m_world->SetGravity(b2Vec2(x, y));
+    m_scene->setGravity(b2Vec2(x, y));
 }
 
 void GameLua::setTopLeft(float x, float y)
@@ -533,8 +410,7 @@ void GameLua::setLevelLimits(float left, float, float right, float)
 
 void GameLua::setMaxTranslation(float distance)
 {
-    b2_maxTranslation = distance;
-    b2_maxTranslationSquared = distance * distance;
+    m_scene->setMaxTranslation(distance);
 }
 
 void GameLua::bindLevelTables()

@@ -55,10 +55,10 @@ void GameLua::drawGameNative()
     rs.translationY = -m_topLeftY;
     rs.scaleX = rs.scaleY = m_worldScale;
 
-    typedef lang::Hashtable<lang::String, RenderObjectData*>::Iterator Objects;
-    for (Objects it(m_objects); it.next();)
+    typedef lang::Hashtable<lang::String, PhysicsBody*>::ConstIterator Objects;
+    for (Objects it(m_scene->getBodies()); it.next();)
     {
-        const RenderObjectData& o = *it.value();
+        const RenderObjectData& o = static_cast<const RenderObjectData&>(*it.value());
         if (!o.sprite || !o.body || o.body->GetMass() != 0 || !nearLayer(o))
             continue;
         if (o.maskedTexture)
@@ -73,9 +73,9 @@ void GameLua::drawGameNative()
     }
     m_maskedImage->draw();
 
-    for (Objects it(m_objects); it.next();)
+    for (Objects it(m_scene->getBodies()); it.next();)
     {
-        const RenderObjectData& o = *it.value();
+        const RenderObjectData& o = static_cast<const RenderObjectData&>(*it.value());
         if (o.sprite && o.body && o.body->GetMass() != 0 && !o.isProjectile && !o.lateDrawn && nearLayer(o))
             drawBody(o, WORLD_TO_PIXELS * o.x, WORLD_TO_PIXELS * o.y);
     }
@@ -93,9 +93,9 @@ void GameLua::drawGameNative()
             m_resources->drawSprite(names[3], puff.x, puff.y, 4, 3);
     }
 
-    for (Objects it(m_objects); it.next();)
+    for (Objects it(m_scene->getBodies()); it.next();)
     {
-        const RenderObjectData& o = *it.value();
+        const RenderObjectData& o = static_cast<const RenderObjectData&>(*it.value());
         if (!o.sprite || !(o.isProjectile || o.lateDrawn) || !nearLayer(o))
             continue;
         if (!o.scaledDrawing)
@@ -123,9 +123,9 @@ void GameLua::drawGameNative()
         rs.scaleY = savedScaleY;
     }
 
-    for (Objects it(m_objects); it.next();)
+    for (Objects it(m_scene->getBodies()); it.next();)
     {
-        const RenderObjectData& o = *it.value();
+        const RenderObjectData& o = static_cast<const RenderObjectData&>(*it.value());
         if (!o.sprite || nearLayer(o))
             continue;
         if (!o.farLayer)

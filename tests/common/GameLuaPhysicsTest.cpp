@@ -400,8 +400,7 @@ TEST_F(GameLuaPhysicsTest, TheTranslationPerStepIsLimited)
     eval("setMaxTranslation(10) setPosition('ball', 0, 0) setVelocity('ball', 150, 0)");
     steps(1);
     EXPECT_NEAR(5.0f, body("ball")->GetPosition().x, 1e-5);
-    EXPECT_EQ(10.0f, b2_maxTranslation);
-    EXPECT_EQ(100.0f, b2_maxTranslationSquared);
+    EXPECT_EQ(10.0f, host->getScene().getMaxTranslation());
 }
 
 TEST_F(GameLuaPhysicsTest, AStaticBodySleepsAndWakesWithWhatTouchesIt)

@@ -231,31 +231,34 @@ TEST_F(GameLuaUpdateTest, AScriptErrorInUpdateCarriesChunkLineAndStack)
     }
 }
 
-// Fails inside the world's step through the host's guard.
-class FailingListener : public b2ContactListener
+// Fails inside the world's step, in the scene's call of its scorer.
+class FailingScorer : public ContactScorer
 {
 public:
-    GameLua* host = nullptr;
     int contacts = 0;
-    void BeginContact(b2Contact*) override
+    bool scores(const PhysicsBody&, const PhysicsBody&) override
     {
         ++contacts;
-        host->guardWorldCallback([] { throw lang::Exception(lang::Format("contact failed")); });
+        throw lang::Exception(lang::Format("contact failed"));
     }
+    void projectilesMet(PhysicsBody&, PhysicsBody&, float) override {}
+    void blocksMet(PhysicsBody&, PhysicsBody&, float) override {}
+    void projectileHitBlock(ProjectileContact&) override {}
+    bool isImmovable(const PhysicsBody&) override { return false; }
 };
 
 TEST_F(GameLuaUpdateTest, AFailingWorldCallbackIsRethrownAfterTheStep)
 {
-    FailingListener listener;
-    listener.host = host;
-    host->getWorld()->SetContactListener(&listener);
-    addBody("a", 0, 0);
-    addBody("b", 0.5f, 0);
+    FailingScorer scorer;
+    host->getScene().setScorer(&scorer);
+    // The scene tells its scorer of contacts between its records' fixtures.
+    for (GameLua::RenderObjectData* record : {addBody("a", 0, 0), addBody("b", 0.5f, 0)})
+        record->body->GetFixtureList()->GetUserData().pointer = reinterpret_cast<uintptr_t>(record);
     EXPECT_THROW(frame(0.04f), lang::Exception);
-    EXPECT_GT(listener.contacts, 0);
+    EXPECT_GT(scorer.contacts, 0);
     EXPECT_FALSE(host->getWorld()->IsLocked());
 
-    host->getWorld()->SetContactListener(host);
+    host->getScene().setScorer(host);
     GameLua::RenderObjectData* later = addBody("later", 20, 0);
     ASSERT_NE(nullptr, later->body);
     later->body->SetLinearVelocity(b2Vec2(3, 0));

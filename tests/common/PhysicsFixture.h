@@ -6,7 +6,7 @@
 #define TESTS_COMMON_PHYSICSFIXTURE_H
 
 #include "HostFixture.h"
-#include "JointData.h"
+#include "physics/PhysicsJoint.h"
 
 #include <game/Sprite.h>
 #include <game/SpriteProvider.h>

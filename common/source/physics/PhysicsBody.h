@@ -1,0 +1,52 @@
+// One named body of a physics scene: its Box2D body, the two transform
+// snapshots the frame interpolates between, and what the scene's rules read
+// (projectile or block, shape, collision flags, the destroy timer and a
+// velocity waiting for the step's end). The host derives its drawing record
+// from it; the scene owns it once created and deletes it on removal.
+#ifndef COMMON_PHYSICS_PHYSICSBODY_H
+#define COMMON_PHYSICS_PHYSICSBODY_H
+
+#include <lang/String.h>
+
+#include <box2d/box2d.h>
+
+struct PhysicsBody
+{
+    // One transform snapshot: position and angle after a fixed step.
+    struct Snapshot
+    {
+        float x = 0;
+        float y = 0;
+        float angle = 0;
+    };
+
+    virtual ~PhysicsBody() = default;
+
+    // The scene's key.
+    lang::String name;
+    // Owned by the scene's world.
+    b2Body* body = nullptr;
+    Snapshot snapshots[2];
+    // Interpolated between the two snapshots for drawing.
+    float x = 0;
+    float y = 0;
+    float angle = 0;
+    // Awake at the last write-back.
+    bool wasAwake = false;
+    bool isProjectile = false;
+    bool isCircle = false;
+    // Circles only; -1 for other shapes.
+    float radius = -1;
+    // Both bodies of a pair must collide for them to touch (circles always do).
+    bool collides = true;
+    // Circles at z-order 999: they pass through immovable material.
+    bool farLayer = false;
+    // Started when a timed link to the body breaks; the scorer is told when it runs out.
+    float destroyTimer = 0;
+    bool destroyTimerActive = false;
+    // A projectile's velocity after breaking through a block, set once the step has ended.
+    b2Vec2 storedVelocity = b2Vec2(0, 0);
+    bool velocityPending = false;
+};
+
+#endif

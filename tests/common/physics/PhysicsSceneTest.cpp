@@ -1,0 +1,384 @@
+// The rules of the physics scene on a bare PhysicsScene, without a script
+// host: sleep and wake, type changes, the translation limit, the changes
+// that wait for the step and their order, repeatable runs and joint limits.
+#include "physics/PhysicsScene.h"
+
+#include <lang/Exception.h>
+#include <lang/Format.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test
+{
+namespace
+{
+
+// A scorer that notes what it is told and runs a test's action inside the step.
+class NotingScorer : public ContactScorer
+{
+public:
+    std::string told;
+    std::function<void()> inside;
+
+    bool scores(const PhysicsBody&, const PhysicsBody&) override { return true; }
+    void projectilesMet(PhysicsBody& a, PhysicsBody& b, float) override { note("projectiles", a, b); }
+    void blocksMet(PhysicsBody& a, PhysicsBody& b, float) override { note("blocks", a, b); }
+    void projectileHitBlock(ProjectileContact& contact) override
+    {
+        note("hit", contact.getProjectile(), contact.getBlock());
+    }
+    bool isImmovable(const PhysicsBody&) override { return false; }
+
+private:
+    void note(const char* what, const PhysicsBody& a, const PhysicsBody& b)
+    {
+        told += std::string(what) + " " + a.name.c_str() + " " + b.name.c_str() + ";";
+        if (inside)
+        {
+            std::function<void()> action;
+            action.swap(inside);
+            action();
+        }
+    }
+};
+
+class NotingListener : public PhysicsSceneListener
+{
+public:
+    std::string heard;
+    void bodyMoved(PhysicsBody& body) override { heard += std::string("moved ") + body.name.c_str() + ";"; }
+    void bodyTurned(PhysicsBody& body) override { heard += std::string("turned ") + body.name.c_str() + ";"; }
+    void jointRemoved(const lang::String& name) override { heard += std::string("joint ") + name.c_str() + ";"; }
+};
+
+class PhysicsSceneTest : public ::testing::Test
+{
+protected:
+    NotingScorer scorer;
+    NotingListener listener;
+    std::unique_ptr<PhysicsScene> scene{new PhysicsScene(&listener, &scorer)};
+
+    PhysicsBody* box(const char* name, float x, float y, float width, float height, float density)
+    {
+        b2PolygonShape shape;
+        shape.SetAsBox(width / 2, height / 2);
+        return scene->createBody("createBox", std::unique_ptr<PhysicsBody>(new PhysicsBody), name, x, y, density, shape,
+                                 1, 0);
+    }
+
+    PhysicsBody* circle(const char* name, float x, float y, float radius, bool projectile)
+    {
+        b2CircleShape shape;
+        shape.m_radius = radius;
+        PhysicsBody* record = scene->createBody("createCircle", std::unique_ptr<PhysicsBody>(new PhysicsBody), name, x,
+                                                y, 1, shape, 0.5f, 0);
+        record->isCircle = true;
+        record->radius = radius;
+        if (projectile)
+        {
+            record->isProjectile = true;
+            scene->addProjectile(record);
+        }
+        return record;
+    }
+
+    void steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            scene->advance(PhysicsScene::STEP);
+    }
+
+    b2Body* body(const char* name)
+    {
+        PhysicsBody* record = scene->findBody(name);
+        return record ? record->body : nullptr;
+    }
+};
+
+TEST_F(PhysicsSceneTest, ABoxAtRestSleepsAndWhatLandsOnItWakesIt)
+{
+    box("ground", 0, 10, 20, 1, 0);
+    box("box", 0, 9, 1, 1, 1);
+    steps(90);
+    EXPECT_FALSE(body("box")->IsAwake()) << "settled on the ground";
+
+    box("drop", 0, 5, 1, 1, 1);
+    steps(1);
+    EXPECT_FALSE(body("box")->IsAwake()) << "before the drop arrives";
+    for (int i = 0; i < 60 && !body("box")->IsAwake(); ++i)
+        steps(1);
+    EXPECT_TRUE(body("box")->IsAwake()) << "the drop landed on it";
+}
+
+TEST_F(PhysicsSceneTest, ATypeChangeUnderARestingBoxKeepsItsContact)
+{
+    box("ground", 0, 10, 20, 1, 0);
+    box("box", 0, 9, 1, 1, 1);
+    steps(10);
+    ASSERT_EQ("blocks ground box;", scorer.told);
+    scene->setBodyDynamic("ground", true);
+    EXPECT_EQ(b2_dynamicBody, body("ground")->GetType());
+    steps(3);
+    scene->setBodyDynamic("ground", false);
+    steps(3);
+    // The box still rests on the ground: the contact begun once is not begun again.
+    EXPECT_EQ("blocks ground box;", scorer.told);
+    EXPECT_NEAR(9.0f, body("box")->GetPosition().y, 0.2f);
+}
+
+TEST_F(PhysicsSceneTest, TheTranslationPerStepIsTheScenesOwn)
+{
+    scene->setGravity(b2Vec2(0, 0));
+    circle("shot", 0, 0, 0.5f, false);
+    struct Case
+    {
+        float limit;
+        float expected;
+    };
+    // 150 per second is 5 per step: cut to the limit, or kept below it.
+    const Case cases[] = {{PhysicsScene::DEFAULT_MAX_TRANSLATION, 2.0f}, {10.0f, 5.0f}, {1.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.limit);
+        scene->setMaxTranslation(c.limit);
+        scene->moveBody("shot", 0, 0);
+        body("shot")->SetLinearVelocity(b2Vec2(150, 0));
+        steps(1);
+        EXPECT_NEAR(c.expected, body("shot")->GetPosition().x, 1e-5f);
+        // Other worlds of the process keep Box2D's own setting.
+        EXPECT_EQ(2.0f, b2_maxTranslation);
+        EXPECT_EQ(4.0f, b2_maxTranslationSquared);
+    }
+}
+
+TEST_F(PhysicsSceneTest, InsideTheStepCreatingFailsAndChangesWaitInCallOrder)
+{
+    box("ground", 0, 10, 20, 1, 0);
+    box("box", 0, 9.4f, 1, 1, 1);
+    box("other", 5, 0, 1, 1, 1);
+    std::string failure;
+    scorer.inside = [&]
+    {
+        try
+        {
+            box("late", 3, 0, 1, 1, 1);
+        }
+        catch (const lang::Exception& e)
+        {
+            failure = e.getMessage().toString().c_str();
+        }
+        scene->moveBody("other", 1, 2);
+        scene->turnBody("other", 7);
+        scene->moveBody("other", 3, 4);
+        scene->setBodyDynamic("other", false);
+        scene->removeBody("box");
+        EXPECT_NE(nullptr, scene->findBody("box")) << "still there inside the step";
+        EXPECT_EQ("", listener.heard) << "nothing moved inside the step";
+    };
+    steps(10);
+    EXPECT_EQ("createBox: cannot create \"late\" while the physics world steps; create it after the step", failure);
+    EXPECT_EQ(nullptr, scene->findBody("late"));
+    EXPECT_EQ(nullptr, scene->findBody("box"));
+    EXPECT_EQ("moved other;turned other;moved other;", listener.heard);
+    EXPECT_EQ(b2Vec2(3, 4), body("other")->GetPosition());
+    EXPECT_NEAR(7 - 6.2831855f, body("other")->GetAngle(), 1e-6f);
+    EXPECT_EQ(b2_staticBody, body("other")->GetType());
+    EXPECT_EQ(2, scene->getWorld()->GetBodyCount());
+}
+
+TEST_F(PhysicsSceneTest, TheWholeSceneClearedInsideTheStepGoesAfterIt)
+{
+    box("ground", 0, 10, 20, 1, 0);
+    box("box", 0, 9.4f, 1, 1, 1);
+    scorer.inside = [&]
+    {
+        scene->removeAll();
+        EXPECT_EQ(2, scene->getWorld()->GetBodyCount());
+    };
+    steps(10);
+    EXPECT_EQ(0, scene->getWorld()->GetBodyCount());
+    EXPECT_EQ(0, scene->getBodies().size());
+}
+
+TEST_F(PhysicsSceneTest, AScorerFailureIsThrownAfterTheChangesThatWaited)
+{
+    box("ground", 0, 10, 20, 1, 0);
+    box("box", 0, 9.4f, 1, 1, 1);
+    scorer.inside = [&]
+    {
+        scene->removeBody("box");
+        throw lang::Exception(lang::Format("scoring failed"));
+    };
+    EXPECT_THROW(steps(10), lang::Exception);
+    EXPECT_FALSE(scene->isStepping());
+    EXPECT_EQ(nullptr, scene->findBody("box"));
+    steps(1);
+}
+
+TEST_F(PhysicsSceneTest, TwoIdenticalScenesMatchBitForBit)
+{
+    auto run = []
+    {
+        PhysicsScene scene;
+        b2PolygonShape ground;
+        ground.SetAsBox(20, 0.5f);
+        scene.createBody("createBox", std::unique_ptr<PhysicsBody>(new PhysicsBody), "ground", 0, 10, 0, ground, 0.8f,
+                         0);
+        b2PolygonShape block;
+        block.SetAsBox(0.5f, 0.5f);
+        for (int row = 0; row <= 5; ++row)
+        {
+            for (int i = 0; i <= 5 - row; ++i)
+                scene.createBody("createBox", std::unique_ptr<PhysicsBody>(new PhysicsBody),
+                                 lang::String(("b" + std::to_string(row) + "_" + std::to_string(i)).c_str()),
+                                 i * 1.05f - row * 0.5f, 9.0f - row, 1, block, 0.5f, 0.1f);
+        }
+        b2CircleShape shot;
+        shot.m_radius = 0.5f;
+        PhysicsBody* projectile = scene.createBody("createCircle", std::unique_ptr<PhysicsBody>(new PhysicsBody),
+                                                   "shot", -15, 7, 3, shot, 0.5f, 0.2f);
+        projectile->body->SetLinearVelocity(b2Vec2(25, -2));
+        for (int i = 0; i < 300; ++i)
+        {
+            scene.advance(PhysicsScene::STEP);
+            scene.clearForces();
+            scene.interpolate(PhysicsScene::STEP);
+        }
+        std::vector<float> state;
+        for (const b2Body* b = scene.getWorld()->GetBodyList(); b; b = b->GetNext())
+        {
+            state.push_back(b->GetPosition().x);
+            state.push_back(b->GetPosition().y);
+            state.push_back(b->GetAngle());
+            state.push_back(b->GetLinearVelocity().x);
+        }
+        return state;
+    };
+    std::vector<float> first = run();
+    std::vector<float> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(float)));
+}
+
+TEST_F(PhysicsSceneTest, MotorsReversedAtTheirLimitsStayWithinTheSlop)
+{
+    scene->setGravity(b2Vec2(0, 0));
+    box("base", 0, 0, 1, 1, 0);
+    struct Case
+    {
+        const char* what;
+        int kind;
+        b2Vec2 axis;
+        float lower, upper, slop;
+    };
+    const Case cases[] = {
+        {"hinge", PhysicsJoint::HINGE, b2Vec2(0, 0), 0, 1, b2_angularSlop},
+        {"slider", PhysicsJoint::SLIDER, b2Vec2(1, 0), 0, 2, b2_linearSlop},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        box("arm", 2, 0, 2, 0.5f, 1);
+        JointDefinition definition;
+        definition.kind = c.kind;
+        definition.name = "j";
+        definition.end1 = "base";
+        definition.end2 = "arm";
+        definition.axis = c.axis;
+        definition.motor.motor = true;
+        definition.motor.limit = true;
+        definition.motor.speed = 3;
+        definition.motor.maxTorque = 1000;
+        definition.motor.lower = c.lower;
+        definition.motor.upper = c.upper;
+        b2Joint* joint = scene->createJoint(definition).joint;
+        auto position = [&]
+        {
+            return joint->GetType() == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(joint)->GetJointAngle()
+                                                       : static_cast<b2PrismaticJoint*>(joint)->GetJointTranslation();
+        };
+        float lowest = 0, highest = 0;
+        bool cameBack = false;
+        for (int i = 0; i < 150; ++i)
+        {
+            steps(1);
+            scene->reverseAtLimit("j");
+            lowest = std::min(lowest, position());
+            highest = std::max(highest, position());
+            cameBack = cameBack || (highest > c.upper - c.slop && position() < c.lower + c.slop);
+        }
+        EXPECT_GE(lowest, c.lower - c.slop);
+        EXPECT_LE(highest, c.upper + c.slop);
+        EXPECT_NEAR(c.upper, highest, 2 * c.slop) << "reached the upper limit";
+        EXPECT_TRUE(cameBack) << "turned back to the lower limit";
+        scene->removeBody("arm");
+        EXPECT_TRUE(scene->getJoints().isEmpty());
+    }
+    EXPECT_EQ("joint j;joint j;", listener.heard);
+}
+
+TEST_F(PhysicsSceneTest, BadJointDefinitionsChangeNothing)
+{
+    box("a", 0, 0, 1, 1, 1);
+    box("b", 2, 0, 1, 1, 1);
+    struct Case
+    {
+        const char* what;
+        int kind;
+        const char* end2;
+        int coordType;
+        float lower, upper;
+    };
+    const Case cases[] = {
+        {"unknown kind", 6, "b", 0, 0, 1},
+        {"no such body", PhysicsJoint::WELD, "c", 0, 0, 1},
+        {"both ends on one body", PhysicsJoint::WELD, "a", 0, 0, 1},
+        {"unknown coordinate type", PhysicsJoint::DISTANCE, "b", 3, 0, 1},
+        {"limits crossed", PhysicsJoint::HINGE, "b", 0, 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        JointDefinition definition;
+        definition.kind = c.kind;
+        definition.name = "j";
+        definition.end1 = "a";
+        definition.end2 = c.end2;
+        definition.coordType = c.coordType;
+        definition.motor.lower = c.lower;
+        definition.motor.upper = c.upper;
+        EXPECT_THROW(scene->createJoint(definition), lang::Exception);
+        EXPECT_EQ(0, scene->getWorld()->GetJointCount());
+        EXPECT_TRUE(scene->getJoints().isEmpty());
+    }
+}
+
+TEST_F(PhysicsSceneTest, RemovingABodyStartsTheTimerAtTheOtherEndOfItsTimedLinks)
+{
+    box("first", 0, 0, 1, 1, 1);
+    box("second", 2, 0, 1, 1, 1);
+    JointDefinition link;
+    link.kind = PhysicsJoint::TIMED_LINK;
+    link.name = "t";
+    link.end1 = "first";
+    link.end2 = "second";
+    link.destroyTimer = 0.5f;
+    scene->createJoint(link);
+    scene->removeBody("first");
+    PhysicsBody* second = scene->findBody("second");
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(second->destroyTimerActive);
+    EXPECT_EQ(0.5f, second->destroyTimer);
+    EXPECT_TRUE(scene->getTimedLinks().isEmpty());
+    EXPECT_EQ("joint t;", listener.heard);
+}
+
+} // namespace
+} // namespace test
