@@ -248,7 +248,7 @@ void GameLua::writeTouches()
         lua::LuaTable point(getState());
         point.setNumber("x", static_cast<float>(touch.x));
         point.setNumber("y", static_cast<float>(touch.y));
-        touches.setTable(lang::Format("{0}", touch.id).toString(), &point);
+        touches.setTable(lang::Format("{0,d}", touch.id).toString(), &point);
         ++count;
     }
     if (active.isEmpty() && m_app->isKeyHeld(framework::App::KEY_LBUTTON))

@@ -215,7 +215,7 @@ lang::String GameLua::getJSONHash(const lang::String& text)
 {
     util::JSONHash hash;
     util::parseJSON(text.c_str(), hash);
-    return lang::Format("{0}", hash.hash).toString();
+    return lang::Format("{0,d}", hash.hash).toString();
 }
 
 lang::String GameLua::getJSONDiff(const lang::String& oldName, const lang::String& newName)
@@ -367,7 +367,7 @@ lang::String GameLua::parseInstalledGames(const lang::String& text, int& number)
         for (int i = 0; i < count; ++i)
         {
             const cJSON* game =
-                cJSON_GetObjectItemCaseSensitive(tree.root, lang::Format("game_{0}", i).toString().c_str());
+                cJSON_GetObjectItemCaseSensitive(tree.root, lang::Format("game_{0,d}", i).toString().c_str());
             const cJSON* name = cJSON_GetObjectItemCaseSensitive(game, "name");
             if (!cJSON_IsString(name) || !name->valuestring)
                 throw lang::Exception(lang::Format("Malformed response"));

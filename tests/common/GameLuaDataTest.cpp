@@ -204,8 +204,27 @@ TEST_F(GameLuaDataTest, JsonHashIgnoresMemberOrder)
     std::string other = eval(R"(return getJSONHash('{"a": 2, "b": [1, 2], "c": {"d": "e"}}'))");
     EXPECT_EQ(first, reordered);
     EXPECT_NE(first, other);
-    EXPECT_EQ(first, std::to_string(std::stol(first)));
     EXPECT_EQ(0u, failureOf([&] { eval("getJSONHash('not json')"); }).find("JSON parsing failed here: "));
+}
+
+TEST_F(GameLuaDataTest, JsonHashIsWholeSignedDecimalText)
+{
+    // A rounded text would give two documents one hash.
+    struct Case
+    {
+        const char* document;
+        const char* hash;
+    };
+    const Case cases[] = {
+        {R"({})", "0"},
+        {R"({"a":"b"})", "3105"},
+        {R"({"x":[1,2]})", "233866"},
+        {R"({"m":[[5],[6]]})", "6596740"},
+        {R"({"t":true,"f":false,"n":null})", "-1166900097"},
+        {R"({"k":"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"})", "620022379"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.hash, eval(std::string("return getJSONHash('") + c.document + "')")) << c.document;
 }
 
 TEST_F(GameLuaDataTest, JsonDifferences)
