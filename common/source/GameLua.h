@@ -182,9 +182,10 @@ public:
     struct ThemeLayer;
     struct ThemeSprite;
 
-    // The level files. loadLevel clears the physics scene and answers whether
-    // the level was read; a failure is logged, never thrown.
-    bool loadLevel(const lang::String& name);
+    // The level files. loadLevel clears the physics scene and reads the level
+    // into "loadedObjects"; a failure is logged, never thrown, and leaves the
+    // field as it was.
+    void loadLevel(const lang::String& name);
     void saveLevel(const lang::String& name);
     void saveLuaFile(const lang::String& file, const lang::String& tableName, bool toAppData);
     void loadParticleFile();
