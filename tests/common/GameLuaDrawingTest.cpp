@@ -162,6 +162,12 @@ TEST_F(DrawingTest, TextsDrawOnlyWhenVisibleAndOnScreen)
     screen->clearCalls();
     eval("drawUITextNative({visible = true, x = 20, y = 30, text = 'ab', group = 'g'}, 0, 0)");
     EXPECT_TRUE(screen->calls.empty());
+    // The lines of a clipped text still draw themselves, at the scale they are given.
+    eval("calls = 0 lastScale = nil");
+    eval("drawUITextNative({visible = true, clipped = true, x = 3, y = 0, lines = {line}}, 10, 0)");
+    EXPECT_EQ(eval("return calls"), "1");
+    EXPECT_EQ(eval("return lastX"), "13");
+    EXPECT_EQ(eval("return lastScale"), "0");
 }
 
 TEST_F(DrawingTest, TheAimingDotsLeaveTheRenderStateAsTheyFoundIt)
