@@ -173,12 +173,12 @@ TEST_F(DrawingTest, TextsDrawOnlyWhenVisibleAndOnScreen)
 TEST_F(DrawingTest, TheAimingDotsLeaveTheRenderStateAsTheyFoundIt)
 {
     eval("rubberBandPos = {x = 10, y = 5} g_sling_scope_animation = 0 physicsToWorld = 20 "
-         "currentProjectileName = 'bird'");
+         "currentProjectileName = 'shot'");
     b2BodyDef still;
     GameLua::RenderObjectData* record = new GameLua::RenderObjectData;
     record->body = host->getWorld()->CreateBody(&still);
     record->table = lua::LuaTable(app->getLuaState());
-    host->addObject("bird", record);
+    host->addObject("shot", record);
     eval("setRenderState(30, 40, 2, 2)");
     eval("drawSlingScopeNative(60, 0, 5)");
     std::vector<test::DrawCall> dots = screen->imageDraws();

@@ -124,7 +124,7 @@ TEST_F(LevelsTest, WithoutTheWorldTableNothingIsCleared)
 TEST_F(LevelsTest, SaveLevelWritesTheTypedKeysAndTheWorldEntries)
 {
     eval("objects.theme = 'forest' objects.physicsToWorld = 'twenty' objects.waterLevel = 3 "
-         "objects.counts = {birds = 2} objects.doNotWaitForMovingObjects = true "
+         "objects.counts = {shots = 2} objects.doNotWaitForMovingObjects = true "
          "objects.world = {a = {x = 1, y = 2, angle = 0.5, owner = 3, name = 'n', definition = 'd', "
          "startNumber = '7', strength = 9}, b = {}, note = 'skipped'}");
     eval("saveLevel('levels/saved')");
@@ -136,7 +136,7 @@ TEST_F(LevelsTest, SaveLevelWritesTheTypedKeysAndTheWorldEntries)
     EXPECT_EQ(eval("return saved.world.a.owner"), "3");
     EXPECT_EQ(eval("return saved.world.b.name .. saved.world.b.x"), "0");
     EXPECT_EQ(eval("return saved.world.note"), "nil");
-    EXPECT_EQ(eval("return saved.theme .. saved.waterLevel .. saved.counts.birds"), "forest32");
+    EXPECT_EQ(eval("return saved.theme .. saved.waterLevel .. saved.counts.shots"), "forest32");
     EXPECT_EQ(eval("return saved.physicsToWorld"), "nil");
     EXPECT_EQ(eval("return saved.doNotWaitForMovingObjects"), "true");
 
