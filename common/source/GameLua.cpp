@@ -36,7 +36,7 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
     m_keyHold(state), m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state),
     m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state),
     m_levelLimitLeft(INT_MIN), m_levelLimitRight(INT_MAX), m_webView(state),
-    m_latestVersion(std::make_shared<BackgroundResult>()), m_updateCheck(std::make_shared<BackgroundResult>())
+    m_latestVersion(std::make_shared<BackgroundResult>()), m_updateCheck(std::make_shared<UpdateCheckResult>())
 {
     m_saveFileKey = framework::gameConfig().saveFileKey;
 
@@ -395,6 +395,7 @@ void GameLua::deliverBackgroundResults()
     if (m_latestVersion->take())
         call("latestVersionNumberReceived", m_latestVersion->first, m_latestVersion->second);
     deliverInstalledGames();
-    if (m_updateCheck->take())
-        call("updateAvailable", m_updateCheck->flag);
+    bool updateAvailable = false;
+    if (m_updateCheck->take(updateAvailable))
+        call("updateAvailable", updateAvailable);
 }

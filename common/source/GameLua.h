@@ -161,7 +161,7 @@ public:
 
     // The background jobs' hand-offs, shared with the job threads.
     std::shared_ptr<BackgroundResult> getLatestVersionResult() const { return m_latestVersion; }
-    std::shared_ptr<BackgroundResult> getUpdateCheckResult() const { return m_updateCheck; }
+    std::shared_ptr<UpdateCheckResult> getUpdateCheckResult() const { return m_updateCheck; }
 
     bool isCaptureRequested() const { return m_captureRequested; }
     const lang::String& getCaptureFileName() const { return m_captureFileName; }
@@ -284,7 +284,7 @@ private:
     // An embedded web view offers the scripts nothing on this platform.
     lua::WebViewLuaInterface m_webView;
     std::shared_ptr<BackgroundResult> m_latestVersion;
-    std::shared_ptr<BackgroundResult> m_updateCheck;
+    std::shared_ptr<UpdateCheckResult> m_updateCheck;
     bool m_updating = true;
     // Player files that were present but could not be read: a save keeps a copy first.
     lang::Array<lang::String> m_damagedFiles;
@@ -380,7 +380,7 @@ public:
     // The update check's body: runs the updater in check mode and waits at
     // most waitMillis for its exit code (0: an update is available). Writes
     // only result.
-    static void runUpdateCheck(BackgroundResult& result, int waitMillis);
+    static void runUpdateCheck(UpdateCheckResult& result, int waitMillis);
     // How long the update check waits for the updater; only tests change it.
     void setUpdaterWaitMillis(int millis) { m_updaterWaitMillis = millis; }
     // Starts a download of the installed-games list. Each download has a

@@ -103,7 +103,7 @@ std::unique_ptr<platform::Process> startUpdater(UpdaterMode mode)
 class UpdateCheckBody : public lang::FuncBase
 {
 public:
-    UpdateCheckBody(std::shared_ptr<BackgroundResult> result, int waitMillis) :
+    UpdateCheckBody(std::shared_ptr<UpdateCheckResult> result, int waitMillis) :
         m_result(std::move(result)), m_waitMillis(waitMillis)
     {
     }
@@ -111,7 +111,7 @@ public:
     lang::FuncBase* clone() const override { return new UpdateCheckBody(*this); }
 
 private:
-    std::shared_ptr<BackgroundResult> m_result;
+    std::shared_ptr<UpdateCheckResult> m_result;
     int m_waitMillis;
 };
 
@@ -261,7 +261,7 @@ void GameLua::checkForUpdates()
     m_updateCheckThread = new lang::Thread(lang::Func(new UpdateCheckBody(m_updateCheck, m_updaterWaitMillis)), true);
 }
 
-void GameLua::runUpdateCheck(BackgroundResult& result, int waitMillis)
+void GameLua::runUpdateCheck(UpdateCheckResult& result, int waitMillis)
 {
     std::unique_ptr<platform::Process> updater = startUpdater(UPDATER_CHECK);
     int code = 0;
@@ -269,17 +269,16 @@ void GameLua::runUpdateCheck(BackgroundResult& result, int waitMillis)
     // is left to run), and an earlier answer not yet delivered is dropped.
     if (!updater || !updater->waitForExit(waitMillis) || !updater->exitCode(code))
     {
-        result.take();
+        result.withdraw();
         return;
     }
-    result.flag = code == 0;
-    result.publish();
+    result.answer(code == 0);
 }
 
 void GameLua::callVersionUpdater()
 {
     if (!startUpdater(UPDATER_UPDATE))
-        m_updateCheck->take();
+        m_updateCheck->withdraw();
 }
 
 // ---------------------------------------------------------------- installed games

@@ -271,15 +271,14 @@ TEST_F(GameLuaUpdateTest, AFailingWorldCallbackIsRethrownAfterTheStep)
 TEST_F(GameLuaUpdateTest, BackgroundResultsArriveOnceAcrossThreads)
 {
     std::shared_ptr<BackgroundResult> version = host->getLatestVersionResult();
-    std::shared_ptr<BackgroundResult> check = host->getUpdateCheckResult();
+    std::shared_ptr<UpdateCheckResult> check = host->getUpdateCheckResult();
     std::thread job(
         [version, check]
         {
             version->first = "1.2";
             version->second = "1.3";
             version->publish();
-            check->flag = true;
-            check->publish();
+            check->answer(true);
         });
     job.join();
     frame(0.01f);
