@@ -170,11 +170,16 @@ Scene& scene()
 void BM_LoadLevel(benchmark::State& state)
 {
     Scene& s = scene();
-    for (auto _ : state)
+    // A failed load leaves the field as it was.
+    s.host->setNumber("loadedObjects", 0);
+    s.host->loadLevel("levels/big");
+    if (!s.host->isTable("loadedObjects"))
     {
-        if (!s.host->loadLevel("levels/big"))
-            state.SkipWithError("the level did not load");
+        state.SkipWithError("the level did not load");
+        return;
     }
+    for (auto _ : state)
+        s.host->loadLevel("levels/big");
     state.counters["objects"] = OBJECTS;
 }
 

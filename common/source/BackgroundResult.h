@@ -10,6 +10,7 @@
 #include <lang/String.h>
 
 #include <atomic>
+#include <mutex>
 
 class BackgroundResult
 {
@@ -33,6 +34,45 @@ public:
 
 private:
     std::atomic<bool> m_ready{false};
+};
+
+// The hand-off of the update check's yes-or-no answer. One record serves the
+// checks one after the other: an answer replaces one not yet taken, and a
+// check without an answer withdraws it. A later check can answer while the
+// host takes an earlier answer, so both sides go through the lock, and the
+// answer is copied out under it.
+class UpdateCheckResult
+{
+public:
+    // Job side (and the host's, when the updater cannot start).
+    void answer(bool available)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_available = available;
+        m_ready = true;
+    }
+    void withdraw()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_available = false;
+        m_ready = false;
+    }
+
+    // Host side: true once for each answer not yet taken, the answer in available.
+    bool take(bool& available)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_ready)
+            return false;
+        m_ready = false;
+        available = m_available;
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    bool m_ready = false;
+    bool m_available = false;
 };
 
 #endif

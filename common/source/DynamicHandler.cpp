@@ -53,7 +53,7 @@ public:
         if (key)
             keys.add(key);
         else
-            lang::debugPrint("Invalid requirement id in dynamic asset profile, should be a string\n");
+            lang::debugPrint("Invalid requirement id in dynamic asset profile, should be a string");
     }
     void endTable() override { --m_depth; }
     void beginVisit() override {}

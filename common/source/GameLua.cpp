@@ -96,7 +96,7 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
     m_keyHold(state), m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state),
     m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state),
     m_levelLimitLeft(INT_MIN), m_levelLimitRight(INT_MAX), m_webView(state),
-    m_latestVersion(std::make_shared<BackgroundResult>()), m_updateCheck(std::make_shared<BackgroundResult>())
+    m_latestVersion(std::make_shared<BackgroundResult>()), m_updateCheck(std::make_shared<UpdateCheckResult>())
 {
     m_saveFileKey = framework::gameConfig().saveFileKey;
 
@@ -273,7 +273,7 @@ void GameLua::writeTouches()
         lua::LuaTable point(getState());
         point.setNumber("x", static_cast<float>(touch.x));
         point.setNumber("y", static_cast<float>(touch.y));
-        touches.setTable(lang::Format("{0}", touch.id).toString(), &point);
+        touches.setTable(lang::Format("{0,d}", touch.id).toString(), &point);
         ++count;
     }
     if (active.isEmpty() && m_app->isKeyHeld(framework::App::KEY_LBUTTON))
@@ -364,6 +364,7 @@ void GameLua::deliverBackgroundResults()
     if (m_latestVersion->take())
         call("latestVersionNumberReceived", m_latestVersion->first, m_latestVersion->second);
     deliverInstalledGames();
-    if (m_updateCheck->take())
-        call("updateAvailable", m_updateCheck->flag);
+    bool updateAvailable = false;
+    if (m_updateCheck->take(updateAvailable))
+        call("updateAvailable", updateAvailable);
 }

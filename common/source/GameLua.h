@@ -147,7 +147,7 @@ public:
 
     // The background jobs' hand-offs, shared with the job threads.
     std::shared_ptr<BackgroundResult> getLatestVersionResult() const { return m_latestVersion; }
-    std::shared_ptr<BackgroundResult> getUpdateCheckResult() const { return m_updateCheck; }
+    std::shared_ptr<UpdateCheckResult> getUpdateCheckResult() const { return m_updateCheck; }
 
     bool isCaptureRequested() const { return m_captureRequested; }
     const lang::String& getCaptureFileName() const { return m_captureFileName; }
@@ -168,9 +168,10 @@ public:
     struct ThemeLayer;
     struct ThemeSprite;
 
-    // The level files. loadLevel clears the physics scene and answers whether
-    // the level was read; a failure is logged, never thrown.
-    bool loadLevel(const lang::String& name);
+    // The level files. loadLevel clears the physics scene and reads the level
+    // into "loadedObjects"; a failure is logged, never thrown, and leaves the
+    // field as it was.
+    void loadLevel(const lang::String& name);
     void saveLevel(const lang::String& name);
     void saveLuaFile(const lang::String& file, const lang::String& tableName, bool toAppData);
     void loadParticleFile();
@@ -265,7 +266,7 @@ private:
     // An embedded web view offers the scripts nothing on this platform.
     lua::WebViewLuaInterface m_webView;
     std::shared_ptr<BackgroundResult> m_latestVersion;
-    std::shared_ptr<BackgroundResult> m_updateCheck;
+    std::shared_ptr<UpdateCheckResult> m_updateCheck;
     bool m_updating = true;
     // Player files that were present but could not be read: a save keeps a copy first.
     lang::Array<lang::String> m_damagedFiles;
@@ -357,7 +358,7 @@ public:
     // The update check's body: runs the updater in check mode and waits at
     // most waitMillis for its exit code (0: an update is available). Writes
     // only result.
-    static void runUpdateCheck(BackgroundResult& result, int waitMillis);
+    static void runUpdateCheck(UpdateCheckResult& result, int waitMillis);
     // How long the update check waits for the updater; only tests change it.
     void setUpdaterWaitMillis(int millis) { m_updaterWaitMillis = millis; }
     // Starts a download of the installed-games list. Each download has a

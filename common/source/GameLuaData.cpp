@@ -104,7 +104,7 @@ std::unique_ptr<platform::Process> startUpdater(UpdaterMode mode)
 class UpdateCheckBody : public lang::FuncBase
 {
 public:
-    UpdateCheckBody(std::shared_ptr<BackgroundResult> result, int waitMillis) :
+    UpdateCheckBody(std::shared_ptr<UpdateCheckResult> result, int waitMillis) :
         m_result(std::move(result)), m_waitMillis(waitMillis)
     {
     }
@@ -112,7 +112,7 @@ public:
     lang::FuncBase* clone() const override { return new UpdateCheckBody(*this); }
 
 private:
-    std::shared_ptr<BackgroundResult> m_result;
+    std::shared_ptr<UpdateCheckResult> m_result;
     int m_waitMillis;
 };
 
@@ -216,7 +216,7 @@ lang::String GameLua::getJSONHash(const lang::String& text)
 {
     util::JSONHash hash;
     util::parseJSON(text.c_str(), hash);
-    return lang::Format("{0}", hash.hash).toString();
+    return lang::Format("{0,d}", hash.hash).toString();
 }
 
 lang::String GameLua::getJSONDiff(const lang::String& oldName, const lang::String& newName)
@@ -262,7 +262,7 @@ void GameLua::checkForUpdates()
     m_updateCheckThread = new lang::Thread(lang::Func(new UpdateCheckBody(m_updateCheck, m_updaterWaitMillis)), true);
 }
 
-void GameLua::runUpdateCheck(BackgroundResult& result, int waitMillis)
+void GameLua::runUpdateCheck(UpdateCheckResult& result, int waitMillis)
 {
     std::unique_ptr<platform::Process> updater = startUpdater(UPDATER_CHECK);
     int code = 0;
@@ -270,17 +270,16 @@ void GameLua::runUpdateCheck(BackgroundResult& result, int waitMillis)
     // is left to run), and an earlier answer not yet delivered is dropped.
     if (!updater || !updater->waitForExit(waitMillis) || !updater->exitCode(code))
     {
-        result.take();
+        result.withdraw();
         return;
     }
-    result.flag = code == 0;
-    result.publish();
+    result.answer(code == 0);
 }
 
 void GameLua::callVersionUpdater()
 {
     if (!startUpdater(UPDATER_UPDATE))
-        m_updateCheck->take();
+        m_updateCheck->withdraw();
 }
 
 // ---------------------------------------------------------------- installed games
@@ -368,7 +367,7 @@ lang::String GameLua::parseInstalledGames(const lang::String& text, int& number)
         for (int i = 0; i < count; ++i)
         {
             const cJSON* game =
-                cJSON_GetObjectItemCaseSensitive(tree.root, lang::Format("game_{0}", i).toString().c_str());
+                cJSON_GetObjectItemCaseSensitive(tree.root, lang::Format("game_{0,d}", i).toString().c_str());
             const cJSON* name = cJSON_GetObjectItemCaseSensitive(game, "name");
             if (!cJSON_IsString(name) || !name->valuestring)
                 throw lang::Exception(lang::Format("Malformed response"));

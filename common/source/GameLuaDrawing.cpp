@@ -310,9 +310,6 @@ int GameLua::drawUITextNative(lua::LuaState* state)
 
     sx = text.getNumber("scaleX") * s * sx;
     sy = text.getNumber("scaleY") * s * sy;
-    // A text without a scale (or with a broken one) has no size to draw at.
-    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy))
-        return 0;
 
     lang::String fontName = text.isString("font") ? text.getString("font") : lang::String("FONT_BASIC");
     if (m_resources->getFont(fontName))
@@ -363,6 +360,11 @@ int GameLua::drawUITextNative(lua::LuaState* state)
         return 0;
     }
 
+    // A plain text without a scale (or with a broken one) has no size to draw
+    // at, nor one to divide its position by; the lines of a clipped text draw
+    // themselves and take the scale as it is.
+    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy))
+        return 0;
     float x = (textX * s + ox) / sx;
     float y = (textY * s + oy) / sy;
     if (text.getBoolean("floorCoordinates"))

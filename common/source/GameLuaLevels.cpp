@@ -48,7 +48,7 @@ void copyTyped(const lua::LuaTable& from, lua::LuaTable& to, lua_State* lua, con
 
 } // namespace
 
-bool GameLua::loadLevel(const lang::String& name)
+void GameLua::loadLevel(const lang::String& name)
 {
     m_scene->resetClock();
     m_elapsedTime = 0;
@@ -80,7 +80,6 @@ bool GameLua::loadLevel(const lang::String& name)
                                         io::PathName(path).getFileName());
         setTable("loadedObjects", &level);
         m_levelLoading = false;
-        return true;
     }
     catch (const lang::Throwable& e)
     {
@@ -94,7 +93,6 @@ bool GameLua::loadLevel(const lang::String& name)
         lang::debugPrint("Unable to load level.\n");
         lang::debugPrint("%s\n", e.what());
     }
-    return false;
 }
 
 void GameLua::clearScene()

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -250,18 +252,53 @@ TEST_F(AppConfigTest, AMissingFileIsAnIOException)
     EXPECT_THROW(framework::readAppConfig(nullptr, &config, arguments), io::IOException);
 }
 
+// Set in the copy of this program that the test below starts.
+const char* const IN_OWN_FOLDER = "BRIX_APPCONFIG_IN_OWN_FOLDER";
+
 TEST_F(AppConfigTest, FilesAreFoundFromTheExecutablesFolder)
 {
-    // Started from elsewhere, with no argument and with a relative one.
-    std::string folder = platform::executableFolder();
-    std::string defaultFile = folder + "/config.lua";
-    std::string namedFile = folder + "/host-test-config.lua";
-    ASSERT_FALSE(std::filesystem::exists(defaultFile));
+    // Started from elsewhere, with no argument and with a relative one. The
+    // files go beside the executable, so the checks run in a copy of this
+    // program in a folder of its own: a crashed run leaves nothing in the
+    // build's folders that a later run would trip over.
+    if (!std::getenv(IN_OWN_FOLDER))
     {
-        std::FILE* out = std::fopen(defaultFile.c_str(), "w");
+        TempDir own;
+        const std::string self = platform::executablePath();
+        std::string copy = own.file(std::filesystem::path(self).filename().string());
+        std::error_code linked;
+        std::filesystem::create_hard_link(self, copy, linked);
+        if (linked)
+        {
+            ASSERT_TRUE(std::filesystem::copy_file(self, copy)) << "cannot copy " << self;
+        }
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry)
+            environment.push_back(*entry);
+        environment.push_back(std::string(IN_OWN_FOLDER) + "=1");
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(&entry[0]);
+        envp.push_back(nullptr);
+        std::string filter = "--gtest_filter=AppConfigTest.FilesAreFoundFromTheExecutablesFolder";
+        char* argv[] = {&copy[0], &filter[0], nullptr};
+        pid_t child = -1;
+        ASSERT_EQ(0, posix_spawn(&child, copy.c_str(), nullptr, nullptr, argv, envp.data()));
+        int status = -1;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status)) << "the checks failed in " << copy;
+        return;
+    }
+
+    std::string folder = platform::executableFolder();
+    {
+        std::FILE* out = std::fopen((folder + "/config.lua").c_str(), "w");
+        ASSERT_NE(nullptr, out);
         std::fputs("width = 320", out);
         std::fclose(out);
-        out = std::fopen(namedFile.c_str(), "w");
+        out = std::fopen((folder + "/host-test-config.lua").c_str(), "w");
+        ASSERT_NE(nullptr, out);
         std::fputs("width = 480", out);
         std::fclose(out);
     }
@@ -278,9 +315,6 @@ TEST_F(AppConfigTest, FilesAreFoundFromTheExecutablesFolder)
     relative.add("host-test-config.lua");
     EXPECT_NO_THROW(framework::readAppConfig(nullptr, &config, relative));
     EXPECT_EQ(480, config.width);
-
-    std::remove(defaultFile.c_str());
-    std::remove(namedFile.c_str());
 }
 
 TEST_F(AppConfigTest, RecordsCopyEveryField)

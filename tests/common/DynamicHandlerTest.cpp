@@ -10,6 +10,7 @@
 #include <lang/Ptr.h>
 #include <lua/LuaException.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -273,11 +274,9 @@ TEST_F(DynamicHandlerTest, ClearReleasesAtOnceAndDelayClearAtTheNextLoad)
 TEST_F(DynamicHandlerTest, PrintLoadedListsIds)
 {
     run("assets.load('menu') assets.load('game') assets.printloaded()");
-    const std::string text = log.text();
-    EXPECT_EQ(0u, text.find("Currently loaded:\n"));
-    EXPECT_NE(std::string::npos, text.find("  menu\n"));
-    EXPECT_NE(std::string::npos, text.find("  game\n"));
-    EXPECT_EQ(std::string::npos, text.find(".spr"));
+    // The ids come in the order of the loaded set, which is not the order of loading.
+    EXPECT_THAT(log.text(),
+                testing::AnyOf("Currently loaded:\n  menu\n  game\n", "Currently loaded:\n  game\n  menu\n"));
 }
 
 TEST_F(DynamicHandlerTest, BadScriptsGetTypeTestsAndLogLines)
@@ -309,7 +308,12 @@ TEST_F(DynamicHandlerTest, BadScriptsGetTypeTestsAndLogLines)
         SCOPED_TRACE(c.code);
         SetUp();
         EXPECT_EQ(c.failure, failureOf(c.code));
-        EXPECT_NE(std::string::npos, log.text().find(c.log)) << log.text();
+        // A failure ends the call, so the handler's own lines come before
+        // the one the engine writes about the failure.
+        const std::string text = log.text();
+        const std::string::size_type failure = text.find("Created Throwable( ");
+        EXPECT_EQ(*c.failure != 0, failure != std::string::npos) << text;
+        EXPECT_EQ(c.log, text.substr(0, failure));
         EXPECT_EQ(0, registry.getQueuedCount());
     }
 }

@@ -1,11 +1,9 @@
-// The game's Lua API table: its rows follow the one registration order, and
-// every row is a function of the host's table. Rows of groups not built yet
-// are reported by name, not failed.
+// The game's Lua API table: its rows follow the one registration order, every
+// row is a function of the host's table, and no row is left out.
 #include "HostFixture.h"
 
 #include "GameLuaApi.h"
 
-#include <iostream>
 #include <set>
 
 namespace test
@@ -208,8 +206,7 @@ TEST_F(GameLuaApiTest, RowsFollowTheRegistrationOrderAndAreFunctions)
         if (!registered.count(name))
             missing += std::string(" ") + name;
     }
-    if (!missing.empty())
-        std::cout << "API rows not registered yet:" << missing << "\n";
+    EXPECT_EQ("", missing) << "API rows not registered";
 }
 
 TEST_F(GameLuaApiTest, IapEnabledIsWrittenAfterCheckInstalledAppsOffline)

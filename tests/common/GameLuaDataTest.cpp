@@ -11,6 +11,7 @@
 #include <platform/ExecutablePath.h>
 #include <platform/MonotonicClock.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -91,7 +92,7 @@ function setInstalledAppsOffline(list) note("offline [" .. list .. "]") end
     // Waits (bounded) until no update-check thread holds the result any more.
     void waitForUpdateCheck()
     {
-        std::shared_ptr<BackgroundResult> result = host->getUpdateCheckResult();
+        auto result = host->getUpdateCheckResult();
         const std::int64_t deadline = platform::MonotonicClock::instance().millis() + 10000;
         while (result.use_count() > 2 && platform::MonotonicClock::instance().millis() < deadline)
             platform::MonotonicClock::instance().sleepMillis(1);
@@ -204,8 +205,27 @@ TEST_F(GameLuaDataTest, JsonHashIgnoresMemberOrder)
     std::string other = eval(R"(return getJSONHash('{"a": 2, "b": [1, 2], "c": {"d": "e"}}'))");
     EXPECT_EQ(first, reordered);
     EXPECT_NE(first, other);
-    EXPECT_EQ(first, std::to_string(std::stol(first)));
     EXPECT_EQ(0u, failureOf([&] { eval("getJSONHash('not json')"); }).find("JSON parsing failed here: "));
+}
+
+TEST_F(GameLuaDataTest, JsonHashIsWholeSignedDecimalText)
+{
+    // A rounded text would give two documents one hash.
+    struct Case
+    {
+        const char* document;
+        const char* hash;
+    };
+    const Case cases[] = {
+        {R"({})", "0"},
+        {R"({"a":"b"})", "3105"},
+        {R"({"x":[1,2]})", "233866"},
+        {R"({"m":[[5],[6]]})", "6596740"},
+        {R"({"t":true,"f":false,"n":null})", "-1166900097"},
+        {R"({"k":"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"})", "620022379"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.hash, eval(std::string("return getJSONHash('") + c.document + "')")) << c.document;
 }
 
 TEST_F(GameLuaDataTest, JsonDifferences)
@@ -317,6 +337,27 @@ TEST_F(GameLuaDataTest, TheUpdateCheckAnswersOnlyWhenTheUpdaterEnds)
         ASSERT_EQ(1u, launcher.started().size());
         EXPECT_EQ(updater + " [updater.exe] [/justcheck]", launcher.started()[0]);
     }
+}
+
+TEST_F(GameLuaDataTest, TheUpdateCheckStartedBeforeAnAnswerIsTakenGivesItsOwnAnswerLater)
+{
+    // The second check answers after the frame took the first answer, with
+    // nothing between the threads to order the two: under the thread
+    // sanitizer (make tsan) they must not meet in one unguarded answer.
+    RecordingLauncher launcher;
+    eval("checkForUpdates()");
+    waitForUpdateCheck();
+    std::atomic<bool> ended{false};
+    launcher.process = {true, 1, &ended};
+    eval("checkForUpdates()");
+    eval("trace = ''");
+    frame(0.01f);
+    EXPECT_EQ("updateAvailable true update ", eval("return trace"));
+    ended.store(true, std::memory_order_relaxed);
+    waitForUpdateCheck();
+    eval("trace = ''");
+    frame(0.01f);
+    EXPECT_EQ("updateAvailable false update ", eval("return trace"));
 }
 
 TEST_F(GameLuaDataTest, TheUpdaterStartsInUpdatingModeAndALaterFailureDropsAPendingAnswer)

@@ -162,17 +162,23 @@ TEST_F(DrawingTest, TextsDrawOnlyWhenVisibleAndOnScreen)
     screen->clearCalls();
     eval("drawUITextNative({visible = true, x = 20, y = 30, text = 'ab', group = 'g'}, 0, 0)");
     EXPECT_TRUE(screen->calls.empty());
+    // The lines of a clipped text still draw themselves, at the scale they are given.
+    eval("calls = 0 lastScale = nil");
+    eval("drawUITextNative({visible = true, clipped = true, x = 3, y = 0, lines = {line}}, 10, 0)");
+    EXPECT_EQ(eval("return calls"), "1");
+    EXPECT_EQ(eval("return lastX"), "13");
+    EXPECT_EQ(eval("return lastScale"), "0");
 }
 
 TEST_F(DrawingTest, TheAimingDotsLeaveTheRenderStateAsTheyFoundIt)
 {
     eval("rubberBandPos = {x = 10, y = 5} g_sling_scope_animation = 0 physicsToWorld = 20 "
-         "currentProjectileName = 'bird'");
+         "currentProjectileName = 'shot'");
     b2BodyDef still;
     GameLua::RenderObjectData* record = new GameLua::RenderObjectData;
     record->body = host->getWorld()->CreateBody(&still);
     record->table = lua::LuaTable(app->getLuaState());
-    host->addObject("bird", record);
+    host->addObject("shot", record);
     eval("setRenderState(30, 40, 2, 2)");
     eval("drawSlingScopeNative(60, 0, 5)");
     std::vector<test::DrawCall> dots = screen->imageDraws();

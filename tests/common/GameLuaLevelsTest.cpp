@@ -47,7 +47,14 @@ protected:
         eval("objects.world = {} deadBlocks = {} loadedObjects = {marker = 1}");
     }
 
-    std::string load(const std::string& name) { return eval("return loadLevel('" + name + "')"); }
+    // "loaded" when the level replaced "loadedObjects", else "kept"; the entry
+    // itself gives no result.
+    std::string load(const std::string& name)
+    {
+        return eval("local before = loadedObjects local results = select('#', loadLevel('" + name +
+                    "')) if results ~= 0 then return results .. ' results' end "
+                    "return rawequal(loadedObjects, before) and 'kept' or 'loaded'");
+    }
 };
 
 TEST_F(LevelsTest, ALevelIsReadIntoLoadedObjectsAfterTheSceneIsCleared)
@@ -57,7 +64,7 @@ TEST_F(LevelsTest, ALevelIsReadIntoLoadedObjectsAfterTheSceneIsCleared)
     Particles* particles = host->getParticles();
     eval("particles.setSoftLimit(2, 1) particles.setHardLimit(3) addToTrajectory(0, 1, 1)");
     DebugCapture log;
-    EXPECT_EQ(load("levels/level1"), "true");
+    EXPECT_EQ(load("levels/level1"), "loaded");
     EXPECT_EQ(eval("return loadedObjects.world.stone.x"), "4");
     EXPECT_EQ(eval("return loadedObjects.marker"), "nil");
     EXPECT_EQ(host->findObject("old"), nullptr);
@@ -69,7 +76,7 @@ TEST_F(LevelsTest, ALevelIsReadIntoLoadedObjectsAfterTheSceneIsCleared)
     EXPECT_EQ(log.text(), "Loading blocks...\nRemoving physics objects...\nLoading level from file...\n");
 }
 
-TEST_F(LevelsTest, AFailedLoadKeepsTheOldTableLogsWhyAndAnswersFalse)
+TEST_F(LevelsTest, AFailedLoadKeepsTheOldTableAndLogsWhy)
 {
     struct Case
     {
@@ -91,7 +98,7 @@ TEST_F(LevelsTest, AFailedLoadKeepsTheOldTableLogsWhyAndAnswersFalse)
             dir.write(std::string("levels/") + c.name + ".lua", c.bytes);
         addBody("old", 1, 1);
         DebugCapture log;
-        EXPECT_EQ(load(std::string("levels/") + c.name), "false") << c.name;
+        EXPECT_EQ(load(std::string("levels/") + c.name), "kept") << c.name;
         EXPECT_EQ(eval("return loadedObjects.marker"), "1") << c.name;
         const std::string& text = log.text();
         const size_t at = text.find("Unable to load level.\n");
@@ -102,7 +109,7 @@ TEST_F(LevelsTest, AFailedLoadKeepsTheOldTableLogsWhyAndAnswersFalse)
     }
     // The flag that holds contacts off during loading is down again: a later level loads.
     writeShipped("levels/later.lua", "filename = 'later.lua'");
-    EXPECT_EQ(load("levels/later"), "true");
+    EXPECT_EQ(load("levels/later"), "loaded");
 }
 
 TEST_F(LevelsTest, WithoutTheWorldTableNothingIsCleared)
@@ -110,14 +117,14 @@ TEST_F(LevelsTest, WithoutTheWorldTableNothingIsCleared)
     writeShipped("levels/level1.lua", "filename = 'level1.lua'");
     addBody("old", 1, 1);
     eval("objects.world = nil");
-    EXPECT_EQ(load("levels/level1"), "false");
+    EXPECT_EQ(load("levels/level1"), "kept");
     EXPECT_NE(host->findObject("old"), nullptr);
 }
 
 TEST_F(LevelsTest, SaveLevelWritesTheTypedKeysAndTheWorldEntries)
 {
     eval("objects.theme = 'forest' objects.physicsToWorld = 'twenty' objects.waterLevel = 3 "
-         "objects.counts = {birds = 2} objects.doNotWaitForMovingObjects = true "
+         "objects.counts = {shots = 2} objects.doNotWaitForMovingObjects = true "
          "objects.world = {a = {x = 1, y = 2, angle = 0.5, owner = 3, name = 'n', definition = 'd', "
          "startNumber = '7', strength = 9}, b = {}, note = 'skipped'}");
     eval("saveLevel('levels/saved')");
@@ -129,7 +136,7 @@ TEST_F(LevelsTest, SaveLevelWritesTheTypedKeysAndTheWorldEntries)
     EXPECT_EQ(eval("return saved.world.a.owner"), "3");
     EXPECT_EQ(eval("return saved.world.b.name .. saved.world.b.x"), "0");
     EXPECT_EQ(eval("return saved.world.note"), "nil");
-    EXPECT_EQ(eval("return saved.theme .. saved.waterLevel .. saved.counts.birds"), "forest32");
+    EXPECT_EQ(eval("return saved.theme .. saved.waterLevel .. saved.counts.shots"), "forest32");
     EXPECT_EQ(eval("return saved.physicsToWorld"), "nil");
     EXPECT_EQ(eval("return saved.doNotWaitForMovingObjects"), "true");
 

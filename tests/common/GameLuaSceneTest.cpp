@@ -5,6 +5,8 @@
 
 #include "Particles.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +65,7 @@ TEST_F(SceneDrawTest, BodiesTrailsAndParticlesAreDrawnInTheirPasses)
 {
     body("static", 100, false, 1);
     body("moving", 200, true, 1);
-    body("bird", 300, true, 1)->isProjectile = true;
+    body("shot", 300, true, 1)->isProjectile = true;
     body("late", 400, true, 1)->lateDrawn = true;
     body("far", 500, true, 6);
     eval("addToTrajectory(0, 10, -10) addToTrajectory(0, 11, -10) addToTrajectory(0, 12, -10) "
@@ -77,17 +79,21 @@ TEST_F(SceneDrawTest, BodiesTrailsAndParticlesAreDrawnInTheirPasses)
         order += sprite == "body" ? std::to_string(static_cast<int>(call.x + 4)) : sprite;
         order += " ";
     }
-    EXPECT_EQ(order,
-              "100 200 TRAIL_WHITE_1 TRAIL_WHITE_2 TRAIL_WHITE_3 TRAIL_WHITE_1 PROJECTILE_SPECIAL 300 400 500 dot ")
-        << order;
+    // The projectile (300) and the late body (400) share one pass, which
+    // walks the objects in the map's order, not in the order they were made.
+    EXPECT_THAT(
+        order,
+        testing::AnyOf(
+            "100 200 TRAIL_WHITE_1 TRAIL_WHITE_2 TRAIL_WHITE_3 TRAIL_WHITE_1 PROJECTILE_SPECIAL 300 400 500 dot ",
+            "100 200 TRAIL_WHITE_1 TRAIL_WHITE_2 TRAIL_WHITE_3 TRAIL_WHITE_1 PROJECTILE_SPECIAL 400 300 500 dot "));
 }
 
 TEST_F(SceneDrawTest, ScaledAndFarLayerBodiesAndStaticProjectiles)
 {
-    GameLua::RenderObjectData* bird = body("bird", 300, true, 1);
-    bird->isProjectile = true;
-    bird->scaledDrawing = true;
-    bird->drawingScales[0] = bird->drawingScales[1] = 2;
+    GameLua::RenderObjectData* shot = body("shot", 300, true, 1);
+    shot->isProjectile = true;
+    shot->scaledDrawing = true;
+    shot->drawingScales[0] = shot->drawingScales[1] = 2;
     GameLua::RenderObjectData* far = body("far", 500, true, 999);
     far->farLayer = true;
     // Static projectiles are left to the projectile pass; a zero scale draws nothing.

@@ -179,6 +179,7 @@ TEST_F(GameLuaUpdateTest, TouchesAndTheMouseStandIn)
         {"nothing", {}, false, "0"},
         {"the left button is touch 1 at the cursor", {}, true, "1 1:30,40"},
         {"real touches win over the button", {{7, 1, 2}, {9, 3, 4}}, true, "2 7:1,2 9:3,4"},
+        {"ids are whole decimal keys", {{1234567, 5, 6}, {-2000000000, 1, 1}}, false, "2 -2000000000:1,1 1234567:5,6"},
     };
     for (const Case& c : cases)
     {
@@ -191,8 +192,11 @@ TEST_F(GameLuaUpdateTest, TouchesAndTheMouseStandIn)
         frame(0.01f);
         EXPECT_EQ(c.expected, eval(R"(
             local text = tostring(touchcount)
-            for _, id in ipairs({'1', '7', '9'}) do
-                if touches[id] then text = text .. ' ' .. id .. ':' .. touches[id].x .. ',' .. touches[id].y end
+            local ids = {}
+            for id in pairs(touches) do ids[#ids + 1] = id end
+            table.sort(ids)
+            for _, id in ipairs(ids) do
+                text = text .. ' ' .. id .. ':' .. touches[id].x .. ',' .. touches[id].y
             end
             return text)"));
     }
@@ -270,15 +274,14 @@ TEST_F(GameLuaUpdateTest, AFailingWorldCallbackIsRethrownAfterTheStep)
 TEST_F(GameLuaUpdateTest, BackgroundResultsArriveOnceAcrossThreads)
 {
     std::shared_ptr<BackgroundResult> version = host->getLatestVersionResult();
-    std::shared_ptr<BackgroundResult> check = host->getUpdateCheckResult();
+    std::shared_ptr<UpdateCheckResult> check = host->getUpdateCheckResult();
     std::thread job(
         [version, check]
         {
             version->first = "1.2";
             version->second = "1.3";
             version->publish();
-            check->flag = true;
-            check->publish();
+            check->answer(true);
         });
     job.join();
     frame(0.01f);

@@ -8,9 +8,11 @@
 #include <platform/ProcessLauncher.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test
@@ -37,13 +39,21 @@ struct ScriptedProcess
 {
     bool ends = true;
     int exitCode = 0;
+    // When set, waiting for the end lasts until the test sets it. It is read
+    // without ordering, so that it orders nothing else between the threads.
+    const std::atomic<bool>* gate = nullptr;
 };
 
 class FakeProcess : public platform::Process
 {
 public:
     explicit FakeProcess(const ScriptedProcess& script) : m_script(script) {}
-    bool waitForExit(int) override { return m_script.ends; }
+    bool waitForExit(int) override
+    {
+        while (m_script.gate && !m_script.gate->load(std::memory_order_relaxed))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return m_script.ends;
+    }
     bool exitCode(int& code) const override
     {
         if (!m_script.ends)

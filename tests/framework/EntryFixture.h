@@ -216,7 +216,7 @@ protected:
         events.trace = &trace;
         parts.events = &events;
         parts.readConfig = [this](framework::OSInterface*, framework::AppConfig* config,
-                                  const lang::Array<lang::String>&, const lang::String&)
+                                  const lang::Array<lang::String>&, const lang::String&, const lang::String&)
         {
             if (configure)
                 configure(*config);

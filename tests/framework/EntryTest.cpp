@@ -8,6 +8,7 @@
 #include "support/DebugCapture.h"
 #include "support/TempDir.h"
 
+#include <framework/AppConfig.h>
 #include <framework/win32/createDevice.h>
 #include <gr/GraphicsException.h>
 #include <io/AppDataInputStream.h>
@@ -17,8 +18,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -397,24 +400,27 @@ TEST_F(EntryTest, TheArgumentNamesTheContentFolderOrItsConfigurationFile)
         std::vector<std::string> arguments;
         std::string folder;
         std::string file;
+        std::string shown;
     };
     const ContentCase cases[] = {
-        {{"/opt/game/quillstorm"}, "", "config.lua"},
-        {{"/opt/game/quillstorm", "/"}, "/", "config.lua"},
-        {{"/opt/game/quillstorm", "/etc/game.lua"}, "/etc", "game.lua"},
-        {{"/opt/game/quillstorm", "data\\my.lua"}, start + "/data", "my.lua"},
-        {{"/opt/game/quillstorm", "."}, start + "/.", "config.lua"},
+        {{"/opt/game/quillstorm"}, "", "config.lua", ""},
+        {{"/opt/game/quillstorm", "/"}, "/", "config.lua", "/config.lua"},
+        {{"/opt/game/quillstorm", "/etc/game.lua"}, "/etc", "game.lua", "/etc/game.lua"},
+        {{"/opt/game/quillstorm", "data\\my.lua"}, start + "/data", "my.lua", "data/my.lua"},
+        {{"/opt/game/quillstorm", "."}, start + "/.", "config.lua", "config.lua"},
     };
     for (const ContentCase& c : cases)
     {
         SCOPED_TRACE(c.arguments.back());
         std::string folder;
         std::string file;
+        std::string shown = "not called";
         parts.readConfig = [&](framework::OSInterface*, framework::AppConfig*, const lang::Array<lang::String>& names,
-                               const lang::String& where)
+                               const lang::String& where, const lang::String& shownName)
         {
             folder = where.c_str();
             file = names.size() == 1 ? names[0].c_str() : "";
+            shown = shownName.c_str();
             throw lang::Exception(lang::Format("stop"));
         };
         DebugCapture debug;
@@ -423,7 +429,48 @@ TEST_F(EntryTest, TheArgumentNamesTheContentFolderOrItsConfigurationFile)
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(c.folder, folder);
         EXPECT_EQ(c.file, file);
+        EXPECT_EQ(c.shown, shown);
     }
+}
+
+TEST_F(EntryTest, AMissingConfigurationFileIsNamedAsTheArgumentNamesIt)
+{
+    char buffer[PATH_MAX];
+    ASSERT_TRUE(getcwd(buffer, sizeof(buffer)));
+    const std::string start = buffer;
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    std::filesystem::create_directories(dir.file("empty"));
+    struct MissingCase
+    {
+        std::string argument;
+        std::string shown;
+    };
+    const MissingCase cases[] = {
+        {dir.file("nothere.lua"), dir.file("nothere.lua")},
+        {"nothere.lua", "nothere.lua"},
+        {"data\\nothere.lua", "data/nothere.lua"},
+        {"./data/../nothere.lua", "nothere.lua"},
+        {dir.file("absent/nothere.lua"), dir.file("absent/nothere.lua")},
+        {dir.file("empty"), dir.file("empty/config.lua")},
+    };
+    parts.readConfig = [](framework::OSInterface* os, framework::AppConfig* config,
+                          const lang::Array<lang::String>& names, const lang::String& folder,
+                          const lang::String& shownName)
+    { framework::readAppConfig(os, config, names, folder, shownName); };
+    for (const MissingCase& c : cases)
+    {
+        SCOPED_TRACE(c.argument);
+        ASSERT_EQ(0, chdir(dir.path().c_str()));
+        DebugCapture debug;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(1, run({"/opt/game/quillstorm", c.argument}));
+        const std::string box = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, box.find("[message box] Error!\nFailed to open " + c.shown + " with errno " +
+                                              std::to_string(ENOENT) + "\n"))
+            << box;
+    }
+    ASSERT_EQ(0, chdir(start.c_str()));
 }
 
 } // namespace

@@ -104,7 +104,7 @@ protected:
         framework::EntryParts parts;
         parts.events = &events;
         parts.readConfig = [this](framework::OSInterface*, framework::AppConfig* config,
-                                  const lang::Array<lang::String>&, const lang::String&)
+                                  const lang::Array<lang::String>&, const lang::String&, const lang::String&)
         {
             config->name = name.c_str();
             config->width = 320;

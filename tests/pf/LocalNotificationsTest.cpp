@@ -103,6 +103,16 @@ TEST_F(Notifications, SubMillisecondDelayIsDueAtOnce)
     EXPECT_EQ(Got{"L:soon"}, poll());
 }
 
+TEST_F(Notifications, AFiveMillisecondDelayFallsDueFiveMillisecondsLater)
+{
+    notifications->addNotificationAfter("five", 0.005f, "");
+    EXPECT_EQ(1005, notifications->impl()->getQueue()[0]->getDueTime());
+    clock.advance(4);
+    EXPECT_EQ(Got{}, poll());
+    clock.advance(1);
+    EXPECT_EQ(Got{"L:five"}, poll());
+}
+
 TEST_F(Notifications, SchedulingLogsTheLine)
 {
     std::string captured;
@@ -186,7 +196,13 @@ TEST(NotificationDelay, ClampsWhatNoMillisecondCountCanHold)
         {0.0004f, 0},
         {1.5f, 1500},
         {-0.0015f, -1},
-        {2147483.75f, 2147483750LL}, // past a 32-bit count
+        // The product is a float: these fall on the whole count, where the
+        // nearest double below it would give one less.
+        {0.005f, 5},
+        {0.01f, 10},
+        {0.015f, 15},
+        {0.7f, 700},
+        {2147483.75f, 2147483648LL}, // past a 32-bit count, rounded to the float's step
         {1e30f, max},
         {-1e30f, min},
         {INFINITY, max},

@@ -101,9 +101,11 @@ GameConfig& gameConfig();
 // there is one (relative to that folder). Throws io::IOException when the file
 // cannot be read, lua::LuaException on a Lua failure, and lang::Exception for
 // a width or height below 1 or a key that is not 64 hexadecimal digits (the
-// message names the key, never its value).
+// message names the key, never its value). The file's messages and its chunk
+// name say shownName when it is not empty (the file as the user named it),
+// else the name it is opened by.
 void readAppConfig(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments,
-                   const lang::String& folder = lang::String());
+                   const lang::String& folder = lang::String(), const lang::String& shownName = lang::String());
 
 // The part of readAppConfig after the file is open: runs the whole of in as
 // Lua text in state (a fresh table as its environment) and applies the keys.

@@ -15,6 +15,9 @@ public:
     // Opens the file for reading; throws io::IOException
     // "Failed to open {0} with errno {1}" (long names shortened).
     explicit FileInputStream(const lang::String& fileName);
+    // Opens fileName, but goes by name in its messages and toString: the
+    // name the user gave a file that is opened by another path.
+    FileInputStream(const lang::String& fileName, const lang::String& name);
     ~FileInputStream() override;
 
     FileInputStream(const FileInputStream&) = delete;

@@ -23,10 +23,11 @@ class LocalNotificationsImpl : public lang::Object
 public:
     LocalNotificationsImpl();
 
-    // Queues a notification due seconds from now (whole milliseconds,
-    // truncated toward zero). A delay no millisecond count can hold is
-    // clamped: a huge one to the farthest time the clock can name, a hugely
-    // negative one to the earliest, and NaN counts as 0 (due at once).
+    // Queues a notification due seconds from now (whole milliseconds of
+    // seconds x 1000 in float arithmetic, truncated toward zero). A delay no
+    // millisecond count can hold is clamped: a huge one to the farthest time
+    // the clock can name, a hugely negative one to the earliest, and NaN
+    // counts as 0 (due at once).
     // Always true.
     bool addNotificationAfter(const lang::String& id, float seconds, const lang::String& text);
     // Removes the first queued notification with exactly this id; false when none.

@@ -155,18 +155,25 @@ void readAppConfigStream(lua::LuaState& state, io::InputStream& in, const lang::
 }
 
 void readAppConfig(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments,
-                   const lang::String& contentFolder)
+                   const lang::String& contentFolder, const lang::String& shownName)
 {
     lua::LuaState state;
 
     // Configuration and data are named relative to the content, wherever the program was started from.
     std::string folder = contentFolder.isEmpty() ? platform::executableFolder() : std::string(contentFolder.c_str());
-    if (!folder.empty() && chdir(folder.c_str()) != 0)
-        throw lang::Exception(lang::Format("Cannot change the working folder to {0}", folder.c_str()));
-
     lang::String fileName = arguments.isEmpty() ? lang::String("config.lua") : arguments[0];
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+    {
+        // A file the user named in a folder that is not there is a missing
+        // file like any other: opening it says so, by the user's name.
+        if (!shownName.isEmpty())
+            io::FileInputStream named(lang::String((folder + "/").c_str()) + fileName, shownName);
+        throw lang::Exception(lang::Format("Cannot change the working folder to {0}", folder.c_str()));
+    }
+
     lang::String basePath = os ? os->getBasePath() : lang::String();
-    io::FileInputStream in(io::PathName(basePath, fileName).toString());
+    const lang::String path = io::PathName(basePath, fileName).toString();
+    io::FileInputStream in(path, shownName.isEmpty() ? path : shownName);
     readAppConfigStream(state, in, basePath, config);
 }
 

@@ -11,13 +11,17 @@
 namespace io
 {
 
-FileInputStream::FileInputStream(const lang::String& fileName) : m_file(nullptr), m_name(fileName)
+FileInputStream::FileInputStream(const lang::String& fileName) : FileInputStream(fileName, fileName)
+{
+}
+
+FileInputStream::FileInputStream(const lang::String& fileName, const lang::String& name) : m_file(nullptr), m_name(name)
 {
     m_file = fopen(fileName.c_str(), "rb");
     if (!m_file)
     {
         int error = errno;
-        throw IOException(lang::Format("Failed to open {0} with errno {1}", stdio::shortenedName(fileName), error));
+        throw IOException(lang::Format("Failed to open {0} with errno {1}", stdio::shortenedName(m_name), error));
     }
 }
 

@@ -37,11 +37,13 @@ LocalNotificationsImpl::LocalNotificationsImpl()
 
 int64_t LocalNotificationsImpl::delayMillis(float seconds)
 {
-    const double ms = static_cast<double>(seconds) * 1000.0;
+    // In float, as the delays were always reckoned: in double, 0.005 s would
+    // be 4 ms, not 5.
+    const float ms = seconds * 1000.0f;
     if (std::isnan(ms))
         return 0;
-    // 2^63 is exactly representable; every double below it converts safely.
-    const double limit = 9223372036854775808.0;
+    // 2^63 is exactly representable; every float below it converts safely.
+    const float limit = 9223372036854775808.0f;
     if (ms >= limit)
         return std::numeric_limits<int64_t>::max();
     if (ms <= -limit)

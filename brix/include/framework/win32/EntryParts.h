@@ -33,9 +33,11 @@ struct AppConfig;
 struct EntryParts
 {
     // Fills the record from the configuration. arguments holds one name, the
-    // configuration file inside folder, which becomes the working folder.
+    // configuration file inside folder, which becomes the working folder;
+    // shownName is that file as the program's argument named it (empty when
+    // there was none), for the messages about it.
     std::function<void(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments,
-                       const lang::String& folder)>
+                       const lang::String& folder, const lang::String& shownName)>
         readConfig;
     // The application on the device; it becomes the application singleton.
     std::function<App*(gr::Context* device, OSInterface* os)> createApp;

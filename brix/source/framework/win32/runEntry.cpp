@@ -16,6 +16,8 @@
 #include <hgr/Globals.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
+#include <io/IOException.h>
+#include <io/PathName.h>
 #include <lang/Exception.h>
 #include <lang/Throwable.h>
 #include <lang/debugPrint.h>
@@ -51,7 +53,24 @@ struct Content
     // Empty for the executable's folder.
     lang::String folder;
     lang::String configName;
+    // The file as the argument names it; empty without an argument.
+    lang::String shownName;
 };
+
+// A name as the path-name rules write it (dot segments resolved), left as it
+// is when it is too long for them: the content is still read then, from its
+// folder, and only the messages name it.
+lang::String pathText(const std::string& directory, const std::string& name)
+{
+    try
+    {
+        return io::PathName(directory.c_str(), name.c_str()).toString();
+    }
+    catch (const io::IOException&)
+    {
+        return (directory.empty() ? name : directory + "/" + name).c_str();
+    }
+}
 
 std::string currentFolder()
 {
@@ -74,6 +93,7 @@ Content resolveContent(const lang::Array<lang::String>& arguments, const std::st
     }
     if (name.empty())
         return content;
+    const std::string given = name;
     if (name[0] != '/')
         name = startFolder + "/" + name;
     struct stat info
@@ -82,8 +102,10 @@ Content resolveContent(const lang::Array<lang::String>& arguments, const std::st
     if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     {
         content.folder = name.c_str();
+        content.shownName = pathText(given, "config.lua");
         return content;
     }
+    content.shownName = pathText("", given);
     const std::string::size_type slash = name.find_last_of('/');
     content.folder = slash == 0 ? "/" : name.substr(0, slash).c_str();
     content.configName = name.substr(slash + 1).c_str();
@@ -170,7 +192,7 @@ private:
         const Content content = resolveContent(arguments, startFolder);
         lang::Array<lang::String> configArguments;
         configArguments.add(content.configName);
-        m_parts.readConfig(&m_os, &config, configArguments, content.folder);
+        m_parts.readConfig(&m_os, &config, configArguments, content.folder, content.shownName);
 
         if (config.singleton && !becomeTheOnlyCopy())
         {

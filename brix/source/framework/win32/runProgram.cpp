@@ -42,7 +42,8 @@ int runProgram(int argc, char* argv[], const std::function<App*(gr::Context* dev
 
     EntryParts parts;
     parts.readConfig = [](OSInterface* os, AppConfig* config, const lang::Array<lang::String>& names,
-                          const lang::String& folder) { readAppConfig(os, config, names, folder); };
+                          const lang::String& folder, const lang::String& shownName)
+    { readAppConfig(os, config, names, folder, shownName); };
     parts.createApp = createApp;
     parts.createWindow = [](const platform::WindowSettings& settings) -> std::unique_ptr<platform::Window>
     { return std::make_unique<platform::SdlWindow>(settings); };
