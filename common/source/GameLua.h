@@ -183,7 +183,9 @@ public:
     struct ThemeSprite;
 
     // The level files. loadLevel clears the physics scene and answers whether
-    // the level was read; a failure is logged, never thrown.
+    // the level was read; a failure is logged, never thrown. Inside the
+    // physics step (a collision function) it is refused: logged, false, and
+    // nothing cleared.
     bool loadLevel(const lang::String& name);
     void saveLevel(const lang::String& name);
     void saveLuaFile(const lang::String& file, const lang::String& tableName, bool toAppData);
@@ -521,7 +523,8 @@ public:
     // Binds the handles that contact scoring writes through to the fields
     // objects.world, deadBlocks and blockTable (each must be a table).
     void bindLevelTables();
-    // Destroys every body, record and joint; the Lua tables stay.
+    // Destroys every body, record and joint; the Lua tables stay. Inside the
+    // step it waits for the step's end with the other removals.
     void removeAllPhysicsObjects();
     void setLevelLoading(bool loading) { m_levelLoading = loading; }
     // Where sprites are looked up by name; the registry unless replaced.

@@ -317,6 +317,10 @@ void GameLua::removeJointsOf(const lang::String& name)
 
 void GameLua::removeAllPhysicsObjects()
 {
+    // Inside the step the world destroys no body: the records stay until it
+    // has ended, as a single body's removal does.
+    if (deferWhileStepping([this] { removeAllPhysicsObjects(); }))
+        return;
     for (lang::Hashtable<lang::String, RenderObjectData*>::Iterator it(m_objects); it.next();)
     {
         RenderObjectData* object = it.value();
