@@ -549,6 +549,9 @@ private:
     RenderObjectData* createBody(const lang::String& name, const lang::String& sprite, const char* type, float x,
                                  float y, float density, const b2Shape& shape, float friction, float restitution);
     void checkNotStepping(const char* what, const lang::String& name) const;
+    // Logs that the entry what cannot verb name inside the step and answers
+    // true while the world steps.
+    bool refuseWhileStepping(const char* what, const char* verb, const lang::String& name) const;
     // Pushes the point of a raw entry's arguments (name, x, y), converted by
     // the named body, or (0, 0) for no such body.
     int pushConvertedPoint(lua::LuaState* state, b2Vec2 (*convert)(const b2Body*, const b2Vec2&));

@@ -51,15 +51,9 @@ void copyTyped(const lua::LuaTable& from, lua::LuaTable& to, lua_State* lua, con
 bool GameLua::loadLevel(const lang::String& name)
 {
     // Inside the step (a collision function) the world destroys no body, and
-    // the bodies of the new level could not be created until it ends: the load
-    // is refused before anything changes, logged as the load's other failures.
-    if (m_world->IsLocked())
-    {
-        lang::debugPrint("Unable to load level.\n");
-        lang::debugPrint("loadLevel: cannot load \"%s\" while the physics world steps; load it after the step\n",
-                         name.c_str());
+    // the bodies of the new level could not be created until it ends.
+    if (refuseWhileStepping("loadLevel", "load", name))
         return false;
-    }
     m_projectileList.clear();
     m_elapsedTime = 0;
     m_stepAccumulator = 0;

@@ -77,6 +77,16 @@ void GameLua::checkNotStepping(const char* what, const lang::String& name) const
             "{0}: cannot create \"{1}\" while the physics world steps; create it after the step", what, name));
 }
 
+bool GameLua::refuseWhileStepping(const char* what, const char* verb, const lang::String& name) const
+{
+    if (!m_world->IsLocked())
+        return false;
+    // For entries that log their failures rather than throw; nothing has changed yet.
+    lang::debugPrint("%s: cannot %s \"%s\" while the physics world steps; %s it after the step\n", what, verb,
+                     name.c_str(), verb);
+    return true;
+}
+
 bool GameLua::deferWhileStepping(std::function<void()> change)
 {
     if (!m_world->IsLocked())

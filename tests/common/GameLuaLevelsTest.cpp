@@ -135,10 +135,9 @@ TEST_F(LevelsTest, ALevelAskedForInsideAStepIsRefusedAndTheSceneStaysWhole)
     EXPECT_EQ(host->getWorld()->GetBodyCount(), 4);
     for (const char* name : {"a", "b", "c", "d"})
         EXPECT_NE(host->findObject(name), nullptr) << name;
-    EXPECT_NE(log.text().find("Unable to load level.\nloadLevel: cannot load \"levels/next\" while the physics "
-                              "world steps; load it after the step\n"),
-              std::string::npos)
-        << log.text();
+    EXPECT_EQ(log.text(), "loadLevel: cannot load \"levels/next\" while the physics world steps; load it after the "
+                          "step\nloadLevel: cannot load \"levels/next\" while the physics world steps; load it after "
+                          "the step\n");
     for (int i = 0; i < 10; ++i)
         frame(GameLua::STEP);
 
