@@ -961,6 +961,32 @@ bool frame(GameApp& app, gr::Context* device, float dt)
 
 } // namespace
 
+// Undefined behaviour is a finding like any other: stop at the first report.
+extern "C" const char* __ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
+}
+
+// Each input covers tens of thousands of features (a whole game layer runs);
+// the entropic schedule's per-feature bookkeeping then costs more than the
+// input itself, so it is off unless the command line asks for it.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    for (int i = 1; i < *argc; ++i)
+    {
+        if (std::strncmp((*argv)[i], "-entropic=", 10) == 0)
+            return 0;
+    }
+    static std::vector<char*> arguments;
+    static char entropicOff[] = "-entropic=0";
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, entropicOff);
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Process& p = process();
