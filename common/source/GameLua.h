@@ -322,6 +322,8 @@ private:
     void updateParticles(float dt);
     void clearScene();
     void fillTrailNames(int group);
+    // The list of a script's trail number in the current group, -1 for none.
+    int trailList(float trail) const;
     ThemeLayer* backgroundLayer(float number);
     ThemeLayer* foregroundLayer(float number);
     // A layer of the run over both arrays, and whether it is a background one.
