@@ -170,7 +170,8 @@ public:
 
     // The level files. loadLevel clears the physics scene and reads the level
     // into "loadedObjects"; a failure is logged, never thrown, and leaves the
-    // field as it was.
+    // field as it was. Inside the physics step (a collision function) it is
+    // refused: logged, and nothing cleared.
     void loadLevel(const lang::String& name);
     void saveLevel(const lang::String& name);
     void saveLuaFile(const lang::String& file, const lang::String& tableName, bool toAppData);
@@ -299,6 +300,8 @@ private:
     void updateParticles(float dt);
     void clearScene();
     void fillTrailNames(int group);
+    // The list of a script's trail number in the current group, -1 for none.
+    int trailList(float trail) const;
     ThemeLayer* backgroundLayer(float number);
     ThemeLayer* foregroundLayer(float number);
     // A layer of the run over both arrays, and whether it is a background one.
@@ -534,6 +537,9 @@ private:
     RenderObjectData* createBody(const char* what, const lang::String& name, const lang::String& sprite,
                                  const char* type, float x, float y, float density, const b2Shape& shape,
                                  float friction, float restitution);
+    // Logs that the entry what cannot verb name inside the step and answers
+    // true while the world steps.
+    bool refuseWhileStepping(const char* what, const char* verb, const lang::String& name) const;
     // Pushes the point of a raw entry's arguments (name, x, y), converted by
     // the named body, or (0, 0) for no such body.
     int pushConvertedPoint(lua::LuaState* state, b2Vec2 (*convert)(const b2Body*, const b2Vec2&));

@@ -469,18 +469,25 @@ void GameLua::startNewTrajectory()
     fillTrailNames(m_trailBase / 3);
 }
 
+int GameLua::trailList(float trail) const
+{
+    // Compared before the group's base is added, so that no trail number overflows.
+    const int number = truncated(trail);
+    return number >= 0 && number < 6 - m_trailBase ? number + m_trailBase : -1;
+}
+
 void GameLua::addToTrajectory(float trail, float x, float y)
 {
     // A trail number outside the six lists is ignored.
-    const int list = truncated(trail) + m_trailBase;
-    if (list >= 0 && list < 6 && truncated(trail) >= 0)
+    const int list = trailList(trail);
+    if (list >= 0)
         m_trails[list].add(math::float2(x, y));
 }
 
 void GameLua::addPuffToTrajectory(float trail, float x, float y)
 {
-    const int list = truncated(trail) + m_trailBase;
-    if (list >= 0 && list < 6 && truncated(trail) >= 0)
+    const int list = trailList(trail);
+    if (list >= 0)
         m_puffs[list].add(math::float2(x, y));
 }
 

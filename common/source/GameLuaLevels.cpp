@@ -50,6 +50,10 @@ void copyTyped(const lua::LuaTable& from, lua::LuaTable& to, lua_State* lua, con
 
 void GameLua::loadLevel(const lang::String& name)
 {
+    // Inside the step (a collision function) the world destroys no body, and
+    // the bodies of the new level could not be created until it ends.
+    if (refuseWhileStepping("loadLevel", "load", name))
+        return;
     m_scene->resetClock();
     m_elapsedTime = 0;
     m_levelLoading = true;

@@ -82,6 +82,16 @@ b2Vec2 readPoint(lua::LuaState* state, int index)
 
 } // namespace
 
+bool GameLua::refuseWhileStepping(const char* what, const char* verb, const lang::String& name) const
+{
+    if (!m_scene->isStepping())
+        return false;
+    // For entries that log their failures rather than throw; nothing has changed yet.
+    lang::debugPrint("%s: cannot %s \"%s\" while the physics world steps; %s it after the step\n", what, verb,
+                     name.c_str(), verb);
+    return true;
+}
+
 lua::LuaTable GameLua::subTableOfObjects(const char* key)
 {
     if (!m_objectsTable.isTable(key))

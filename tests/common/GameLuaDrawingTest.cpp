@@ -203,7 +203,13 @@ TEST_F(DrawingTest, TrailGroupsAlternateAndStrayTrailNumbersAreIgnored)
     EXPECT_EQ(host->getPuffs(1).size(), 1);
     eval("startNewTrajectory() addToTrajectory(0, 7, 8)");
     EXPECT_EQ(host->getTrailBase(), 3);
+    // In the second group a trail number is counted from the group's first list.
+    eval("addToTrajectory(3, 1, 1) addToTrajectory(1e30, 1, 1) addPuffToTrajectory(1/0, 1, 1) "
+         "addToTrajectory(2147483647, 1, 1) addPuffToTrajectory(-1/0, 1, 1)");
+    for (int list = 0; list < 6; ++list)
+        EXPECT_EQ(host->getPuffs(list).size(), list == 1 ? 1 : 0) << list;
     EXPECT_EQ(host->getTrail(3).size(), 1);
+    EXPECT_EQ(host->getTrail(5).size(), 0);
     EXPECT_EQ(host->getTrail(0).size(), 1);
     EXPECT_EQ(host->getTrailNames(1).size(), 4);
     eval("startNewTrajectory()");

@@ -112,6 +112,88 @@ TEST_F(LevelsTest, AFailedLoadKeepsTheOldTableAndLogsWhy)
     EXPECT_EQ(load("levels/later"), "loaded");
 }
 
+// A collision function runs inside the world's step, where the world destroys
+// no body and the scripts can create none: a level asked for there is refused
+// before anything is cleared, with the reason in the log, and the step's
+// later contacts still find their records.
+TEST_F(LevelsTest, ALevelAskedForInsideAStepIsRefusedAndTheSceneStaysWhole)
+{
+    writeShipped("levels/next.lua", "filename = 'next.lua' world = {stone = {x = 4}}");
+    eval(R"(
+        scoreTable = {blocks = {score = 0}} blockTable = {damageFactors = {}}
+        setWorldGravity(0, 0)
+        createBox("a", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0)
+        createBox("b", "", 1.1, 0, 1, 1, 1, 0, 0, true, false, 0)
+        createBox("c", "", 0, 5, 1, 1, 1, 0, 0, true, false, 0)
+        createBox("d", "", 1.1, 5, 1, 1, 1, 0, 0, true, false, 0)
+        setVelocity("a", 30, 0) setVelocity("c", 30, 0)
+        calls, answers = 0, ""
+        function blockCollision(a, b)
+            calls = calls + 1
+            answers = answers .. select('#', loadLevel("levels/next")) .. " "
+        end)");
+    host->bindLevelTables();
+    host->setPhysicsEnabled(true);
+    DebugCapture log;
+    frame(GameLua::STEP);
+    EXPECT_EQ(eval("return calls"), "2");
+    EXPECT_EQ(eval("return answers"), "0 0 ");
+    EXPECT_EQ(eval("return loadedObjects.marker"), "1");
+    EXPECT_EQ(host->getWorld()->GetBodyCount(), 4);
+    for (const char* name : {"a", "b", "c", "d"})
+        EXPECT_NE(host->findObject(name), nullptr) << name;
+    EXPECT_EQ(log.text(), "loadLevel: cannot load \"levels/next\" while the physics world steps; load it after the "
+                          "step\nloadLevel: cannot load \"levels/next\" while the physics world steps; load it after "
+                          "the step\n");
+    for (int i = 0; i < 10; ++i)
+        frame(GameLua::STEP);
+
+    // After the step the same level loads.
+    EXPECT_EQ(load("levels/next"), "loaded");
+    EXPECT_EQ(host->getWorld()->GetBodyCount(), 0);
+    EXPECT_EQ(eval("return loadedObjects.world.stone.x"), "4");
+}
+
+int removeAllFromLua(lua_State* lua)
+{
+    static_cast<GameLua*>(lua_touserdata(lua, lua_upvalueindex(1)))->removeAllPhysicsObjects();
+    return 0;
+}
+
+// The scene clear itself, asked for inside the step, waits for its end with the
+// other removals, in call order.
+TEST_F(LevelsTest, TheSceneClearInsideAStepWaitsForTheStepsEnd)
+{
+    eval(R"(
+        scoreTable = {blocks = {score = 0}} blockTable = {damageFactors = {}}
+        setWorldGravity(0, 0)
+        createBox("a", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0)
+        createBox("b", "", 1.1, 0, 1, 1, 1, 0, 0, true, false, 0)
+        createBox("c", "", 0, 5, 1, 1, 1, 0, 0, true, false, 0)
+        createBox("d", "", 1.1, 5, 1, 1, 1, 0, 0, true, false, 0)
+        setVelocity("a", 30, 0) setVelocity("c", 30, 0)
+        calls, bodies = 0, ""
+        function blockCollision(a, b)
+            calls = calls + 1
+            bodies = bodies .. a .. b .. " "
+            removeAll()
+        end)");
+    lua_State* lua = app->getLuaState()->getMainLua();
+    app->getLuaState()->pushTable(host);
+    lua_pushlightuserdata(lua, host);
+    lua_pushcclosure(lua, removeAllFromLua, 1);
+    lua_setfield(lua, -2, "removeAll");
+    lua_pop(lua, 1);
+    host->bindLevelTables();
+    host->setPhysicsEnabled(true);
+    frame(GameLua::STEP);
+    EXPECT_EQ(eval("return calls"), "2");
+    EXPECT_EQ(host->getWorld()->GetBodyCount(), 0);
+    EXPECT_EQ(host->findObject("a"), nullptr);
+    frame(GameLua::STEP);
+    EXPECT_EQ(eval("return calls"), "2");
+}
+
 TEST_F(LevelsTest, WithoutTheWorldTableNothingIsCleared)
 {
     writeShipped("levels/level1.lua", "filename = 'level1.lua'");

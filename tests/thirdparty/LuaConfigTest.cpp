@@ -119,3 +119,30 @@ TEST_F(LuaFixture, MathRandomFollowsTheEngineGenerator)
     brix_crt_srand(1);
     EXPECT_EQ("2", runToString("return math.random(1000)")); // floor(41 / 32767 * 1000) + 1
 }
+
+// Numbers beyond the integer types (any script may write 3e9 or 0/0) are
+// table keys, counts and format arguments like any other: the build's
+// conversions of them are defined (the sanitizer build stops on a plain cast).
+TEST_F(LuaFixture, NumbersBeyondTheIntegerRangeAreKeysCountsAndFormatArguments)
+{
+    struct Case
+    {
+        const char* chunk;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"local t = {} t[3e9] = 1 t[-3e9] = 2 t[2147483648] = 3 return t[3e9] .. t[-3e9] .. t[2147483648]", "123"},
+        {"local t = {10, 20} t[-2147483648] = 5 return t[-2147483648] + t[1]", "15"},
+        {"local t = {} return tostring(t[0/0]) .. tostring(t[1/0]) .. tostring(t[-1/0])", "nilnilnil"},
+        {"local t = {[1e30] = 'far'} return t[1e30]", "far"},
+        {"return #string.rep('x', -1e30) .. #string.rep('x', 0/0)", "00"},
+        {"return string.sub('block', -1e30, 1e30) .. string.sub('block', 0/0)", "blockblock"},
+        {"return string.format('%d %d %d', 1e30, -1e30, 0/0)", "9223372036854775807 -9223372036854775808 0"},
+        {"return string.format('%x', -1)", "ffffffffffffffff"},
+        {"return string.format('%d', 2147483648)", "2147483648"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.text, runToString(c.chunk)) << c.chunk;
+    }
+}
