@@ -3,8 +3,9 @@
 // an 800 x 600 window, each frame cleared, drawn with drawScaled through the
 // 2D batch and presented. The scene runs on the OpenGL 2.0 device, then on the
 // OpenGL 1.x device (its time is printed with the ratio to the first); in the
-// same run the peer's scene runs (Debian's love package is installed when
-// missing) and both times per frame are printed with their ratio. SPRITES and
+// same run the peer's scene (bench/love/sprites) runs (Debian's love package
+// is installed when missing) and both times per frame are printed with their
+// ratio. Each child runs under a time limit. SPRITES and
 // FRAMES in the environment change the counts for both engines, as the peer's
 // scene reads them too (shorter runs for profiling). Beside the peer, the
 // limit: the same picture drawn by a bare OpenGL program (sprites_gl_limit,
@@ -24,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace
 {
@@ -86,9 +89,41 @@ double msPerFrame(gr::GL_ContextBase* opened)
     return elapsed.count() / FRAMES;
 }
 
+// Each child's limit: a loaded machine has taken the peer about 0.9 s a
+// frame, so a run of the default 300 frames ends well within it, and a child
+// that waits for ever (the peer shows its error screen until its window is
+// closed when it cannot load the scene) cannot hold the bench.
+const char* const CHILD_TIMEOUT = "600";
+
+// The ms_per_frame a child prints, or a negative value when it failed, ran
+// past the limit or printed none; why is told on the error output.
+double childMsPerFrame(const char* name, const std::string& command)
+{
+    FILE* pipe = popen(("timeout -k 10 " + std::string(CHILD_TIMEOUT) + " " + command).c_str(), "r");
+    if (!pipe)
+        return -1.0;
+    double ms = -1.0;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe))
+    {
+        const char* found = std::strstr(line, "ms_per_frame=");
+        if (found)
+            ms = std::atof(found + std::strlen("ms_per_frame="));
+    }
+    const int status = pclose(pipe);
+    if (status == 0 && ms > 0.0)
+        return ms;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 124 || code == 137)
+        std::fprintf(stderr, "sprites: %s ran past %s s and was stopped\n", name, CHILD_TIMEOUT);
+    else
+        std::fprintf(stderr, "sprites: %s failed (exit status %d) or printed no time\n", name, code);
+    return -1.0;
+}
+
 // The peer's ms_per_frame, or a negative value when it cannot run. On the
 // display this program draws on when there is one, so that both engines
-// present to the same server.
+// present to the same server. The scene is the copy in bench/love/sprites.
 double loveMsPerFrame()
 {
     if (std::system("command -v love >/dev/null 2>&1") != 0)
@@ -99,37 +134,13 @@ double loveMsPerFrame()
     }
     const char* display = std::getenv("DISPLAY");
     const std::string launcher = display && *display ? "love" : "xvfb-run -a love";
-    const std::string command = launcher + " '" BRIX_SOURCE_DIR "/../shared/bench/love/sprites' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1.0;
-    double ms = -1.0;
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
-    {
-        const char* found = std::strstr(line, "ms_per_frame=");
-        if (found)
-            ms = std::atof(found + std::strlen("ms_per_frame="));
-    }
-    pclose(pipe);
-    return ms;
+    return childMsPerFrame("the peer", launcher + " '" BRIX_SOURCE_DIR "/bench/love/sprites' 2>/dev/null");
 }
 
 // The bare program's ms_per_frame, or a negative value when it failed.
 double bareMsPerFrame()
 {
-    FILE* pipe = popen("'" SPRITES_GL_LIMIT "'", "r");
-    if (!pipe)
-        return -1.0;
-    double ms = -1.0;
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
-    {
-        const char* found = std::strstr(line, "ms_per_frame=");
-        if (found)
-            ms = std::atof(found + std::strlen("ms_per_frame="));
-    }
-    return pclose(pipe) == 0 ? ms : -1.0;
+    return childMsPerFrame("the bare program", "'" SPRITES_GL_LIMIT "'");
 }
 
 void printLimit(const char* scene, double ours, double bare)
