@@ -10,7 +10,9 @@
 // scene reads them too (shorter runs for profiling). Beside the peer, the
 // limit: the same picture drawn by a bare OpenGL program (sprites_gl_limit,
 // bench/SpritesGLLimit.cpp: one static vertex buffer, one draw call a frame),
-// run between the two devices, each device's time printed against it.
+// run between the two devices, each device's time printed against it, and
+// beside it both programs' processor time per frame (all threads, and the
+// main thread alone), which a machine busy with other work disturbs less.
 #include <gr/Image.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl1/GL1_Context.h>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <time.h>
 
 namespace
 {
@@ -41,7 +44,26 @@ int countFromEnvironment(const char* name, int fallback)
 const int SPRITES = countFromEnvironment("SPRITES", 20000);
 const int FRAMES = countFromEnvironment("FRAMES", 300);
 
-double msPerFrame(gr::GL_ContextBase* opened)
+// A frame's wall time and the processor time it took: the whole process's
+// (the rasteriser's threads too) and the main thread's (the batch, the
+// vertex stage, triangle set-up and binning). On a machine shared with
+// other work the wall time mostly measures the others; the processor times
+// are the work itself. Negative: not measured.
+struct FrameTimes
+{
+    double wall = -1.0;
+    double process = -1.0;
+    double mainThread = -1.0;
+};
+
+double clockMillis(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+FrameTimes msPerFrame(gr::GL_ContextBase* opened)
 {
     lang::Ptr<gr::GL_ContextBase> device = opened;
     device->setShaderPath(BRIX_SOURCE_DIR "/shaders/GL2");
@@ -75,6 +97,8 @@ double msPerFrame(gr::GL_ContextBase* opened)
     }
 
     const auto start = std::chrono::steady_clock::now();
+    const double processStart = clockMillis(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = clockMillis(CLOCK_THREAD_CPUTIME_ID);
     for (int frame = 0; frame < FRAMES; ++frame)
     {
         device->clear(0xFF000000, true, true, false);
@@ -85,8 +109,12 @@ double msPerFrame(gr::GL_ContextBase* opened)
         }
         device->present();
     }
+    FrameTimes times;
+    times.mainThread = (clockMillis(CLOCK_THREAD_CPUTIME_ID) - threadStart) / FRAMES;
+    times.process = (clockMillis(CLOCK_PROCESS_CPUTIME_ID) - processStart) / FRAMES;
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / FRAMES;
+    times.wall = elapsed.count() / FRAMES;
+    return times;
 }
 
 // Each child's limit: a loaded machine has taken the peer about 0.9 s a
@@ -95,30 +123,41 @@ double msPerFrame(gr::GL_ContextBase* opened)
 // closed when it cannot load the scene) cannot hold the bench.
 const char* const CHILD_TIMEOUT = "600";
 
-// The ms_per_frame a child prints, or a negative value when it failed, ran
-// past the limit or printed none; why is told on the error output.
-double childMsPerFrame(const char* name, const std::string& command)
+// The number after key in line, or a negative value when key is not there.
+double numberAfter(const char* line, const char* key)
 {
+    const char* found = std::strstr(line, key);
+    return found ? std::atof(found + std::strlen(key)) : -1.0;
+}
+
+// The times per frame a child prints (" ms_per_frame=", and the processor
+// times when it gives them), all negative when it failed, ran past the
+// limit or printed none; why is told on the error output.
+FrameTimes childMsPerFrame(const char* name, const std::string& command)
+{
+    FrameTimes times;
     FILE* pipe = popen(("timeout -k 10 " + std::string(CHILD_TIMEOUT) + " " + command).c_str(), "r");
     if (!pipe)
-        return -1.0;
-    double ms = -1.0;
+        return times;
     char line[512];
     while (std::fgets(line, sizeof(line), pipe))
     {
-        const char* found = std::strstr(line, "ms_per_frame=");
-        if (found)
-            ms = std::atof(found + std::strlen("ms_per_frame="));
+        if (std::strstr(line, " ms_per_frame="))
+        {
+            times.wall = numberAfter(line, " ms_per_frame=");
+            times.process = numberAfter(line, " process_cpu_ms_per_frame=");
+            times.mainThread = numberAfter(line, " main_thread_cpu_ms_per_frame=");
+        }
     }
     const int status = pclose(pipe);
-    if (status == 0 && ms > 0.0)
-        return ms;
+    if (status == 0 && times.wall > 0.0)
+        return times;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code == 124 || code == 137)
         std::fprintf(stderr, "sprites: %s ran past %s s and was stopped\n", name, CHILD_TIMEOUT);
     else
         std::fprintf(stderr, "sprites: %s failed (exit status %d) or printed no time\n", name, code);
-    return -1.0;
+    return FrameTimes();
 }
 
 // The peer's ms_per_frame, or a negative value when it cannot run. On the
@@ -134,21 +173,30 @@ double loveMsPerFrame()
     }
     const char* display = std::getenv("DISPLAY");
     const std::string launcher = display && *display ? "love" : "xvfb-run -a love";
-    return childMsPerFrame("the peer", launcher + " '" BRIX_SOURCE_DIR "/bench/love/sprites' 2>/dev/null");
+    return childMsPerFrame("the peer", launcher + " '" BRIX_SOURCE_DIR "/bench/love/sprites' 2>/dev/null").wall;
 }
 
-// The bare program's ms_per_frame, or a negative value when it failed.
-double bareMsPerFrame()
+// The bare program's times per frame, negative when it failed.
+FrameTimes bareMsPerFrame()
 {
     return childMsPerFrame("the bare program", "'" SPRITES_GL_LIMIT "'");
 }
 
-void printLimit(const char* scene, double ours, double bare)
+// The limit line in wall time, then the same in processor time.
+void printLimit(const char* scene, const FrameTimes& ours, const FrameTimes& bare)
 {
-    if (bare <= 0.0)
-        std::printf("limit %s: brix %.3f ms, bare unavailable\n", scene, ours);
-    else
-        std::printf("limit %s: brix %.3f ms, bare %.3f ms, ratio %.3f\n", scene, ours, bare, ours / bare);
+    if (bare.wall <= 0.0)
+    {
+        std::printf("limit %s: brix %.3f ms, bare unavailable\n", scene, ours.wall);
+        return;
+    }
+    std::printf("limit %s: brix %.3f ms, bare %.3f ms, ratio %.3f\n", scene, ours.wall, bare.wall,
+                ours.wall / bare.wall);
+    if (bare.process > 0.0 && bare.mainThread > 0.0)
+        std::printf("%s processor time per frame: all threads brix %.3f ms, bare %.3f ms, ratio %.3f; main thread "
+                    "brix %.3f ms, bare %.3f ms, ratio %.3f\n",
+                    scene, ours.process, bare.process, ours.process / bare.process, ours.mainThread, bare.mainThread,
+                    ours.mainThread / bare.mainThread);
 }
 
 void printComparison(const char* scene, double ours, double peer)
@@ -173,7 +221,8 @@ int main(int argc, char** argv)
         runPeer = runPeer || std::strcmp(argv[i], "love") == 0;
         runBare = runBare || std::strcmp(argv[i], "bare") == 0;
     }
-    double gl2 = 0.0, gl1 = 0.0, peer = -1.0, bare = -1.0;
+    FrameTimes gl2, gl1, bare;
+    double peer = -1.0;
     try
     {
         platform::WindowSettings settings;
@@ -207,16 +256,16 @@ int main(int argc, char** argv)
     std::printf("sprites: %d sprites, %d frames (goal at most 0.8 times the peer's time per frame on each device)\n",
                 SPRITES, FRAMES);
     if (runGL2 && runGL1)
-        std::printf("sprites on the OpenGL 1.x device: %.3f ms per frame, ratio to the OpenGL 2.0 device %.3f\n", gl1,
-                    gl1 / gl2);
+        std::printf("sprites on the OpenGL 1.x device: %.3f ms per frame, ratio to the OpenGL 2.0 device %.3f\n",
+                    gl1.wall, gl1.wall / gl2.wall);
     if (runPeer && !runGL2 && !runGL1)
         std::printf("love sprites: %.3f ms per frame\n", peer);
     if (runBare && !runGL2 && !runGL1)
-        std::printf("bare sprites: %.3f ms per frame\n", bare);
+        std::printf("bare sprites: %.3f ms per frame\n", bare.wall);
     if (runGL2)
-        printComparison("sprites-gl2", gl2, peer);
+        printComparison("sprites-gl2", gl2.wall, peer);
     if (runGL1)
-        printComparison("sprites-gl1", gl1, peer);
+        printComparison("sprites-gl1", gl1.wall, peer);
     if (runBare && runGL2)
         printLimit("sprites-gl2", gl2, bare);
     if (runBare && runGL1)

@@ -6,7 +6,8 @@
 // The window, its depth buffer, the blend, the texture sampling, the swap
 // interval and the heap setting are the engine's devices' ones, so that the
 // difference is the engine's own work. Run by bench_gl_sprites as a child;
-// SPRITES and FRAMES as for the scene. Prints "bare sprites ms_per_frame=".
+// SPRITES and FRAMES as for the scene. Prints "bare sprites ... ms_per_frame="
+// with the processor time per frame of the process and of its main thread.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -33,6 +35,13 @@ struct Vertex
 {
     float x, y, u, v;
 };
+
+double clockMillis(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 } // namespace
 
@@ -144,6 +153,8 @@ int main(int, char**)
     glClearColor(0, 0, 0, 1);
 
     const auto start = std::chrono::steady_clock::now();
+    const double processStart = clockMillis(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = clockMillis(CLOCK_THREAD_CPUTIME_ID);
     for (int frame = 0; frame < frames; ++frame)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -154,8 +165,12 @@ int main(int, char**)
         {
         }
     }
+    const double threadMs = clockMillis(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    const double processMs = clockMillis(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("bare sprites sprites=%d frames=%d ms_per_frame=%.3f\n", sprites, frames, elapsed.count() / frames);
+    std::printf("bare sprites sprites=%d frames=%d ms_per_frame=%.3f process_cpu_ms_per_frame=%.3f "
+                "main_thread_cpu_ms_per_frame=%.3f\n",
+                sprites, frames, elapsed.count() / frames, processMs / frames, threadMs / frames);
 
     glDeleteBuffers(2, buffers);
     glDeleteTextures(1, &texture);
