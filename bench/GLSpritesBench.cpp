@@ -117,11 +117,11 @@ FrameTimes msPerFrame(gr::GL_ContextBase* opened)
     return times;
 }
 
-// Each child's limit: a loaded machine has taken the peer about 0.9 s a
-// frame, so a run of the default 300 frames ends well within it, and a child
-// that waits for ever (the peer shows its error screen until its window is
-// closed when it cannot load the scene) cannot hold the bench.
-const char* const CHILD_TIMEOUT = "600";
+// Each child's limit: a loaded machine has taken the peer about 1 s a frame,
+// so a run of the default 300 frames ends within a quarter of it, and a
+// child that waits for ever (the peer shows its error screen until its
+// window is closed when it cannot load the scene) cannot hold the bench.
+const char* const CHILD_TIMEOUT = "1200";
 
 // The number after key in line, or a negative value when key is not there.
 double numberAfter(const char* line, const char* key)
