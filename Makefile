@@ -94,9 +94,9 @@ fuzz: deps
 # past the ring's 50 ms.
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIX_TSAN=ON -DBRIX_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_lang test_audio test_common
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_lang test_audio test_common test_common_services
 	cd $(TSAN_BUILD) && ctest --output-on-failure \
-	  -R '^(lang\.(Thread|Mutex)|audio\.|common\.(GameLuaDownloadTest\.|GameLuaDataTest\.TheUpdate))' \
+	  -R '^(lang\.(Thread|Mutex)|audio\.|common\.(GameLuaDownloadTest\.|GameLuaDataTest\.TheUpdate|services\.))' \
 	  -E '^audio\.AudioDevice\.(DiskDriver|Sine)'
 
 # Every benchmark once, under one xvfb-run (the device benchmarks open a

@@ -7,11 +7,11 @@
 #include "ChunkFiles.h"
 #include "GameLua.h"
 #include "QuillstormVanta.h"
+#include "services/NoOS.h"
 
 #include "support/RecordingContext.h"
 
 #include <framework/AppConfig.h>
-#include <framework/OSInterface.h>
 #include <game/Resources.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
@@ -39,25 +39,6 @@ const int OBJECTS = 1000;
 void quiet(void*, const char*)
 {
 }
-
-class QuietOS : public framework::OSInterface
-{
-public:
-    void reserved1(int, int) override {}
-    lang::String getBasePath() const override { return ""; }
-    void setWindowSize(int, int) override {}
-    void setOrientation(int) override {}
-    void setIdleAllowed(bool) override {}
-    bool isOtherAudioPlaying() override { return false; }
-    void activate() override {}
-    void deactivate() override {}
-    void setFullscreen(bool) override {}
-    bool isFullscreen() const override { return false; }
-    bool setMouseCapture(bool) override { return true; }
-    bool isMouseCaptured() const override { return false; }
-    bool setMousePosition(int, int) override { return false; }
-    void setCursor(const lang::String&) override {}
-};
 
 std::string levelText()
 {
@@ -103,7 +84,7 @@ struct Scene
     std::string folder;
     std::string text;
     lang::Ptr<test::RecordingContext> screen = new test::RecordingContext(1024, 768);
-    QuietOS os;
+    NoOS os;
     std::unique_ptr<GameApp> app;
     GameLua* host = nullptr;
 

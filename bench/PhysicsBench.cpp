@@ -96,6 +96,8 @@ public:
         {
             const double began = threadMillis();
             getGameLua()->update(GameLua::STEP);
+            if (getGameLua()->takeRequests().quit)
+                requestQuit();
             m_stepping += threadMillis() - began;
         }
         else

@@ -1,6 +1,6 @@
-// Fuzz target: a downloaded installed-games list as the script host parses
-// it. Any bytes give a list text (empty here) and never an exception.
-#include "GameLua.h"
+// Fuzz target: a downloaded installed-games list as the game parses it. Any
+// bytes give a list text (empty here) and never an exception.
+#include "services/InstalledGames.h"
 
 #include <lang/String.h>
 #include <lang/Throwable.h>
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int number = -1;
     try
     {
-        lang::String list = GameLua::parseInstalledGames(text, number);
+        lang::String list = InstalledGames::parse(text, number);
         // No game is ever installed on this platform.
         if (!list.isEmpty())
             std::abort();

@@ -30,6 +30,8 @@
 #include "GameLua.h"
 #include "GameLuaApi.h"
 #include "QuillstormVanta.h"
+#include "services/NoOS.h"
+#include "services/UpdateCheck.h"
 
 #include "common/ChunkFiles.h"
 #include "support/RecordingContext.h"
@@ -371,23 +373,11 @@ const char* const LEVEL2 = "filename = \"level2.lua\" world = { } joints = { }";
 
 // ---------------------------------------------------------------- stand-ins
 
-class QuietOS : public framework::OSInterface
+class QuietOS : public NoOS
 {
 public:
-    void reserved1(int, int) override {}
-    lang::String getBasePath() const override { return ""; }
-    void setWindowSize(int, int) override {}
-    void setOrientation(int) override {}
-    void setIdleAllowed(bool) override {}
-    bool isOtherAudioPlaying() override { return false; }
-    void activate() override {}
-    void deactivate() override {}
     void setFullscreen(bool on) override { m_fullscreen = on; }
     bool isFullscreen() const override { return m_fullscreen; }
-    bool setMouseCapture(bool) override { return true; }
-    bool isMouseCaptured() const override { return false; }
-    bool setMousePosition(int, int) override { return false; }
-    void setCursor(const lang::String&) override {}
 
 private:
     bool m_fullscreen = false;
@@ -882,7 +872,7 @@ struct Game
         }
         if (entries.empty())
             entries = listEntries(app->getLuaState(), host);
-        host->setUpdaterWaitMillis(0);
+        host->getUpdateCheck().setWaitMillis(0);
         host->call("makePool");
         fuzz::limitLua(app->getLuaState()->getMainLua());
         run.reset(new Run(app->getLuaState(), host, entries));

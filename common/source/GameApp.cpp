@@ -54,22 +54,6 @@ float touchDistance(const framework::App::TouchPoint& a, const framework::App::T
 
 } // namespace
 
-// clang-format off
-const char* const GameApp::keyNames[KEY_COUNT] = {
-    "NONE",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "PAGEDOWN", "PAGEUP", "HOME", "END", "INSERT", "DELETE", "RETURN", "SHIFT", "CONTROL", "TAB", "SPACE",
-    "BACKSPACE", "PAUSE", "ESCAPE",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "LEFT", "RIGHT", "UP", "DOWN", "LBUTTON", "MBUTTON", "RBUTTON",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "MULTIPLY", "ADD", "SUBTRACT", "DIVIDE", "LEFTSOFT", "RIGHTSOFT", "MIDDLE", "ASTERISK", "HASH", "CLEAR",
-    "EDIT", "SEND", "VOLUME_UP", "VOLUME_DOWN", "KEY_GAMING_A", "KEY_GAMING_B", "KEY_BACK", "KEY_MENU",
-    "KEY_ALT", "DASH", "KEY_ZOOM",
-};
-// clang-format on
-
 GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     App(os), m_context(context), m_zoom(1.0f), m_zoomUpperBound(MAX_ZOOM), m_zoomStart(1.0f), m_zoomTarget(1.0f),
     m_zoomTime(-1.0f), m_zoomDuration(-1.0f), m_zoomAtLastWheel(1.0f), m_audioActive(false), m_orientation(0),
@@ -88,7 +72,10 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     game::Resources& resources = m_luaResources->getResources();
     resources.setPath(getDataFilePath(""));
 
-    m_gameLua.reset(new GameLua(m_luaState.get(), this, &resources, m_context));
+    GameLua::Environment environment;
+    environment.os = getOS();
+    environment.dataPath = config.dataPath;
+    m_gameLua.reset(new GameLua(m_luaState.get(), this, environment, &resources, m_context));
     m_gameLua->resetTimer();
 
     passConfiguration();
@@ -157,17 +144,29 @@ void GameApp::resetKeyTables()
     {
         m_keyPressedNow[i] = false;
         m_keyReleasedNow[i] = false;
-        m_gameLua->getKeyPressed().setBoolean(keyNames[i], false);
-        m_gameLua->getKeyReleased().setBoolean(keyNames[i], false);
-        m_gameLua->getKeyHold().setBoolean(keyNames[i], false);
     }
+    m_gameLua->beginFrame(GameLua::FrameInput());
 }
 
 void GameApp::update(float dt, gr::Context*, int)
 {
     updatePinch();
     updateZoomAnimation(dt);
-    updateKeyTables();
+
+    GameLua::FrameInput input;
+    for (int i = 0; i < KEY_COUNT; ++i)
+    {
+        input.pressed[i] = m_keyPressedNow[i];
+        input.released[i] = m_keyReleasedNow[i];
+        input.held[i] = isKeyHeld(i);
+        m_keyPressedNow[i] = false;
+        m_keyReleasedNow[i] = false;
+    }
+    input.touches = getTouches();
+    input.wheelClicks = m_wheelClicks;
+    m_wheelClicks = 0;
+    input.audioActive = m_audioActive;
+    m_gameLua->beginFrame(input);
     applyVolumeKeys();
 
     if (m_gameLua->isUpdating())
@@ -177,18 +176,20 @@ void GameApp::update(float dt, gr::Context*, int)
         m_context->clear(m_gameLua->getClearColour(), true, true, true);
         m_gameLua->update(dt);
     }
+    GameLua::FrameRequests requests = m_gameLua->takeRequests();
     // The frame is read before it is shown: after a swap the back buffer's
     // content is undefined on drivers that exchange the buffers.
-    if (m_gameLua->isCaptureRequested())
-    {
-        m_gameLua->clearCaptureRequest();
-        m_context->captureScreen(m_gameLua->getCaptureFileName());
-    }
+    if (requests.capture)
+        m_context->captureScreen(requests.captureFileName);
     m_context->present();
     // The device's counts tell what one frame made.
     if (gr::ContextStatistics* statistics = gr::ContextStatistics::of(m_context))
         statistics->reset();
     m_gameLua->getCursor().setBoolean("wheelTriggered", false);
+    if (requests.quit)
+        requestQuit();
+    if (requests.activateAudio)
+        setAudioActive(true);
 }
 
 void GameApp::updatePinch()
@@ -223,21 +224,6 @@ void GameApp::updateZoomAnimation(float dt)
         m_zoom = m_zoomTarget;
     }
     m_zoom = clampZoom(m_zoom);
-}
-
-void GameApp::updateKeyTables()
-{
-    lua::LuaTable& pressed = m_gameLua->getKeyPressed();
-    lua::LuaTable& released = m_gameLua->getKeyReleased();
-    lua::LuaTable& hold = m_gameLua->getKeyHold();
-    for (int i = 0; i < KEY_COUNT; ++i)
-    {
-        pressed.setBoolean(keyNames[i], m_keyPressedNow[i]);
-        released.setBoolean(keyNames[i], m_keyReleasedNow[i]);
-        hold.setBoolean(keyNames[i], isKeyHeld(i));
-        m_keyPressedNow[i] = false;
-        m_keyReleasedNow[i] = false;
-    }
 }
 
 void GameApp::applyVolumeKeys()
@@ -314,6 +300,7 @@ void GameApp::mouseWheel(int clicks)
             m_zoomDuration = 0.5f;
         }
     }
+    m_wheelClicks += clicks;
     if (m_gameLua)
     {
         m_gameLua->getCursor().setNumber("wheel", static_cast<float>(clicks));

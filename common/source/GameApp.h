@@ -1,8 +1,8 @@
 // The game's application object: builds the script world (the Lua state and
 // the script host), hands the configured paths to the scripts and runs their
-// start-up, and each frame turns the input gathered since the last one into
-// the Lua input tables, animates the view zoom and brackets the host's frame
-// update in the device's scene.
+// start-up, and each frame hands the host the input gathered since the last
+// one, animates the view zoom, brackets the host's frame update in the
+// device's scene and carries out what the host asked for.
 #ifndef COMMON_GAMEAPP_H
 #define COMMON_GAMEAPP_H
 
@@ -24,9 +24,6 @@ class GameLua;
 class GameApp : public framework::App
 {
 public:
-    // The names of the key indices 0 to 90, as the Lua key tables use them.
-    static const char* const keyNames[KEY_COUNT];
-
     // Runs the game's start-up scripts. context and os are not owned and
     // must outlive the application.
     GameApp(gr::Context* context, framework::OSInterface* os);
@@ -79,6 +76,7 @@ private:
     std::unique_ptr<GameLua> m_gameLua;
     bool m_keyPressedNow[KEY_COUNT];
     bool m_keyReleasedNow[KEY_COUNT];
+    int m_wheelClicks = 0;
     lang::Array<lang::Ptr<gr::Shader>> m_effects;
 
     void passConfiguration();
@@ -86,7 +84,6 @@ private:
     void resetKeyTables();
     void updatePinch();
     void updateZoomAnimation(float dt);
-    void updateKeyTables();
     // The volume keys move the output's master volume by a tenth and note it
     // in "settings"; without an output they change nothing.
     void applyVolumeKeys();

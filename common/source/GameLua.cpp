@@ -10,6 +10,11 @@
 #include "RenderObjectData.h"
 #include "ThemeLayer.h"
 #include "physics/PhysicsJoint.h"
+#include "services/AbsentServices.h"
+#include "services/InstalledGames.h"
+#include "services/Notifications.h"
+#include "services/OSServices.h"
+#include "services/UpdateCheck.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
@@ -91,13 +96,33 @@ private:
 
 } // namespace
 
-GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources, gr::Context* context) :
-    LuaObject(state), m_context(context), m_app(app), m_resources(resources), m_keyPressed(state), m_keyReleased(state),
-    m_keyHold(state), m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state),
-    m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state),
-    m_levelLimitLeft(INT_MIN), m_levelLimitRight(INT_MAX), m_webView(state),
-    m_latestVersion(std::make_shared<BackgroundResult>()), m_updateCheck(std::make_shared<UpdateCheckResult>())
+// clang-format off
+const char* const GameLua::keyNames[framework::App::KEY_COUNT] = {
+    "NONE",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "PAGEDOWN", "PAGEUP", "HOME", "END", "INSERT", "DELETE", "RETURN", "SHIFT", "CONTROL", "TAB", "SPACE",
+    "BACKSPACE", "PAUSE", "ESCAPE",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "LEFT", "RIGHT", "UP", "DOWN", "LBUTTON", "MBUTTON", "RBUTTON",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "MULTIPLY", "ADD", "SUBTRACT", "DIVIDE", "LEFTSOFT", "RIGHTSOFT", "MIDDLE", "ASTERISK", "HASH", "CLEAR",
+    "EDIT", "SEND", "VOLUME_UP", "VOLUME_DOWN", "KEY_GAMING_A", "KEY_GAMING_B", "KEY_BACK", "KEY_MENU",
+    "KEY_ALT", "DASH", "KEY_ZOOM",
+};
+// clang-format on
+
+GameLua::GameLua(lua::LuaState* state, GameApp* app, const Environment& environment, game::Resources* resources,
+                 gr::Context* context) :
+    LuaObject(state),
+    m_context(context), m_app(app), m_resources(resources), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
+    m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state), m_worldTable(state),
+    m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state), m_levelLimitLeft(INT_MIN),
+    m_levelLimitRight(INT_MAX), m_webView(state)
 {
+    m_osServices.reset(new OSServices(environment.os, environment.dataPath));
+    m_updateCheck.reset(new UpdateCheck);
+    m_installedGames.reset(new InstalledGames);
     m_saveFileKey = framework::gameConfig().saveFileKey;
 
     createSceneObjects();
@@ -122,9 +147,6 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
 
     m_scene.reset(new PhysicsScene(this, this));
 
-    m_captureRequested = false;
-    m_captureFileName = "";
-
     lua::LuaTable nuked(getState());
     setTable("nuked", &nuked);
     lua::LuaTable highscores = loadAppDataTable("highscores.lua");
@@ -136,18 +158,19 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
 
     setBoolean("QSIDEnabled", false);
 
-    m_videoPlayer = new pf::VideoPlayer;
-    m_appSettings = new pf::AppSettings;
-    m_localNotifications = new pf::LocalNotifications;
-    m_localNotifications->removeListener(this);
-    m_localNotifications->addListener(this);
+    m_absentServices.reset(new AbsentServices(
+        [this]
+        {
+            m_osServices->os().activate();
+            m_requests.activateAudio = true;
+        }));
+    m_notifications.reset(new Notifications([this](const lang::String& id) { onNotification(id); }));
 
     registerApi(true);
 }
 
 GameLua::~GameLua()
 {
-    m_localNotifications->removeListener(this);
     try
     {
         call("calculatePlaytime");
@@ -204,11 +227,22 @@ void GameLua::onNotification(const lang::String& id)
         call(m_notificationCallback.c_str(), id);
 }
 
-void GameLua::onVideoFinished()
+void GameLua::beginFrame(const FrameInput& input)
 {
-    if (m_app->getOS())
-        m_app->getOS()->activate();
-    m_app->setAudioActive(true);
+    for (int i = 0; i < framework::App::KEY_COUNT; ++i)
+    {
+        m_keyPressed.setBoolean(keyNames[i], input.pressed[i]);
+        m_keyReleased.setBoolean(keyNames[i], input.released[i]);
+        m_keyHold.setBoolean(keyNames[i], input.held[i]);
+    }
+    m_input = input;
+}
+
+GameLua::FrameRequests GameLua::takeRequests()
+{
+    FrameRequests requests = m_requests;
+    m_requests = FrameRequests();
+    return requests;
 }
 
 void GameLua::setLevelLimits(int left, int right)
@@ -230,7 +264,7 @@ GameLua::RenderObjectData* GameLua::findObject(const lang::String& name)
 void GameLua::update(float dt)
 {
     restartAudio();
-    m_localNotifications->update();
+    m_notifications->update();
 
     setNumber("screenWidth", static_cast<float>(m_context->getWidth()));
     setNumber("screenHeight", static_cast<float>(m_context->getHeight()));
@@ -267,7 +301,7 @@ void GameLua::writeTouches()
 {
     lua::LuaTable touches(getState());
     int count = 0;
-    const lang::Array<framework::App::TouchPoint>& active = m_app->getTouches();
+    const lang::Array<framework::App::TouchPoint>& active = m_input.touches;
     for (const framework::App::TouchPoint& touch : active)
     {
         lua::LuaTable point(getState());
@@ -276,7 +310,7 @@ void GameLua::writeTouches()
         touches.setTable(lang::Format("{0,d}", touch.id).toString(), &point);
         ++count;
     }
-    if (active.isEmpty() && m_app->isKeyHeld(framework::App::KEY_LBUTTON))
+    if (active.isEmpty() && m_input.held[framework::App::KEY_LBUTTON])
     {
         lua::LuaTable point(getState());
         point.setNumber("x", m_cursor.getNumber("x"));
@@ -361,10 +395,12 @@ void GameLua::writeBack()
 
 void GameLua::deliverBackgroundResults()
 {
-    if (m_latestVersion->take())
-        call("latestVersionNumberReceived", m_latestVersion->first, m_latestVersion->second);
-    deliverInstalledGames();
+    BackgroundResult& latestVersion = *m_updateCheck->latestVersion();
+    if (latestVersion.take())
+        call("latestVersionNumberReceived", latestVersion.first, latestVersion.second);
+    m_installedGames->deliver([this](const lang::String& installed, int number, const lang::String& text)
+                              { call("setInstalledApps", installed, number, text); });
     bool updateAvailable = false;
-    if (m_updateCheck->take(updateAvailable))
+    if (m_updateCheck->result()->take(updateAvailable))
         call("updateAvailable", updateAvailable);
 }

@@ -10,32 +10,22 @@
 #ifndef COMMON_GAMELUA_H
 #define COMMON_GAMELUA_H
 
-#include "BackgroundResult.h"
 #include "DebugConsole.h"
 #include "DynamicHandler.h"
-#include "NookStoreStatusListener.h"
 #include "physics/ContactScorer.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsScene.h"
 #include "physics/PhysicsSceneListener.h"
 
+#include <framework/App.h>
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
 #include <lang/Ptr.h>
 #include <lang/String.h>
-#include <lang/Thread.h>
 #include <lua/LuaObject.h>
 #include <lua/LuaTable.h>
 #include <lua/WebViewLuaInterface.h>
 #include <math/float2.h>
-#include <net/HttpFileInputStream.h>
-#include <net/InetSocket.h>
-#include <pf/AppSettings.h>
-#include <pf/CommerceListener.h>
-#include <pf/LocalNotifications.h>
-#include <pf/LocalNotificationsListener.h>
-#include <pf/VideoPlayer.h>
-#include <pf/VideoPlayerObserver.h>
 
 #include <box2d/box2d.h>
 
@@ -56,17 +46,16 @@ class Resources;
 class SpriteProvider;
 } // namespace game
 
+class AbsentServices;
 class GameApp;
+class InstalledGames;
 class MaskedImage;
+class Notifications;
+class OSServices;
 class Particles;
+class UpdateCheck;
 
-class GameLua : public lua::LuaObject,
-                public PhysicsSceneListener,
-                public ContactScorer,
-                public pf::VideoPlayerObserver,
-                public pf::CommerceListener,
-                public pf::LocalNotificationsListener,
-                public NookStoreStatusListener
+class GameLua : public lua::LuaObject, public PhysicsSceneListener, public ContactScorer
 {
 public:
     // One named physics object (RenderObjectData.h).
@@ -77,10 +66,13 @@ public:
     static constexpr float STEP = PhysicsScene::STEP;
     static constexpr float SNAPSHOT_BOUND = PhysicsScene::SNAPSHOT_BOUND;
 
+    struct Environment;
+
     // Registers the API, creates the world and reads the player's files
-    // ("highscores", "settings", "bi_data"). app, resources and context are
-    // not owned and must outlive the host.
-    GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources, gr::Context* context);
+    // ("highscores", "settings", "bi_data"). app (for the view's zoom alone),
+    // resources and context are not owned and must outlive the host.
+    GameLua(lua::LuaState* state, GameApp* app, const Environment& environment, game::Resources* resources,
+            gr::Context* context);
     // Lets the script record the play time ("calculatePlaytime") and saves
     // "settings" and "bi_data"; a failure of either is logged, not thrown.
     ~GameLua() override;
@@ -94,15 +86,9 @@ public:
     // "gameResumed" or "gamePaused", once the scripts are ready.
     void activate(bool active);
 
-    // pf::LocalNotificationsListener: the script function named by the
+    // A due local notification: the script function named by the
     // notification callback, with the id.
-    void onNotification(const lang::String& id) override;
-    // pf::VideoPlayerObserver: activates the application and its audio.
-    void onVideoFinished() override;
-    void onPurchaseCompleted(const lang::String&) override {}
-    void onPurchaseFailed(const lang::String&) override {}
-    void onPurchasesRestored() override {}
-    void onStoreStatusChanged() override {}
+    void onNotification(const lang::String& id);
 
     // Runs the encrypted script at path into this table, then "updateValues",
     // and marks the scripts ready. A failure is shown in the exception box.
@@ -145,24 +131,76 @@ public:
     // The loudest rolling-sound volume of the last frame by sound name.
     const lang::Hashtable<lang::String, float>& getRollingVolumes() const { return m_lastRollingVolumes; }
 
-    // The background jobs' hand-offs, shared with the job threads.
-    std::shared_ptr<BackgroundResult> getLatestVersionResult() const { return m_latestVersion; }
-    std::shared_ptr<UpdateCheckResult> getUpdateCheckResult() const { return m_updateCheck; }
-
-    bool isCaptureRequested() const { return m_captureRequested; }
-    const lang::String& getCaptureFileName() const { return m_captureFileName; }
-    void clearCaptureRequest() { m_captureRequested = false; }
-
-    // The input tables that the application keeps current.
+    // The input tables: the keys from each frame's input, the cursor as the
+    // application's events arrive.
     lua::LuaTable& getKeyPressed() { return m_keyPressed; }
     lua::LuaTable& getKeyReleased() { return m_keyReleased; }
     lua::LuaTable& getKeyHold() { return m_keyHold; }
     lua::LuaTable& getCursor() { return m_cursor; }
 
     gr::Context* getContext() const { return m_context; }
-    GameApp* getApp() const { return m_app; }
     game::Resources* getResources() const { return m_resources; }
 
+    // ---- The frame contract with the application, and the platform services ----
+    // What the host is given in place of asking the application.
+    struct Environment
+    {
+        // Not owned; null for an application without one: the host then
+        // talks to a stand-in that answers nothing.
+        framework::OSInterface* os = nullptr;
+        // The application's data path, below the OS's base folder.
+        lang::String dataPath;
+    };
+
+    // The names of the key indices 0 to 90, as the Lua key tables use them.
+    static const char* const keyNames[framework::App::KEY_COUNT];
+
+    // What the application hands the host at the start of each frame.
+    struct FrameInput
+    {
+        // By key index: pressed or released since the last frame, held now.
+        bool pressed[framework::App::KEY_COUNT] = {};
+        bool released[framework::App::KEY_COUNT] = {};
+        bool held[framework::App::KEY_COUNT] = {};
+        // The active touches in arrival order.
+        lang::Array<framework::App::TouchPoint> touches;
+        // The wheel clicks since the last frame, for the view's zoom (which
+        // the application still animates itself).
+        int wheelClicks = 0;
+        // Whether the application's audio is active.
+        bool audioActive = false;
+    };
+
+    // What the host asks of the application, collected until it is taken.
+    struct FrameRequests
+    {
+        bool quit = false;
+        // The frame is read into the file before it is shown.
+        bool capture = false;
+        lang::String captureFileName;
+        // The application's audio is to be active again (after a video).
+        bool activateAudio = false;
+    };
+
+    // Writes the key tables and keeps the rest for the frame's update().
+    void beginFrame(const FrameInput& input);
+    // The requests since the last take, which are then cleared.
+    FrameRequests takeRequests();
+
+    OSServices& getOSServices() const { return *m_osServices; }
+    UpdateCheck& getUpdateCheck() const { return *m_updateCheck; }
+    InstalledGames& getInstalledGames() const { return *m_installedGames; }
+
+private:
+    std::unique_ptr<OSServices> m_osServices;
+    std::unique_ptr<UpdateCheck> m_updateCheck;
+    std::unique_ptr<InstalledGames> m_installedGames;
+    std::unique_ptr<Notifications> m_notifications;
+    std::unique_ptr<AbsentServices> m_absentServices;
+    FrameInput m_input;
+    FrameRequests m_requests;
+
+public:
     // ---- Levels, particles, the masked image, drawing and themes ----
     // One layer of the theme (ThemeLayer.h) and an extra sprite in it.
     struct ThemeLayer;
@@ -227,6 +265,7 @@ public:
 
 private:
     gr::Context* m_context;
+    // For the view's zoom alone, until a view of the scene owns it.
     GameApp* m_app;
     game::Resources* m_resources;
     lua::LuaTable m_keyPressed;
@@ -235,8 +274,6 @@ private:
     lua::LuaTable m_cursor;
     lua::LuaTable m_multitouchSweep;
     lua::LuaTable m_multitouchZoom;
-    bool m_captureRequested = false;
-    lang::String m_captureFileName;
     uint32_t m_clearColour = 0xFFFFFFFFu;
     float m_elapsedTime = 0;
     std::unique_ptr<PhysicsScene> m_scene;
@@ -261,13 +298,8 @@ private:
     int m_levelLimitRight;
     lang::Array<char> m_saveFileKey;
     lang::String m_notificationCallback;
-    lang::Ptr<pf::VideoPlayer> m_videoPlayer;
-    lang::Ptr<pf::AppSettings> m_appSettings;
-    lang::Ptr<pf::LocalNotifications> m_localNotifications;
     // An embedded web view offers the scripts nothing on this platform.
     lua::WebViewLuaInterface m_webView;
-    std::shared_ptr<BackgroundResult> m_latestVersion;
-    std::shared_ptr<UpdateCheckResult> m_updateCheck;
     bool m_updating = true;
     // Player files that were present but could not be read: a save keeps a copy first.
     lang::Array<lang::String> m_damagedFiles;
@@ -354,43 +386,12 @@ public:
     lang::String getJSONHash(const lang::String& text);
     lang::String getJSONDiff(const lang::String& oldName, const lang::String& newName);
     lang::String decodeBase64(const lang::String& text);
-    // Starts the update check on a thread of its own; a check still running
-    // is waited for first.
+    // The updater (services/UpdateCheck.h) and the installed-games list
+    // (services/InstalledGames.h).
     void checkForUpdates();
     void callVersionUpdater();
-    // The update check's body: runs the updater in check mode and waits at
-    // most waitMillis for its exit code (0: an update is available). Writes
-    // only result.
-    static void runUpdateCheck(UpdateCheckResult& result, int waitMillis);
-    // How long the update check waits for the updater; only tests change it.
-    void setUpdaterWaitMillis(int millis) { m_updaterWaitMillis = millis; }
-    // Starts a download of the installed-games list. Each download has a
-    // result of its own; the host never waits for one.
     void checkInstalledAppsOnline(const lang::String& address);
     void checkInstalledAppsOffline(const lang::String& text);
-    // The download's body: a GET of address on port; the body text and
-    // success into result, then published.
-    static void fetchInstalledGames(const lang::String& address, int port, int timeoutMillis, BackgroundResult& result);
-    // The list text of the games a downloaded list names that are installed
-    // (never any on this platform); a malformed list is logged and gives the
-    // empty text. number gets the list's "ttl" once the text parses.
-    static lang::String parseInstalledGames(const lang::String& text, int& number);
-    lang::String parseInstalledGames(const lang::String& text)
-    {
-        return parseInstalledGames(text, m_installedGamesNumber);
-    }
-    int getInstalledGamesNumber() const { return m_installedGamesNumber; }
-    // The HTTP port and socket time-out of the downloads; only tests change them.
-    void setHttpPort(int port, int timeoutMillis)
-    {
-        m_httpPort = port;
-        m_httpTimeoutMillis = timeoutMillis;
-    }
-    // The downloads not yet delivered, finished or not.
-    const lang::Array<std::shared_ptr<BackgroundResult>>& getInstalledGamesDownloads() const
-    {
-        return m_installedGamesDownloads;
-    }
     void setResolution(int width, int height);
     void setFullScreenMode(bool on);
     bool isInFullScreenMode();
@@ -412,7 +413,7 @@ public:
     lang::String getModel();
     void unlockAchievement(const lang::String& id, const lang::String& text);
     void checkMainMenuAd(const lang::String& text);
-    int iapGetItemCount() { return 0; }
+    int iapGetItemCount();
     lua::LuaTable iapGetItemAt(int index);
     bool answerFalse() { return false; }
     // Entries without a service here: the arguments are read as declared and dropped.
@@ -428,15 +429,6 @@ private:
     int64_t m_timerStart = 0;
     std::unique_ptr<DynamicHandler> m_dynamicHandler;
     std::unique_ptr<DebugConsole> m_debugConsole{new DebugConsole(this)};
-    lang::Ptr<lang::Thread> m_updateCheckThread;
-    int m_updaterWaitMillis = 10000;
-    lang::Ptr<lang::Thread> m_installedGamesThread;
-    lang::Array<std::shared_ptr<BackgroundResult>> m_installedGamesDownloads;
-    int m_installedGamesNumber = 0;
-    int m_httpPort = net::HttpFileInputStream::HTTP_PORT;
-    int m_httpTimeoutMillis = net::InetSocket::TIMEOUT_MILLIS;
-
-    void deliverInstalledGames();
     lua::LuaTable getFieldTable(const lang::String& fieldName);
 
     // Physics: named bodies, joints and contact scoring -------------------

@@ -3,8 +3,6 @@
 // channel limits per track. Without an audio output all of it does nothing.
 #include "GameLua.h"
 
-#include "GameApp.h"
-
 #include <audio/common/AudioOutput.h>
 #include <game/Resources.h>
 
@@ -19,7 +17,7 @@ const int ROLLING_TRACK = 2;
 void GameLua::restartAudio()
 {
     audio::AudioOutput* output = m_resources->getAudioOutput();
-    if (!output || output->isStarted() || !m_app->isAudioActive() || !isTable("settings"))
+    if (!output || output->isStarted() || !m_input.audioActive || !isTable("settings"))
         return;
     lua::LuaTable settings = getTable("settings");
     if (settings.isBoolean("audioEnabled") && settings.getBoolean("audioEnabled"))

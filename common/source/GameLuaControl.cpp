@@ -4,11 +4,10 @@
 // the host table and the entries that have no effect on this platform.
 #include "GameLua.h"
 
-#include "GameApp.h"
 #include "Particles.h"
+#include "services/OSServices.h"
 
 #include <audio/common/AudioOutput.h>
-#include <framework/OSInterface.h>
 #include <game/Resources.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -16,6 +15,8 @@
 #include <lang/debugPrint.h>
 #include <lua/StackGuard.h>
 #include <pf/Locale.h>
+
+#include <cstdio>
 
 void GameLua::resetTimer()
 {
@@ -34,7 +35,7 @@ void GameLua::logFlurryTimerEvent(const lang::String& event)
 
 void GameLua::requestExit()
 {
-    m_app->requestQuit();
+    m_requests.quit = true;
 }
 
 void GameLua::createDynamicHandler(const lang::String& fieldName)
@@ -109,12 +110,11 @@ void GameLua::printGlobals()
 
 void GameLua::setGameOn(bool on)
 {
-    if (m_app->getOS())
-        m_app->getOS()->setIdleAllowed(!on);
+    m_osServices->os().setIdleAllowed(!on);
 }
 
 void GameLua::playVideo(const lang::String& file)
 {
     // Resolved as the scripts expect; there is no video player on this platform.
-    m_app->getDataFilePath(file);
+    m_osServices->dataFilePath(file);
 }

@@ -1,25 +1,21 @@
 // The script host's data utilities and the host around the game: the debug
 // log, screen captures, dates, JSON import, export, hash and difference,
-// Base64, the update check, the installed-games download and its list, the
-// window and clipboard, and the debug console's entries.
+// Base64, and the debug console's entries; and the wraps of the update
+// check, the installed-games list and the window and clipboard, each one
+// call of its service in services/.
 #include "GameLua.h"
 
-#include "GameApp.h"
+#include "services/InstalledGames.h"
+#include "services/OSServices.h"
+#include "services/UpdateCheck.h"
 
-#include <framework/OSInterface.h>
-#include <io/ByteArrayInputStream.h>
-#include <io/IOException.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
-#include <lang/FuncBase.h>
 #include <lang/Throwable.h>
 #include <lang/debugPrint.h>
 #include <lua/JSONExporter.h>
 #include <lua/JSONImporter.h>
 #include <lua/LuaState.h>
-#include <net/HttpFileInputStream.h>
-#include <platform/ExecutablePath.h>
-#include <platform/ProcessLauncher.h>
 #include <util/JSONHash.h>
 #include <util/decodeBase64.h>
 #include <util/diffJSONMembers.h>
@@ -84,57 +80,6 @@ cJSON* parseWhole(const lang::String& text)
     return cJSON_ParseWithLength(text.c_str(), static_cast<size_t>(text.length()));
 }
 
-// ---------------------------------------------------------------- updater
-
-enum UpdaterMode
-{
-    UPDATER_CHECK,
-    UPDATER_UPDATE
-};
-
-std::unique_ptr<platform::Process> startUpdater(UpdaterMode mode)
-{
-    std::string program = platform::executableFolder() + "/updater.exe";
-    std::vector<std::string> arguments = {"updater.exe", mode == UPDATER_CHECK ? "/justcheck" : "/checknow"};
-    return platform::ProcessLauncher::current().start(program, arguments, nullptr);
-}
-
-// The thread bodies hold only what their job writes, so the host can go
-// while they run.
-class UpdateCheckBody : public lang::FuncBase
-{
-public:
-    UpdateCheckBody(std::shared_ptr<UpdateCheckResult> result, int waitMillis) :
-        m_result(std::move(result)), m_waitMillis(waitMillis)
-    {
-    }
-    void call() override { GameLua::runUpdateCheck(*m_result, m_waitMillis); }
-    lang::FuncBase* clone() const override { return new UpdateCheckBody(*this); }
-
-private:
-    std::shared_ptr<UpdateCheckResult> m_result;
-    int m_waitMillis;
-};
-
-class InstalledGamesBody : public lang::FuncBase
-{
-public:
-    InstalledGamesBody(std::shared_ptr<BackgroundResult> result, const lang::String& address, int port,
-                       int timeoutMillis) :
-        m_result(std::move(result)),
-        m_address(address), m_port(port), m_timeoutMillis(timeoutMillis)
-    {
-    }
-    void call() override { GameLua::fetchInstalledGames(m_address, m_port, m_timeoutMillis, *m_result); }
-    lang::FuncBase* clone() const override { return new InstalledGamesBody(*this); }
-
-private:
-    std::shared_ptr<BackgroundResult> m_result;
-    lang::String m_address;
-    int m_port;
-    int m_timeoutMillis;
-};
-
 } // namespace
 
 void GameLua::print(const lang::String& text)
@@ -144,8 +89,8 @@ void GameLua::print(const lang::String& text)
 
 void GameLua::captureScreen(const lang::String& fileName)
 {
-    m_captureRequested = true;
-    m_captureFileName = fileName;
+    m_requests.capture = true;
+    m_requests.captureFileName = fileName;
 }
 
 // ---------------------------------------------------------------- dates
@@ -253,178 +198,63 @@ lang::String GameLua::decodeBase64(const lang::String& text)
     return result;
 }
 
-// ---------------------------------------------------------------- the updater
+// ---------------------------------------------------------------- the updater and installed games
 
 void GameLua::checkForUpdates()
 {
-    // One check at a time: the previous one ends before the next writes the same result.
-    m_updateCheckThread = nullptr;
-    m_updateCheckThread = new lang::Thread(lang::Func(new UpdateCheckBody(m_updateCheck, m_updaterWaitMillis)), true);
-}
-
-void GameLua::runUpdateCheck(UpdateCheckResult& result, int waitMillis)
-{
-    std::unique_ptr<platform::Process> updater = startUpdater(UPDATER_CHECK);
-    int code = 0;
-    // An updater that does not start or is still running gives no answer (it
-    // is left to run), and an earlier answer not yet delivered is dropped.
-    if (!updater || !updater->waitForExit(waitMillis) || !updater->exitCode(code))
-    {
-        result.withdraw();
-        return;
-    }
-    result.answer(code == 0);
+    m_updateCheck->start();
 }
 
 void GameLua::callVersionUpdater()
 {
-    if (!startUpdater(UPDATER_UPDATE))
-        m_updateCheck->withdraw();
+    m_updateCheck->startUpdater();
 }
-
-// ---------------------------------------------------------------- installed games
 
 void GameLua::checkInstalledAppsOnline(const lang::String& address)
 {
-    std::shared_ptr<BackgroundResult> result = std::make_shared<BackgroundResult>();
-    try
-    {
-        m_installedGamesThread = new lang::Thread(
-            lang::Func(new InstalledGamesBody(result, address, m_httpPort, m_httpTimeoutMillis)), false);
-    }
-    catch (const lang::Throwable&)
-    {
-        lang::debugPrint("Failed to create thread for installed games check.\n");
-        return;
-    }
-    m_installedGamesDownloads.add(result);
-}
-
-void GameLua::fetchInstalledGames(const lang::String& address, int port, int timeoutMillis, BackgroundResult& result)
-{
-    try
-    {
-        net::HttpFileInputStream http(address, "", port, timeoutMillis);
-        if (http.getStatus() != 200)
-            throw io::IOException(lang::Format("HTTP status {0} for {1}", http.getStatus(), address));
-        io::ByteArrayInputStream body(http);
-        result.first.assignChars(body.data(), body.size());
-        result.flag = true;
-    }
-    catch (const std::exception&)
-    {
-        result.flag = false;
-    }
-    catch (const lang::Throwable&)
-    {
-        result.flag = false;
-    }
-    result.publish();
-}
-
-void GameLua::deliverInstalledGames()
-{
-    for (int i = 0; i < m_installedGamesDownloads.size();)
-    {
-        std::shared_ptr<BackgroundResult> download = m_installedGamesDownloads[i];
-        if (!download->take())
-        {
-            ++i;
-            continue;
-        }
-        m_installedGamesDownloads.remove(i);
-        if (!download->flag)
-        {
-            lang::debugPrint("Failed to load possible installed apps\n");
-            continue;
-        }
-        try
-        {
-            JSONTree tree(parseWhole(download->first));
-            if (!tree.root)
-                throw lang::Exception(lang::Format("Malformed response"));
-            lang::String installed = parseInstalledGames(download->first);
-            call("setInstalledApps", installed, m_installedGamesNumber, download->first);
-        }
-        catch (const lang::Throwable&)
-        {
-            lang::debugPrint("Received an invalid game list JSON from the server\n");
-        }
-    }
-}
-
-lang::String GameLua::parseInstalledGames(const lang::String& text, int& number)
-{
-    JSONTree tree(parseWhole(text));
-    try
-    {
-        if (!tree.root)
-            throw lang::Exception(lang::Format("Malformed response"));
-        const cJSON* ttl = cJSON_GetObjectItemCaseSensitive(tree.root, "ttl");
-        number = cJSON_IsNumber(ttl) ? lang::clampToInt32(ttl->valuedouble) : 0;
-        const cJSON* gameCount = cJSON_GetObjectItemCaseSensitive(tree.root, "gameCount");
-        int count = cJSON_IsNumber(gameCount) ? lang::clampToInt32(gameCount->valuedouble) : 0;
-        for (int i = 0; i < count; ++i)
-        {
-            const cJSON* game =
-                cJSON_GetObjectItemCaseSensitive(tree.root, lang::Format("game_{0,d}", i).toString().c_str());
-            const cJSON* name = cJSON_GetObjectItemCaseSensitive(game, "name");
-            if (!cJSON_IsString(name) || !name->valuestring)
-                throw lang::Exception(lang::Format("Malformed response"));
-            // No launcher on this platform finds a game installed.
-        }
-        return "";
-    }
-    catch (const lang::Exception&)
-    {
-        lang::debugPrint("Failed to parse possible installed games JSON\n");
-        return "";
-    }
+    m_installedGames->download(address);
 }
 
 void GameLua::checkInstalledAppsOffline(const lang::String& text)
 {
-    call("setInstalledAppsOffline", parseInstalledGames(text));
+    call("setInstalledAppsOffline", m_installedGames->parse(text));
 }
 
 // ---------------------------------------------------------------- window and clipboard
 
 void GameLua::setResolution(int width, int height)
 {
-    if (m_app->getOS())
-        m_app->getOS()->setWindowSize(width, height);
+    m_osServices->os().setWindowSize(width, height);
 }
 
 void GameLua::setFullScreenMode(bool on)
 {
-    if (m_app->getOS())
-        m_app->getOS()->setFullscreen(on);
+    m_osServices->os().setFullscreen(on);
 }
 
 bool GameLua::isInFullScreenMode()
 {
-    return m_app->getOS() && m_app->getOS()->isFullscreen();
+    return m_osServices->os().isFullscreen();
 }
 
 void GameLua::captureMouse(bool on)
 {
-    if (m_app->getOS())
-        m_app->getOS()->setMouseCapture(on);
+    m_osServices->os().setMouseCapture(on);
 }
 
 bool GameLua::isMouseCaptured()
 {
-    return m_app->getOS() && m_app->getOS()->isMouseCaptured();
+    return m_osServices->os().isMouseCaptured();
 }
 
 bool GameLua::setMousePosition(int x, int y)
 {
-    return m_app->getOS() && m_app->getOS()->setMousePosition(x, y);
+    return m_osServices->os().setMousePosition(x, y);
 }
 
 lang::String GameLua::getClipboardText()
 {
-    return m_app->getOS() ? m_app->getOS()->getClipboardText() : lang::String("");
+    return m_osServices->os().getClipboardText();
 }
 
 // ---------------------------------------------------------------- debug console

@@ -3,8 +3,8 @@
 // and the save that replaces a player's file only with a complete new one.
 #include "GameLua.h"
 
-#include "GameApp.h"
 #include "replaceFile.h"
+#include "services/OSServices.h"
 
 #include <framework/AppConfig.h>
 #include <io/AppDataInputStream.h>
@@ -155,7 +155,7 @@ void GameLua::loadLuaFile(const lang::String& file, const lang::String& tableNam
 {
     try
     {
-        lang::Array<char> text = readShippedFile(m_app->getDataFilePath(file));
+        lang::Array<char> text = readShippedFile(m_osServices->dataFilePath(file));
         if (tableName.isEmpty())
         {
             runShipped(getState(), this, text, "");
@@ -181,7 +181,7 @@ int GameLua::loadLuaFileToObject(lua::LuaState* state)
     state->toString(3, fieldName);
     try
     {
-        lang::Array<char> text = readShippedFile(m_app->getDataFilePath(file));
+        lang::Array<char> text = readShippedFile(m_osServices->dataFilePath(file));
         if (fieldName.isEmpty())
         {
             runShipped(state, &target, text, "");
@@ -205,7 +205,7 @@ bool GameLua::checkForLuaFile(const lang::String& file)
 {
     try
     {
-        io::FileInputStream in(m_app->getDataFilePath(file));
+        io::FileInputStream in(m_osServices->dataFilePath(file));
         return true;
     }
     catch (const lang::Exception&)
@@ -220,7 +220,7 @@ void GameLua::saveTable(const lang::String& file, const lua::LuaTable& table, bo
     table.serialize(&text, 0, false);
     if (!toAppData)
     {
-        replaceFile(m_app->getDataFilePath(file), text.toByteArray(),
+        replaceFile(m_osServices->dataFilePath(file), text.toByteArray(),
                     [](const lang::String& path)
                     { return lang::Ptr<io::OutputStream>(new io::FileOutputStream(path)); });
         return;

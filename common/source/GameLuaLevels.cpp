@@ -3,10 +3,10 @@
 // folder entries.
 #include "GameLua.h"
 
-#include "GameApp.h"
 #include "LevelReader.h"
 #include "Particles.h"
 #include "RenderObjectData.h"
+#include "services/OSServices.h"
 
 #include <framework/AppConfig.h>
 #include <io/ByteArrayInputStream.h>
@@ -71,7 +71,7 @@ void GameLua::loadLevel(const lang::String& name)
         clearScene();
 
         lang::debugPrint("Loading level from file...\n");
-        const lang::String path = m_app->getDataFilePath(name + ".lua");
+        const lang::String path = m_osServices->dataFilePath(name + ".lua");
         lang::Array<char> cipherText;
         {
             io::FileInputStream in(path);
@@ -194,7 +194,7 @@ void GameLua::loadParticleFile()
 void GameLua::createDirectory(const lang::String& path)
 {
     // Reports nothing: an existing folder is as good as a new one.
-    (void)mkdir(m_app->getDataFilePath(path).c_str(), 0777);
+    (void)mkdir(m_osServices->dataFilePath(path).c_str(), 0777);
 }
 
 bool GameLua::checkDirectory(const lang::String& path)

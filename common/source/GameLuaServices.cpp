@@ -1,71 +1,67 @@
-// The script host's platform services: local notifications, opening other
-// programs and device information. The other services of the scripts' API
-// (leaderboards, advertisements, purchases, analytics, motion) have no
-// provider here; their entries answer as GameLua.h declares.
+// The script host's platform services, each entry one call of its service
+// in services/: local notifications, opening other programs, device
+// information and the stubs of achievements, advertisements and the store.
+// The other services of the scripts' API (leaderboards, analytics, motion)
+// have no provider here; their entries answer as GameLua.h declares.
 #include "GameLua.h"
 
-#include "GameApp.h"
-
-#include <lang/debugPrint.h>
-#include <pf/DeviceInfo.h>
-#include <pf/Launcher.h>
-#include <platform/ProcessLauncher.h>
+#include "services/AbsentServices.h"
+#include "services/Notifications.h"
+#include "services/OSServices.h"
 
 bool GameLua::addNotificationAfter(const lang::String& id, float seconds, const lang::String& text)
 {
-    return m_localNotifications->addNotificationAfter(id, seconds, text);
+    return m_notifications->add(id, seconds, text);
 }
 
 bool GameLua::removeNotification(const lang::String& id)
 {
-    return m_localNotifications->removeNotification(id);
+    return m_notifications->remove(id);
 }
 
 void GameLua::removeAllNotifications()
 {
-    m_localNotifications->removeAllNotifications();
+    m_notifications->removeAll();
 }
 
 bool GameLua::openProgram(const lang::String& path)
 {
-    // The desktop's answer is not examined: the scripts are always told yes.
-    lang::Ptr<pf::Launcher> launcher = new pf::Launcher;
-    platform::ProcessLauncher::current().openDocument(path.c_str());
-    return true;
+    return m_osServices->openProgram(path);
 }
 
-bool GameLua::canOpenProgram(const lang::String&)
+bool GameLua::canOpenProgram(const lang::String& path)
 {
-    lang::Ptr<pf::Launcher> launcher = new pf::Launcher;
-    return false;
+    return m_osServices->canOpenProgram(path);
 }
 
 lang::String GameLua::getOSName()
 {
-    lang::Ptr<pf::DeviceInfo> device = new pf::DeviceInfo;
-    return device->getOSName();
+    return m_osServices->osName();
 }
 
 lang::String GameLua::getOSVersion()
 {
-    lang::Ptr<pf::DeviceInfo> device = new pf::DeviceInfo;
-    return device->getOSVersion();
+    return m_osServices->osVersion();
 }
 
 lang::String GameLua::getModel()
 {
-    lang::Ptr<pf::DeviceInfo> device = new pf::DeviceInfo;
-    return device->getModel();
+    return m_osServices->model();
 }
 
 void GameLua::unlockAchievement(const lang::String& id, const lang::String& text)
 {
-    lang::debugPrint("Unlocking achievement %s %s\n", id.c_str(), text.c_str());
+    m_absentServices->unlockAchievement(id, text);
 }
 
-void GameLua::checkMainMenuAd(const lang::String&)
+void GameLua::checkMainMenuAd(const lang::String& text)
 {
-    lang::debugPrint("Native: checkMainMenuAd() not implemented\n");
+    m_absentServices->checkMainMenuAd(text);
+}
+
+int GameLua::iapGetItemCount()
+{
+    return m_absentServices->storeItemCount();
 }
 
 lua::LuaTable GameLua::iapGetItemAt(int)

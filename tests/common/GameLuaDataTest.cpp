@@ -1,8 +1,11 @@
 // The host's data utilities: the debug log, screen captures, dates under a
 // fixed time zone, JSON import, export, hash and difference, Base64, the
-// installed-games list and the update check on a scripted launcher.
+// installed-games list reaching the scripts and the update check on a
+// scripted launcher.
 #include "HostFixture.h"
 #include "HostStandIns.h"
+#include "services/InstalledGames.h"
+#include "services/UpdateCheck.h"
 
 #include "support/DebugCapture.h"
 
@@ -92,7 +95,7 @@ function setInstalledAppsOffline(list) note("offline [" .. list .. "]") end
     // Waits (bounded) until no update-check thread holds the result any more.
     void waitForUpdateCheck()
     {
-        auto result = host->getUpdateCheckResult();
+        auto result = host->getUpdateCheck().result();
         const std::int64_t deadline = platform::MonotonicClock::instance().millis() + 10000;
         while (result.use_count() > 2 && platform::MonotonicClock::instance().millis() < deadline)
             platform::MonotonicClock::instance().sleepMillis(1);
@@ -270,40 +273,11 @@ TEST_F(GameLuaDataTest, Base64StopsAtTheFirstZeroByte)
     }
 }
 
-TEST_F(GameLuaDataTest, InstalledGamesLists)
+TEST_F(GameLuaDataTest, AnOfflineListReachesTheScriptsAndKeepsItsNumber)
 {
-    struct Case
-    {
-        const char* what;
-        const char* text;
-        int number;
-        bool malformed;
-    };
-    const Case cases[] = {
-        {"ttl only", R"({"ttl": 3600})", 3600, false},
-        {"ttl and no games", R"({"ttl": 3600, "gameCount": 0})", 3600, false},
-        {"two games named", R"({"ttl": 7, "gameCount": 2, "game_0": {"name": "a"}, "game_1": {"name": "b"}})", 7,
-         false},
-        {"a ttl that is no number", R"({"ttl": "soon", "gameCount": "2"})", 0, false},
-        {"two announced, one given", R"({"ttl": 9, "gameCount": 2, "game_0": {"name": "a"}})", 9, true},
-        {"an entry without a name", R"({"ttl": 4, "gameCount": 1, "game_0": {"title": "a"}})", 4, true},
-        {"a name that is no string", R"({"gameCount": 1, "game_0": {"name": 5}})", 0, true},
-        {"not JSON keeps the old number", "<html>busy</html>", 77, true},
-        {"a list that is no object", "[1, 2]", 0, false},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        int number = 77;
-        DebugCapture log;
-        EXPECT_EQ("", std::string(GameLua::parseInstalledGames(c.text, number).c_str()));
-        EXPECT_EQ(c.number, number);
-        EXPECT_EQ(c.malformed ? "Failed to parse possible installed games JSON\n" : "", afterCreation(log.text()));
-    }
-
     eval(R"(checkInstalledAppsOffline('{"ttl": 12, "gameCount": 1, "game_0": {"name": "x"}}'))");
     EXPECT_EQ("offline [] ", eval("return trace"));
-    EXPECT_EQ(12, host->getInstalledGamesNumber());
+    EXPECT_EQ(12, host->getInstalledGames().number());
 }
 
 TEST_F(GameLuaDataTest, TheUpdateCheckAnswersOnlyWhenTheUpdaterEnds)

@@ -6,6 +6,7 @@
 #include "HostFixture.h"
 
 #include "net/LocalServer.h"
+#include "services/InstalledGames.h"
 #include "support/DebugCapture.h"
 
 #include <platform/MonotonicClock.h>
@@ -51,7 +52,7 @@ function setInstalledApps(list, number, raw) note("apps [" .. list .. "] " .. nu
 
     void download(const nettest::LocalServer& server, const std::string& path, int timeoutMillis = 5000)
     {
-        host->setHttpPort(server.port(), timeoutMillis);
+        host->getInstalledGames().setHttpPort(server.port(), timeoutMillis);
         eval("checkInstalledAppsOnline('" + server.url(path) + "')");
     }
 
@@ -59,13 +60,13 @@ function setInstalledApps(list, number, raw) note("apps [" .. list .. "] " .. nu
     void framesUntilDelivered()
     {
         const std::int64_t deadline = platform::MonotonicClock::instance().millis() + 10000;
-        while (!host->getInstalledGamesDownloads().isEmpty() &&
+        while (!host->getInstalledGames().downloads().isEmpty() &&
                platform::MonotonicClock::instance().millis() < deadline)
         {
             frame(0.01f);
             platform::MonotonicClock::instance().sleepMillis(2);
         }
-        ASSERT_TRUE(host->getInstalledGamesDownloads().isEmpty());
+        ASSERT_TRUE(host->getInstalledGames().downloads().isEmpty());
     }
 
     // The scripts' trace without the per-frame "update" notes.
@@ -94,7 +95,7 @@ TEST_F(GameLuaDownloadTest, AListReachesTheScriptsOnce)
         frame(0.01f);
     }
     EXPECT_EQ("apps [] 600 " + list + " ", deliveries());
-    EXPECT_EQ(600, host->getInstalledGamesNumber());
+    EXPECT_EQ(600, host->getInstalledGames().number());
     // Read once the server's thread has ended.
     EXPECT_EQ(0u, request.find("GET /games/list.json HTTP/1.1\r\n"));
 }
@@ -164,7 +165,7 @@ TEST_F(GameLuaDownloadTest, AHostDestroyedMidDownloadDoesNotWait)
         });
     download(server, "/slow.json");
     ASSERT_EQ(std::future_status::ready, requested.get_future().wait_for(std::chrono::seconds(10)));
-    std::weak_ptr<BackgroundResult> result = host->getInstalledGamesDownloads()[0];
+    std::weak_ptr<BackgroundResult> result = host->getInstalledGames().downloads()[0];
     app.reset();
     host = nullptr;
     // The download still runs: the host's end did not wait for it.

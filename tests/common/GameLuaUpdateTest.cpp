@@ -2,6 +2,7 @@
 // interpolation, the write-back into the object tables, touches, the zoom
 // level, background results and failures inside the step.
 #include "HostFixture.h"
+#include "services/UpdateCheck.h"
 
 #include <lang/Exception.h>
 #include <lua/LuaException.h>
@@ -273,8 +274,8 @@ TEST_F(GameLuaUpdateTest, AFailingWorldCallbackIsRethrownAfterTheStep)
 
 TEST_F(GameLuaUpdateTest, BackgroundResultsArriveOnceAcrossThreads)
 {
-    std::shared_ptr<BackgroundResult> version = host->getLatestVersionResult();
-    std::shared_ptr<UpdateCheckResult> check = host->getUpdateCheckResult();
+    std::shared_ptr<BackgroundResult> version = host->getUpdateCheck().latestVersion();
+    std::shared_ptr<UpdateCheckResult> check = host->getUpdateCheck().result();
     std::thread job(
         [version, check]
         {
@@ -291,7 +292,7 @@ TEST_F(GameLuaUpdateTest, BackgroundResultsArriveOnceAcrossThreads)
 
 TEST_F(GameLuaUpdateTest, AResultPublishedAfterTheHostIsGoneIsHarmless)
 {
-    std::shared_ptr<BackgroundResult> version = host->getLatestVersionResult();
+    std::shared_ptr<BackgroundResult> version = host->getUpdateCheck().latestVersion();
     app.reset();
     version->first = "late";
     version->publish();

@@ -4,8 +4,8 @@
 // a record nobody reads, never into freed memory. The job writes the fields
 // and publishes them with one release store; the host's acquire load makes
 // them visible before it reads them.
-#ifndef COMMON_BACKGROUNDRESULT_H
-#define COMMON_BACKGROUNDRESULT_H
+#ifndef COMMON_SERVICES_BACKGROUNDRESULT_H
+#define COMMON_SERVICES_BACKGROUNDRESULT_H
 
 #include <lang/String.h>
 

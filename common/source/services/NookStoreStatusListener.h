@@ -1,7 +1,7 @@
 // Told when a platform store's availability changes. This platform has no
 // such store, so nothing calls it; the game implements it to run unchanged.
-#ifndef COMMON_NOOKSTORESTATUSLISTENER_H
-#define COMMON_NOOKSTORESTATUSLISTENER_H
+#ifndef COMMON_SERVICES_NOOKSTORESTATUSLISTENER_H
+#define COMMON_SERVICES_NOOKSTORESTATUSLISTENER_H
 
 class NookStoreStatusListener
 {

@@ -1,0 +1,48 @@
+// The services the scripts' API names that this platform does not provide:
+// a video player that plays nothing, the application settings, the store
+// (purchases and its status), achievements and advertisements. The platform
+// objects are kept for the game's life as elsewhere; the rest answers as a
+// stub: a log line, nothing or no.
+#ifndef COMMON_SERVICES_ABSENTSERVICES_H
+#define COMMON_SERVICES_ABSENTSERVICES_H
+
+#include "NookStoreStatusListener.h"
+
+#include <lang/Ptr.h>
+#include <lang/String.h>
+#include <pf/AppSettings.h>
+#include <pf/CommerceListener.h>
+#include <pf/VideoPlayer.h>
+#include <pf/VideoPlayerObserver.h>
+
+#include <functional>
+
+class AbsentServices : public pf::VideoPlayerObserver, public pf::CommerceListener, public NookStoreStatusListener
+{
+public:
+    // videoFinished is what a finished video gives back to the application
+    // (it and its audio active again).
+    explicit AbsentServices(std::function<void()> videoFinished);
+
+    AbsentServices(const AbsentServices&) = delete;
+    AbsentServices& operator=(const AbsentServices&) = delete;
+
+    void onVideoFinished() override { m_videoFinished(); }
+    void onPurchaseCompleted(const lang::String&) override {}
+    void onPurchaseFailed(const lang::String&) override {}
+    void onPurchasesRestored() override {}
+    void onStoreStatusChanged() override {}
+
+    // Logs "Unlocking achievement <id> <text>".
+    void unlockAchievement(const lang::String& id, const lang::String& text);
+    // Logs that there is no such advertisement.
+    void checkMainMenuAd(const lang::String& text);
+    int storeItemCount() const { return 0; }
+
+private:
+    std::function<void()> m_videoFinished;
+    lang::Ptr<pf::VideoPlayer> m_videoPlayer;
+    lang::Ptr<pf::AppSettings> m_appSettings;
+};
+
+#endif

@@ -1,0 +1,78 @@
+// The frame contract between the application and the host: the host reads
+// each frame's input and leaves its requests for the application to take,
+// once each; an application without an OS gets the stand-in's answers.
+#include "HostFixture.h"
+
+#include "QuillstormVanta.h"
+
+namespace test
+{
+namespace
+{
+
+class GameLuaFrameTest : public HostTest
+{
+};
+
+TEST_F(GameLuaFrameTest, RequestsWaitUntilTakenAndAreTakenOnce)
+{
+    start();
+    eval("requestExit() captureScreen('first.png') captureScreen('shot.png')");
+    EXPECT_FALSE(app->isQuitRequested());
+    GameLua::FrameRequests requests = host->takeRequests();
+    EXPECT_TRUE(requests.quit);
+    EXPECT_TRUE(requests.capture);
+    EXPECT_STREQ("shot.png", requests.captureFileName.c_str());
+    EXPECT_FALSE(requests.activateAudio);
+    requests = host->takeRequests();
+    EXPECT_FALSE(requests.quit);
+    EXPECT_FALSE(requests.capture);
+    // Taken here, so the application's frame has nothing to carry out.
+    frame(0.01f);
+    EXPECT_FALSE(app->isQuitRequested());
+}
+
+TEST_F(GameLuaFrameTest, TheInputDrivesTheKeyTablesAndTheTouches)
+{
+    start();
+    GameLua::FrameInput input;
+    input.pressed[1] = true;
+    input.released[2] = true;
+    input.held[framework::App::KEY_LBUTTON] = true;
+    host->beginFrame(input);
+    host->getCursor().setNumber("x", 30);
+    host->getCursor().setNumber("y", 40);
+    host->update(0.01f);
+    EXPECT_EQ("true true true false 1 30,40",
+              eval("return tostring(keyPressed.A) .. ' ' .. tostring(keyReleased.B) .. ' ' .. "
+                   "tostring(keyHold.LBUTTON) .. ' ' .. tostring(keyPressed.C) .. ' ' .. touchcount .. ' ' .. "
+                   "touches['1'].x .. ',' .. touches['1'].y"));
+
+    input = GameLua::FrameInput();
+    input.touches.add({7, 1, 2});
+    host->beginFrame(input);
+    host->update(0.01f);
+    EXPECT_EQ("false 1 1,2", eval("return tostring(keyPressed.A) .. ' ' .. touchcount .. ' ' .. "
+                                  "touches['7'].x .. ',' .. touches['7'].y"));
+}
+
+TEST_F(GameLuaFrameTest, WithoutAnOSTheWindowEntriesAnswerNothing)
+{
+    framework::GameConfig& config = framework::gameConfig();
+    config.dataPath = dir.path().c_str();
+    config.scriptPath = "scripts";
+    config.commonScriptPath = "common";
+    writeShipped("common/gamelogic.lua", gamelogic);
+    app.reset(new QuillstormVanta(&device, nullptr));
+    host = app->getGameLua();
+    eval("setResolution(400, 300) setFullScreenMode(true) captureMouse(true) setGameOn(true)");
+    EXPECT_EQ("false false false ''",
+              eval("return tostring(isInFullScreenMode()) .. ' ' .. tostring(isMouseCaptured()) .. ' ' .. "
+                   "tostring(setMousePosition(1, 2)) .. \" '\" .. getClipboardText() .. \"'\""));
+    eval("trace = ''");
+    frame(0.01f);
+    EXPECT_EQ("update ", eval("return trace"));
+}
+
+} // namespace
+} // namespace test
