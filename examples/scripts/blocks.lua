@@ -42,9 +42,9 @@ blocks = {
 }
 
 -- special: what a click in flight does ("split" into three, "none"); text:
--- the id of its name in the language file. A
--- projectile's damage is its speed times its mass over 10, so the densities
--- set how many hits a block of each material takes.
+-- the id of its name in the language file. A projectile's damage is its
+-- speed times its mass over 10, so the densities set how many hits a block
+-- of each material takes.
 projectiles = {
     BALL = { sprite = "BALL", radius = 0.5, density = 10.0, friction = 0.6, restitution = 0.3, special = "none",
              damageFactors = "BALL", text = "SHOT_BALL" },

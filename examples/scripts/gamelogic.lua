@@ -50,8 +50,8 @@ SHOT_SETTLE = 0.3
 NOT_READY_SHOWN = 1.5
 -- Grass holds a rolling ball back: a target rolling on the ground feels a
 -- force against its roll of this share of its weight, and below the speed
--- after it (units a second) it comes to rest. Box2D's angular damping alone
--- let a knocked target roll to the screen's edge.
+-- after it (units a second) it comes to rest. The world's angular damping
+-- alone let a knocked target roll to the screen's edge.
 ROLLING_RESISTANCE = 0.25
 ROLLING_STOP = 0.3
 GRAVITY = 20
