@@ -5,7 +5,8 @@ Usage: art.py OUT_DIR
 
 Writes under OUT_DIR/images the sprite sheets blocks, theme and ui (a PNG
 each and its "SPRT" file), the composite sprite set sprites.comp ("COMP"),
-and under OUT_DIR/fonts the bitmap fonts FONT_BASIC and FONT_BIG ("FONT").
+and under OUT_DIR/fonts the bitmap fonts FONT_SMALL, FONT_BASIC, FONT_MEDIUM and
+FONT_BIG ("FONT").
 Everything is drawn here from shaded shapes and our own pixel alphabet;
 the output depends on nothing but this code.
 
@@ -430,7 +431,10 @@ def main():
     with open(os.path.join(images, "sprites.comp"), "wb") as f:
         f.write(chunks.composite_set(composites()))
     fonts = os.path.join(out, "fonts")
+    # Four sizes, so that every text finds one that fits its box.
+    write_font(fonts, "FONT_SMALL", 2, 4)
     write_font(fonts, "FONT_BASIC", 3, 6)
+    write_font(fonts, "FONT_MEDIUM", 4, 7)
     write_font(fonts, "FONT_BIG", 5, 8)
 
 

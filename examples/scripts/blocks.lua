@@ -41,18 +41,19 @@ blocks = {
                restitution = 0.2, strength = 6, defence = 0, sprite = "TARGET_1", damaged = "TARGET_2", target = true },
 }
 
--- special: what a click in flight does ("split" into three, "none"). A
--- projectile's damage is its speed times its mass over 10, so the densities
--- set how many hits a block of each material takes.
+-- special: what a click in flight does ("split" into three, "none"); text:
+-- the id of its name in the language file. A projectile's damage is its
+-- speed times its mass over 10, so the densities set how many hits a block
+-- of each material takes.
 projectiles = {
     BALL = { sprite = "BALL", radius = 0.5, density = 10.0, friction = 0.6, restitution = 0.3, special = "none",
-             damageFactors = "BALL" },
+             damageFactors = "BALL", text = "SHOT_BALL" },
     SPLITTER = { sprite = "SPLITTER", radius = 0.5, density = 6.0, friction = 0.6, restitution = 0.3,
-                 special = "split", piece = "SPLIT_PIECE", damageFactors = "SPLITTER" },
+                 special = "split", piece = "SPLIT_PIECE", damageFactors = "SPLITTER", text = "SHOT_SPLITTER" },
     SPLIT_PIECE = { sprite = "SPLIT_PIECE", radius = 0.35, density = 6.0, friction = 0.6, restitution = 0.3,
                     special = "none", damageFactors = "SPLITTER" },
     HEAVY = { sprite = "HEAVY", radius = 0.65, density = 14.0, friction = 0.8, restitution = 0.1, special = "none",
-              damageFactors = "HEAVY" },
+              damageFactors = "HEAVY", text = "SHOT_HEAVY" },
 }
 
 -- Per projectile kind: damage against each material, and how much of its

@@ -41,11 +41,20 @@ SLING_TIPS = { back = { x = 0.45, y = -4.05 }, front = { x = -0.4, y = -4.05 } }
 MAX_PULL = 3.5
 -- A shorter pull lets the shot back into the pouch instead of firing it.
 MIN_PULL = 1.25
+-- What a cleared level adds for each shot it left over.
+SHOT_BONUS = 10000
 LAUNCH_FACTOR = 9
 -- Seconds of rest after which a shot, or the level's end, is over.
 SHOT_SETTLE = 0.3
 -- How long the sling says it is not ready after a press on it.
 NOT_READY_SHOWN = 1.5
+-- Grass holds a rolling ball back: a target rolling on the ground feels a
+-- force against its roll of this share of its weight, and below the speed
+-- after it (units a second) it comes to rest. The world's angular damping
+-- alone let a knocked target roll to the screen's edge.
+ROLLING_RESISTANCE = 0.25
+ROLLING_STOP = 0.3
+GRAVITY = 20
 
 ---------------------------------------------------------------- start-up
 
@@ -79,6 +88,8 @@ function createStartUpAssets()
     res.createCompoSpriteSet(imagePath .. "/sprites.comp")
     res.createBitmapFont(fontPath .. "/FONT_BASIC.fnt")
     res.createBitmapFont(fontPath .. "/FONT_BIG.fnt")
+    res.createBitmapFont(fontPath .. "/FONT_MEDIUM.fnt")
+    res.createBitmapFont(fontPath .. "/FONT_SMALL.fnt")
     res.useFont("FONT_BASIC")
     res.createTextGroupSet(localizationPath .. "/TEXTS_BASIC.dat")
     getCurrentLocale()
@@ -274,6 +285,7 @@ function startLevel(index)
         blocksBroken = 0,
         projectiles = {},
         projectileCount = 0,
+        targets = {},
         stillTime = 0,
         hitSoundTime = {},
     }
@@ -341,6 +353,7 @@ function createBlock(name, entry)
     end
     if def.target then
         game.level.targetsLeft = game.level.targetsLeft + 1
+        table.insert(game.level.targets, name)
     end
 end
 
@@ -551,9 +564,8 @@ function finishLevel(cleared)
     end
     level.state = "result"
     level.cleared = cleared
-    if cleared then
-        scoreTable.blocks.score = scoreTable.blocks.score + level.shotsLeft * 10000
-    end
+    level.bonus = cleared and level.shotsLeft * SHOT_BONUS or 0
+    scoreTable.blocks.score = scoreTable.blocks.score + level.bonus
     local score = math.floor(scoreTable.blocks.score)
     level.score = score
     level.stars = 0
@@ -600,7 +612,45 @@ end
 
 ---------------------------------------------------------------- engine calls
 
+-- Rolling resistance of the targets on the ground (the ground's top is y = 0).
 function applyForcesAtPhysicsStep()
+    local level = game.level
+    if not level then
+        return
+    end
+    for _, name in ipairs(level.targets) do
+        local body = objects.world[name]
+        if body then
+            holdBackRoll(name, body)
+        end
+    end
+end
+
+-- The engine writes no velocity into a block's table, only its position
+-- each frame: a target's velocity is how far it moved since the last frame.
+-- Slower than a hundredth of a unit a second it is only settling.
+function holdBackRoll(name, body)
+    local track = body.track
+    if not track or body.sleeping then
+        body.track = { x = body.x, y = body.y, time = game.time, vx = 0, vy = 0 }
+        return
+    end
+    if game.time > track.time then
+        local dt = game.time - track.time
+        track.vx, track.vy = (body.x - track.x) / dt, (body.y - track.y) / dt
+        track.x, track.y, track.time = body.x, body.y, game.time
+    end
+    local speed = math.abs(track.vx)
+    if body.y < -(body.radius + 0.25) or math.abs(track.vy) > 1 or speed < 0.01 then
+        return
+    end
+    if speed >= ROLLING_STOP then
+        local force = ROLLING_RESISTANCE * body.mass * GRAVITY
+        applyForceNative(name, track.vx > 0 and -force or force, 0, body.x, body.y)
+    else
+        setVelocity(name, 0, 0)
+        setAngularVelocity(name, 0)
+    end
 end
 
 function clearLuaForceFunctions()

@@ -9,6 +9,14 @@ TEXTS = "TEXTS_BASIC"
 -- Not a registered text set: its "ids" are drawn as they are.
 RAW = "RAW"
 
+-- Every text goes into a box: it takes the first of the box's fonts in which
+-- it fits on one line, else it is wrapped at its spaces in the last one.
+-- German runs a third longer than English, so no box may count on one font.
+TITLE_FONTS = { "FONT_BIG", "FONT_MEDIUM", "FONT_BASIC" }
+TEXT_FONTS = { "FONT_BASIC", "FONT_SMALL" }
+-- Room between a button's border and its text.
+BUTTON_PADDING = 10
+
 function showScreen(name)
     game.screen = name
     game.screenTime = 0
@@ -51,7 +59,82 @@ local function inside(x, y, bx, by, w, h)
     return x >= bx and x < bx + w and y >= by and y < by + h
 end
 
-function ui.button(textSet, textId, x, y, w, h, sprite)
+-- The lines of a text in a box of the given width and height, and the font
+-- they take.
+function ui.layout(text, w, h, fonts)
+    for _, font in ipairs(fonts) do
+        res.useFont(font)
+        if res.getStringWidth(text) <= w and res.getFontHeight() <= h then
+            return { text }, font
+        end
+    end
+    local lines, line = {}, nil
+    for word in string.gmatch(text, "%S+") do
+        local longer = line and line .. " " .. word or word
+        if line and res.getStringWidth(longer) > w then
+            table.insert(lines, line)
+            line = word
+        else
+            line = longer
+        end
+    end
+    table.insert(lines, line or "")
+    return lines, fonts[#fonts]
+end
+
+-- Draws a text (the text of an id of the language file, or with textId nil
+-- the text itself) in the box (x, y, w, h), aligned in it ("LEFT",
+-- "HCENTER" or "RIGHT"; "TOP" or "VCENTER"). While ui.drawn is a table each
+-- line is listed there with its font, its box and the ids it shows
+-- (textId, several apart by spaces), for the tests to measure.
+function ui.fit(textId, text, x, y, w, h, fonts, horizontal, vertical)
+    local lines, font = ui.layout(text, w, h, fonts)
+    local height = res.getFontHeight()
+    local top = y
+    if vertical == "VCENTER" then
+        top = y + math.floor((h - #lines * height) / 2)
+    end
+    for i, line in ipairs(lines) do
+        local width = res.getStringWidth(line)
+        local left = x
+        if horizontal == "HCENTER" then
+            left = x + math.floor((w - width) / 2)
+        elseif horizontal == "RIGHT" then
+            left = x + w - width
+        end
+        local lineTop = top + (i - 1) * height
+        res.drawString(RAW, line, left, lineTop, "TOP", "LEFT")
+        if ui.drawn then
+            table.insert(ui.drawn, { id = textId or line, text = line, font = font, x = left, y = lineTop,
+                                     box = { x = x, y = y, w = w, h = h } })
+        end
+    end
+    res.useFont("FONT_BASIC")
+end
+
+-- The fonts from the first in which every one of the texts fits the width,
+-- so that texts side by side take one size.
+function ui.sharedFonts(texts, w, fonts)
+    for i, font in ipairs(fonts) do
+        res.useFont(font)
+        local all = true
+        for _, text in ipairs(texts) do
+            all = all and res.getStringWidth(text) <= w
+        end
+        if all then
+            return { unpack(fonts, i) }
+        end
+    end
+    return { fonts[#fonts] }
+end
+
+function ui.fitText(textId, x, y, w, h, fonts, horizontal, vertical)
+    ui.fit(textId, ui.textOf(textId), x, y, w, h, fonts, horizontal, vertical)
+end
+
+-- A button with a text id of the language file, or with textSet RAW the
+-- text itself.
+function ui.button(textSet, textId, x, y, w, h, sprite, fonts)
     local p = game.pointer
     local over = inside(p.x, p.y, x, y, w, h)
     local pressedHere = inside(ui.pressX, ui.pressY, x, y, w, h)
@@ -61,17 +144,15 @@ function ui.button(textSet, textId, x, y, w, h, sprite)
     end
     res.drawSprite(picture, x, y, "TOP", "LEFT", w, h)
     if textId then
-        res.drawString(textSet, textId, x + w / 2, y + h / 2, "VCENTER", "HCENTER")
+        local text = textSet == RAW and textId or ui.textOf(textId)
+        ui.fit(textSet == RAW and nil or textId, text, x + BUTTON_PADDING, y + BUTTON_PADDING / 2,
+               w - 2 * BUTTON_PADDING, h - BUTTON_PADDING, fonts or TEXT_FONTS, "HCENTER", "VCENTER")
     end
     local clicked = over and pressedHere and p.released
     if clicked then
         playSound("click", 0.7)
     end
     return clicked
-end
-
-function ui.text(textSet, textId, x, y, vertical, horizontal)
-    res.drawString(textSet, textId, x, y, vertical or "TOP", horizontal or "LEFT")
 end
 
 function ui.textOf(textId)
@@ -88,7 +169,7 @@ end
 
 -- Where the centre column's buttons go.
 local function column(row)
-    local w = 240
+    local w = 260
     return (screenWidth - w) / 2, screenHeight * 0.42 + row * 62, w, 48
 end
 
@@ -164,11 +245,14 @@ end
 
 ---------------------------------------------------------------- screens
 
+-- A screen's title across the top.
+local function drawTitleText(textId, y)
+    ui.fitText(textId, 16, y, screenWidth - 32, 40, TITLE_FONTS, "HCENTER", "TOP")
+end
+
 local function drawTitle()
     drawMenuScene()
-    res.useFont("FONT_BIG")
-    ui.text(TEXTS, "TITLE", screenWidth / 2, screenHeight * 0.04, "TOP", "HCENTER")
-    res.useFont("FONT_BASIC")
+    drawTitleText("TITLE", screenHeight * 0.04)
     res.drawCompoSprite("LOGO", screenWidth / 2, screenHeight * 0.37)
     if ui.button(TEXTS, "MENU_PLAY", column(0)) then
         showScreen("levels")
@@ -181,23 +265,33 @@ local function drawTitle()
     end
 end
 
+-- The distance between the level buttons' centres: room for the widest
+-- name in the basic font, within the screen.
+local function levelPitch(size)
+    res.useFont("FONT_BASIC")
+    local widest = 0
+    for i = 1, #LEVELS do
+        widest = math.max(widest, res.getStringWidth(ui.textOf("LEVEL_NAME_" .. i)))
+    end
+    return math.min(math.max(size + 60, widest + 16), (screenWidth - 16) / #LEVELS)
+end
+
 local function drawLevels()
     drawMenuScene()
-    res.useFont("FONT_BIG")
-    ui.text(TEXTS, "LEVELS_TITLE", screenWidth / 2, screenHeight * 0.08, "TOP", "HCENTER")
-    res.useFont("FONT_BASIC")
-    local size, gap = 96, 60
-    local left = (screenWidth - (#LEVELS * size + (#LEVELS - 1) * gap)) / 2
+    drawTitleText("LEVELS_TITLE", screenHeight * 0.08)
+    local size = 96
+    local pitch = levelPitch(size)
+    local left = (screenWidth - ((#LEVELS - 1) * pitch + size)) / 2
     for i, name in ipairs(LEVELS) do
-        local x, y = left + (i - 1) * (size + gap), screenHeight * 0.3
-        res.useFont("FONT_BIG")
-        local clicked = ui.button(RAW, tostring(i), x, y, size, size, "BUTTON_LEVEL")
-        res.useFont("FONT_BASIC")
+        local x, y = left + (i - 1) * pitch, screenHeight * 0.3
+        local clicked = ui.button(RAW, tostring(i), x, y, size, size, "BUTTON_LEVEL", { "FONT_BIG" })
         local best = highscores[name]
         ui.stars(type(best) == "table" and best.stars or 0, x + size / 2, y + size + 24)
-        ui.text(TEXTS, "LEVEL_NAME_" .. i, x + size / 2, y + size + 48, "TOP", "HCENTER")
+        local boxX = x + size / 2 - (pitch - 8) / 2
+        ui.fitText("LEVEL_NAME_" .. i, boxX, y + size + 48, pitch - 8, 24, TEXT_FONTS, "HCENTER", "TOP")
         if type(best) == "table" and best.score > 0 then
-            ui.text(RAW, string.format("%d", best.score), x + size / 2, y + size + 76, "TOP", "HCENTER")
+            ui.fit(nil, string.format("%d", best.score), boxX, y + size + 76, pitch - 8, 24, TEXT_FONTS, "HCENTER",
+                   "TOP")
         end
         if clicked then
             startLevel(i)
@@ -205,7 +299,8 @@ local function drawLevels()
         end
     end
     if game.loadError then
-        ui.text(TEXTS, "LEVEL_FAILED_TO_LOAD", screenWidth / 2, screenHeight * 0.74, "TOP", "HCENTER")
+        ui.fitText("LEVEL_FAILED_TO_LOAD", 16, screenHeight * 0.74, screenWidth - 32, 48, TEXT_FONTS, "HCENTER",
+                   "TOP")
     end
     local x, _, w, h = column(0)
     if ui.button(TEXTS, "MENU_BACK", x, screenHeight - 80, w, h) then
@@ -215,16 +310,14 @@ end
 
 local function drawSettings()
     drawMenuScene()
-    res.useFont("FONT_BIG")
-    ui.text(TEXTS, "SETTINGS_TITLE", screenWidth / 2, screenHeight * 0.08, "TOP", "HCENTER")
-    res.useFont("FONT_BASIC")
+    drawTitleText("SETTINGS_TITLE", screenHeight * 0.08)
     local x, y, w, h = column(-2)
-    ui.text(TEXTS, "SETTINGS_VOLUME", screenWidth / 2, y - 28, "TOP", "HCENTER")
+    ui.fitText("SETTINGS_VOLUME", x, y - 28, w, 24, TEXT_FONTS, "HCENTER", "TOP")
     if ui.button(RAW, "-", x, y, 56, h, "BUTTON_SMALL") then
         setVolume(settings.volume - 0.1)
     end
-    ui.text(RAW, string.format("%d%%", math.floor(settings.volume * 100 + 0.5)), screenWidth / 2, y + h / 2,
-            "VCENTER", "HCENTER")
+    ui.fit(nil, string.format("%d%%", math.floor(settings.volume * 100 + 0.5)), x + 56, y, w - 112, h, TEXT_FONTS,
+           "HCENTER", "VCENTER")
     if ui.button(RAW, "+", x + w - 56, y, 56, h, "BUTTON_SMALL") then
         setVolume(settings.volume + 0.1)
     end
@@ -245,27 +338,44 @@ local function drawSettings()
     end
 end
 
+-- What a click in flight does, by the projectile's special action.
+SPECIAL_TEXTS = { split = "SHOT_ACTION_SPLIT", none = "SHOT_ACTION_NONE" }
+
+-- Top left: the score, and while aiming the shot in the pouch and what a
+-- click in flight will do with it. Top right: the shots still to come.
 local function drawHud(level)
-    ui.text(RAW, ui.textOf("HUD_SCORE") .. " " .. string.format("%d", math.floor(scoreTable.blocks.score)), 16, 12)
+    local half = screenWidth / 2 - 16
+    ui.fit("HUD_SCORE", ui.textOf("HUD_SCORE") .. " " .. string.format("%d", math.floor(scoreTable.blocks.score)),
+           16, 12, half, 24, TEXT_FONTS, "LEFT", "TOP")
+    -- Below the row of shots there is room across most of the screen.
+    local kind = level.state == "aim" and currentShotKind()
+    if kind then
+        local def = blockTable.projectiles[kind]
+        local wide = screenWidth * 0.6
+        ui.fit("HUD_NEXT " .. def.text, ui.textOf("HUD_NEXT") .. " " .. ui.textOf(def.text), 16, 40, wide, 24,
+               TEXT_FONTS, "LEFT", "TOP")
+        ui.fitText(SPECIAL_TEXTS[def.special] or "SHOT_ACTION_NONE", 16, 66, wide, 32, { "FONT_SMALL" }, "LEFT",
+                   "TOP")
+    end
     -- The shots still to come, next one first.
     local x = screenWidth - 24
     for i = #level.shots, #level.shots - level.shotsLeft + 1, -1 do
         res.drawSprite(blockTable.projectiles[level.shots[i]].sprite, x, 24)
         x = x - 28
     end
-    ui.text(TEXTS, "HUD_SHOTS", x - 4, 24, "VCENTER", "RIGHT")
+    ui.fitText("HUD_SHOTS", screenWidth / 2, 12, x + 4 - screenWidth / 2, 24, TEXT_FONTS, "RIGHT", "VCENTER")
     if level.index == 1 and level.shotsLeft == #level.shots and level.state == "aim" then
-        ui.text(TEXTS, "HINT_AIM", screenWidth / 2, 60, "TOP", "HCENTER")
+        ui.fitText("HINT_AIM", 16, 104, screenWidth - 32, 48, TEXT_FONTS, "HCENTER", "TOP")
     elseif level.state == "flying" and level.special == "split" then
-        ui.text(TEXTS, "HINT_SPECIAL", screenWidth / 2, 60, "TOP", "HCENTER")
+        ui.fitText("HINT_SPECIAL", 16, 104, screenWidth - 32, 48, TEXT_FONTS, "HCENTER", "TOP")
     end
     -- A press on the sling while a shot is still under way.
     if level.notReadyTime and level.time - level.notReadyTime < NOT_READY_SHOWN then
         local sx, sy = worldToScreen(slingRest())
-        ui.text(TEXTS, "HINT_NOT_READY", math.max(8, sx - 60), sy - 70)
+        ui.fitText("HINT_NOT_READY", math.max(8, sx - 60), sy - 90, 300, 48, TEXT_FONTS, "LEFT", "TOP")
     end
     if demoPlayer and demoPlayer.active then
-        ui.text(TEXTS, "DEMO", 16, screenHeight - 36)
+        ui.fitText("DEMO", 16, screenHeight - 36, half, 24, TEXT_FONTS, "LEFT", "TOP")
     end
 end
 
@@ -274,6 +384,9 @@ local function drawPlay()
     drawHud(game.level)
 end
 
+-- The panel's frame is drawn stretched with the panel: a share of its size.
+local PANEL_FRAME = 3 / 64
+
 local function drawResult()
     local level = game.level
     if not level then
@@ -281,32 +394,51 @@ local function drawResult()
         return
     end
     drawPlayScene()
-    local w, h = 440, 330
-    local x, y = (screenWidth - w) / 2, (screenHeight - h) / 2
+    local w, h = 480, 360
+    local x, y = math.floor((screenWidth - w) / 2), math.floor((screenHeight - h) / 2)
     res.drawSprite("PANEL", x, y, "TOP", "LEFT", w, h)
-    res.useFont("FONT_BIG")
-    ui.text(TEXTS, level.cleared and "RESULT_CLEARED" or "RESULT_FAILED", screenWidth / 2, y + 20, "TOP", "HCENTER")
-    res.useFont("FONT_BASIC")
+    local inset = math.ceil(w * PANEL_FRAME) + 8
+    local innerW = w - 2 * inset
+    ui.fitText(level.cleared and "RESULT_CLEARED" or "RESULT_FAILED", x + inset, y + 24, innerW, 40, TITLE_FONTS,
+               "HCENTER", "TOP")
     ui.stars(level.stars, screenWidth / 2, y + 110, "big")
-    ui.text(RAW, ui.textOf("RESULT_SCORE") .. " " .. string.format("%d", level.score), screenWidth / 2, y + 160,
-            "TOP", "HCENTER")
-    local best = highscores[level.name]
-    ui.text(RAW, ui.textOf("RESULT_BEST") .. " " .. string.format("%d", best and best.score or 0), screenWidth / 2,
-            y + 192, "TOP", "HCENTER")
-    local bw, bh = 128, 48
-    local by = y + h - bh - 20
-    if ui.button(TEXTS, "RESULT_RETRY", x + 12, by, bw, bh) then
-        startLevel(level.index)
-        return
+    -- A cleared level adds a bonus for each shot it left over.
+    if level.cleared then
+        ui.fit("RESULT_BONUS", string.format("%s %d x %d = %d", ui.textOf("RESULT_BONUS"), level.shotsLeft,
+                                             SHOT_BONUS, level.bonus), x + inset, y + 158, innerW, 24, TEXT_FONTS,
+               "HCENTER", "TOP")
     end
+    ui.fit("RESULT_SCORE", ui.textOf("RESULT_SCORE") .. " " .. string.format("%d", level.score), x + inset, y + 188,
+           innerW, 24, TEXT_FONTS, "HCENTER", "TOP")
+    local best = highscores[level.name]
+    ui.fit("RESULT_BEST", ui.textOf("RESULT_BEST") .. " " .. string.format("%d", best and best.score or 0),
+           x + inset, y + 218, innerW, 24, TEXT_FONTS, "HCENTER", "TOP")
+    -- The buttons with equal gaps between them and to the frame's inside.
+    local buttons = { { "RESULT_RETRY", level.index } }
     if level.cleared and level.index < #LEVELS then
-        if ui.button(TEXTS, "RESULT_NEXT", x + 12 + bw + 8, by, bw, bh) then
-            startLevel(level.index + 1)
+        table.insert(buttons, { "RESULT_NEXT", level.index + 1 })
+    end
+    table.insert(buttons, { "RESULT_MENU" })
+    local bw, bh = 128, 48
+    local labels = {}
+    for _, button in ipairs(buttons) do
+        table.insert(labels, ui.textOf(button[1]))
+    end
+    local fonts = ui.sharedFonts(labels, bw - 2 * BUTTON_PADDING, TEXT_FONTS)
+    local frameX, frameY = w * PANEL_FRAME, h * PANEL_FRAME
+    local gap = (w - 2 * frameX - #buttons * bw) / (#buttons + 1)
+    local bx = x + frameX + gap
+    local by = y + h - frameY - 14 - bh
+    for _, button in ipairs(buttons) do
+        if ui.button(TEXTS, button[1], bx, by, bw, bh, nil, fonts) then
+            if button[2] then
+                startLevel(button[2])
+            else
+                showScreen("levels")
+            end
             return
         end
-    end
-    if ui.button(TEXTS, "RESULT_MENU", x + w - 12 - bw, by, bw, bh) then
-        showScreen("levels")
+        bx = bx + bw + gap
     end
 end
 

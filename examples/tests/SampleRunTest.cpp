@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 const char* const SAMPLE_ENTRIES[] = {
     "addPuffToTrajectory",
     "addToTrajectory",
+    "applyForceNative",
     "captureScreen",
     "checkForLuaFile",
     "createBox",
@@ -56,6 +57,7 @@ const char* const SAMPLE_ENTRIES[] = {
     "setPhysicsEnabled",
     "setPhysicsSimulationScale",
     "setRenderState",
+    "setAngularVelocity",
     "setRotation",
     "setSprite",
     "setTheme",
@@ -146,6 +148,49 @@ std::map<std::string, std::pair<float, float>> blockPositions(GameLua* host)
     }
     lua_pop(lua, 1);
     return positions;
+}
+
+// Runs code in the host's table, where the sample's scripts run; its first
+// result as text (empty when it is neither a string nor a number).
+std::string runInHost(GameApp& app, const std::string& code)
+{
+    lua::LuaState* state = app.getLuaState();
+    lua_State* lua = state->getMainLua();
+    int top = lua_gettop(lua);
+    std::string result;
+    bool ran = luaL_loadstring(lua, code.c_str()) == 0;
+    if (ran)
+    {
+        state->pushTable(app.getGameLua());
+        lua_setfenv(lua, -2);
+        ran = lua_pcall(lua, 0, 1, 0) == 0;
+    }
+    EXPECT_TRUE(ran) << code << ": " << lua_tostring(lua, -1);
+    if (ran && lua_isstring(lua, -1))
+        result = lua_tostring(lua, -1);
+    lua_settop(lua, top);
+    return result;
+}
+
+float numberInHost(GameApp& app, const std::string& code)
+{
+    std::string text = runInHost(app, code);
+    return text.empty() ? 0 : std::stof(text);
+}
+
+// The ids of a text source of the language file, in order.
+std::vector<std::string> textIds(const std::string& file)
+{
+    std::vector<std::string> ids;
+    std::istringstream lines(readFile(file));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        size_t equals = line.find('=');
+        if (!line.empty() && line[0] != '#' && equals != std::string::npos)
+            ids.push_back(line.substr(0, equals));
+    }
+    return ids;
 }
 
 class SampleRunTest : public ::testing::Test
@@ -282,6 +327,96 @@ TEST_F(SampleRunTest, EveryLevelStandsUntouchedAndPlaysTheSameEachTimeItStarts)
     }
 }
 
+// A target knocked along open ground rolls on grass, not on ice: held back
+// by a quarter of its weight, a rolling disc (which takes half as much
+// again to slow as its mass alone) stops within v * v / 2 / (20 * 0.25 /
+// 1.5) units; the world's angular damping takes off a little more. Without
+// the hold a target knocked at 2 units a second rolled 105 pixels.
+TEST_F(SampleRunTest, AKnockedTargetRollsToRestOnTheGround)
+{
+    configure(BRIX_SAMPLE_DIR "/config.lua");
+    QuillstormVanta app(device.get(), &os);
+    GameLua* host = app.getGameLua();
+    for (float speed : {2.0f, 5.0f, 10.0f})
+    {
+        SCOPED_TRACE(testing::Message() << speed << " units a second");
+        const float stopsWithin = speed * speed / 2 / (20 * 0.25f / 1.5f) * 20;
+        host->call("startLevel", 1.0f);
+        // Open ground between the sling and the first tower.
+        runInHost(app, "createBlock('rolling', { definition = 'TARGET', x = 10, y = -0.85 })");
+        for (int frame = 0; frame < 30; ++frame)
+            app.update(1.0f / 60, device.get(), 0);
+        float start = numberInHost(app, "return objects.world.rolling.x") * 20;
+        runInHost(app, "setVelocity('rolling', " + std::to_string(speed) + ", 0) setAngularVelocity('rolling', " +
+                           std::to_string(speed / 0.8f) + ")");
+        for (int frame = 0; frame < 60 * 8; ++frame)
+            app.update(1.0f / 60, device.get(), 0);
+        float rolled = numberInHost(app, "return objects.world.rolling.x") * 20 - start;
+        EXPECT_LE(rolled, stopsWithin * 1.1f);
+        EXPECT_GE(rolled, stopsWithin * 0.5f) << "stopped short, as if stuck";
+        EXPECT_EQ("true", runInHost(app, "return tostring(objects.world.rolling.sleeping)")) << "still rolling";
+    }
+}
+
+// Every text of the language file in each of its languages, drawn on the
+// screens and in the states that show it: each line, as its font measures
+// it, lies inside the box the screen gives it, and the box on the screen.
+TEST_F(SampleRunTest, EveryTextFitsItsBoxInEveryLanguage)
+{
+    configure(BRIX_SAMPLE_DIR "/config.lua");
+    QuillstormVanta app(device.get(), &os);
+    // Between them these show every text; each is one frame.
+    const char* const states[] = {
+        "showScreen('title')",
+        "game.loadError = 'level1' showScreen('levels')",
+        "game.loadError = nil settings.audioEnabled = true showScreen('settings')",
+        "settings.audioEnabled = false showScreen('settings')",
+        "startLevel(1)",
+        "startLevel(2) game.level.shotsLeft = 3",
+        "startLevel(3)",
+        "startLevel(3) launch(4, -4) game.level.notReadyTime = 0",
+        "shownDemo = demoPlayer "
+        "demoPlayer = { active = true, drive = function() end, update = function() end } startLevel(1)",
+        "demoPlayer = shownDemo startLevel(1) scoreTable.blocks.score = 98765 game.level.shotsLeft = 3 "
+        "finishLevel(true)",
+        "startLevel(3) game.level.shotsLeft = 0 finishLevel(false)",
+    };
+    // Each line drawn: its ids, then a fault when it leaves its box.
+    const std::string measure =
+        "local out = {} for _, line in ipairs(ui.drawn) do "
+        "res.useFont(line.font) local w, h, b = res.getStringWidth(line.text), res.getFontHeight(), line.box "
+        "local inside = line.x >= b.x and line.x + w <= b.x + b.w and line.y >= b.y and line.y + h <= b.y + b.h "
+        "and b.x >= 0 and b.x + b.w <= screenWidth and b.y >= 0 and b.y + b.h <= screenHeight "
+        "table.insert(out, line.id .. (inside and '' or string.format(' (%q in %s: %dx%d at %d,%d; box %d,%d %dx%d)', "
+        "line.text, line.font, w, h, line.x, line.y, b.x, b.y, b.w, b.h))) end "
+        "res.useFont('FONT_BASIC') return table.concat(out, '\\n')";
+    for (const char* language : {"en_EN", "de_DE"})
+    {
+        SCOPED_TRACE(language);
+        runInHost(app, std::string("setLanguage('") + language + "')");
+        std::set<std::string> shown;
+        for (const char* state : states)
+        {
+            runInHost(app, state);
+            runInHost(app, "ui.drawn = {}");
+            app.update(1.0f / 60, device.get(), 0);
+            std::istringstream lines(runInHost(app, measure));
+            runInHost(app, "ui.drawn = nil");
+            std::string line;
+            while (std::getline(lines, line))
+            {
+                std::istringstream ids(line.substr(0, line.find(" (")));
+                for (std::string id; ids >> id;)
+                    shown.insert(id);
+                EXPECT_EQ(std::string::npos, line.find(" (")) << state << ": " << line;
+            }
+        }
+        for (const std::string& id : textIds(BRIX_EXAMPLES_DIR "/texts/english.txt"))
+            EXPECT_TRUE(shown.count(id)) << id << " was not drawn";
+    }
+    EXPECT_EQ(std::string::npos, log.text().find("EXCEPTION")) << log.text();
+}
+
 TEST_F(SampleRunTest, DamagedContentIsReportedAndTheRunGoesOnOrStops)
 {
     struct Case
@@ -342,7 +477,7 @@ TEST(SampleArtTest, ThePicturesHoldPremultipliedColour)
                 brighter += std::max({argb[i], argb[i + 1], argb[i + 2]}) > argb[i + 3];
             EXPECT_EQ(0, brighter) << entry.path() << ": texels whose colour exceeds their alpha";
         }
-    EXPECT_EQ(5, pictures) << "three sheets and two fonts";
+    EXPECT_EQ(7, pictures) << "three sheets and four fonts";
 }
 
 } // namespace

@@ -121,8 +121,9 @@ TEST_F(SampleScriptsTest, TheDemoPlaysEveryLevelAndShowsEachResult)
 TEST_F(SampleScriptsTest, TheMenusChangeAndSaveTheSettingsAndOpenALevel)
 {
     // Centres of the buttons on an 800 x 600 screen: settings, volume down,
-    // sound, language, back, play, level 1, then Escape twice.
-    play("run(nil, 400, { {400, 338}, {308, 152}, {400, 234}, {400, 316}, {400, 400}, {400, 276}, {244, 228},"
+    // sound, language, back, play, level 1 (the German names stand wider
+    // apart than the English ones), then Escape twice.
+    play("run(nil, 400, { {400, 338}, {308, 152}, {400, 234}, {400, 316}, {400, 400}, {400, 276}, {139, 228},"
          " { wait = 60 }, { key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' } })");
     EXPECT_EQ("0.9", eval("return string.format('%.1f', host.settings.volume)"));
     EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
@@ -138,7 +139,7 @@ TEST_F(SampleScriptsTest, AClickPressedAndReleasedWithinOneFrameWorksEveryButton
     // The walk above with taps: each press and its release arrive between
     // the same two frames.
     play("run(nil, 400, { {400, 338, tap = true}, {308, 152, tap = true}, {400, 234, tap = true},"
-         " {400, 316, tap = true}, {400, 400, tap = true}, {400, 276, tap = true}, {244, 228, tap = true} })");
+         " {400, 316, tap = true}, {400, 400, tap = true}, {400, 276, tap = true}, {139, 228, tap = true} })");
     EXPECT_EQ("0.9", eval("return string.format('%.1f', host.settings.volume)"));
     EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
     EXPECT_EQ("de_DE", eval("return host.settings.language"));
@@ -221,6 +222,54 @@ TEST_F(SampleScriptsTest, APullShorterThan25PixelsReturnsTheShotToThePouch)
         play(std::string("run(nil, 50, { {400, 276}, {244, 228}, { wait = 30 }, { drag = { ") + c.drag + " } } })");
         EXPECT_EQ(c.shotsLeft, eval("return host.game.level.shotsLeft")) << c.drag;
         EXPECT_EQ(c.state, eval("return host.game.level.state")) << c.drag;
+    }
+}
+
+TEST_F(SampleScriptsTest, TheResultPanelShowsTheBonusAndSpacesItsButtonsEvenlyInsideItsFrame)
+{
+    play("run(nil, 1)");
+    struct Case
+    {
+        const char* what;
+        int level;
+        bool cleared;
+        int shotsLeft;
+        int buttons;
+        const char* bonus; // the bonus line, or "none"
+    };
+    const Case cases[] = {
+        {"level 1 cleared", 1, true, 2, 3, "Shots left 2 x 10000 = 20000"},
+        {"level 1 cleared with no shot left", 1, true, 0, 3, "Shots left 0 x 10000 = 0"},
+        {"level 1 lost", 1, false, 0, 2, "none"},
+        {"the last level cleared", 3, true, 1, 2, "Shots left 1 x 10000 = 10000"},
+    };
+    // The panel's picture is 64 pixels with a frame of 3, drawn stretched.
+    const std::string measure =
+        "local panel, buttons = nil, {} for _, r in ipairs(host.mockRects) do "
+        "if r.name == 'PANEL' then panel = r elseif r.name == 'BUTTON' then table.insert(buttons, r) end end "
+        "local left, right = panel.x + panel.w * 3 / 64, panel.x + panel.w * (1 - 3 / 64) "
+        "local bottom = panel.y + panel.h * (1 - 3 / 64) "
+        "local gaps = { buttons[1].x - left } for i = 2, #buttons do "
+        "table.insert(gaps, buttons[i].x - buttons[i - 1].x - buttons[i - 1].w) end "
+        "table.insert(gaps, right - buttons[#buttons].x - buttons[#buttons].w) "
+        "local least, most = math.huge, -math.huge for _, g in ipairs(gaps) do "
+        "least, most = math.min(least, g), math.max(most, g) end "
+        "local under = true for _, b in ipairs(buttons) do under = under and b.y + b.h + 8 <= bottom end "
+        "local bonus = 'none' for _, line in ipairs(host.ui.drawn) do "
+        "if line.id == 'RESULT_BONUS' then bonus = line.text end end "
+        "return string.format('%d %s %s %s', #buttons, tostring(least >= 8 and most - least <= 1), "
+        "tostring(under), bonus)";
+    for (const Case& c : cases)
+    {
+        const std::string setUp =
+            "host.startLevel(" + std::to_string(c.level) +
+            ") host.scoreTable.blocks.score = 5000 host.game.level.shotsLeft = " + std::to_string(c.shotsLeft) +
+            " host.finishLevel(" + (c.cleared ? "true" : "false") +
+            ") host.mockRects = {} host.ui.drawn = {} host.update(1 / 60, 1 / 60)";
+        ASSERT_EQ("nil", eval(setUp)) << c.what;
+        EXPECT_EQ(std::to_string(c.buttons) + " true true " + c.bonus, eval(measure)) << c.what;
+        EXPECT_EQ(std::to_string(5000 + 10000 * (c.cleared ? c.shotsLeft : 0)), eval("return host.game.level.score"))
+            << c.what;
     }
 }
 

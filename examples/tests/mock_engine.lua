@@ -18,6 +18,15 @@ local function readFile(path)
     return text
 end
 
+-- The language file's texts by locale, from the text sources.
+local TEXTS = {}
+for locale, file in pairs({ en_EN = "english.txt", de_DE = "german.txt" }) do
+    TEXTS[locale] = {}
+    for id, text in string.gmatch(readFile(EXAMPLES .. "/texts/" .. file), "([%w_]+)=([^\r\n]*)") do
+        TEXTS[locale][id] = text
+    end
+end
+
 -- Content names ("data/scripts/x.lua") to their sources under examples/.
 local function sourceOf(name)
     local folder, file = string.match(name, "data/(%a+)/([%w_]+%.lua)$")
@@ -177,6 +186,16 @@ function makeHost(profile)
             bodies[name].xVel, bodies[name].yVel = vx, vy
         end
     end
+    function host.setAngularVelocity(name, w)
+        checkArgs("setAngularVelocity", "string", "number")(name, w)
+    end
+    function host.applyForceNative(name, fx, fy, px, py)
+        checkArgs("applyForceNative", "string", "number", "number", "number", "number")(name, fx, fy, px, py)
+        local b = bodies[name]
+        if b and b.mass and b.mass > 0 then
+            b.xVel, b.yVel = b.xVel + fx / b.mass / 30, b.yVel + fy / b.mass / 30
+        end
+    end
     function host.removeObject(name)
         checkArgs("removeObject", "string")(name)
         bodies[name] = nil
@@ -226,9 +245,10 @@ function makeHost(profile)
     end
 
     -- What a frame draws, in order: the names of the drawing entries, sprite
-    -- names, and "line" for drawLine2D.
+    -- names, and "line" for drawLine2D; and the sprites drawn at a size.
     host.mockDraws = {}
-    -- How many frames drew each text id.
+    host.mockRects = {}
+    -- How many frames drew each text id (or each text drawn as it is).
     host.mockTexts = {}
     local checkLine = checkArgs("drawLine2D", "number", "number", "number", "number", "number", "number", "number",
                                 "number", "number")
@@ -239,8 +259,18 @@ function makeHost(profile)
     end
 
     local locale = "en_EN"
+    -- The staged fonts' sizes: a glyph's advance and the line's height.
+    local fonts = { FONT_SMALL = { 13, 15 }, FONT_BASIC = { 18, 22 }, FONT_MEDIUM = { 24, 29 }, FONT_BIG = { 29, 36 } }
+    local font = fonts.FONT_BASIC
     res = setmetatable({
-        getString = function(set, id) return id end,
+        useFont = function(name)
+            font = assert(fonts[name], "no font " .. tostring(name))
+        end,
+        getStringWidth = function(text)
+            checkArgs("getStringWidth", "string")(text)
+            return #text * font[1]
+        end,
+        getFontHeight = function() return font[2] end,
         getLocale = function() return locale end,
         useLocale = function(l) locale = l end,
         isAudioPlaying = function() return false end,
@@ -250,12 +280,17 @@ function makeHost(profile)
         end,
         drawString = function(set, id, x, y, v, h)
             checkArgs("drawString", "string", "string", "number", "number")(set, id, x, y)
-            host.mockTexts[id] = (host.mockTexts[id] or 0) + 1
         end,
-        drawSprite = function(name, x, y)
+        getString = function(set, id)
+            return (assert(TEXTS[locale][id], "no text " .. tostring(id)))
+        end,
+        drawSprite = function(name, x, y, v, h, w, hh)
             checkArgs("drawSprite", "string", "number", "number")(name, x, y)
             checkSprite(name)
             table.insert(host.mockDraws, name)
+            if w then
+                table.insert(host.mockRects, { name = name, x = x, y = y, w = w, h = hh })
+            end
         end,
     }, { __index = function() return function() end end })
     res.drawCompoSprite = res.drawSprite
@@ -279,6 +314,7 @@ end
 -- One fixed step of the crude world: projectiles fly, stop on the ground
 -- and break any block they overlap (the first contact only).
 local function step(host, dt)
+    host.applyForcesAtPhysicsStep()
     local moving = false
     for name, p in pairs(host.mockBodies) do
         if p.projectile then
@@ -378,7 +414,16 @@ function run(profile, frames, walk, savesFail)
             step(host, dt)
         end
         host.mockDraws = {}
+        host.mockRects = {}
+        host.ui.drawn = {}
         host.update(dt, dt)
+        local seen = {}
+        for _, line in ipairs(host.ui.drawn) do
+            if not seen[line.id] then
+                seen[line.id] = true
+                host.mockTexts[line.id] = (host.mockTexts[line.id] or 0) + 1
+            end
+        end
         if host.game.level then
             host.mockDrawsByState[host.game.level.state] = host.mockDraws
             if host.game.level.state ~= lastState then
