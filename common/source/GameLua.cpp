@@ -95,11 +95,10 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
     LuaObject(state), m_context(context), m_app(app), m_resources(resources), m_keyPressed(state), m_keyReleased(state),
     m_keyHold(state), m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state),
     m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state),
-    m_levelLimitLeft(INT_MIN), m_levelLimitRight(INT_MAX), m_webView(state),
+    m_levelLimitLeft(INT_MIN), m_levelLimitRight(INT_MAX), m_playerFiles(framework::gameConfig().saveFileKey),
+    m_dataFiles(framework::gameConfig().resourceFileKey), m_webView(state),
     m_latestVersion(std::make_shared<BackgroundResult>()), m_updateCheck(std::make_shared<UpdateCheckResult>())
 {
-    m_saveFileKey = framework::gameConfig().saveFileKey;
-
     createSceneObjects();
     registerApi(false);
 
