@@ -8,6 +8,7 @@
 #include <lang/String.h>
 
 #include <functional>
+#include <utility>
 
 class LineBreaker
 {
