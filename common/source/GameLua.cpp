@@ -118,12 +118,12 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, const Environment& environm
     m_context(context), m_app(app), m_resources(resources), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
     m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state), m_worldTable(state),
     m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state), m_levelLimitLeft(INT_MIN),
-    m_levelLimitRight(INT_MAX), m_webView(state)
+    m_levelLimitRight(INT_MAX), m_playerFiles(framework::gameConfig().saveFileKey),
+    m_dataFiles(framework::gameConfig().resourceFileKey), m_webView(state)
 {
     m_osServices.reset(new OSServices(environment.os, environment.dataPath));
     m_updateCheck.reset(new UpdateCheck);
     m_installedGames.reset(new InstalledGames);
-    m_saveFileKey = framework::gameConfig().saveFileKey;
 
     createSceneObjects();
     registerApi(false);

@@ -12,6 +12,8 @@
 
 #include "DebugConsole.h"
 #include "DynamicHandler.h"
+#include "files/DataFiles.h"
+#include "files/PlayerFiles.h"
 #include "physics/ContactScorer.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsScene.h"
@@ -296,13 +298,13 @@ private:
     // Open until the scripts set the level's limits.
     int m_levelLimitLeft;
     int m_levelLimitRight;
-    lang::Array<char> m_saveFileKey;
+    // The player's files (with their damaged list) and the shipped data files.
+    PlayerFiles m_playerFiles;
+    DataFiles m_dataFiles;
     lang::String m_notificationCallback;
     // An embedded web view offers the scripts nothing on this platform.
     lua::WebViewLuaInterface m_webView;
     bool m_updating = true;
-    // Player files that were present but could not be read: a save keeps a copy first.
-    lang::Array<lang::String> m_damagedFiles;
 
     void registerApi(bool late);
     void writeBack();
@@ -310,8 +312,6 @@ private:
     void writeTouches();
     void writeZoomLevel();
     void saveOnExit(const char* file, const char* field);
-    void noteDamaged(const lang::String& file);
-    void keepDamagedCopy(const lang::String& file);
 
     // ---- Levels, particles, the masked image, drawing and themes ----
     friend class Particles;

@@ -1,12 +1,14 @@
 // The scripts' drawing entries: the clear colour and the 2D render state,
 // rectangles and lines, nine-part boxes, localised texts, the sling's aiming
-// dots, the flight trails, the particle lists and the line breaker.
+// dots, the flight trails, the particle lists and the clipped texts (over text/).
 #include "GameLua.h"
 
 #include "MaskedImage.h"
 #include "Particles.h"
 #include "RenderObjectData.h"
 #include "ThemeLayer.h"
+#include "text/ClippedLine.h"
+#include "text/LineBreaker.h"
 
 #include <game/Resources.h>
 #include <game/Sprite.h>
@@ -16,8 +18,6 @@
 #include <gr/Image.h>
 #include <gr/RenderState.h>
 #include <gr/Texture.h>
-#include <lang/TempBuffer.h>
-#include <lang/UTFConverter.h>
 #include <lang/toInt32.h>
 #include <lua/LuaState.h>
 
@@ -25,7 +25,6 @@
 #include <lauxlib.h>
 
 #include <cmath>
-#include <vector>
 
 namespace
 {
@@ -43,45 +42,6 @@ uint32_t byteOf(float value)
 int truncated(float value)
 {
     return lang::clampToInt32(value);
-}
-
-bool isBreak(uint16_t unit)
-{
-    return unit == 0x0A || unit == 0x20 || unit == 0x2D || unit == 0x200B;
-}
-
-// The text's UTF-16 units (the converter's encoding of it).
-std::vector<uint16_t> unitsOf(const lang::String& text)
-{
-    // Never more units than bytes; one more for the terminator.
-    lang::TempBuffer buffer(2 * text.length() + 2);
-    lang::UTFConverter utf16(lang::UTFConverter::KIND_UTF16LE);
-    int bytes = text.isEmpty() ? 0 : text.getBytes(buffer.data(), 2 * text.length() + 2, utf16);
-    std::vector<uint16_t> units(static_cast<size_t>(bytes / 2));
-    for (size_t i = 0; i < units.size(); ++i)
-    {
-        const unsigned char* pair = reinterpret_cast<const unsigned char*>(buffer.data()) + 2 * i;
-        units[i] = static_cast<uint16_t>(pair[0] | pair[1] << 8);
-    }
-    while (!units.empty() && units.back() == 0)
-        units.pop_back();
-    return units;
-}
-
-lang::String textOf(const std::vector<uint16_t>& units, int begin, int end)
-{
-    std::vector<uint16_t> piece(units.begin() + begin, units.begin() + end);
-    piece.push_back(0);
-    return lang::String::fromUTF16(piece.data());
-}
-
-// The index after the character at i (a surrogate pair is one character).
-int nextCharacter(const std::vector<uint16_t>& units, int i)
-{
-    const int n = static_cast<int>(units.size());
-    if (i + 1 < n && units[i] >= 0xD800 && units[i] < 0xDC00 && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
-        return i + 2;
-    return i + 1;
 }
 
 float numberOr(const lua::LuaTable& table, const char* key, float fallback)
@@ -326,7 +286,7 @@ int GameLua::drawUITextNative(lua::LuaState* state)
         {
             lua::LuaTable line = lines.getTable(i);
             const float x = (line.getNumber("x") + textX) * s + ox;
-            float top = (line.getNumber("y") + textY) * s + oy;
+            const float y = (line.getNumber("y") + textY) * s + oy;
             int vertical = 0;
             int horizontal = 0;
             game::parseAnchor(line.getString("hanchor").c_str(), vertical, horizontal);
@@ -335,15 +295,11 @@ int GameLua::drawUITextNative(lua::LuaState* state)
             const lang::String shown = m_resources->getString(line.getString("group"), line.getString("text"));
             const float ascent = static_cast<float>(m_resources->getFontMaxAscending()) * sy;
             const float descent = static_cast<float>(m_resources->getFontMaxDescending()) * sy;
-            if (vertical == 2)
-                top -= ascent + descent;
-            else if (vertical == 1)
-                top -= ascent;
-            const float bottom = top + ascent + descent;
-            if (screenHeight <= top || bottom < 0)
+            const ClippedLine rows = ClippedLine::at(y, vertical, ascent, descent);
+            if (!ClippedLine::meetsScreen(rows.top, rows.bottom, screenHeight))
                 continue;
             const float rightEdge = x + static_cast<float>(m_resources->getStringWidth(shown, 0, shown.length())) * sx;
-            if (screenWidth <= x || rightEdge < 0)
+            if (!ClippedLine::meetsScreen(x, rightEdge, screenWidth))
                 continue;
 
             lua::StackGuard guard(lua);
@@ -494,66 +450,13 @@ void GameLua::addPuffToTrajectory(float trail, float x, float y)
 void GameLua::clipText(const lang::String& setName, const lang::String& id, float maxWidth)
 {
     const lang::String text = m_resources->getString(setName, id);
-    const std::vector<uint16_t> units = unitsOf(text);
-    const int n = static_cast<int>(units.size());
-    // Widths are taken of the text's own unit ranges, so a range always holds whole units.
-    auto width = [&](int begin, int end)
-    { return end > begin ? m_resources->getStringWidth(text, begin, end - begin) : 0; };
-    auto fits = [&](int begin, int end) { return static_cast<float>(width(begin, end)) < maxWidth; };
-
+    LineBreaker breaker([&](int begin, int count) { return m_resources->getStringWidth(text, begin, count); },
+                        maxWidth);
+    const LineBreaker::Lines broken = breaker.breakText(text);
     lua::LuaTable lines(getState());
-    int widest = 0;
-    int lineNumber = 1;
-    int start = 0;
-    while (start < n)
-    {
-        int end = start;
-        bool firstWord = true;
-        int c = start;
-        for (;;)
-        {
-            int b = c;
-            while (b < n && !isBreak(units[b]))
-                ++b;
-            const int wordEnd = b < n && units[b] == 0x2D ? b + 1 : b;
-            if (fits(start, wordEnd))
-            {
-                end = wordEnd;
-                if (wordEnd >= n || units[b] == 0x0A)
-                    break;
-                c = wordEnd;
-                while (c < n && isBreak(units[c]) && units[c] != 0x2D && units[c] != 0x0A)
-                    ++c;
-                if (c >= n)
-                    break;
-                firstWord = false;
-                continue;
-            }
-            if (firstWord)
-            {
-                // A word wider than the line is cut: as many whole characters as fit, at least one.
-                end = nextCharacter(units, start);
-                for (int next = nextCharacter(units, end); end < wordEnd && next <= wordEnd && fits(start, next);
-                     next = nextCharacter(units, end))
-                    end = next;
-            }
-            break;
-        }
-
-        const int lineWidth = width(start, end);
-        if (lineWidth > widest)
-            widest = lineWidth;
-        lang::String line = textOf(units, start, end);
-        lines.setString(lineNumber++, line);
-
-        int next = end;
-        while (next < n && isBreak(units[next]) && units[next] != 0x2D && units[next] != 0x0A)
-            ++next;
-        if (next < n && units[next] == 0x0A)
-            ++next;
-        start = next > start ? next : start + 1;
-    }
-    m_clippedText.setNumber("widestLine", static_cast<float>(widest));
+    for (int i = 0; i < broken.lines.size(); ++i)
+        lines.setString(i + 1, broken.lines[i]);
+    m_clippedText.setNumber("widestLine", static_cast<float>(broken.widestLine));
     m_clippedText.setTable("lines", &lines);
 }
 

@@ -7,10 +7,10 @@
 #include "Particles.h"
 #include "RenderObjectData.h"
 #include "services/OSServices.h"
+#include "files/DataFiles.h"
+#include "files/LevelFile.h"
 
 #include <framework/AppConfig.h>
-#include <io/ByteArrayInputStream.h>
-#include <io/FileInputStream.h>
 #include <io/PathName.h>
 #include <lang/Throwable.h>
 #include <lang/debugPrint.h>
@@ -21,8 +21,6 @@
 #include <lua.h>
 
 #include <exception>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -72,14 +70,7 @@ void GameLua::loadLevel(const lang::String& name)
 
         lang::debugPrint("Loading level from file...\n");
         const lang::String path = m_osServices->dataFilePath(name + ".lua");
-        lang::Array<char> cipherText;
-        {
-            io::FileInputStream in(path);
-            io::ByteArrayInputStream content(in);
-            cipherText.resize(content.size());
-            for (int i = 0; i < content.size(); ++i)
-                cipherText[i] = content.data()[i];
-        }
+        lang::Array<char> cipherText = LevelFile::readCipherText(path);
         lua::LuaTable level = readLevel(getState(), cipherText, framework::gameConfig().resourceFileKey,
                                         io::PathName(path).getFileName());
         setTable("loadedObjects", &level);
@@ -193,12 +184,10 @@ void GameLua::loadParticleFile()
 
 void GameLua::createDirectory(const lang::String& path)
 {
-    // Reports nothing: an existing folder is as good as a new one.
-    (void)mkdir(m_osServices->dataFilePath(path).c_str(), 0777);
+    DataFiles::createFolder(m_osServices->dataFilePath(path));
 }
 
 bool GameLua::checkDirectory(const lang::String& path)
 {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
+    return DataFiles::pathExists(path);
 }

@@ -1,5 +1,6 @@
 // Reading a level file: the encrypted Lua source of a level run into a fresh
-// table, which must name the file it came from.
+// table, which must name the file it came from (the checks are
+// files/LevelFile's).
 #ifndef COMMON_LEVELREADER_H
 #define COMMON_LEVELREADER_H
 

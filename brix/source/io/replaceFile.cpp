@@ -1,7 +1,6 @@
 // Replacing a file through a temporary file and a rename.
-#include "replaceFile.h"
-
 #include <io/IOException.h>
+#include <io/replaceFile.h>
 #include <lang/Format.h>
 
 #include <cerrno>
@@ -9,6 +8,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace io
+{
 
 namespace
 {
@@ -26,7 +28,7 @@ void syncToDisk(const lang::String& path)
         int error = errno;
         if (fd >= 0)
             close(fd);
-        throw io::IOException(lang::Format("Failed to flush {0} to disk, with errno {1}", path, error));
+        throw IOException(lang::Format("Failed to flush {0} to disk, with errno {1}", path, error));
     }
     close(fd);
 }
@@ -38,7 +40,7 @@ void moveFile(const lang::String& from, const lang::String& to)
     if (std::rename(from.c_str(), to.c_str()) != 0)
     {
         int error = errno;
-        throw io::IOException(lang::Format("Failed to rename {0} to {1}, with errno {2}", from, to, error));
+        throw IOException(lang::Format("Failed to rename {0} to {1}, with errno {2}", from, to, error));
     }
 }
 
@@ -73,3 +75,5 @@ void replaceFile(const lang::String& name, const lang::Array<char>& bytes, const
         throw;
     }
 }
+
+} // namespace io

@@ -1,0 +1,39 @@
+// The files beside the game's data: the shipped scripts and tables encrypted
+// under the resource-file key, and the plain saves written there.
+#ifndef COMMON_FILES_DATAFILES_H
+#define COMMON_FILES_DATAFILES_H
+
+#include <io/InputStream.h>
+#include <lang/Array.h>
+#include <lang/String.h>
+
+class DataFiles
+{
+public:
+    // key is not copied: the configuration's key as it is at each read.
+    explicit DataFiles(const lang::Array<char>& key) : m_key(key) {}
+
+    // The file at path decrypted; an empty file is an empty text. The
+    // stream's failure as it comes; lang::Exception "{0} is not an encrypted
+    // file: its length is not a multiple of 16" ({0} the path).
+    lang::Array<char> read(const lang::String& path) const;
+    // Whether the file at path opens for reading.
+    static bool exists(const lang::String& path);
+    // The plain bytes at path, replacing the old file only with a complete
+    // new one; io::IOException on failure.
+    static void write(const lang::String& path, const lang::Array<char>& bytes);
+
+    // Makes the folder at path; an existing one is as good as a new one, and
+    // a failure is not reported.
+    static void createFolder(const lang::String& path);
+    // Whether anything (a file or a folder) is at path.
+    static bool pathExists(const lang::String& path);
+
+    // Every byte the stream has left.
+    static lang::Array<char> readWhole(io::InputStream& in);
+
+private:
+    const lang::Array<char>& m_key;
+};
+
+#endif

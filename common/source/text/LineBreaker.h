@@ -1,0 +1,42 @@
+// The line breaker of the clipped texts: a text cut into lines no wider than
+// a width, at spaces, hyphens, zero-width spaces and explicit line breaks, a
+// word wider than the line cut between whole characters.
+#ifndef COMMON_TEXT_LINEBREAKER_H
+#define COMMON_TEXT_LINEBREAKER_H
+
+#include <lang/Array.h>
+#include <lang/String.h>
+
+#include <functional>
+#include <utility>
+
+class LineBreaker
+{
+public:
+    // The width in pixels of count UTF-16 units of the text from unit begin
+    // (the font's measure); may throw, and the break then fails with it.
+    typedef std::function<int(int begin, int count)> Measure;
+
+    struct Lines
+    {
+        lang::Array<lang::String> lines;
+        // The widest line's measure, 0 for no lines.
+        int widestLine = 0;
+    };
+
+    // A line fits while its measure is below maxWidth.
+    LineBreaker(Measure measure, float maxWidth) : m_measure(std::move(measure)), m_maxWidth(maxWidth) {}
+
+    // The lines of text, in order: each as many words as fit, the spaces
+    // after its last word dropped and a hyphen kept on it; an explicit
+    // break ends a line (two in a row leave an empty one). A first word that
+    // does not fit gives as many whole characters as fit, at least one; a
+    // surrogate pair is one character.
+    Lines breakText(const lang::String& text) const;
+
+private:
+    Measure m_measure;
+    float m_maxWidth;
+};
+
+#endif
