@@ -10,6 +10,7 @@
 #include "RenderObjectData.h"
 #include "ThemeLayer.h"
 #include "physics/PhysicsJoint.h"
+#include "physics/PhysicsScene.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>

@@ -7,6 +7,7 @@
 #include "Particles.h"
 #include "RenderObjectData.h"
 #include "ThemeLayer.h"
+#include "physics/PhysicsScene.h"
 
 #include <game/Resources.h>
 #include <game/Sprite.h>

@@ -7,6 +7,7 @@
 #include "LevelReader.h"
 #include "Particles.h"
 #include "RenderObjectData.h"
+#include "physics/PhysicsScene.h"
 
 #include <framework/AppConfig.h>
 #include <io/ByteArrayInputStream.h>

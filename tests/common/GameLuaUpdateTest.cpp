@@ -2,6 +2,7 @@
 // interpolation, the write-back into the object tables, touches, the zoom
 // level, background results and failures inside the step.
 #include "HostFixture.h"
+#include "physics/PhysicsScene.h"
 
 #include <lang/Exception.h>
 #include <lua/LuaException.h>
