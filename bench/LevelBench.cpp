@@ -2,8 +2,9 @@
 // 1,000 objects against the anchor, the bare Lua parse and run of the same
 // text (what loading can at best cost), printed per object with the ratio;
 // and the theme's background and foreground drawn per frame through the
-// recording device, with the quads they hand it per object; and the game
-// world of 1,000 boxes (a quarter static and masked) drawn per frame.
+// recording device, with the quads they hand it per object; the game
+// world of 1,000 boxes (a quarter static and masked) drawn per frame; and one
+// frame of the staged sample's level 1, update and draw, on the same device.
 #include "ChunkFiles.h"
 #include "GameLua.h"
 #include "QuillstormVanta.h"
@@ -16,6 +17,7 @@
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/ByteArrayInputStream.h>
+#include <io/FileInputStream.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaState.h>
 #include <util/FileCipher.h>
@@ -79,9 +81,33 @@ std::string encrypted(const std::string& text)
     return std::string(out.data(), static_cast<size_t>(out.size()));
 }
 
+// A folder of the bench's own, removed with it. The player's files go there
+// while it holds them: the application reads them at its start and writes
+// them when it goes, not into whichever folder the bench runs in.
+struct Folder
+{
+    std::string path;
+
+    explicit Folder(std::string pattern) { path = mkdtemp(pattern.data()); }
+
+    void holdPlayerFiles() const
+    {
+        io::AppDataInputStream::setRoot(path.c_str());
+        io::AppDataOutputStream::setRoot(path.c_str());
+    }
+
+    ~Folder()
+    {
+        io::AppDataInputStream::setRoot("");
+        io::AppDataOutputStream::setRoot("");
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 struct Scene
 {
-    std::string folder;
+    Folder dir{"/tmp/brix-bench-XXXXXX"};
     std::string text;
     lang::Ptr<test::RecordingContext> screen = new test::RecordingContext(1024, 768);
     NoOS os;
@@ -90,31 +116,26 @@ struct Scene
 
     Scene()
     {
-        char pattern[] = "/tmp/brix-bench-XXXXXX";
-        folder = mkdtemp(pattern);
         text = levelText();
-        writeFile(folder + "/levels/big.lua", encrypted(text));
-        writeFile(folder + "/scripts/blocks.lua", encrypted(BLOCKS));
-        writeFile(folder + "/scripts/particles.lua", encrypted("particles = {}"));
-        writeFile(folder + "/scripts/starLimits.lua", encrypted("level1 = 3"));
-        writeFile(folder + "/common/gamelogic.lua",
+        writeFile(dir.path + "/levels/big.lua", encrypted(text));
+        writeFile(dir.path + "/scripts/blocks.lua", encrypted(BLOCKS));
+        writeFile(dir.path + "/scripts/particles.lua", encrypted("particles = {}"));
+        writeFile(dir.path + "/scripts/starLimits.lua", encrypted("level1 = 3"));
+        writeFile(dir.path + "/common/gamelogic.lua",
                   encrypted("function updateValues() end function createStartUpAssets() end "
                             "function update() end function calculatePlaytime() end "
                             "function resolutionChanged() end function gamePaused() end "
                             "function gameResumed() end"));
-        writeFile(folder + "/theme.spr", test::sheetFile("theme.png", {{"sky", 0, 0, 256, 128, 0, 0},
-                                                                       {"hills", 0, 0, 256, 96, 0, 0},
-                                                                       {"trees", 0, 0, 128, 128, 0, 0},
-                                                                       {"ground", 0, 0, 64, 40, 0, 8},
-                                                                       {"wave", 0, 0, 64, 16, 0, 0}}));
-        writeFile(folder + "/theme.png", "not read");
+        writeFile(dir.path + "/theme.spr", test::sheetFile("theme.png", {{"sky", 0, 0, 256, 128, 0, 0},
+                                                                         {"hills", 0, 0, 256, 96, 0, 0},
+                                                                         {"trees", 0, 0, 128, 128, 0, 0},
+                                                                         {"ground", 0, 0, 64, 40, 0, 8},
+                                                                         {"wave", 0, 0, 64, 16, 0, 0}}));
+        writeFile(dir.path + "/theme.png", "not read");
 
-        // The player's files (written when the game ends) go with the rest
-        // into the scene's folder, not into whichever folder the bench runs in.
-        io::AppDataInputStream::setRoot(folder.c_str());
-        io::AppDataOutputStream::setRoot(folder.c_str());
+        dir.holdPlayerFiles();
         framework::GameConfig& config = framework::gameConfig();
-        config.dataPath = folder.c_str();
+        config.dataPath = dir.path.c_str();
         config.scriptPath = "scripts";
         config.commonScriptPath = "common";
         screen->fixedImageWidth = 256;
@@ -132,13 +153,11 @@ struct Scene
         screen->recording = false;
     }
 
+    // The sample's runs have held the player's files since.
     ~Scene()
     {
+        dir.holdPlayerFiles();
         app.reset();
-        io::AppDataInputStream::setRoot("");
-        io::AppDataOutputStream::setRoot("");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -225,18 +244,75 @@ void BM_DrawForeground(benchmark::State& state)
     drawFrames(state, &GameLua::drawForegroundNative);
 }
 
+// The sample as the build stages it, on a fresh application each time: its
+// scripts, sheets, fonts and texts, with the player's files in a folder of
+// its own. Silent: the scripts play without sound when no device opens.
+struct SampleRun
+{
+    Folder player{"/tmp/brix-bench-sample-XXXXXX"};
+    lang::Ptr<test::RecordingContext> screen = new test::RecordingContext(800, 600);
+    QuietOS os;
+    std::unique_ptr<GameApp> app;
+
+    SampleRun()
+    {
+        player.holdPlayerFiles();
+        framework::gameConfig() = framework::GameConfig();
+        {
+            lua::LuaState state;
+            io::FileInputStream in(BRIX_SAMPLE_DIR "/config.lua");
+            framework::AppConfig settings;
+            framework::readAppConfigStream(state, in, "", &settings);
+        }
+        screen->recording = false;
+        app.reset(new QuillstormVanta(screen.get(), &os));
+    }
+};
+
+// The first ten seconds of level 1 at 60 frames a second, one frame an
+// iteration: the tower settling, then a shot launched at the first second
+// flying into it. The same frames on every run, so that two trees compare.
+const int SAMPLE_FRAMES = 600;
+const int SHOT_FRAME = 60;
+
+void BM_SampleLevel1Frame(benchmark::State& state)
+{
+    SampleRun run;
+    GameLua* host = run.app->getGameLua();
+    host->call("startLevel", 1.0f);
+    if (!host->isTable("game") || !host->getTable("game").isTable("level"))
+    {
+        state.SkipWithError("the sample's level 1 did not start");
+        return;
+    }
+    run.screen->clearCalls();
+    int frame = 0;
+    for (auto _ : state)
+    {
+        if (frame++ == SHOT_FRAME)
+            host->call("launch", 24.0f, -12.0f);
+        run.app->update(1.0f / 60, run.screen.get(), 0);
+    }
+    state.counters["draws_per_frame"] =
+        static_cast<double>(run.screen->callCount) / static_cast<double>(state.iterations());
+    state.counters["blocks_broken"] = host->getTable("game").getTable("level").getNumber("blocksBroken");
+}
+
 const int REPETITIONS = 5;
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_BareLuaParse)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_DrawBackground)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_DrawForeground)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_DrawGame)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_SampleLevel1Frame)->Unit(benchmark::kMicrosecond)->Iterations(SAMPLE_FRAMES)->Repetitions(REPETITIONS);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     lang::setDebugSink(&quiet, nullptr);
+    // No sound device: its mixing thread would only add noise to the frames.
+    setenv("SDL_AUDIODRIVER", "none", 0);
     benchmark::Initialize(&argc, argv);
     BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -252,6 +328,9 @@ int main(int argc, char** argv)
             std::printf("%s: %.3f us per frame, %.4f us per object\n", frame + 3, found->second,
                         found->second / OBJECTS);
     }
+    auto sample = reporter.best.find("BM_SampleLevel1Frame");
+    if (sample != reporter.best.end())
+        std::printf("SampleLevel1Frame: %.3f us per frame (update and draw)\n", sample->second);
     benchmark::Shutdown();
     return 0;
 }

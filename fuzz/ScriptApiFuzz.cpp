@@ -618,15 +618,10 @@ bool excluded(const std::string& name)
 std::vector<Entry> listEntries(lua::LuaState* state, GameLua* host)
 {
     std::vector<Entry> entries;
-    for (bool late : {false, true})
+    for (const GameLuaApiEntry& row : gameLuaApi())
     {
-        int count = 0;
-        const GameLuaApiEntry* rows = late ? gameLuaLateApi(&count) : gameLuaApi(&count);
-        for (int i = 0; i < count; ++i)
-        {
-            if (!excluded(rows[i].name))
-                entries.push_back({HOST, rows[i].name});
-        }
+        if (!excluded(row.name))
+            entries.push_back({HOST, row.name});
     }
     lua_State* lua = state->getMainLua();
     lua_getglobal(lua, "res");

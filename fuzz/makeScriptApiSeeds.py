@@ -44,7 +44,6 @@ def entries():
     excluded = set(re.findall(r'"(\w+)"', block(target, "const char* const EXCLUDED[]").split("\n")[0]))
     api = read("common/source/GameLuaApi.cpp")
     rows = re.findall(r'^    \{"(\w+)",', block(api, "const GameLuaApiEntry API[]"), re.M)
-    rows += re.findall(r'^    \{"(\w+)",', block(api, "const GameLuaApiEntry LATE_API[]"), re.M)
     names = [row for row in rows if row not in excluded]
     names += ["res." + n for n in registered("brix/source/game/LuaResources.cpp")]
     names += ["particles." + n for n in registered("common/source/Particles.cpp")]

@@ -15,6 +15,9 @@ header of the game layer. files/ needs none either, although a player file is
 Lua text: it does the file work (paths, cipher, replacing, damaged copies, a
 level's checks) on bytes, and the host's wraps run the text or serialise the
 table.
+The script host's header (common/source/GameLua.h) shows the Lua face only:
+no physics library header reaches it that way, nor (once switched on below)
+a network or platform-service header.
 """
 import os
 import re
@@ -105,22 +108,48 @@ def game_layer_header(include, including_dir):
     return None
 
 
-def lua_route(path, seen):
-    """The chain of includes from path to a Lua header, or None."""
+def include_route(path, headers, seen):
+    """The chain of includes from path to a header that headers matches,
+    directly or through the game layer's headers, or None."""
     if path in seen:
         return None
     seen.add(path)
     with open(path, encoding="utf-8", errors="replace") as f:
         includes = INCLUDE.findall(f.read())
     for include in includes:
-        if LUA_HEADERS.match(include):
+        if headers.match(include):
             return [include]
         header = game_layer_header(include, os.path.dirname(path))
         if header:
-            route = lua_route(header, seen)
+            route = include_route(header, headers, seen)
             if route:
                 return [os.path.relpath(header, COMMON)] + route
     return None
+
+
+def lua_route(path, seen):
+    return include_route(path, LUA_HEADERS, seen)
+
+
+HOST_HEADER = os.path.join(COMMON, "GameLua.h")
+# What the host's header must not reach, by name.
+HOST_HEADER_BANS = {
+    "Box2D": re.compile(r"^box2d/"),
+    "net": re.compile(r"^net/"),
+    "pf": re.compile(r"^pf/"),
+}
+# The bans checked; "net" and "pf" join once the platform services have left the host.
+HOST_HEADER_CHECKED = ["Box2D"]
+
+
+def host_header_failures():
+    failures = []
+    for name in HOST_HEADER_CHECKED:
+        route = include_route(HOST_HEADER, HOST_HEADER_BANS[name], set())
+        if route:
+            failures.append("common/source/GameLua.h reaches a %s header: %s (the host's header names "
+                            "those types by forward declaration only)" % (name, " -> ".join(route)))
+    return failures
 
 
 def lua_free_failures():
@@ -152,13 +181,16 @@ def main():
                     failures.append("%s includes <%s>, but %s's DEPS line does not name %s"
                                     % (os.path.relpath(path, ROOT), include, name, provider))
     lua_free = lua_free_failures()
-    for line in failures + lua_free:
+    host = host_header_failures()
+    for line in failures + lua_free + host:
         print(line, file=sys.stderr)
     if lua_free:
         print("Keep the script side in the wrap files of common/source.", file=sys.stderr)
+    if host:
+        print("Include the header in the host's .cpp files that use it.", file=sys.stderr)
     if failures:
         print("Add the library to the DEPS line in brix/CMakeLists.txt, or drop the include.", file=sys.stderr)
-    return 1 if failures or lua_free else 0
+    return 1 if failures or lua_free or host else 0
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "services/Notifications.h"
 #include "services/OSServices.h"
 #include "services/UpdateCheck.h"
+#include "physics/PhysicsScene.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
@@ -191,10 +192,9 @@ GameLua::~GameLua()
 
 void GameLua::registerApi(bool late)
 {
-    int count = 0;
-    const GameLuaApiEntry* rows = late ? gameLuaLateApi(&count) : gameLuaApi(&count);
-    for (int i = 0; i < count; ++i)
-        rows[i].bind(*this, rows[i].name);
+    const GameLuaApiTable& api = gameLuaApi();
+    for (int i = late ? api.lateRow : 0; i < (late ? api.count : api.lateRow); ++i)
+        api.rows[i].bind(*this, api.rows[i].name);
 }
 
 void GameLua::saveOnExit(const char* file, const char* field)

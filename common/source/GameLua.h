@@ -15,8 +15,6 @@
 #include "files/DataFiles.h"
 #include "files/PlayerFiles.h"
 #include "physics/ContactScorer.h"
-#include "physics/PhysicsJoint.h"
-#include "physics/PhysicsScene.h"
 #include "physics/PhysicsSceneListener.h"
 
 #include <framework/App.h>
@@ -28,8 +26,6 @@
 #include <lua/LuaTable.h>
 #include <lua/WebViewLuaInterface.h>
 #include <math/float2.h>
-
-#include <box2d/box2d.h>
 
 #include <cstdint>
 #include <exception>
@@ -56,6 +52,13 @@ class Notifications;
 class OSServices;
 class Particles;
 class UpdateCheck;
+class PhysicsScene;
+struct PhysicsBody;
+struct PhysicsJoint;
+class ProjectileContact;
+// The physics library's world and shapes, only ever by pointer or reference here.
+class b2Shape;
+class b2World;
 
 class GameLua : public lua::LuaObject, public PhysicsSceneListener, public ContactScorer
 {
@@ -65,8 +68,8 @@ public:
 
     // The fixed physics step, and the accumulator bound below which the last
     // two steps of a frame take snapshots (both as 32-bit floats).
-    static constexpr float STEP = PhysicsScene::STEP;
-    static constexpr float SNAPSHOT_BOUND = PhysicsScene::SNAPSHOT_BOUND;
+    static const float STEP;
+    static const float SNAPSHOT_BOUND;
 
     struct Environment;
 
@@ -118,8 +121,8 @@ public:
     // its body with the physics joints and their records.
     void addObject(const lang::String& name, RenderObjectData* record);
     RenderObjectData* findObject(const lang::String& name);
-    PhysicsScene& getScene() { return *m_scene; }
-    b2World* getWorld() { return m_scene->getWorld(); }
+    PhysicsScene& getScene();
+    b2World* getWorld();
 
     void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
     bool isPhysicsEnabled() const { return m_physicsEnabled; }
@@ -127,7 +130,7 @@ public:
     bool isUpdating() const { return m_updating; }
     void setUpdating(bool updating) { m_updating = updating; }
     uint32_t getClearColour() const { return m_clearColour; }
-    float getStepAccumulator() const { return m_scene->getStepAccumulator(); }
+    float getStepAccumulator() const;
     float getElapsedTime() const { return m_elapsedTime; }
     void setLevelLimits(int left, int right);
     // The loudest rolling-sound volume of the last frame by sound name.
@@ -513,8 +516,8 @@ public:
     void setLevelLoading(bool loading) { m_levelLoading = loading; }
     // Where sprites are looked up by name; the registry unless replaced.
     void setSpriteProvider(game::SpriteProvider* provider) { m_spriteProvider = provider; }
-    const lang::Array<JointData>& getJoints() const { return m_scene->getJoints(); }
-    const lang::Array<JointData>& getTimedLinks() const { return m_scene->getTimedLinks(); }
+    const lang::Array<JointData>& getJoints() const;
+    const lang::Array<JointData>& getTimedLinks() const;
     float getSimulationScale() const { return m_simulationScale; }
     float getWorldScale() const { return m_worldScale; }
     float getMinWorldScale() const { return m_minWorldScale; }
@@ -523,9 +526,6 @@ public:
     bool isEditing() const { return m_editing; }
 
 private:
-    lang::Array<b2Vec2> m_polygonVertices;
-    game::SpriteProvider* m_spriteProvider = nullptr;
-
     RenderObjectData* createBody(const char* what, const lang::String& name, const lang::String& sprite,
                                  const char* type, float x, float y, float density, const b2Shape& shape,
                                  float friction, float restitution);
@@ -533,11 +533,20 @@ private:
     // true while the world steps.
     bool refuseWhileStepping(const char* what, const char* verb, const lang::String& name) const;
     // Pushes the point of a raw entry's arguments (name, x, y), converted by
-    // the named body, or (0, 0) for no such body.
-    int pushConvertedPoint(lua::LuaState* state, b2Vec2 (*convert)(const b2Body*, const b2Vec2&));
+    // the named body to world coordinates (toWorld) or to its own, or (0, 0)
+    // for no such body.
+    int pushConvertedPoint(lua::LuaState* state, bool toWorld);
     game::SpriteProvider* spriteProvider() const;
     lua::LuaTable subTableOfObjects(const char* key);
     void writeJointAnchors();
+
+    // The physics entries' own data:
+    // - the vertices "addVertex" collected for the next "createPolygon", in
+    //   body coordinates, emptied by "clearVertices" only;
+    // - where sprites are looked up by name: the resources unless a test
+    //   replaced them (not owned).
+    lang::Array<math::float2> m_polygonVertices;
+    game::SpriteProvider* m_spriteProvider = nullptr;
 };
 
 #endif

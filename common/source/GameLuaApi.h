@@ -1,20 +1,51 @@
-// The game's Lua API as one ordered table of {name, binding}: the script
-// host's constructor walks it and registers every row in this order.
+// The game's Lua API as one ordered table of rows {name, group, binding}: the
+// script host's constructor walks it and registers every row in this order,
+// and the generated guide to the entries takes its headings from the groups.
 #ifndef COMMON_GAMELUAAPI_H
 #define COMMON_GAMELUAAPI_H
 
 class GameLua;
 
+// What an entry is for; the guide's headings, in this order.
+enum class GameLuaApiGroup
+{
+    HOST_CONTROL,
+    DATA,
+    DRAWING,
+    PHYSICS_BODIES,
+    JOINTS,
+    SCENE,
+    LEVELS,
+    SCRIPT_FILES,
+    PLATFORM_SERVICES,
+    DEBUG_CONSOLE,
+};
+
+// The heading of a group in the guide.
+const char* gameLuaApiGroupTitle(GameLuaApiGroup group);
+
 struct GameLuaApiEntry
 {
     const char* name;
+    GameLuaApiGroup group;
     // Puts the entry on the host's table under name.
     void (*bind)(GameLua& host, const char* name);
+    // A value the scripts read as a field rather than a function.
+    bool field = false;
 };
 
-// The rows registered while the host is built, in order.
-const GameLuaApiEntry* gameLuaApi(int* count);
-// The rows registered last, once the host's platform services exist.
-const GameLuaApiEntry* gameLuaLateApi(int* count);
+// Every row in registration order. The host registers the rows before
+// lateRow while it is built, and the rest once its platform services exist.
+struct GameLuaApiTable
+{
+    const GameLuaApiEntry* rows;
+    int count;
+    int lateRow;
+
+    const GameLuaApiEntry* begin() const { return rows; }
+    const GameLuaApiEntry* end() const { return rows + count; }
+};
+
+const GameLuaApiTable& gameLuaApi();
 
 #endif

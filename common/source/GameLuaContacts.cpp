@@ -6,6 +6,7 @@
 
 #include "CollisionScore.h"
 #include "RenderObjectData.h"
+#include "physics/PhysicsScene.h"
 
 #include <cmath>
 

@@ -9,6 +9,7 @@
 #include "ThemeLayer.h"
 #include "text/ClippedLine.h"
 #include "text/LineBreaker.h"
+#include "physics/PhysicsScene.h"
 
 #include <game/Resources.h>
 #include <game/Sprite.h>

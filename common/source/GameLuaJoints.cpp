@@ -6,6 +6,7 @@
 
 #include "RenderObjectData.h"
 #include "physics/PhysicsJoint.h"
+#include "physics/PhysicsScene.h"
 
 #include <lang/Exception.h>
 #include <lang/Format.h>

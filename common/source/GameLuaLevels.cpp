@@ -9,6 +9,7 @@
 #include "services/OSServices.h"
 #include "files/DataFiles.h"
 #include "files/LevelFile.h"
+#include "physics/PhysicsScene.h"
 
 #include <framework/AppConfig.h>
 #include <io/PathName.h>

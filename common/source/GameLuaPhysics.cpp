@@ -7,6 +7,7 @@
 #include "GameApp.h"
 #include "RenderObjectData.h"
 #include "physics/PhysicsJoint.h"
+#include "physics/PhysicsScene.h"
 
 #include <game/Resources.h>
 #include <game/SpriteSheet.h>
@@ -81,6 +82,34 @@ b2Vec2 readPoint(lua::LuaState* state, int index)
 }
 
 } // namespace
+
+const float GameLua::STEP = PhysicsScene::STEP;
+const float GameLua::SNAPSHOT_BOUND = PhysicsScene::SNAPSHOT_BOUND;
+
+PhysicsScene& GameLua::getScene()
+{
+    return *m_scene;
+}
+
+b2World* GameLua::getWorld()
+{
+    return m_scene->getWorld();
+}
+
+float GameLua::getStepAccumulator() const
+{
+    return m_scene->getStepAccumulator();
+}
+
+const lang::Array<GameLua::JointData>& GameLua::getJoints() const
+{
+    return m_scene->getJoints();
+}
+
+const lang::Array<GameLua::JointData>& GameLua::getTimedLinks() const
+{
+    return m_scene->getTimedLinks();
+}
 
 bool GameLua::refuseWhileStepping(const char* what, const char* verb, const lang::String& name) const
 {
@@ -180,10 +209,13 @@ void GameLua::createPolygon(const lang::String& name, const lang::String& sprite
     if (count < 3 || count > b2_maxPolygonVertices)
         throw lang::Exception(lang::Format("createPolygon: body \"{0}\" has {1} vertices; a polygon takes 3 to {2}",
                                            name, count, b2_maxPolygonVertices));
-    if (!spansPolygon(m_polygonVertices))
+    lang::Array<b2Vec2> vertices;
+    for (const math::float2& vertex : m_polygonVertices)
+        vertices.add(b2Vec2(vertex.x, vertex.y));
+    if (!spansPolygon(vertices))
         throw lang::Exception(lang::Format("createPolygon: the vertices of body \"{0}\" span no area", name));
     b2PolygonShape polygon;
-    polygon.Set(m_polygonVertices.data(), count);
+    polygon.Set(vertices.data(), count);
     RenderObjectData* record =
         createBody("createPolygon", name, sprite, "polygon", x, y, density, polygon, friction, restitution);
     record->table.setNumber("width", width);
@@ -209,7 +241,7 @@ void GameLua::clearVertices()
 
 void GameLua::addVertex(float x, float y)
 {
-    m_polygonVertices.add(b2Vec2(x, y));
+    m_polygonVertices.add(math::float2(x, y));
 }
 
 game::SpriteProvider* GameLua::spriteProvider() const
@@ -348,23 +380,23 @@ float GameLua::getAngle(const lang::String& name)
 
 int GameLua::getWorldPoint(lua::LuaState* state)
 {
-    return pushConvertedPoint(state,
-                              [](const b2Body* body, const b2Vec2& point) { return body->GetWorldPoint(point); });
+    return pushConvertedPoint(state, true);
 }
 
 int GameLua::getLocalPoint(lua::LuaState* state)
 {
-    return pushConvertedPoint(state,
-                              [](const b2Body* body, const b2Vec2& point) { return body->GetLocalPoint(point); });
+    return pushConvertedPoint(state, false);
 }
 
-int GameLua::pushConvertedPoint(lua::LuaState* state, b2Vec2 (*convert)(const b2Body*, const b2Vec2&))
+int GameLua::pushConvertedPoint(lua::LuaState* state, bool toWorld)
 {
     lang::String name;
     state->toString(1, name);
     b2Vec2 point = readPoint(state, 2);
     RenderObjectData* object = findObject(name);
-    b2Vec2 converted = object && object->body ? convert(object->body, point) : b2Vec2(0, 0);
+    b2Vec2 converted(0, 0);
+    if (object && object->body)
+        converted = toWorld ? object->body->GetWorldPoint(point) : object->body->GetLocalPoint(point);
     lua_pushnumber(state->getLua(), converted.x);
     lua_pushnumber(state->getLua(), converted.y);
     return 2;

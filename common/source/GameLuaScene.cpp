@@ -6,6 +6,7 @@
 #include "MaskedImage.h"
 #include "Particles.h"
 #include "RenderObjectData.h"
+#include "physics/PhysicsScene.h"
 
 #include <game/Resources.h>
 #include <game/Sprite.h>

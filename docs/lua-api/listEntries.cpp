@@ -1,37 +1,34 @@
-// Prints the names the scripts can call, one a line, from the registration
-// tables themselves: the host table's entries in registration order, then
-// the functions of the global "res" as "res.<name>", sorted.
+// Prints the entries the scripts can call, one a line as "heading<TAB>name",
+// from the registration tables themselves: the host table's rows by group, in
+// the groups' order and within a group in registration order, then the
+// functions of the global "res" as "res.<name>", sorted, under their heading.
 #include "GameLuaApi.h"
 
 #include <game/LuaResources.h>
 #include <lua/LuaState.h>
-#include <memory>
 
 #include <lua.h>
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-void printRows(const GameLuaApiEntry* rows, int count)
-{
-    for (int i = 0; i < count; ++i)
-        std::cout << rows[i].name << "\n";
-}
+const char* const RESOURCES_HEADING = "res: sprites, fonts, texts and sound";
 
 } // namespace
 
 int main()
 {
-    int count = 0;
-    const GameLuaApiEntry* rows = gameLuaApi(&count);
-    printRows(rows, count);
-    rows = gameLuaLateApi(&count);
-    printRows(rows, count);
+    std::vector<GameLuaApiEntry> rows(gameLuaApi().begin(), gameLuaApi().end());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const GameLuaApiEntry& a, const GameLuaApiEntry& b) { return a.group < b.group; });
+    for (const GameLuaApiEntry& row : rows)
+        std::cout << gameLuaApiGroupTitle(row.group) << "\t" << row.name << "\n";
 
     lua::LuaState state;
     std::unique_ptr<game::LuaResources> resources(new game::LuaResources(&state, nullptr));
@@ -48,6 +45,6 @@ int main()
     lua_pop(lua, 1);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
-        std::cout << "res." << name << "\n";
+        std::cout << RESOURCES_HEADING << "\tres." << name << "\n";
     return 0;
 }

@@ -4,9 +4,10 @@
 Usage: make_guide.py LIST_ENTRIES DESCRIPTIONS OUT.md
 
 LIST_ENTRIES is the program that prints the names the registration tables
-hold, one a line; DESCRIPTIONS gives each name's arguments, result and text under
-its group. The guide shows exactly the registered names: by group in the
-descriptions' order, and those without a description at the end.
+hold, one a line after its group's heading and a tab; DESCRIPTIONS gives each
+name's arguments, result and text. The guide shows exactly the registered
+names, under their groups' headings in the listed order, and those without a
+description at the end.
 """
 
 import subprocess
@@ -14,21 +15,27 @@ import sys
 
 
 def read_descriptions(path):
-    groups, where = [], {}
+    where = {}
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
-            if line.startswith("## "):
-                groups.append((line[3:].strip(), []))
-                continue
             if not line.strip() or line.startswith("#"):
                 continue
             fields = [field.strip() for field in line.split(" | ")]
-            if len(fields) != 4 or not groups:
-                sys.exit("%s:%d: expected name | arguments | result | description under a group" % (path, number))
-            groups[-1][1].append(fields[0])
+            if len(fields) != 4:
+                sys.exit("%s:%d: expected name | arguments | result | description" % (path, number))
             where[fields[0]] = fields
-    return groups, where
+    return where
+
+
+def read_listing(text):
+    """The headings in their first listed order, each with its names in order."""
+    groups = {}
+    for line in text.splitlines():
+        if line.strip():
+            heading, name = line.rstrip("\n").split("\t")
+            groups.setdefault(heading, []).append(name)
+    return list(groups.items())
 
 
 def cell(text):
@@ -39,19 +46,19 @@ def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     listed = subprocess.run([sys.argv[1]], stdout=subprocess.PIPE, check=True, text=True).stdout
-    registered = [line.strip() for line in listed.splitlines() if line.strip()]
-    groups, where = read_descriptions(sys.argv[2])
-    order = {name: i for i, name in enumerate(registered)}
+    groups = read_listing(listed)
+    registered = [name for _, names in groups for name in names]
+    where = read_descriptions(sys.argv[2])
     out = ["# The Lua entries", "",
            "What the game's scripts can call: the functions of the host table (the scripts' globals)",
            "and of the resource object `res`. Made by the build from the registration tables, so it",
            "lists exactly what this build registers (%d entries)." % len(registered), ""]
     for title, names in groups:
-        present = sorted((n for n in names if n in order), key=lambda n: order[n])
-        if not present:
+        described = [n for n in names if n in where]
+        if not described:
             continue
         out += ["## " + title, "", "| entry | arguments | result | what it does |", "|---|---|---|---|"]
-        for name in present:
+        for name in described:
             _, arguments, result, text = where[name]
             out.append("| `%s` | %s | %s | %s |" % (name, cell(arguments), cell(result), cell(text)))
         out.append("")

@@ -70,13 +70,8 @@ const char* const SAMPLE_ENTRIES[] = {
 std::string missingEntries()
 {
     std::set<std::string> registered;
-    int count = 0;
-    const GameLuaApiEntry* rows = gameLuaApi(&count);
-    for (int i = 0; i < count; ++i)
-        registered.insert(rows[i].name);
-    rows = gameLuaLateApi(&count);
-    for (int i = 0; i < count; ++i)
-        registered.insert(rows[i].name);
+    for (const GameLuaApiEntry& row : gameLuaApi())
+        registered.insert(row.name);
     std::string missing;
     for (const char* name : SAMPLE_ENTRIES)
     {

@@ -71,7 +71,9 @@ def check(condition, message):
 
 
 def skip_unless_entries(entries):
-    listed = subprocess.run([entries], stdout=subprocess.PIPE, text=True, check=True).stdout.split()
+    listed = subprocess.run([entries], stdout=subprocess.PIPE, text=True, check=True).stdout
+    # One entry a line, after its heading and a tab.
+    listed = [line.split("\t")[-1] for line in listed.splitlines()]
     missing = [name for name in SAMPLE_ENTRIES if name not in listed]
     if missing:
         print("skipped: the program does not register %s yet" % ", ".join(missing))

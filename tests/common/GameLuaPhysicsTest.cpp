@@ -4,6 +4,7 @@
 // physics rules the game's tuning depends on (damping, sleeping statics,
 // type changes, the translation limit) and changes asked for inside a step.
 #include "PhysicsFixture.h"
+#include "physics/PhysicsScene.h"
 
 #include <lang/Exception.h>
 #include <lang/debugPrint.h>

@@ -3,6 +3,7 @@
 // level, background results and failures inside the step.
 #include "HostFixture.h"
 #include "services/UpdateCheck.h"
+#include "physics/PhysicsScene.h"
 
 #include <lang/Exception.h>
 #include <lua/LuaException.h>

@@ -9,34 +9,9 @@
 #ifndef COMMON_PHYSICS_CONTACTSCORER_H
 #define COMMON_PHYSICS_CONTACTSCORER_H
 
-#include "PhysicsBody.h"
-
-#include <box2d/box2d.h>
-
-// A projectile's contact with a block as it begins.
-class ProjectileContact
-{
-public:
-    ProjectileContact(b2Contact* contact, PhysicsBody& projectile, PhysicsBody& block) :
-        m_contact(contact), m_projectile(projectile), m_block(block)
-    {
-    }
-
-    PhysicsBody& getProjectile() const { return m_projectile; }
-    PhysicsBody& getBlock() const { return m_block; }
-    b2Vec2 getVelocity() const { return m_projectile.body->GetLinearVelocity(); }
-    float getMass() const { return m_projectile.body->GetMass(); }
-
-    // The projectile passes through the broken block for this step, keeping
-    // speedFactor of its velocity: at once, or (whenLater) once the step has
-    // ended, as the solver would otherwise undo it.
-    void breakThrough(bool slowed, float speedFactor, bool whenLater);
-
-private:
-    b2Contact* m_contact;
-    PhysicsBody& m_projectile;
-    PhysicsBody& m_block;
-};
+struct PhysicsBody;
+// What a projectile's contact with a block offers (ProjectileContact.h).
+class ProjectileContact;
 
 class ContactScorer
 {

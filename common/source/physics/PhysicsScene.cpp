@@ -24,6 +24,11 @@ PhysicsBody* recordOf(b2Fixture* fixture)
 
 } // namespace
 
+float PhysicsSceneListener::timedLinkDelay(const PhysicsJoint& link)
+{
+    return link.destroyTimer;
+}
+
 void ProjectileContact::breakThrough(bool slowed, float speedFactor, bool whenLater)
 {
     b2Vec2 velocity = m_projectile.body->GetLinearVelocity();

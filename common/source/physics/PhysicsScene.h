@@ -16,6 +16,7 @@
 #include "PhysicsBody.h"
 #include "PhysicsJoint.h"
 #include "PhysicsSceneListener.h"
+#include "ProjectileContact.h"
 
 #include <lang/Array.h>
 #include <lang/Hashtable.h>

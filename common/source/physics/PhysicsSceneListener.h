@@ -6,10 +6,10 @@
 #ifndef COMMON_PHYSICS_PHYSICSSCENELISTENER_H
 #define COMMON_PHYSICS_PHYSICSSCENELISTENER_H
 
-#include "PhysicsBody.h"
-#include "PhysicsJoint.h"
-
 #include <lang/String.h>
+
+struct PhysicsBody;
+struct PhysicsJoint;
 
 class PhysicsSceneListener
 {
@@ -25,7 +25,8 @@ public:
     // A joint or timed link of the name is gone with a body or by destroyJoint.
     virtual void jointRemoved(const lang::String&) {}
     // How long the other end of a timed link lives on once its first end is removed.
-    virtual float timedLinkDelay(const PhysicsJoint& link) { return link.destroyTimer; }
+    // The default: the link's own destroy timer.
+    virtual float timedLinkDelay(const PhysicsJoint& link);
     virtual void destroyTimerExpired(PhysicsBody&) {}
 };
 
