@@ -9,8 +9,9 @@ else to the library of its folder (gr/gl/X.h to the one built from
 brix/source/gr/gl); platform's headers belong to brix_platform except the
 random generator's, which is brix_crt.
 
-The game layer's native folders (common/source/physics) know no Lua: no file
-there includes a Lua header, directly or through a header of the game layer.
+The game layer's native folders (common/source/physics and scene) know no
+Lua: no file there includes a Lua header, directly or through a header of the
+game layer.
 """
 import os
 import re
@@ -88,7 +89,7 @@ def files_of(name, folder, libraries, namespaces, stems):
 
 COMMON = os.path.join(ROOT, "common", "source")
 # Folders of the game layer whose classes know no script host.
-LUA_FREE_FOLDERS = ["physics"]
+LUA_FREE_FOLDERS = ["physics", "scene"]
 LUA_HEADERS = re.compile(r"^(lua/|lua\.h$|lauxlib\.h$|lualib\.h$|luaconf\.h$)")
 
 

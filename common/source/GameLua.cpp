@@ -5,11 +5,13 @@
 
 #include "GameApp.h"
 #include "GameLuaApi.h"
-#include "MaskedImage.h"
-#include "Particles.h"
+#include "LuaParticles.h"
 #include "RenderObjectData.h"
-#include "ThemeLayer.h"
 #include "physics/PhysicsJoint.h"
+#include "scene/FlightTrails.h"
+#include "scene/MaskedImage.h"
+#include "scene/SceneRenderer.h"
+#include "scene/SceneThemes.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
@@ -257,8 +259,8 @@ void GameLua::update(float dt)
 
 void GameLua::writeZoomLevel()
 {
-    float zoom = m_app->getZoom();
-    float saved = m_app->getZoomAtLastWheel();
+    float zoom = m_view.getZoom();
+    float saved = m_view.getZoomAtLastWheel();
     if (zoom != saved)
         setNumber("zoomLevel", getNumber("zoomLevel") + (zoom - saved) * 0.5f);
 }

@@ -5,7 +5,7 @@
 #include "GameLua.h"
 
 #include "GameApp.h"
-#include "Particles.h"
+#include "scene/Particles.h"
 
 #include <audio/common/AudioOutput.h>
 #include <framework/OSInterface.h>

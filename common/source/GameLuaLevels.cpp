@@ -5,8 +5,9 @@
 
 #include "GameApp.h"
 #include "LevelReader.h"
-#include "Particles.h"
 #include "RenderObjectData.h"
+#include "scene/FlightTrails.h"
+#include "scene/Particles.h"
 
 #include <framework/AppConfig.h>
 #include <io/ByteArrayInputStream.h>
@@ -112,11 +113,7 @@ void GameLua::clearScene()
     m_scene->renewWorld();
     m_particles->clearAll();
     m_particles->resetLimits();
-    for (int i = 0; i < 6; ++i)
-    {
-        m_trails[i].clear();
-        m_puffs[i].clear();
-    }
+    m_trails->clear();
 }
 
 void GameLua::saveLevel(const lang::String& name)

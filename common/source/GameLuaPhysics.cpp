@@ -377,16 +377,12 @@ void GameLua::setWorldGravity(float x, float y)
 
 void GameLua::setTopLeft(float x, float y)
 {
-    m_topLeftX = x;
-    m_topLeftY = y;
+    m_view.setTopLeft(x, y);
 }
 
 void GameLua::setWorldScale(float scale)
 {
-    m_minWorldScale = isNumber("minWorldScale") ? getNumber("minWorldScale") : 1.0f;
-    m_worldScale = scale;
-    // The frame update then sees no zoom change for this frame.
-    m_app->setZoom(scale);
+    m_view.setWorldScale(scale, isNumber("minWorldScale") ? getNumber("minWorldScale") : 1.0f);
 }
 
 void GameLua::setSprite(const lang::String& name, const lang::String& spriteName)
