@@ -251,7 +251,7 @@ struct SampleRun
 {
     Folder player{"/tmp/brix-bench-sample-XXXXXX"};
     lang::Ptr<test::RecordingContext> screen = new test::RecordingContext(800, 600);
-    QuietOS os;
+    NoOS os;
     std::unique_ptr<GameApp> app;
 
     SampleRun()

@@ -41,7 +41,7 @@ struct Host
         state = new lua::LuaState;
         fuzz::limitLua(state->getMainLua());
         // Lives for the whole run: its exit save would only write the folder.
-        host = new GameLua(state.get(), nullptr, GameLua::Environment(), nullptr, &device);
+        host = new GameLua(state.get(), GameLua::Environment(), nullptr, &device);
         host->setUpdating(false);
     }
 };

@@ -9,8 +9,8 @@ else to the library of its folder (gr/gl/X.h to the one built from
 brix/source/gr/gl); platform's headers belong to brix_platform except the
 random generator's, which is brix_crt.
 
-The game layer's native folders (common/source/physics, services, text and
-files) know no Lua: no file there includes a Lua header, directly or through a
+The game layer's native folders (common/source/physics, scene, services,
+text and files) know no Lua: no file there includes a Lua header, directly or through a
 header of the game layer. files/ needs none either, although a player file is
 Lua text: it does the file work (paths, cipher, replacing, damaged copies, a
 level's checks) on bytes, and the host's wraps run the text or serialise the
@@ -95,7 +95,7 @@ def files_of(name, folder, libraries, namespaces, stems):
 
 COMMON = os.path.join(ROOT, "common", "source")
 # Folders of the game layer whose classes know no script host.
-LUA_FREE_FOLDERS = ["physics", "services", "text", "files"]
+LUA_FREE_FOLDERS = ["physics", "scene", "services", "text", "files"]
 LUA_HEADERS = re.compile(r"^(lua/|lua\.h$|lauxlib\.h$|lualib\.h$|luaconf\.h$)")
 
 

@@ -13,16 +13,10 @@
 #include <gr/ContextStatistics.h>
 #include <gr/SceneScope.h>
 #include <io/PathName.h>
-
-#include <cmath>
+#include <math/float2.h>
 
 namespace
 {
-
-const float MIN_ZOOM = 0.01f;
-const float MAX_ZOOM = 100.0f;
-const float MIN_NORMAL_FLOAT = 1.1754944e-38f;
-const float MAX_FLOAT = 3.4028235e38f;
 
 const int KEY_SHIFT = 34;
 const int KEY_CONTROL = 35;
@@ -30,34 +24,10 @@ const int KEY_CONTROL = 35;
 const char* const EFFECTS[] = {"2d-sprite-alpha-masked", "2d-sprite", "2d-sprite-alpha", "2d-vertexcolor-alpha",
                                "2d-vertexcolor"};
 
-float clampZoom(float zoom)
-{
-    return zoom < MIN_ZOOM ? MIN_ZOOM : zoom > MAX_ZOOM ? MAX_ZOOM : zoom;
-}
-
-// A two-finger gesture in progress: one per program, as there is one window.
-struct Pinch
-{
-    bool active = false;
-    float startDistance = 0;
-    float startZoom = 0;
-};
-
-Pinch s_pinch;
-
-float touchDistance(const framework::App::TouchPoint& a, const framework::App::TouchPoint& b)
-{
-    float dx = static_cast<float>(a.x - b.x);
-    float dy = static_cast<float>(a.y - b.y);
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 } // namespace
 
 GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
-    App(os), m_context(context), m_zoom(1.0f), m_zoomUpperBound(MAX_ZOOM), m_zoomStart(1.0f), m_zoomTarget(1.0f),
-    m_zoomTime(-1.0f), m_zoomDuration(-1.0f), m_zoomAtLastWheel(1.0f), m_audioActive(false), m_orientation(0),
-    m_keyPressedNow(), m_keyReleasedNow()
+    App(os), m_context(context), m_audioActive(false), m_orientation(0), m_keyPressedNow(), m_keyReleasedNow()
 {
     framework::GameConfig& config = framework::gameConfig();
     m_luaState = new lua::LuaState;
@@ -75,7 +45,7 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     GameLua::Environment environment;
     environment.os = getOS();
     environment.dataPath = config.dataPath;
-    m_gameLua.reset(new GameLua(m_luaState.get(), this, environment, &resources, m_context));
+    m_gameLua.reset(new GameLua(m_luaState.get(), environment, &resources, m_context));
     m_gameLua->resetTimer();
 
     passConfiguration();
@@ -100,8 +70,6 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     if (getOS() && getOS()->isOtherAudioPlaying() && m_gameLua->isTable("settings"))
         m_gameLua->getTable("settings").setBoolean("audioEnabled", false);
 
-    m_zoomTime = -1.0f;
-    m_zoomDuration = -1.0f;
     m_gameLua->loadStartUpAssets();
 }
 
@@ -151,7 +119,7 @@ void GameApp::resetKeyTables()
 void GameApp::update(float dt, gr::Context*, int)
 {
     updatePinch();
-    updateZoomAnimation(dt);
+    m_gameLua->getView().animateZoom(dt);
 
     GameLua::FrameInput input;
     for (int i = 0; i < KEY_COUNT; ++i)
@@ -195,35 +163,10 @@ void GameApp::update(float dt, gr::Context*, int)
 void GameApp::updatePinch()
 {
     const lang::Array<TouchPoint>& touches = getTouches();
-    if (touches.size() != 2)
-    {
-        s_pinch.active = false;
-        return;
-    }
-    float distance = touchDistance(touches[0], touches[1]);
-    if (!s_pinch.active)
-    {
-        s_pinch.active = true;
-        s_pinch.startDistance = distance;
-        s_pinch.startZoom = m_zoom;
-    }
-    if (s_pinch.startDistance > MIN_NORMAL_FLOAT && s_pinch.startDistance < MAX_FLOAT)
-        m_zoom = distance / s_pinch.startDistance * s_pinch.startZoom;
-}
-
-void GameApp::updateZoomAnimation(float dt)
-{
-    if (m_zoomTime <= -1.0f)
-        return;
-    m_zoomTime += dt;
-    float u = m_zoomTime / m_zoomDuration - 1.0f;
-    m_zoom = m_zoomStart + (u * u * u + 1.0f) * (m_zoomTarget - m_zoomStart);
-    if (m_zoomTime > m_zoomDuration)
-    {
-        m_zoomTime = -1.0f;
-        m_zoom = m_zoomTarget;
-    }
-    m_zoom = clampZoom(m_zoom);
+    math::float2 points[2];
+    for (int i = 0; i < touches.size() && i < 2; ++i)
+        points[i] = math::float2(static_cast<float>(touches[i].x), static_cast<float>(touches[i].y));
+    m_gameLua->getView().pinch(points, touches.size());
 }
 
 void GameApp::applyVolumeKeys()
@@ -278,34 +221,14 @@ void GameApp::mouseMove(int x, int y)
 
 void GameApp::mouseWheel(int clicks)
 {
+    if (!m_gameLua)
+        return;
+    // CONTROL turns the wheel into the scripts' own input only.
     if (!isKeyHeld(KEY_CONTROL))
-    {
-        m_zoomAtLastWheel = m_zoom;
-        float step = m_zoom < 1.0f ? 0.1f : 0.2f;
-        if (isKeyHeld(KEY_SHIFT))
-            step *= 0.05f;
-        if (m_zoomTime > -1.0f && m_zoom > 0.6f && m_zoom < m_zoomUpperBound)
-        {
-            step *= 0.5f;
-            m_zoomTarget = clampZoom(m_zoomTarget + clicks * step);
-            m_zoomStart = m_zoom;
-            m_zoomDuration = 1.0f - m_zoomTime;
-            m_zoomTime = 0;
-        }
-        else
-        {
-            m_zoomTarget = clampZoom(m_zoom + clicks * step);
-            m_zoomStart = m_zoom;
-            m_zoomTime = 0;
-            m_zoomDuration = 0.5f;
-        }
-    }
+        m_gameLua->getView().wheel(clicks, isKeyHeld(KEY_SHIFT));
     m_wheelClicks += clicks;
-    if (m_gameLua)
-    {
-        m_gameLua->getCursor().setNumber("wheel", static_cast<float>(clicks));
-        m_gameLua->getCursor().setBoolean("wheelTriggered", true);
-    }
+    m_gameLua->getCursor().setNumber("wheel", static_cast<float>(clicks));
+    m_gameLua->getCursor().setBoolean("wheelTriggered", true);
 }
 
 void GameApp::activate(bool active)

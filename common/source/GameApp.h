@@ -1,8 +1,9 @@
 // The game's application object: builds the script world (the Lua state and
 // the script host), hands the configured paths to the scripts and runs their
 // start-up, and each frame hands the host the input gathered since the last
-// one, animates the view zoom, brackets the host's frame update in the
-// device's scene and carries out what the host asked for.
+// one, hands the wheel and the touches to the host's view (which owns the
+// zoom), brackets the host's frame update in the device's scene and carries
+// out what the host asked for.
 #ifndef COMMON_GAMEAPP_H
 #define COMMON_GAMEAPP_H
 
@@ -41,15 +42,6 @@ public:
     void activate(bool active) override;
     bool setAudioActive(bool active) override;
 
-    float getZoom() const { return m_zoom; }
-    float getZoomAtLastWheel() const { return m_zoomAtLastWheel; }
-    // Sets the zoom and the zoom saved at the last wheel event alike, so the
-    // next frame reports no change.
-    void setZoom(float zoom)
-    {
-        m_zoom = zoom;
-        m_zoomAtLastWheel = zoom;
-    }
     bool isAudioActive() const { return m_audioActive; }
     // The device's orientation when the application was made.
     int getOrientation() const { return m_orientation; }
@@ -59,14 +51,6 @@ public:
 
 private:
     gr::Context* m_context;
-    float m_zoom;
-    // Inside this bound a wheel click extends a running zoom animation.
-    float m_zoomUpperBound;
-    float m_zoomStart;
-    float m_zoomTarget;
-    float m_zoomTime;
-    float m_zoomDuration;
-    float m_zoomAtLastWheel;
     bool m_audioActive;
     int m_orientation;
     // Declared so that destruction, also of a half-built object, releases the
@@ -82,8 +66,8 @@ private:
     void passConfiguration();
     void loadEffects();
     void resetKeyTables();
+    // The frame's touches into the view's pinch.
     void updatePinch();
-    void updateZoomAnimation(float dt);
     // The volume keys move the output's master volume by a tenth and note it
     // in "settings"; without an output they change nothing.
     void applyVolumeKeys();

@@ -3,19 +3,20 @@
 // platform's callbacks, and the exit save.
 #include "GameLua.h"
 
-#include "GameApp.h"
 #include "GameLuaApi.h"
-#include "MaskedImage.h"
-#include "Particles.h"
+#include "LuaParticles.h"
 #include "RenderObjectData.h"
-#include "ThemeLayer.h"
 #include "physics/PhysicsJoint.h"
+#include "physics/PhysicsScene.h"
+#include "scene/FlightTrails.h"
+#include "scene/MaskedImage.h"
+#include "scene/SceneRenderer.h"
+#include "scene/SceneThemes.h"
 #include "services/AbsentServices.h"
 #include "services/InstalledGames.h"
 #include "services/Notifications.h"
 #include "services/OSServices.h"
 #include "services/UpdateCheck.h"
-#include "physics/PhysicsScene.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
@@ -113,10 +114,10 @@ const char* const GameLua::keyNames[framework::App::KEY_COUNT] = {
 };
 // clang-format on
 
-GameLua::GameLua(lua::LuaState* state, GameApp* app, const Environment& environment, game::Resources* resources,
+GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Resources* resources,
                  gr::Context* context) :
     LuaObject(state),
-    m_context(context), m_app(app), m_resources(resources), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
+    m_context(context), m_resources(resources), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
     m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state), m_worldTable(state),
     m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state), m_levelLimitLeft(INT_MIN),
     m_levelLimitRight(INT_MAX), m_playerFiles(framework::gameConfig().saveFileKey),
@@ -291,8 +292,8 @@ void GameLua::update(float dt)
 
 void GameLua::writeZoomLevel()
 {
-    float zoom = m_app->getZoom();
-    float saved = m_app->getZoomAtLastWheel();
+    float zoom = m_view.getZoom();
+    float saved = m_view.getZoomAtLastWheel();
     if (zoom != saved)
         setNumber("zoomLevel", getNumber("zoomLevel") + (zoom - saved) * 0.5f);
 }

@@ -16,6 +16,7 @@
 #include "files/PlayerFiles.h"
 #include "physics/ContactScorer.h"
 #include "physics/PhysicsSceneListener.h"
+#include "scene/SceneView.h"
 
 #include <framework/App.h>
 #include <lang/Array.h>
@@ -45,8 +46,9 @@ class SpriteProvider;
 } // namespace game
 
 class AbsentServices;
-class GameApp;
 class InstalledGames;
+class FlightTrails;
+class LuaParticles;
 class MaskedImage;
 class Notifications;
 class OSServices;
@@ -59,6 +61,8 @@ class ProjectileContact;
 // The physics library's world and shapes, only ever by pointer or reference here.
 class b2Shape;
 class b2World;
+class SceneRenderer;
+class SceneThemes;
 
 class GameLua : public lua::LuaObject, public PhysicsSceneListener, public ContactScorer
 {
@@ -74,10 +78,9 @@ public:
     struct Environment;
 
     // Registers the API, creates the world and reads the player's files
-    // ("highscores", "settings", "bi_data"). app (for the view's zoom alone),
-    // resources and context are not owned and must outlive the host.
-    GameLua(lua::LuaState* state, GameApp* app, const Environment& environment, game::Resources* resources,
-            gr::Context* context);
+    // ("highscores", "settings", "bi_data"). resources and context are not
+    // owned and must outlive the host.
+    GameLua(lua::LuaState* state, const Environment& environment, game::Resources* resources, gr::Context* context);
     // Lets the script record the play time ("calculatePlaytime") and saves
     // "settings" and "bi_data"; a failure of either is logged, not thrown.
     ~GameLua() override;
@@ -207,10 +210,6 @@ private:
 
 public:
     // ---- Levels, particles, the masked image, drawing and themes ----
-    // One layer of the theme (ThemeLayer.h) and an extra sprite in it.
-    struct ThemeLayer;
-    struct ThemeSprite;
-
     // The level files. loadLevel clears the physics scene and reads the level
     // into "loadedObjects"; a failure is logged, never thrown, and leaves the
     // field as it was. Inside the physics step (a collision function) it is
@@ -258,20 +257,17 @@ public:
     void setThemeRectColour(float layer, float red, float green, float blue, float alpha);
     void setThemeForegroundOffsetY(float layer, float offset);
 
-    Particles* getParticles() const { return m_particles.get(); }
+    // The scene's parts (scene/): the view the application zooms, and what
+    // the drawing entries draw with.
+    SceneView& getView() { return m_view; }
+    const SceneView& getView() const { return m_view; }
+    Particles* getParticles() const { return m_particles; }
     MaskedImage* getMaskedImage() const { return m_maskedImage.get(); }
-    const lang::Array<ThemeLayer>& getBackgroundLayers() const { return *m_backgroundLayers; }
-    const lang::Array<ThemeLayer>& getForegroundLayers() const { return *m_foregroundLayers; }
-    // The recorded flight trails: list 0..5, and the name list of group 0 or 1.
-    const lang::Array<math::float2>& getTrail(int list) const { return m_trails[list]; }
-    const lang::Array<math::float2>& getPuffs(int list) const { return m_puffs[list]; }
-    const lang::Array<lang::String>& getTrailNames(int group) const { return m_trailNames[group]; }
-    int getTrailBase() const { return m_trailBase; }
+    const SceneThemes& getThemes() const { return *m_themes; }
+    const FlightTrails& getTrails() const { return *m_trails; }
 
 private:
     gr::Context* m_context;
-    // For the view's zoom alone, until a view of the scene owns it.
-    GameApp* m_app;
     game::Resources* m_resources;
     lua::LuaTable m_keyPressed;
     lua::LuaTable m_keyReleased;
@@ -293,10 +289,6 @@ private:
     bool m_levelLoading = false;
     bool m_editing = false;
     bool m_scriptsReady = false;
-    float m_topLeftX = 0;
-    float m_topLeftY = 0;
-    float m_worldScale = 1.0f;
-    float m_minWorldScale = 1.0f;
     bool m_menuParticlesDrawn = false;
     // Open until the scripts set the level's limits.
     int m_levelLimitLeft;
@@ -317,39 +309,20 @@ private:
     void saveOnExit(const char* file, const char* field);
 
     // ---- Levels, particles, the masked image, drawing and themes ----
-    friend class Particles;
-    std::unique_ptr<Particles> m_particles;
+    // The scene's parts, all reading the one view; the global "particles"
+    // owns the particles.
+    SceneView m_view;
+    std::unique_ptr<LuaParticles> m_luaParticles;
+    Particles* m_particles = nullptr;
     lang::Ptr<MaskedImage> m_maskedImage;
-    std::unique_ptr<lang::Array<ThemeLayer>> m_backgroundLayers;
-    std::unique_ptr<lang::Array<ThemeLayer>> m_foregroundLayers;
-    float m_skyColour[3] = {0, 0, 0};
-    float m_groundColour[3] = {0, 0, 0};
-    lang::Array<math::float2> m_trails[6];
-    lang::Array<math::float2> m_puffs[6];
-    int m_trailBase = 0;
-    lang::Array<lang::String> m_trailNames[2];
+    std::unique_ptr<SceneThemes> m_themes;
+    std::unique_ptr<FlightTrails> m_trails;
+    std::unique_ptr<SceneRenderer> m_renderer;
 
     // Made by the constructor and called by the frame update.
     void createSceneObjects();
-    void moveThemeSprites(float dt);
     void updateParticles(float dt);
     void clearScene();
-    void fillTrailNames(int group);
-    // The list of a script's trail number in the current group, -1 for none.
-    int trailList(float trail) const;
-    ThemeLayer* backgroundLayer(float number);
-    ThemeLayer* foregroundLayer(float number);
-    // A layer of the run over both arrays, and whether it is a background one.
-    ThemeLayer* anyLayer(float number, bool* background);
-    // Where a layer's tiles start on the screen: the view's offset through the
-    // layer's parallax plus its drift, wrapped to one tile width.
-    float layerOffset(const ThemeLayer& layer) const;
-    float groundTop() const;
-    void drawGround(float groundTop);
-    void drawLayerSprites(const ThemeLayer& layer, float translationX);
-    // A body's sprite with its pivot, angle and sprite size at (x, y).
-    void placeBody(const RenderObjectData& object);
-    void drawBody(const RenderObjectData& object, float x, float y);
 
     // Sound (GameLuaAudio.cpp).
     lang::Hashtable<lang::String, float> m_lastRollingVolumes;
@@ -519,10 +492,6 @@ public:
     const lang::Array<JointData>& getJoints() const;
     const lang::Array<JointData>& getTimedLinks() const;
     float getSimulationScale() const { return m_simulationScale; }
-    float getWorldScale() const { return m_worldScale; }
-    float getMinWorldScale() const { return m_minWorldScale; }
-    float getTopLeftX() const { return m_topLeftX; }
-    float getTopLeftY() const { return m_topLeftY; }
     bool isEditing() const { return m_editing; }
 
 private:

@@ -4,7 +4,7 @@
 // the host table and the entries that have no effect on this platform.
 #include "GameLua.h"
 
-#include "Particles.h"
+#include "scene/Particles.h"
 #include "services/OSServices.h"
 
 #include <audio/common/AudioOutput.h>

@@ -3,13 +3,17 @@
 // dots, the flight trails, the particle lists and the clipped texts (over text/).
 #include "GameLua.h"
 
-#include "MaskedImage.h"
-#include "Particles.h"
+#include "LuaParticles.h"
 #include "RenderObjectData.h"
-#include "ThemeLayer.h"
+#include "physics/PhysicsScene.h"
+#include "scene/FlightTrails.h"
+#include "scene/MaskedImage.h"
+#include "scene/Particles.h"
+#include "scene/SceneRenderer.h"
+#include "scene/SceneThemes.h"
+#include "scene/drawRect.h"
 #include "text/ClippedLine.h"
 #include "text/LineBreaker.h"
-#include "physics/PhysicsScene.h"
 
 #include <game/Resources.h>
 #include <game/Sprite.h>
@@ -30,16 +34,6 @@
 namespace
 {
 
-// A colour component 0..255; NaN gives 0.
-uint32_t byteOf(float value)
-{
-    if (!(value > 0))
-        return 0;
-    if (value >= 255)
-        return 255;
-    return static_cast<uint32_t>(value);
-}
-
 int truncated(float value)
 {
     return lang::clampToInt32(value);
@@ -55,17 +49,19 @@ float numberOr(const lua::LuaTable& table, const char* key, float fallback)
 void GameLua::createSceneObjects()
 {
     m_maskedImage = new MaskedImage(m_context);
-    m_particles.reset(new Particles(getState(), this, m_resources));
-    m_backgroundLayers.reset(new lang::Array<ThemeLayer>);
-    m_foregroundLayers.reset(new lang::Array<ThemeLayer>);
-    fillTrailNames(0);
+    m_luaParticles.reset(new LuaParticles(this, m_resources, &m_view));
+    m_particles = &m_luaParticles->getParticles();
+    m_themes.reset(new SceneThemes(m_context, m_resources, &m_view));
+    m_trails.reset(new FlightTrails);
+    m_renderer.reset(
+        new SceneRenderer(m_context, m_resources, &m_view, m_maskedImage.get(), m_trails.get(), m_particles));
 }
 
 void GameLua::updateParticles(float dt)
 {
     if (m_physicsEnabled)
     {
-        moveThemeSprites(dt);
+        m_themes->moveSprites(dt, m_simulationScale);
         m_particles->updateList(m_particles->getIngame(), dt, false);
         m_particles->updateList(m_particles->getLevel(), dt, false);
     }
@@ -77,23 +73,13 @@ void GameLua::updateParticles(float dt)
         rs.translationY = 0;
         rs.scaleX = 1;
         rs.scaleY = 1;
-        m_particles->draw(m_context, true);
+        m_particles->draw(m_context, true, getNumber("g_menu_particle_scale"));
     }
-}
-
-void GameLua::fillTrailNames(int group)
-{
-    lang::Array<lang::String>& names = m_trailNames[group];
-    names.clear();
-    names.add("TRAIL_WHITE_1");
-    names.add("TRAIL_WHITE_2");
-    names.add("TRAIL_WHITE_3");
-    names.add("PROJECTILE_SPECIAL");
 }
 
 void GameLua::setBGColor(float red, float green, float blue)
 {
-    m_clearColour = byteOf(red) << 16 | byteOf(green) << 8 | byteOf(blue);
+    m_clearColour = colourByte(red) << 16 | colourByte(green) << 8 | colourByte(blue);
 }
 
 int GameLua::setRenderState(lua::LuaState* state)
@@ -130,11 +116,7 @@ void GameLua::setAlpha(float alpha)
 void GameLua::drawRect(float red, float green, float blue, float alpha, float x1, float y1, float x2, float y2,
                        bool keepState)
 {
-    if (!keepState)
-        gr::RenderState::restoreDefaults(m_context->getRenderState());
-    uint32_t colour =
-        byteOf(alpha * 255) << 24 | byteOf(red * 255) << 16 | byteOf(green * 255) << 8 | byteOf(blue * 255);
-    m_context->fillRect(colour, truncated(x1), truncated(y1), truncated(x2 - x1), truncated(y2 - y1));
+    ::drawRect(m_context, red, green, blue, alpha, x1, y1, x2, y2, keepState);
 }
 
 void GameLua::drawTexturedRect(const lang::String& spriteName, float x1, float y1, float x2, float y2, bool)
@@ -147,15 +129,15 @@ void GameLua::drawTexturedRect(const lang::String& spriteName, float x1, float y
     const gr::Texture* texture = image->getTexture();
     const float source[4] = {static_cast<float>(texture ? texture->getWidth() : image->getWidth()),
                              static_cast<float>(texture ? texture->getHeight() : image->getHeight()),
-                             m_topLeftX - static_cast<float>(sprite->getX()),
-                             m_topLeftY - static_cast<float>(sprite->getY())};
+                             m_view.getTopLeftX() - static_cast<float>(sprite->getX()),
+                             m_view.getTopLeftY() - static_cast<float>(sprite->getY())};
     m_context->drawImage(image, source, truncated(x1), truncated(y1), truncated(x2 - x1), truncated(y2 - y1));
 }
 
 void GameLua::drawLine2D(float x1, float y1, float x2, float y2, float width, float red, float green, float blue,
                          float alpha)
 {
-    uint32_t colour = byteOf(alpha) << 24 | byteOf(red) << 16 | byteOf(green) << 8 | byteOf(blue);
+    uint32_t colour = colourByte(alpha) << 24 | colourByte(red) << 16 | colourByte(green) << 8 | colourByte(blue);
     m_context->drawLine(colour, truncated(x1), truncated(y1), truncated(x2), truncated(y2), truncated(width));
 }
 
@@ -415,37 +397,17 @@ void GameLua::drawSlingScopeNative(float vx, float vy, float force)
 
 void GameLua::startNewTrajectory()
 {
-    m_trailBase += 3;
-    if (m_trailBase > 3)
-        m_trailBase = 0;
-    for (int i = 0; i < 3; ++i)
-    {
-        m_trails[m_trailBase + i].clear();
-        m_puffs[m_trailBase + i].clear();
-    }
-    fillTrailNames(m_trailBase / 3);
-}
-
-int GameLua::trailList(float trail) const
-{
-    // Compared before the group's base is added, so that no trail number overflows.
-    const int number = truncated(trail);
-    return number >= 0 && number < 6 - m_trailBase ? number + m_trailBase : -1;
+    m_trails->startNew();
 }
 
 void GameLua::addToTrajectory(float trail, float x, float y)
 {
-    // A trail number outside the six lists is ignored.
-    const int list = trailList(trail);
-    if (list >= 0)
-        m_trails[list].add(math::float2(x, y));
+    m_trails->addDot(trail, x, y);
 }
 
 void GameLua::addPuffToTrajectory(float trail, float x, float y)
 {
-    const int list = trailList(trail);
-    if (list >= 0)
-        m_puffs[list].add(math::float2(x, y));
+    m_trails->addPuff(trail, x, y);
 }
 
 void GameLua::clipText(const lang::String& setName, const lang::String& id, float maxWidth)
@@ -474,5 +436,5 @@ void GameLua::drawParticlesNative()
 void GameLua::drawMenuParticlesInAdvance()
 {
     m_menuParticlesDrawn = true;
-    m_particles->draw(m_context, true);
+    m_particles->draw(m_context, true, getNumber("g_menu_particle_scale"));
 }

@@ -4,12 +4,13 @@
 #include "GameLua.h"
 
 #include "LevelReader.h"
-#include "Particles.h"
 #include "RenderObjectData.h"
-#include "services/OSServices.h"
 #include "files/DataFiles.h"
 #include "files/LevelFile.h"
 #include "physics/PhysicsScene.h"
+#include "scene/FlightTrails.h"
+#include "scene/Particles.h"
+#include "services/OSServices.h"
 
 #include <framework/AppConfig.h>
 #include <io/PathName.h>
@@ -104,11 +105,7 @@ void GameLua::clearScene()
     m_scene->renewWorld();
     m_particles->clearAll();
     m_particles->resetLimits();
-    for (int i = 0; i < 6; ++i)
-    {
-        m_trails[i].clear();
-        m_puffs[i].clear();
-    }
+    m_trails->clear();
 }
 
 void GameLua::saveLevel(const lang::String& name)

@@ -4,7 +4,6 @@
 // writes the body's Lua table where the entry's contract needs it at once.
 #include "GameLua.h"
 
-#include "GameApp.h"
 #include "RenderObjectData.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsScene.h"
@@ -409,16 +408,12 @@ void GameLua::setWorldGravity(float x, float y)
 
 void GameLua::setTopLeft(float x, float y)
 {
-    m_topLeftX = x;
-    m_topLeftY = y;
+    m_view.setTopLeft(x, y);
 }
 
 void GameLua::setWorldScale(float scale)
 {
-    m_minWorldScale = isNumber("minWorldScale") ? getNumber("minWorldScale") : 1.0f;
-    m_worldScale = scale;
-    // The frame update then sees no zoom change for this frame.
-    m_app->setZoom(scale);
+    m_view.setWorldScale(scale, isNumber("minWorldScale") ? getNumber("minWorldScale") : 1.0f);
 }
 
 void GameLua::setSprite(const lang::String& name, const lang::String& spriteName)

@@ -23,13 +23,13 @@ TEST_F(GameAppTest, WheelClicksStartAndExtendTheZoomAnimation)
 {
     app->mouseWheel(1);
     frame(0.1f);
-    EXPECT_NEAR(1.0976f, app->getZoom(), 1e-4);
+    EXPECT_NEAR(1.0976f, host->getView().getZoom(), 1e-4);
     app->mouseWheel(1);
     // Extended: target 1.3 from 1.0976 over 0.9 s; halfway the ease-out is at 7/8.
     frame(0.45f);
-    EXPECT_NEAR(1.0976f + 0.875f * (1.3f - 1.0976f), app->getZoom(), 1e-4);
+    EXPECT_NEAR(1.0976f + 0.875f * (1.3f - 1.0976f), host->getView().getZoom(), 1e-4);
     frame(0.5f);
-    EXPECT_FLOAT_EQ(1.3f, app->getZoom());
+    EXPECT_FLOAT_EQ(1.3f, host->getView().getZoom());
     EXPECT_EQ("1 false", eval("return cursor.wheel .. ' ' .. tostring(cursor.wheelTriggered)"));
 }
 
@@ -55,7 +55,7 @@ TEST_F(GameAppTest, WheelModifiers)
         app->mouseWheel(1);
         EXPECT_EQ("1 true", eval("return cursor.wheel .. ' ' .. tostring(cursor.wheelTriggered)"));
         frame(0.6f);
-        EXPECT_FLOAT_EQ(c.zoomAfter, app->getZoom());
+        EXPECT_FLOAT_EQ(c.zoomAfter, host->getView().getZoom());
     }
 }
 
@@ -64,13 +64,13 @@ TEST_F(GameAppTest, PinchScalesTheZoomOfItsFirstFrame)
     app->touchDown({1, 100, 100});
     app->touchDown({2, 200, 100});
     frame(0.01f);
-    EXPECT_FLOAT_EQ(1.0f, app->getZoom());
+    EXPECT_FLOAT_EQ(1.0f, host->getView().getZoom());
     app->touchMove({2, 300, 100});
     frame(0.01f);
-    EXPECT_FLOAT_EQ(2.0f, app->getZoom());
+    EXPECT_FLOAT_EQ(2.0f, host->getView().getZoom());
     app->touchMove({2, 1100, 100});
     frame(0.01f);
-    EXPECT_FLOAT_EQ(10.0f, app->getZoom());
+    EXPECT_FLOAT_EQ(10.0f, host->getView().getZoom());
     app->clearTouches();
     frame(0.01f);
     app->touchDown({3, 0, 0});
@@ -79,7 +79,7 @@ TEST_F(GameAppTest, PinchScalesTheZoomOfItsFirstFrame)
     // Both fingers on one spot: no distance to scale by.
     app->touchMove({4, 50, 0});
     frame(0.01f);
-    EXPECT_FLOAT_EQ(10.0f, app->getZoom());
+    EXPECT_FLOAT_EQ(10.0f, host->getView().getZoom());
 }
 
 TEST_F(GameAppTest, KeyTablesHoldOneFrameOfPressesAndTheHeldState)

@@ -3,7 +3,7 @@
 // updating switch and the quit request through the application's frame.
 #include "HostFixture.h"
 #include "HostStandIns.h"
-#include "Particles.h"
+#include "scene/Particles.h"
 
 #include "audio/FakeDevice.h"
 #include "support/DebugCapture.h"

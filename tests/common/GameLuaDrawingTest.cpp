@@ -3,6 +3,8 @@
 // their visibility, the aiming dots, the trails and the line breaker.
 #include "SceneFixture.h"
 
+#include "scene/FlightTrails.h"
+
 #include <lua/LuaException.h>
 
 #include <cmath>
@@ -198,26 +200,26 @@ TEST_F(DrawingTest, TrailGroupsAlternateAndStrayTrailNumbersAreIgnored)
 {
     eval("addToTrajectory(0, 1, 2) addToTrajectory(2, 3, 4) addPuffToTrajectory(1, 5, 6)");
     eval("addToTrajectory(6, 1, 1) addToTrajectory(-1, 1, 1) addPuffToTrajectory(1e30, 1, 1)");
-    EXPECT_EQ(host->getTrail(0).size(), 1);
-    EXPECT_EQ(host->getTrail(2).size(), 1);
-    EXPECT_EQ(host->getPuffs(1).size(), 1);
+    EXPECT_EQ(host->getTrails().getTrail(0).size(), 1);
+    EXPECT_EQ(host->getTrails().getTrail(2).size(), 1);
+    EXPECT_EQ(host->getTrails().getPuffs(1).size(), 1);
     eval("startNewTrajectory() addToTrajectory(0, 7, 8)");
-    EXPECT_EQ(host->getTrailBase(), 3);
+    EXPECT_EQ(host->getTrails().getTrailBase(), 3);
     // In the second group a trail number is counted from the group's first list.
     eval("addToTrajectory(3, 1, 1) addToTrajectory(1e30, 1, 1) addPuffToTrajectory(1/0, 1, 1) "
          "addToTrajectory(2147483647, 1, 1) addPuffToTrajectory(-1/0, 1, 1)");
     for (int list = 0; list < 6; ++list)
-        EXPECT_EQ(host->getPuffs(list).size(), list == 1 ? 1 : 0) << list;
-    EXPECT_EQ(host->getTrail(3).size(), 1);
-    EXPECT_EQ(host->getTrail(5).size(), 0);
-    EXPECT_EQ(host->getTrail(0).size(), 1);
-    EXPECT_EQ(host->getTrailNames(1).size(), 4);
+        EXPECT_EQ(host->getTrails().getPuffs(list).size(), list == 1 ? 1 : 0) << list;
+    EXPECT_EQ(host->getTrails().getTrail(3).size(), 1);
+    EXPECT_EQ(host->getTrails().getTrail(5).size(), 0);
+    EXPECT_EQ(host->getTrails().getTrail(0).size(), 1);
+    EXPECT_EQ(host->getTrails().getTrailNames(1).size(), 4);
     eval("startNewTrajectory()");
-    EXPECT_EQ(host->getTrailBase(), 0);
-    EXPECT_EQ(host->getTrail(0).size(), 0);
-    EXPECT_EQ(host->getPuffs(1).size(), 0);
-    EXPECT_EQ(host->getTrail(3).size(), 1);
-    EXPECT_EQ(host->getTrailNames(0)[3], "PROJECTILE_SPECIAL");
+    EXPECT_EQ(host->getTrails().getTrailBase(), 0);
+    EXPECT_EQ(host->getTrails().getTrail(0).size(), 0);
+    EXPECT_EQ(host->getTrails().getPuffs(1).size(), 0);
+    EXPECT_EQ(host->getTrails().getTrail(3).size(), 1);
+    EXPECT_EQ(host->getTrails().getTrailNames(0)[3], "PROJECTILE_SPECIAL");
 }
 
 TEST_F(DrawingTest, ClipTextBreaksWholeCharactersIntoLinesThatFit)

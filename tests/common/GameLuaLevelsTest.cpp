@@ -4,7 +4,8 @@
 // key as the shipped ones are.
 #include "HostFixture.h"
 
-#include "Particles.h"
+#include "scene/FlightTrails.h"
+#include "scene/Particles.h"
 
 #include "support/DebugCapture.h"
 
@@ -71,7 +72,7 @@ TEST_F(LevelsTest, ALevelIsReadIntoLoadedObjectsAfterTheSceneIsCleared)
     EXPECT_EQ(host->getWorld()->GetBodyCount(), 0);
     EXPECT_EQ(particles->getSoftLimit(), Particles::START_SOFT_LIMIT);
     EXPECT_EQ(particles->getHardLimit(), Particles::START_HARD_LIMIT);
-    EXPECT_EQ(host->getTrail(0).size(), 0);
+    EXPECT_EQ(host->getTrails().getTrail(0).size(), 0);
     EXPECT_EQ(eval("return blockTable.stone.mass"), "2");
     EXPECT_EQ(log.text(), "Loading blocks...\nRemoving physics objects...\nLoading level from file...\n");
 }

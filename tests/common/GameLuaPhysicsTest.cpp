@@ -307,8 +307,8 @@ TEST_F(GameLuaPhysicsTest, WorldSettings)
          "setPhysicsEnabled(false) setLevelLimits(-7.9, 100, 12.5, -100)");
     EXPECT_EQ(b2Vec2(1, 2), host->getWorld()->GetGravity());
     EXPECT_EQ(3.0f, host->getSimulationScale());
-    EXPECT_EQ(4.0f, host->getTopLeftX());
-    EXPECT_EQ(5.0f, host->getTopLeftY());
+    EXPECT_EQ(4.0f, host->getView().getTopLeftX());
+    EXPECT_EQ(5.0f, host->getView().getTopLeftY());
     EXPECT_TRUE(host->isEditing());
     EXPECT_EQ("false", eval("return tostring(isPhysicsEnabled())"));
     eval("setPhysicsEnabled(true)");
@@ -323,12 +323,12 @@ TEST_F(GameLuaPhysicsTest, WorldSettings)
 
     // The scale is stored unclamped, the minimum comes from the scripts' field.
     eval("minWorldScale = 0.5 setWorldScale(0.25)");
-    EXPECT_EQ(0.25f, host->getWorldScale());
-    EXPECT_EQ(0.5f, host->getMinWorldScale());
-    EXPECT_EQ(0.25f, app->getZoom());
-    EXPECT_EQ(0.25f, app->getZoomAtLastWheel());
+    EXPECT_EQ(0.25f, host->getView().getWorldScale());
+    EXPECT_EQ(0.5f, host->getView().getMinWorldScale());
+    EXPECT_EQ(0.25f, host->getView().getZoom());
+    EXPECT_EQ(0.25f, host->getView().getZoomAtLastWheel());
     eval("minWorldScale = nil setWorldScale(2)");
-    EXPECT_EQ(1.0f, host->getMinWorldScale());
+    EXPECT_EQ(1.0f, host->getView().getMinWorldScale());
 }
 
 TEST_F(GameLuaPhysicsTest, ObjectParameters)

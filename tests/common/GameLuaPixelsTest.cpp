@@ -6,7 +6,7 @@
 // infinities and a huge number, with a frame drawn after each.
 #include "ChunkFiles.h"
 #include "HostFixture.h"
-#include "MaskedImage.h"
+#include "scene/MaskedImage.h"
 
 #include "support/GLTestWindow.h"
 

@@ -3,7 +3,7 @@
 // and the particles last.
 #include "SceneFixture.h"
 
-#include "Particles.h"
+#include "scene/Particles.h"
 
 #include <gmock/gmock.h>
 

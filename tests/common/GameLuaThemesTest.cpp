@@ -3,7 +3,7 @@
 // scripts' theme sprites, and layers that would never finish tiling.
 #include "SceneFixture.h"
 
-#include "ThemeLayer.h"
+#include "scene/SceneThemes.h"
 
 #include <lua/LuaException.h>
 
@@ -45,7 +45,7 @@ protected:
         screen->clearCalls();
     }
 
-    const GameLua::ThemeLayer& background(int i) { return host->getBackgroundLayers()[i]; }
+    const ThemeLayer& background(int i) { return host->getThemes().getBackgroundLayers()[i]; }
 
     // The x of every image draw, in order.
     std::vector<float> drawnXs()
@@ -59,8 +59,8 @@ protected:
 
 TEST_F(ThemesTest, SetThemeBuildsBothLayerArrays)
 {
-    ASSERT_EQ(host->getBackgroundLayers().size(), 4);
-    ASSERT_EQ(host->getForegroundLayers().size(), 2);
+    ASSERT_EQ(host->getThemes().getBackgroundLayers().size(), 4);
+    ASSERT_EQ(host->getThemes().getForegroundLayers().size(), 2);
     EXPECT_TRUE(background(1).hasRectangle);
     EXPECT_EQ(background(1).rectangleColour[3], 128);
     EXPECT_FALSE(background(2).tiled);
@@ -68,8 +68,8 @@ TEST_F(ThemesTest, SetThemeBuildsBothLayerArrays)
     EXPECT_FLOAT_EQ(background(2).anchorX, 4.5f);
     EXPECT_FLOAT_EQ(background(3).width, 100);
     EXPECT_FLOAT_EQ(background(3).speed, 10);
-    EXPECT_TRUE(host->getForegroundLayers()[1].water);
-    EXPECT_FLOAT_EQ(host->getForegroundLayers()[0].pivotY, 4);
+    EXPECT_TRUE(host->getThemes().getForegroundLayers()[1].water);
+    EXPECT_FLOAT_EQ(host->getThemes().getForegroundLayers()[0].pivotY, 4);
     EXPECT_THROW(eval("setTheme('night')"), lua::LuaException);
 }
 
@@ -161,7 +161,7 @@ TEST_F(ThemesTest, ThemeSpritesAreAddedChangedAndRemovedByName)
     EXPECT_EQ(background(1).rectangleColour[1], 1);
     EXPECT_EQ(background(1).rectangleColour[2], 255);
     eval("setThemeForegroundOffsetY(1, 12) setThemeForegroundOffsetY(5, 1)");
-    EXPECT_FLOAT_EQ(host->getForegroundLayers()[1].offsetY, 12);
+    EXPECT_FLOAT_EQ(host->getThemes().getForegroundLayers()[1].offsetY, 12);
 
     // A sprite scaled to nothing is skipped; the other is drawn at its place over its scale.
     eval("createThemeSprite('flat', 'cloud', 5, 5, 0, 0, 1, 0, 2)");

@@ -210,7 +210,7 @@ TEST_F(GameLuaUpdateTest, TheZoomLevelDriftsAfterAWheelClick)
     app->mouseWheel(1);
     for (int i = 0; i < 6; ++i)
         frame(0.1f);
-    ASSERT_FLOAT_EQ(1.2f, app->getZoom());
+    ASSERT_FLOAT_EQ(1.2f, host->getView().getZoom());
     float before = host->getNumber("zoomLevel");
     frame(0.1f);
     EXPECT_NEAR(before + 0.1f, host->getNumber("zoomLevel"), 1e-5);

@@ -2,7 +2,7 @@
 // positions and their cut-off at the screen edges, texture coordinates that
 // follow the world, the effect by renderer kind, and one draw per run of quads
 // that share their images.
-#include "MaskedImage.h"
+#include "scene/MaskedImage.h"
 
 #include "hgr/FakeDevice.h"
 #include "support/RecordingContext.h"

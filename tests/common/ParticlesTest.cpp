@@ -3,7 +3,7 @@
 // host's frame update that advances and draws them.
 #include "SceneFixture.h"
 
-#include "Particles.h"
+#include "scene/Particles.h"
 
 #include "support/DebugCapture.h"
 
@@ -304,10 +304,10 @@ TEST_F(ParticlesTest, MenuParticlesNeedAMenuScaleToBeDrawn)
 {
     particles->emit(particles->getMenu(), "big", 0, 1, 40, 20, 0, 0, 0, true);
     screen->clearCalls();
-    particles->draw(screen.get(), true);
+    particles->draw(screen.get(), true, host->getNumber("g_menu_particle_scale"));
     EXPECT_TRUE(screen->imageDraws().empty());
     eval("g_menu_particle_scale = 0.5");
-    particles->draw(screen.get(), true);
+    particles->draw(screen.get(), true, host->getNumber("g_menu_particle_scale"));
     std::vector<test::DrawCall> draws = screen->imageDraws();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_FLOAT_EQ(draws[0].state.scaleX, 1);

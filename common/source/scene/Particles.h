@@ -1,10 +1,10 @@
-// The scripts' 2D particles: short-lived sprites under simple physics, emitted
-// by system name into three lists ("ingame" and "level" in world coordinates,
-// "menu" on the screen), advanced by the host's frame update and drawn through
-// the device's render state. Published to the scripts as the global
-// "particles".
-#ifndef COMMON_PARTICLES_H
-#define COMMON_PARTICLES_H
+// The scene's 2D particles: short-lived sprites under simple physics, emitted
+// by system name into three lists ("ingame" and "level" in world coordinates
+// through the scene's view, "menu" on the screen), advanced by the host's
+// frame update and drawn through the device's render state. A system's
+// definition is asked for once, the first time its name is emitted.
+#ifndef COMMON_SCENE_PARTICLES_H
+#define COMMON_SCENE_PARTICLES_H
 
 #include "ParticleSystemData.h"
 
@@ -12,7 +12,8 @@
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
 #include <lang/String.h>
-#include <lua/LuaObject.h>
+
+#include <functional>
 
 namespace gr
 {
@@ -24,9 +25,22 @@ namespace game
 class Resources;
 }
 
-class GameLua;
+class SceneView;
 
-class Particles : public lua::LuaObject
+// Where the particle systems' definitions come from.
+class ParticleDefinitions
+{
+public:
+    virtual ~ParticleDefinitions() = default;
+    // Finds the named system, then calls keep, which keeps a definition
+    // under the name and hands it out to be filled. A failure propagates to
+    // emit: one before keep keeps nothing (the name is asked for again next
+    // time), one after it leaves the definition as far as it got. A
+    // definition without sprite names emits nothing.
+    virtual void define(const lang::String& name, const std::function<ParticleSystemData&()>& keep) = 0;
+};
+
+class Particles
 {
 public:
     // One live particle.
@@ -67,13 +81,16 @@ public:
     // than show anything more.
     static constexpr int MAX_LIST_LENGTH = 4096;
 
-    // Registers the scripts' methods and stores the object as the global
-    // "particles". host and resources are not owned.
-    Particles(lua::LuaState* state, GameLua* host, game::Resources* resources);
+    // None of the three is owned; resources may be null (no sprite is found).
+    Particles(ParticleDefinitions* definitions, game::Resources* resources, const SceneView* view);
     // Logs the sprite names that were asked for and not found.
-    ~Particles() override;
+    ~Particles();
 
-    // The scripts' methods.
+    Particles(const Particles&) = delete;
+    Particles& operator=(const Particles&) = delete;
+
+    // The scripts' methods: "menu" or "ingame"; "level" on layer 1 or 2 at
+    // random; the limits (counts truncated); a list by name.
     void addParticles(const lang::String& name, float count, float x, float y, float width, float height, float angle,
                       bool ignoreLimits, bool menu);
     void addLevelParticles(const lang::String& name, float count, float x, float y, float width, float height,
@@ -84,20 +101,21 @@ public:
 
     // Emits up to count particles (fewer under the limits, and never so many
     // that the list outgrows MAX_LIST_LENGTH, which is logged) of the named
-    // system into list. The system's definition is read from "particleTable"
-    // the first time the name is used (lua::LuaException when it is not a
-    // table).
+    // system into list. The system's definition is asked for the first time
+    // the name is used; its failure propagates.
     void emit(List& list, const lang::String& name, int layer, float count, float x, float y, float width, float height,
               float angle, bool ignoreLimits);
     // Ages, moves, scales and animates every particle of the list by dt;
     // removes the expired ones and, unless screenList, those that went below
     // y = 0 in the previous step.
     void updateList(List& list, float dt, bool screenList);
-    // The "menu" list on the screen, or the "ingame" list in the world.
-    void draw(gr::Context* device, bool menu);
-    // The particles with a sprite, in world mode only those of layer when it is
-    // not 0. The render state keeps the last particle's values.
-    void drawList(gr::Context* device, const List& list, bool world, int layer);
+    // The "menu" list on the screen at menuScale (the scripts'
+    // "g_menu_particle_scale"), or the "ingame" list in the world.
+    void draw(gr::Context* device, bool menu, float menuScale = 0);
+    // The particles with a sprite, in world mode only those of layer when it
+    // is not 0, on the screen scaled by menuScale. The render state keeps the
+    // last particle's values.
+    void drawList(gr::Context* device, const List& list, bool world, int layer, float menuScale = 0);
     // Empties the three lists.
     void clearAll();
     // The start limits again.
@@ -111,11 +129,14 @@ public:
     float getSoftLimitFactor() const { return m_softLimitFactor; }
 
 private:
-    GameLua* m_host;
+    // ---- Data ----
+    ParticleDefinitions* m_source;
     game::Resources* m_resources;
+    const SceneView* m_view;
     List m_ingame;
     List m_menu;
     List m_level;
+    // Every definition asked for, by system name.
     lang::Hashtable<lang::String, ParticleSystemData> m_definitions;
     float m_softLimitFactor = START_SOFT_LIMIT_FACTOR;
     int m_softLimit = START_SOFT_LIMIT;

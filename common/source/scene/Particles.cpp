@@ -1,9 +1,8 @@
-// The scripts' particles: emission under the list limits, the definitions read
-// from "particleTable", the per-frame update and the drawing through the
-// render state.
+// The scene's particles: emission under the list limits, the per-frame update
+// and the drawing through the render state and the view.
 #include "Particles.h"
 
-#include "GameLua.h"
+#include "SceneView.h"
 
 #include <game/Resources.h>
 #include <game/Sprite.h>
@@ -11,7 +10,6 @@
 #include <gr/RenderState.h>
 #include <lang/debugPrint.h>
 #include <lang/toInt32.h>
-#include <lua/LuaTable.h>
 #include <math/random.h>
 
 #include <cmath>
@@ -28,15 +26,9 @@ float between(float low, float high)
 
 } // namespace
 
-Particles::Particles(lua::LuaState* state, GameLua* host, game::Resources* resources) :
-    LuaObject(state), m_host(host), m_resources(resources)
+Particles::Particles(ParticleDefinitions* definitions, game::Resources* resources, const SceneView* view) :
+    m_source(definitions), m_resources(resources), m_view(view)
 {
-    registerMethod("addParticles", this, &Particles::addParticles);
-    registerMethod("addLevelParticles", this, &Particles::addLevelParticles);
-    registerMethod("setSoftLimit", this, &Particles::setSoftLimit);
-    registerMethod("setHardLimit", this, &Particles::setHardLimit);
-    registerMethod("clear", this, &Particles::clear);
-    state->getGlobals().setTable("particles", this);
 }
 
 Particles::~Particles()
@@ -98,67 +90,21 @@ const ParticleSystemData& Particles::definition(const lang::String& name)
 {
     if (const ParticleSystemData* known = m_definitions.find(name))
         return *known;
-
-    lua::LuaTable t = m_host->getTable("particleTable").getTable("particles").getTable(name);
-    // Stored before its keys are read: a definition that fails half-way stays
-    // as far as it got, and one without sprite names emits nothing.
-    ParticleSystemData& data = m_definitions[name];
-    data.name = name;
-    data.gravityX = t.getNumber("gravityX");
-    data.gravityY = t.getNumber("gravityY");
-    data.minAngleVel = t.getNumber("minAngleVel");
-    data.maxAngleVel = t.getNumber("maxAngleVel");
-    data.minScaleBegin = t.getNumber("minScaleBegin");
-    data.maxScaleBegin = t.getNumber("maxScaleBegin");
-    data.minScaleEnd = t.getNumber("minScaleEnd");
-    data.maxScaleEnd = t.getNumber("maxScaleEnd");
-    data.lifeTime = t.getNumber("lifeTime");
-    if (t.isBoolean("randomizeBirthPosition"))
-        data.randomizeBirthPosition = t.getBoolean("randomizeBirthPosition");
-
-    if (t.isTable("emitter_box"))
+    ParticleSystemData* kept = nullptr;
+    m_source->define(name,
+                     [&]() -> ParticleSystemData&
+                     {
+                         kept = &m_definitions[name];
+                         kept->name = name;
+                         return *kept;
+                     });
+    // A source that never kept one gave nothing: as a system without sprites.
+    if (!kept)
     {
-        lua::LuaTable box = t.getTable("emitter_box");
-        data.emitter = ParticleSystemData::EMITTER_BOX;
-        data.minVelX = box.getNumber("minVelX");
-        data.maxVelX = box.getNumber("maxVelX");
-        data.minVelY = box.getNumber("minVelY");
-        data.maxVelY = box.getNumber("maxVelY");
+        kept = &m_definitions[name];
+        kept->name = name;
     }
-    else if (t.isTable("emitter_circle"))
-    {
-        lua::LuaTable circle = t.getTable("emitter_circle");
-        data.emitter = ParticleSystemData::EMITTER_CIRCLE;
-        data.minVel = circle.getNumber("minVel");
-        data.maxVel = circle.getNumber("maxVel");
-        if (circle.isNumber("minAngleEmitter"))
-            data.minAngleEmitter = circle.getNumber("minAngleEmitter");
-        if (circle.isNumber("maxAngleEmitter"))
-            data.maxAngleEmitter = circle.getNumber("maxAngleEmitter");
-    }
-    else
-    {
-        data.emitter = ParticleSystemData::EMITTER_TARGET;
-        lua::LuaTable target = t.getTable("emitter_bat");
-        gr::Context* device = m_host->getContext();
-        if (target.isNumber("targetX"))
-            data.targetX = target.getNumber("targetX") * static_cast<float>(device->getWidth());
-        if (target.isNumber("targetY"))
-            data.targetY = target.getNumber("targetY") * static_cast<float>(device->getHeight());
-    }
-
-    if (t.isString("animation") && !t.isNumber("animation"))
-        data.animated = t.getString("animation") == "lifeTime";
-    if (t.isNumber("animationLoop"))
-        data.animationLoop = lang::clampToInt32(t.getNumber("animationLoop"));
-
-    lua::LuaTable sprites = t.getTable("sprites");
-    int size = sprites.size();
-    lang::Array<lang::String> names;
-    for (int i = 1; i <= size; ++i)
-        names.add(sprites.getString(i));
-    data.sprites = names;
-    return data;
+    return *kept;
 }
 
 game::Sprite* Particles::lookUp(const lang::String& spriteName)
@@ -310,19 +256,18 @@ void Particles::updateList(List& list, float dt, bool screenList)
     list.resize(kept);
 }
 
-void Particles::draw(gr::Context* device, bool menu)
+void Particles::draw(gr::Context* device, bool menu, float menuScale)
 {
     if (menu)
-        drawList(device, m_menu, false, 0);
+        drawList(device, m_menu, false, 0, menuScale);
     else
         drawList(device, m_ingame, true, 0);
 }
 
-void Particles::drawList(gr::Context* device, const List& list, bool world, int layer)
+void Particles::drawList(gr::Context* device, const List& list, bool world, int layer, float menuScale)
 {
     gr::RenderState& rs = device->getRenderState();
     const float layerScale = layer > 0 ? static_cast<float>(layer) : 1.0f;
-    const float menuScale = world ? 0 : m_host->getNumber("g_menu_particle_scale");
     for (const Particle& p : list)
     {
         if (!p.sprite || (world && layer != 0 && p.layer != layer))
@@ -336,9 +281,9 @@ void Particles::drawList(gr::Context* device, const List& list, bool world, int 
         float y;
         if (world)
         {
-            rs.translationX = -m_host->m_topLeftX / p.scale;
-            rs.translationY = -m_host->m_topLeftY / p.scale;
-            rs.scaleX = rs.scaleY = p.scale * m_host->m_worldScale * layerScale;
+            rs.translationX = -m_view->getTopLeftX() / p.scale;
+            rs.translationY = -m_view->getTopLeftY() / p.scale;
+            rs.scaleX = rs.scaleY = p.scale * m_view->getWorldScale() * layerScale;
             x = p.x / p.scale;
             y = p.y / p.scale;
         }

@@ -2,8 +2,8 @@
 // from a texture fixed to the game world: the bodies of a scene hand in their
 // quads one by one, and the collection is drawn at once from one pooled
 // primitive with the masking effect of the device's kind.
-#ifndef COMMON_MASKEDIMAGE_H
-#define COMMON_MASKEDIMAGE_H
+#ifndef COMMON_SCENE_MASKEDIMAGE_H
+#define COMMON_SCENE_MASKEDIMAGE_H
 
 #include <gr/Shader.h>
 #include <lang/Array.h>
@@ -57,6 +57,7 @@ private:
         int end;
     };
 
+    // ---- Data ----
     gr::Context* m_device;
     lang::Ptr<gr::Shader> m_effect;
     gr::Image* m_textureImage = nullptr;

@@ -1,17 +1,16 @@
 // A theme's layer (a tiled image that scrolls with parallax, or a coloured
 // rectangle over the screen) and the extra sprites the scripts put in it.
-#ifndef COMMON_THEMELAYER_H
-#define COMMON_THEMELAYER_H
-
-#include "GameLua.h"
+#ifndef COMMON_SCENE_THEMELAYER_H
+#define COMMON_SCENE_THEMELAYER_H
 
 #include <game/SpriteReference.h>
 #include <lang/Array.h>
 #include <lang/String.h>
+#include <lang/toInt32.h>
 
 #include <cstdint>
 
-struct GameLua::ThemeSprite
+struct ThemeSprite
 {
     // Held across frames (a sheet may be released under it); null when no
     // sprite has the name.
@@ -27,8 +26,16 @@ struct GameLua::ThemeSprite
     lang::String name;
 };
 
-struct GameLua::ThemeLayer
+struct ThemeLayer
 {
+    // Components 0..255, kept as the low bytes of their whole parts.
+    void setRectangleColour(float red, float green, float blue, float alpha)
+    {
+        const float components[4] = {red, green, blue, alpha};
+        for (int i = 0; i < 4; ++i)
+            rectangleColour[i] = static_cast<uint8_t>(lang::clampToInt32(components[i]) & 0xFF);
+    }
+
     // Kept from the theme entry; not drawn.
     lang::String firstName;
     lang::String spriteName;
