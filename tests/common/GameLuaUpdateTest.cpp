@@ -2,8 +2,8 @@
 // interpolation, the write-back into the object tables, touches, the zoom
 // level, background results and failures inside the step.
 #include "HostFixture.h"
-#include "services/UpdateCheck.h"
 #include "physics/PhysicsScene.h"
+#include "services/UpdateCheck.h"
 
 #include <lang/Exception.h>
 #include <lua/LuaException.h>
