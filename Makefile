@@ -7,6 +7,11 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
 FUZZ_RUNS ?= 100000
+# fuzz_script_api runs a whole game layer per input, about a hundred a second
+# on a free core and some tens on a busy machine: FUZZ_RUNS of them would take
+# up to an hour, so `make fuzz` gives it a tenth; long runs are started by
+# hand (-jobs over several cores).
+SCRIPT_API_FUZZ_RUNS ?= 10000
 # The tests' environment and time limit are set by tests/CMakeLists.txt, so that
 # a ctest run by hand gets them too.
 CTEST = ctest --output-on-failure -j $(JOBS)
@@ -84,8 +89,9 @@ fuzz: deps
 	  [ -x "$$f" ] || continue; \
 	  name=$$(basename $$f); mkdir -p fuzz-out/$$name; \
 	  seeds=fuzz/seeds/$${name#fuzz_}; [ -d $$seeds ] || seeds=; \
-	  echo "== $$name ($(FUZZ_RUNS) runs)"; \
-	  $$f -runs=$(FUZZ_RUNS) -max_len=65536 fuzz-out/$$name $$seeds; \
+	  runs=$(FUZZ_RUNS); [ $$name != fuzz_script_api ] || runs=$(SCRIPT_API_FUZZ_RUNS); \
+	  echo "== $$name ($$runs runs)"; \
+	  $$f -runs=$$runs -max_len=65536 fuzz-out/$$name $$seeds; \
 	done
 
 # ThreadSanitizer run of the thread and mutex tests, the audio tests and the

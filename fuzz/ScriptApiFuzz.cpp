@@ -72,7 +72,7 @@ namespace
 
 // Per input: at most this many operations and frame updates.
 const int MAX_OPERATIONS = 300;
-const int MAX_FRAMES = 80;
+const int MAX_FRAMES = 24;
 const int MAX_ARGUMENTS = 13;
 // Calls a callback may still have waiting; more are dropped.
 const size_t MAX_QUEUED = 16;
@@ -303,11 +303,19 @@ function createStartUpAssets()
     end
 end
 
--- The start again without a new host: what the last input changed that the
--- next one would see, as far as the scripts can set it back.
-function resetGame()
+-- Between two inputs: the callbacks, switches and argument pool an input may
+-- have replaced; the scene and the assets go on as the last input left them.
+function resetScript()
     for name, f in _G.pairs(callbacks) do this[name] = f end
     setEditing(false) setPhysicsEnabled(false) setUpdating(true)
+    drawScene = true
+    makePool()
+end
+
+-- The start again without a new host: what the last inputs changed that the
+-- next one would see, as far as the scripts can set it back.
+function resetGame()
+    resetScript()
     setWorldGravity(0, 20) setMaxTranslation(2) setTopLeft(0, 0) setWorldScale(1)
     setPhysicsSimulationScale(1) setBGColor(1, 1, 1) setAlpha(1)
     if not _G.pcall(res.stopAllAudio) then res.createAudioOutput(2, 16, 44100) end
@@ -827,11 +835,17 @@ Call readCall(Reader& in)
     return call;
 }
 
-// A game started on the content set, kept for a number of inputs: each later
-// input first sets the scene back (resetGame), which costs a fraction of a
-// start. What the reset cannot set back lives at most REBUILD_EVERY inputs;
-// BRIX_FUZZ_FRESH=1 starts a game for every input, to reproduce one alone.
-const int REBUILD_EVERY = 50;
+// A game started on the content set, kept for a number of inputs. Before
+// each later input the script's callbacks, switches and argument pool are set
+// back (resetScript); every RESET_EVERY inputs, and after an input that wrote
+// files (the content set is then written afresh), the scene and the assets are
+// too (resetGame), which costs several inputs' worth: a level read, every
+// asset reloaded, the bodies made again. What the resets cannot set back lives
+// at most REBUILD_EVERY inputs. BRIX_FUZZ_FRESH=1 starts a game for every
+// input, to reproduce one alone; a finding that needs the inputs before it is
+// replayed by passing them in order as files.
+const int RESET_EVERY = 8;
+const int REBUILD_EVERY = 400;
 
 struct Game
 {
@@ -880,15 +894,15 @@ struct Game
         app.reset();
     }
 
-    // False when the scene could not be set back (a new game is needed).
-    bool reset()
+    // False when the game could not be set back (a new game is needed).
+    bool reset(bool whole)
     {
         fuzz::resetRun();
         brix_crt_srand(1);
         run->clearQueues();
         try
         {
-            app->getGameLua()->call("resetGame");
+            app->getGameLua()->call(whole ? "resetGame" : "resetScript");
             return true;
         }
         catch (...)
@@ -952,22 +966,41 @@ extern "C" const char* __ubsan_default_options()
     return "halt_on_error=1:print_stacktrace=1";
 }
 
-// Each input covers tens of thousands of features (a whole game layer runs);
-// the entropic schedule's per-feature bookkeeping then costs more than the
-// input itself, so it is off unless the command line asks for it.
+// A freed block stays unusable (and a use of it reported) until this much
+// has been freed after it. The default quarter of a gigabyte is many inputs'
+// worth here, and its turnover, fresh pages faulted in for the blocks held
+// back, cost two thirds of an input; 16 MB is still hundreds of frames. Freed
+// pages are kept rather than handed back to the system and faulted in again.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1";
+}
+
+// Defaults for options the command line does not set:
+// - entropic=0: each input covers tens of thousands of features (a whole game
+//   layer runs); the entropic schedule's per-feature bookkeeping then costs
+//   more than the input itself.
+// - detect_leaks=0: the game lives on from one input to the next, so nearly
+//   every input ends with more blocks than it began with, and libFuzzer would
+//   run it a second time and then scan the heap. A leak is still reported:
+//   the game is ended at exit, and LeakSanitizer checks the heap then.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    for (int i = 1; i < *argc; ++i)
-    {
-        if (std::strncmp((*argv)[i], "-entropic=", 10) == 0)
-            return 0;
-    }
-    static std::vector<char*> arguments;
     static char entropicOff[] = "-entropic=0";
+    static char leaksAtExit[] = "-detect_leaks=0";
+    static std::vector<char*> arguments;
     arguments.assign(*argv, *argv + *argc);
-    arguments.insert(arguments.begin() + 1, entropicOff);
+    for (char* option : {entropicOff, leaksAtExit})
+    {
+        const size_t name = std::strchr(option, '=') - option + 1;
+        bool given = false;
+        for (int i = 1; i < *argc; ++i)
+            given = given || std::strncmp((*argv)[i], option, name) == 0;
+        if (!given)
+            arguments.insert(arguments.begin() + 1, option);
+    }
+    *argc = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
-    *argc += 1;
     *argv = arguments.data();
     return 0;
 }
@@ -977,13 +1010,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Process& p = process();
     static std::unique_ptr<Game> game;
     static bool fresh = getenv("BRIX_FUZZ_FRESH") != nullptr;
-    if (game && (fresh || game->inputs >= REBUILD_EVERY || p.dirty || !game->reset()))
+    if (game && p.dirty)
+        p.content.stage();
+    if (game && (fresh || game->inputs >= REBUILD_EVERY || !game->reset(p.dirty || game->inputs % RESET_EVERY == 0)))
         game.reset();
+    p.dirty = false;
     if (!game)
-    {
-        p.dirty = false;
         game.reset(new Game(p.content, p.os, p.entries));
-    }
     ++game->inputs;
     fuzz::resetRun();
 
