@@ -9,6 +9,7 @@
 #include "QuillstormVanta.h"
 
 #include "support/RecordingContext.h"
+#include "support/StandInOS.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
@@ -39,25 +40,6 @@ const int OBJECTS = 1000;
 void quiet(void*, const char*)
 {
 }
-
-class QuietOS : public framework::OSInterface
-{
-public:
-    void reserved1(int, int) override {}
-    lang::String getBasePath() const override { return ""; }
-    void setWindowSize(int, int) override {}
-    void setOrientation(int) override {}
-    void setIdleAllowed(bool) override {}
-    bool isOtherAudioPlaying() override { return false; }
-    void activate() override {}
-    void deactivate() override {}
-    void setFullscreen(bool) override {}
-    bool isFullscreen() const override { return false; }
-    bool setMouseCapture(bool) override { return true; }
-    bool isMouseCaptured() const override { return false; }
-    bool setMousePosition(int, int) override { return false; }
-    void setCursor(const lang::String&) override {}
-};
 
 std::string levelText()
 {
@@ -103,7 +85,7 @@ struct Scene
     std::string folder;
     std::string text;
     lang::Ptr<test::RecordingContext> screen = new test::RecordingContext(1024, 768);
-    QuietOS os;
+    test::StandInOS os;
     std::unique_ptr<GameApp> app;
     GameLua* host = nullptr;
 

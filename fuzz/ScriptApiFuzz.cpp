@@ -33,6 +33,7 @@
 
 #include "common/ChunkFiles.h"
 #include "support/RecordingContext.h"
+#include "support/StandInOS.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
@@ -370,28 +371,6 @@ const char* const LEVEL1 = "filename = \"level1.lua\" theme = \"MEADOW\" "
 const char* const LEVEL2 = "filename = \"level2.lua\" world = { } joints = { }";
 
 // ---------------------------------------------------------------- stand-ins
-
-class QuietOS : public framework::OSInterface
-{
-public:
-    void reserved1(int, int) override {}
-    lang::String getBasePath() const override { return ""; }
-    void setWindowSize(int, int) override {}
-    void setOrientation(int) override {}
-    void setIdleAllowed(bool) override {}
-    bool isOtherAudioPlaying() override { return false; }
-    void activate() override {}
-    void deactivate() override {}
-    void setFullscreen(bool on) override { m_fullscreen = on; }
-    bool isFullscreen() const override { return m_fullscreen; }
-    bool setMouseCapture(bool) override { return true; }
-    bool isMouseCaptured() const override { return false; }
-    bool setMousePosition(int, int) override { return false; }
-    void setCursor(const lang::String&) override {}
-
-private:
-    bool m_fullscreen = false;
-};
 
 // Programs the scripts start (the updater, openProgram, openURL) end at once.
 class EndedProcess : public platform::Process
@@ -916,7 +895,7 @@ struct Game
 struct Process
 {
     Content content;
-    QuietOS os;
+    test::StandInOS os;
     NoLauncher launcher;
     std::vector<Entry> entries;
     // An input called an entry that writes files.

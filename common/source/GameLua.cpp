@@ -28,8 +28,6 @@
 namespace
 {
 
-const float PI = 3.14159265f;
-
 // The fields the frame's write-back sets in the body tables. Their keys are
 // pushed once for the whole write-back and each table once for its fields:
 // per field, a registry look-up and a string look-up cost as much as the

@@ -31,21 +31,6 @@ uint8_t lowByte(float value)
     return static_cast<uint8_t>(lang::clampToInt32(value) & 0xFF);
 }
 
-float numberAt(const lua::LuaTable& entry, int index, float fallback)
-{
-    return entry.isNumber(index) ? entry.getNumber(index) : fallback;
-}
-
-float numberAt(const lua::LuaTable& entry, const char* key, float fallback)
-{
-    return entry.isNumber(key) ? entry.getNumber(key) : fallback;
-}
-
-bool flagAt(const lua::LuaTable& entry, int index, bool fallback)
-{
-    return entry.isBoolean(index) ? entry.getBoolean(index) : fallback;
-}
-
 void colourOf(const lua::LuaTable& theme, const char* key, float out[3])
 {
     lua::LuaTable colour = theme.getTable(key);
@@ -109,11 +94,11 @@ void GameLua::setTheme(const lang::String& name)
                 layer.spriteName = entry.getString(2);
                 layer.width = static_cast<float>(m_resources->getSpriteWidth(layer.spriteName));
                 layer.pivotX = static_cast<float>(m_resources->getSpritePivotX(layer.spriteName));
-                layer.parallax = numberAt(entry, 3, 1);
-                layer.scale = numberAt(entry, 4, 1);
-                layer.tiled = flagAt(entry, 5, true);
-                layer.anchorX = numberAt(entry, 6, 4);
-                layer.speed = numberAt(entry, "v", 0);
+                layer.parallax = entry.getNumberOr(3, 1);
+                layer.scale = entry.getNumberOr(4, 1);
+                layer.tiled = entry.getBooleanOr(5, true);
+                layer.anchorX = entry.getNumberOr(6, 4);
+                layer.speed = entry.getNumberOr("v", 0);
             }
             m_backgroundLayers->add(layer);
         }
@@ -132,11 +117,11 @@ void GameLua::setTheme(const lang::String& name)
             layer.height = static_cast<float>(m_resources->getSpriteHeight(layer.spriteName));
             layer.pivotX = static_cast<float>(m_resources->getSpritePivotX(layer.spriteName));
             layer.pivotY = static_cast<float>(m_resources->getSpritePivotY(layer.spriteName));
-            layer.parallax = numberAt(entry, 3, 1);
-            layer.scale = numberAt(entry, 4, 1);
+            layer.parallax = entry.getNumberOr(3, 1);
+            layer.scale = entry.getNumberOr(4, 1);
             layer.water = entry.isBoolean("water") && entry.getBoolean("water");
-            layer.speed = numberAt(entry, "v", 0);
-            layer.wobble = numberAt(entry, "scaleWobbleY", 0);
+            layer.speed = entry.getNumberOr("v", 0);
+            layer.wobble = entry.getNumberOr("scaleWobbleY", 0);
             m_foregroundLayers->add(layer);
         }
     }
