@@ -8,9 +8,9 @@
 #include "ChunkFiles.h"
 #include "GameLua.h"
 #include "QuillstormVanta.h"
-#include "services/NoOS.h"
 
 #include "support/RecordingContext.h"
+#include "support/StandInOS.h"
 
 #include <framework/AppConfig.h>
 #include <game/Resources.h>
@@ -110,7 +110,7 @@ struct Scene
     Folder dir{"/tmp/brix-bench-XXXXXX"};
     std::string text;
     lang::Ptr<test::RecordingContext> screen = new test::RecordingContext(1024, 768);
-    NoOS os;
+    test::StandInOS os;
     std::unique_ptr<GameApp> app;
     GameLua* host = nullptr;
 
@@ -251,7 +251,7 @@ struct SampleRun
 {
     Folder player{"/tmp/brix-bench-sample-XXXXXX"};
     lang::Ptr<test::RecordingContext> screen = new test::RecordingContext(800, 600);
-    NoOS os;
+    test::StandInOS os;
     std::unique_ptr<GameApp> app;
 
     SampleRun()

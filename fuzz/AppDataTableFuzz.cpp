@@ -5,7 +5,7 @@
 
 #include "GameLua.h"
 
-#include "framework/FakeContext.h"
+#include "support/RecordingContext.h"
 
 #include <framework/AppConfig.h>
 #include <io/AppDataInputStream.h>
@@ -28,7 +28,7 @@ namespace
 struct Host
 {
     std::string folder;
-    test::FakeContext device;
+    test::RecordingContext device;
     lang::Ptr<lua::LuaState> state;
     GameLua* host;
 

@@ -30,11 +30,11 @@
 #include "GameLua.h"
 #include "GameLuaApi.h"
 #include "QuillstormVanta.h"
-#include "services/NoOS.h"
 #include "services/UpdateCheck.h"
 
 #include "common/ChunkFiles.h"
 #include "support/RecordingContext.h"
+#include "support/StandInOS.h"
 
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
@@ -380,16 +380,6 @@ const char* const LEVEL1 = "filename = \"level1.lua\" theme = \"MEADOW\" "
 const char* const LEVEL2 = "filename = \"level2.lua\" world = { } joints = { }";
 
 // ---------------------------------------------------------------- stand-ins
-
-class QuietOS : public NoOS
-{
-public:
-    void setFullscreen(bool on) override { m_fullscreen = on; }
-    bool isFullscreen() const override { return m_fullscreen; }
-
-private:
-    bool m_fullscreen = false;
-};
 
 // Programs the scripts start (the updater, openProgram, openURL) end at once.
 class EndedProcess : public platform::Process
@@ -915,7 +905,7 @@ struct Game
 struct Process
 {
     Content content;
-    QuietOS os;
+    test::StandInOS os;
     NoLauncher launcher;
     std::vector<Entry> entries;
     // An input called an entry that writes files.

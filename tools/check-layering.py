@@ -16,8 +16,7 @@ Lua text: it does the file work (paths, cipher, replacing, damaged copies, a
 level's checks) on bytes, and the host's wraps run the text or serialise the
 table.
 The script host's header (common/source/GameLua.h) shows the Lua face only:
-no physics library header reaches it that way, nor (once switched on below)
-a network or platform-service header.
+no physics library, network or platform-service header reaches it that way.
 """
 import os
 import re
@@ -138,8 +137,8 @@ HOST_HEADER_BANS = {
     "net": re.compile(r"^net/"),
     "pf": re.compile(r"^pf/"),
 }
-# The bans checked; "net" and "pf" join once the platform services have left the host.
-HOST_HEADER_CHECKED = ["Box2D"]
+# The bans checked.
+HOST_HEADER_CHECKED = ["Box2D", "net", "pf"]
 
 
 def host_header_failures():

@@ -3,6 +3,7 @@
 // platform's callbacks, and the exit save.
 #include "GameLua.h"
 
+#include "DebugConsole.h"
 #include "GameLuaApi.h"
 #include "LuaParticles.h"
 #include "RenderObjectData.h"
@@ -34,8 +35,6 @@
 
 namespace
 {
-
-const float PI = 3.14159265f;
 
 // The fields the frame's write-back sets in the body tables. Their keys are
 // pushed once for the whole write-back and each table once for its fields:
@@ -127,6 +126,7 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
     m_updateCheck.reset(new UpdateCheck);
     m_installedGames.reset(new InstalledGames);
 
+    m_debugConsole.reset(new DebugConsole(this));
     createSceneObjects();
     registerApi(false);
 

@@ -10,7 +10,6 @@
 #ifndef COMMON_GAMELUA_H
 #define COMMON_GAMELUA_H
 
-#include "DebugConsole.h"
 #include "DynamicHandler.h"
 #include "files/DataFiles.h"
 #include "files/PlayerFiles.h"
@@ -48,6 +47,7 @@ class SpriteProvider;
 class AbsentServices;
 class InstalledGames;
 class FlightTrails;
+class DebugConsole;
 class LuaParticles;
 class MaskedImage;
 class Notifications;
@@ -404,7 +404,7 @@ public:
 private:
     int64_t m_timerStart = 0;
     std::unique_ptr<DynamicHandler> m_dynamicHandler;
-    std::unique_ptr<DebugConsole> m_debugConsole{new DebugConsole(this)};
+    std::unique_ptr<DebugConsole> m_debugConsole;
     lua::LuaTable getFieldTable(const lang::String& fieldName);
 
     // Physics: named bodies, joints and contact scoring -------------------

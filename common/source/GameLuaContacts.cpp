@@ -25,7 +25,7 @@ CollisionScore::Block blockOf(const lua::LuaTable& table)
     CollisionScore::Block block;
     block.hasStrength = table.isNumber("strength");
     block.strength = table.getNumber("strength");
-    block.defence = table.isNumber("defence") ? table.getNumber("defence") : 0.0f;
+    block.defence = table.getNumberOr("defence", 0.0f);
     return block;
 }
 

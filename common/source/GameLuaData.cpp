@@ -5,6 +5,8 @@
 // call of its service in services/.
 #include "GameLua.h"
 
+#include "DebugConsole.h"
+
 #include "services/InstalledGames.h"
 #include "services/OSServices.h"
 #include "services/UpdateCheck.h"

@@ -39,11 +39,6 @@ int truncated(float value)
     return lang::clampToInt32(value);
 }
 
-float numberOr(const lua::LuaTable& table, const char* key, float fallback)
-{
-    return table.isNumber(key) ? table.getNumber(key) : fallback;
-}
-
 } // namespace
 
 void GameLua::createSceneObjects()
@@ -216,8 +211,8 @@ int GameLua::drawBoxNative(lua::LuaState* state)
     if (lua_gettop(state->getLua()) >= 8 && lua_istable(state->getLua(), 8))
     {
         lua::LuaTable colour = state->toTable(8);
-        drawRect(numberOr(colour, "red", 1), numberOr(colour, "green", 1), numberOr(colour, "blue", 1),
-                 numberOr(colour, "alpha", 1), X, Y, R - 1, B - 1, false);
+        drawRect(colour.getNumberOr("red", 1), colour.getNumberOr("green", 1), colour.getNumberOr("blue", 1),
+                 colour.getNumberOr("alpha", 1), X, Y, R - 1, B - 1, false);
     }
     else
     {

@@ -11,31 +11,19 @@
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lua/LuaState.h>
+#include <math/constants.h>
 
 #include <cmath>
 
 namespace
 {
 
-const float PI = 3.1415927f;
 // What a definition's keys default to.
 const float DEFAULT_FREQUENCY = 4;
 const float DEFAULT_DAMPING_RATIO = 0.5f;
 const float DEFAULT_MAX_TORQUE = 10000;
 const float DEFAULT_SLIDER_UPPER_LIMIT = 5;
 const float DEFAULT_DESTROY_TIMER = 1;
-
-// A key of the definition, or the default when it is absent (a boolean key
-// holding something else counts as absent).
-float numberOr(const lua::LuaTable& table, const char* key, float otherwise)
-{
-    return table.isNumber(key) ? table.getNumber(key) : otherwise;
-}
-
-bool flagOr(const lua::LuaTable& table, const char* key, bool otherwise)
-{
-    return table.isBoolean(key) ? table.getBoolean(key) : otherwise;
-}
 
 // The motor and limit keys of a change, present or not.
 JointChange readChange(const lua::LuaTable& table)
@@ -81,13 +69,13 @@ void copyMotorChange(const JointChange& change, lua::LuaTable& mirror)
 JointMotor readMotor(const lua::LuaTable& table, bool on, float upperLimit)
 {
     JointMotor motor;
-    motor.motor = flagOr(table, "motor", on);
-    motor.limit = flagOr(table, "limit", on);
-    motor.backAndForth = flagOr(table, "backAndForth", on);
-    motor.speed = numberOr(table, "motorSpeed", 0);
-    motor.maxTorque = numberOr(table, "maxTorque", DEFAULT_MAX_TORQUE);
-    motor.lower = numberOr(table, "lowerLimit", 0);
-    motor.upper = numberOr(table, "upperLimit", upperLimit);
+    motor.motor = table.getBooleanOr("motor", on);
+    motor.limit = table.getBooleanOr("limit", on);
+    motor.backAndForth = table.getBooleanOr("backAndForth", on);
+    motor.speed = table.getNumberOr("motorSpeed", 0);
+    motor.maxTorque = table.getNumberOr("maxTorque", DEFAULT_MAX_TORQUE);
+    motor.lower = table.getNumberOr("lowerLimit", 0);
+    motor.upper = table.getNumberOr("upperLimit", upperLimit);
     return motor;
 }
 
@@ -118,15 +106,15 @@ JointDefinition readDefinition(lua::LuaState* state, const lua::LuaTable& table)
         definition.worldPoint1.Set(state->toNumber(6), state->toNumber(7));
         definition.worldPoint2.Set(state->toNumber(8), state->toNumber(9));
     }
-    definition.collideConnected = flagOr(table, "collideConnected", false);
-    definition.frequency = numberOr(table, "frequency", DEFAULT_FREQUENCY);
-    definition.dampingRatio = numberOr(table, "dampingRatio", DEFAULT_DAMPING_RATIO);
+    definition.collideConnected = table.getBooleanOr("collideConnected", false);
+    definition.frequency = table.getNumberOr("frequency", DEFAULT_FREQUENCY);
+    definition.dampingRatio = table.getNumberOr("dampingRatio", DEFAULT_DAMPING_RATIO);
     if (definition.kind == PhysicsJoint::HINGE)
-        definition.motor = readMotor(table, false, PI);
+        definition.motor = readMotor(table, false, math::PI);
     else if (definition.kind == PhysicsJoint::SLIDER)
         definition.motor = readMotor(table, true, DEFAULT_SLIDER_UPPER_LIMIT);
-    definition.axis.Set(numberOr(table, "worldAxisX", 0), numberOr(table, "worldAxisY", 0));
-    definition.destroyTimer = numberOr(table, "destroyTimer", DEFAULT_DESTROY_TIMER);
+    definition.axis.Set(table.getNumberOr("worldAxisX", 0), table.getNumberOr("worldAxisY", 0));
+    definition.destroyTimer = table.getNumberOr("destroyTimer", DEFAULT_DESTROY_TIMER);
     return definition;
 }
 

@@ -8,21 +8,6 @@
 namespace
 {
 
-float numberAt(const lua::LuaTable& entry, int index, float fallback)
-{
-    return entry.isNumber(index) ? entry.getNumber(index) : fallback;
-}
-
-float numberAt(const lua::LuaTable& entry, const char* key, float fallback)
-{
-    return entry.isNumber(key) ? entry.getNumber(key) : fallback;
-}
-
-bool flagAt(const lua::LuaTable& entry, int index, bool fallback)
-{
-    return entry.isBoolean(index) ? entry.getBoolean(index) : fallback;
-}
-
 void colourOf(const lua::LuaTable& theme, const char* key, float out[3])
 {
     lua::LuaTable colour = theme.getTable(key);
@@ -61,11 +46,11 @@ void GameLua::setTheme(const lang::String& name)
             {
                 layer.firstName = entry.getString(1);
                 layer.spriteName = entry.getString(2);
-                layer.parallax = numberAt(entry, 3, 1);
-                layer.scale = numberAt(entry, 4, 1);
-                layer.tiled = flagAt(entry, 5, true);
-                layer.anchorX = numberAt(entry, 6, 4);
-                layer.speed = numberAt(entry, "v", 0);
+                layer.parallax = entry.getNumberOr(3, 1);
+                layer.scale = entry.getNumberOr(4, 1);
+                layer.tiled = entry.getBooleanOr(5, true);
+                layer.anchorX = entry.getNumberOr(6, 4);
+                layer.speed = entry.getNumberOr("v", 0);
             }
             m_themes->addBackground(layer);
         }
@@ -80,11 +65,11 @@ void GameLua::setTheme(const lang::String& name)
             ThemeLayer layer;
             layer.firstName = entry.getString(1);
             layer.spriteName = entry.getString(2);
-            layer.parallax = numberAt(entry, 3, 1);
-            layer.scale = numberAt(entry, 4, 1);
+            layer.parallax = entry.getNumberOr(3, 1);
+            layer.scale = entry.getNumberOr(4, 1);
             layer.water = entry.isBoolean("water") && entry.getBoolean("water");
-            layer.speed = numberAt(entry, "v", 0);
-            layer.wobble = numberAt(entry, "scaleWobbleY", 0);
+            layer.speed = entry.getNumberOr("v", 0);
+            layer.wobble = entry.getNumberOr("scaleWobbleY", 0);
             m_themes->addForeground(layer);
         }
     }

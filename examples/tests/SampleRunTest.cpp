@@ -194,7 +194,7 @@ protected:
     TempDir player;
     TempDir content;
     lang::Ptr<test::RecordingDevice> device = new test::RecordingDevice;
-    test::QuietOS os;
+    test::StandInOS os;
     DebugCapture log;
 
     void SetUp() override
@@ -268,7 +268,7 @@ TEST_F(SampleRunTest, TheScriptedPlayerScoresAndTheNextStartReadsTheLastComplete
         EXPECT_FALSE(demoRunning(app)) << "still playing after " << frames << " frames\n" << log.text();
     }
     EXPECT_EQ(std::string::npos, log.text().find("EXCEPTION")) << log.text();
-    EXPECT_NE(std::string::npos, device->calls.find("capture(" BRIX_SAMPLE_SHOTS "/gl2/level1-still.png)"))
+    EXPECT_NE(std::string::npos, device->frameCalls().find("capture(" BRIX_SAMPLE_SHOTS "/gl2/level1-still.png)"))
         << log.text();
 
     std::string highscores = saved("highscores.lua");

@@ -3,9 +3,6 @@
 // reads them.
 #include "AudioFixtures.h"
 
-#include <io/IOException.h>
-#include <lang/Exception.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,21 +47,4 @@ std::vector<unsigned char> rampBytes(long long first, int count)
     for (int i = 0; i < count; ++i)
         bytes.push_back(rampByte(first + i));
     return bytes;
-}
-
-std::string failureOf(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const io::IOException& e)
-    {
-        return std::string("io: ") + e.getMessage().toString().c_str();
-    }
-    catch (const lang::Exception& e)
-    {
-        return std::string("lang: ") + e.getMessage().toString().c_str();
-    }
-    return "";
 }

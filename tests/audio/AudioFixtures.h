@@ -4,7 +4,8 @@
 #ifndef TESTS_AUDIO_AUDIOFIXTURES_H
 #define TESTS_AUDIO_AUDIOFIXTURES_H
 
-#include <functional>
+#include "support/Failures.h"
+
 #include <string>
 #include <vector>
 
@@ -15,8 +16,7 @@ std::string audioFixture(const std::string& name);
 unsigned char rampByte(long long k);
 std::vector<unsigned char> rampBytes(long long first, int count);
 
-// "io: <message>" for an io::IOException, "lang: <message>" for another
-// lang::Exception, "" when body throws nothing.
-std::string failureOf(const std::function<void()>& body);
+// What a call throws, "TYPE: message" (TYPE the exception's class).
+using test::typedFailureOf;
 
 #endif

@@ -29,22 +29,23 @@ TEST(AudioInput, ConstructionChecksFormatAndDevice)
     } const cases[] = {
         {{3, 16, 22050},
          platform::SoundDevice::FAILURE_NONE,
-         "lang: Unsupported count of channels while creating AudioInput"},
+         "Exception: Unsupported count of channels while creating AudioInput"},
         {{2, 24, 22050},
          platform::SoundDevice::FAILURE_NONE,
-         "lang: Unsupported bits per sample while creating AudioInput"},
+         "Exception: Unsupported bits per sample while creating AudioInput"},
         {{2, 16, 22051},
          platform::SoundDevice::FAILURE_NONE,
-         "lang: Unsupported samples per second while creating AudioInput"},
-        {{2, 16, 22050}, platform::SoundDevice::FAILURE_SYSTEM, "lang: AudioInput creation failed"},
-        {{2, 16, 22050}, platform::SoundDevice::FAILURE_DEVICE, "lang: AudioInput creation failed"},
+         "Exception: Unsupported samples per second while creating AudioInput"},
+        {{2, 16, 22050}, platform::SoundDevice::FAILURE_SYSTEM, "Exception: AudioInput creation failed"},
+        {{2, 16, 22050}, platform::SoundDevice::FAILURE_DEVICE, "Exception: AudioInput creation failed"},
         {{2, 16, 22050}, platform::SoundDevice::FAILURE_NONE, ""},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.failure);
         device.failOpens(c.device);
-        EXPECT_EQ(failureOf([&] { lang::Ptr<audio::AudioInput> input = new audio::AudioInput(c.format); }), c.failure);
+        EXPECT_EQ(typedFailureOf([&] { lang::Ptr<audio::AudioInput> input = new audio::AudioInput(c.format); }),
+                  c.failure);
     }
     device.failOpens(platform::SoundDevice::FAILURE_NONE);
     audio::AudioInputImpl input(audio::AudioFormat{2, 16, 22050});

@@ -37,25 +37,25 @@ TEST(AudioOutput, ConstructionChecksFormatAndDevice)
     } const cases[] = {
         {{3, 16, 44100},
          platform::SoundDevice::FAILURE_NONE,
-         "lang: Unsupported count of channels while creating AudioOutput"},
+         "Exception: Unsupported count of channels while creating AudioOutput"},
         {{0, 16, 44100},
          platform::SoundDevice::FAILURE_NONE,
-         "lang: Unsupported count of channels while creating AudioOutput"},
+         "Exception: Unsupported count of channels while creating AudioOutput"},
         {{2, 24, 44100},
          platform::SoundDevice::FAILURE_NONE,
-         "lang: Unsupported bits per sample while creating AudioOutput"},
+         "Exception: Unsupported bits per sample while creating AudioOutput"},
         {{2, 16, 44101},
          platform::SoundDevice::FAILURE_NONE,
-         "lang: Unsupported samples per second while creating AudioOutput"},
-        {{2, 16, 44100}, platform::SoundDevice::FAILURE_SYSTEM, "lang: DirectSoundCreate8 failed"},
-        {{2, 16, 44100}, platform::SoundDevice::FAILURE_DEVICE, "lang: AudioOutput creation failed"},
+         "Exception: Unsupported samples per second while creating AudioOutput"},
+        {{2, 16, 44100}, platform::SoundDevice::FAILURE_SYSTEM, "Exception: DirectSoundCreate8 failed"},
+        {{2, 16, 44100}, platform::SoundDevice::FAILURE_DEVICE, "Exception: AudioOutput creation failed"},
         {{1, 8, 96000}, platform::SoundDevice::FAILURE_NONE, ""},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.failure);
         device.failOpens(c.device);
-        EXPECT_EQ(failureOf([&] { lang::Ptr<audio::AudioOutput> output = new audio::AudioOutput(c.format); }),
+        EXPECT_EQ(typedFailureOf([&] { lang::Ptr<audio::AudioOutput> output = new audio::AudioOutput(c.format); }),
                   c.failure);
     }
 }

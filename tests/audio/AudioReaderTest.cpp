@@ -102,18 +102,18 @@ struct FailureCase
 };
 
 const FailureCase FAILURES[] = {
-    {"short_riff.wav", "io: Failed to read 12 bytes from {0}"},
-    {"cut_chunk_header.wav", "io: Failed to read 8 bytes from {0}"},
-    {"not_riff.wav", "lang: Only RIFF/WAVE sounds are currently supported"},
-    {"tag3.wav", "lang: WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x3"},
-    {"data_first.wav", "lang: Missing fmt chunk before data chunk in wav file"},
-    {"fmt10.wav", "io: Too short fmt chunk of 10 bytes while reading {0}"},
-    {"channels3.wav", "io: Unsupported count of channels 3 while reading {0}"},
-    {"bits24.wav", "io: Unsupported bits per sample 24 while reading {0}"},
-    {"rate0.wav", "io: Invalid samples per second 0 while reading {0}"},
-    {"sound.png", "io: Unsupported audio file format while reading {0}"},
-    {"garbage.mp3", "io: Failed to read MP3 header while reading {0}"},
-    {"empty.mp3", "io: Failed to read MP3 header while reading {0}"},
+    {"short_riff.wav", "IOException: Failed to read 12 bytes from {0}"},
+    {"cut_chunk_header.wav", "IOException: Failed to read 8 bytes from {0}"},
+    {"not_riff.wav", "Exception: Only RIFF/WAVE sounds are currently supported"},
+    {"tag3.wav", "Exception: WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x3"},
+    {"data_first.wav", "Exception: Missing fmt chunk before data chunk in wav file"},
+    {"fmt10.wav", "IOException: Too short fmt chunk of 10 bytes while reading {0}"},
+    {"channels3.wav", "IOException: Unsupported count of channels 3 while reading {0}"},
+    {"bits24.wav", "IOException: Unsupported bits per sample 24 while reading {0}"},
+    {"rate0.wav", "IOException: Invalid samples per second 0 while reading {0}"},
+    {"sound.png", "IOException: Unsupported audio file format while reading {0}"},
+    {"garbage.mp3", "IOException: Failed to read MP3 header while reading {0}"},
+    {"empty.mp3", "IOException: Failed to read MP3 header while reading {0}"},
 };
 
 TEST(AudioReader, BrokenAndForeignFilesFailWithTheirMessage)
@@ -125,7 +125,7 @@ TEST(AudioReader, BrokenAndForeignFilesFailWithTheirMessage)
         const size_t at = expected.find("{0}");
         if (at != std::string::npos)
             expected.replace(at, 3, audioFixture(c.file));
-        EXPECT_EQ(failureOf([&] { openClip(c.file); }), expected);
+        EXPECT_EQ(typedFailureOf([&] { openClip(c.file); }), expected);
     }
     EXPECT_EQ(audio::AudioReader::getMp3ReaderCount(), 0) << "a failed MP3 open leaves no reader counted";
 }
@@ -193,8 +193,8 @@ TEST(AudioReader, NameWithoutKnownExtensionIsRawDataInTheZeroFormat)
     }
 
     // A file that cannot be opened is still refused.
-    const std::string failure = failureOf([] { openClip("missing.pcm"); });
-    EXPECT_EQ(failure.substr(0, 19), "io: Failed to open ") << failure;
+    const std::string failure = typedFailureOf([] { openClip("missing.pcm"); });
+    EXPECT_EQ(failure.substr(0, 28), "IOException: Failed to open ") << failure;
     EXPECT_NE(failure.find("missing.pcm with errno 2"), std::string::npos) << failure;
 }
 

@@ -3,6 +3,7 @@
 // ids acquired whole, reloads, and the type tests and log lines of bad
 // scripts.
 #include "DynamicHandler.h"
+#include "support/Failures.h"
 
 #include "lua/LuaTestSupport.h"
 
@@ -112,16 +113,7 @@ protected:
 
     std::string failureOf(const std::string& code)
     {
-        try
-        {
-            run(code);
-        }
-        catch (const lang::Throwable& e)
-        {
-            std::string message = e.getMessage().toString().c_str();
-            return message.substr(0, message.find('\n'));
-        }
-        return "";
+        return test::firstLine(test::failureOf([&] { run(code); }));
     }
 };
 

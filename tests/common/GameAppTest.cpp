@@ -115,16 +115,17 @@ TEST_F(GameAppTest, VolumeKeysWithoutAudioLeaveTheVolumeAlone)
 
 TEST_F(GameAppTest, AFrameBracketsTheHostInTheScene)
 {
-    device.calls.clear();
+    device.clearCalls();
     frame(0.01f);
-    EXPECT_EQ("beginScene clear endScene present ", device.calls);
-    EXPECT_EQ(0xFFFFFFFFu, device.clearColour);
+    EXPECT_EQ("beginScene clear endScene present ", device.frameCalls());
+    ASSERT_EQ(1u, device.callsOf("clear").size());
+    EXPECT_EQ(0xFFFFFFFFu, device.callsOf("clear")[0].colour);
 
     host->setUpdating(false);
-    device.calls.clear();
+    device.clearCalls();
     eval("trace = ''");
     frame(0.01f);
-    EXPECT_EQ("present ", device.calls);
+    EXPECT_EQ("present ", device.frameCalls());
     EXPECT_EQ("", eval("return trace"));
 }
 
@@ -158,9 +159,9 @@ TEST_F(GameAppTest, TheDevicesOrientationAtStartIsRecorded)
 TEST_F(GameAppTest, AFailingUpdateEndsTheSceneButPresentsNothing)
 {
     eval("function update() error('update broke') end");
-    device.calls.clear();
+    device.clearCalls();
     EXPECT_THROW(frame(0.01f), lua::LuaException);
-    EXPECT_EQ("beginScene clear endScene ", device.calls);
+    EXPECT_EQ("beginScene clear endScene ", device.frameCalls());
 }
 
 TEST_F(GameAppTest, ResolutionAndOtherAudio)

@@ -7,6 +7,7 @@
 
 #include "audio/FakeDevice.h"
 #include "support/DebugCapture.h"
+#include "support/Failures.h"
 
 #include <audio/common/AudioOutput.h>
 #include <game/LuaResources.h>
@@ -21,25 +22,6 @@ namespace test
 {
 namespace
 {
-
-// The failure text of body, "" when it throws nothing.
-template <class F>
-std::string failureOf(F body)
-{
-    try
-    {
-        body();
-    }
-    catch (const lang::Throwable& e)
-    {
-        return e.getMessage().toString().c_str();
-    }
-    catch (const std::exception& e)
-    {
-        return std::string("std: ") + e.what();
-    }
-    return "";
-}
 
 std::string bigEndian(uint32_t value, int bytes)
 {
@@ -210,16 +192,16 @@ TEST_F(GameLuaControlTest, WithoutUpdatingFramesStillPresent)
     start();
     eval("trace = ''");
     eval("setUpdating(false)");
-    device.calls.clear();
+    device.clearCalls();
     frame(0.1f);
-    EXPECT_EQ("present ", device.calls);
+    EXPECT_EQ("present ", device.frameCalls());
     EXPECT_EQ("", eval("return trace"));
 
     eval("setUpdating(true)");
-    device.calls.clear();
+    device.clearCalls();
     frame(0.1f);
-    EXPECT_NE(std::string::npos, device.calls.find("clear "));
-    EXPECT_NE(std::string::npos, device.calls.find("present "));
+    EXPECT_NE(std::string::npos, device.frameCalls().find("clear "));
+    EXPECT_NE(std::string::npos, device.frameCalls().find("present "));
     EXPECT_EQ("update ", eval("return trace"));
 }
 
@@ -230,10 +212,10 @@ TEST_F(GameLuaControlTest, AnExitAskedForInUpdateLetsTheFramePresent)
     frame(0.1f);
     EXPECT_FALSE(app->isQuitRequested());
     eval("leave = true");
-    device.calls.clear();
+    device.clearCalls();
     frame(0.1f);
     EXPECT_TRUE(app->isQuitRequested());
-    EXPECT_NE(std::string::npos, device.calls.find("present "));
+    EXPECT_NE(std::string::npos, device.frameCalls().find("present "));
 }
 
 TEST_F(GameLuaControlTest, ClearParticlesEmptiesEveryList)

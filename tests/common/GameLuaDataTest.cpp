@@ -8,6 +8,7 @@
 #include "services/UpdateCheck.h"
 
 #include "support/DebugCapture.h"
+#include "support/Failures.h"
 
 #include <lang/Exception.h>
 #include <lua/LuaException.h>
@@ -23,21 +24,6 @@ namespace test
 {
 namespace
 {
-
-template <class F>
-std::string failureOf(F body)
-{
-    try
-    {
-        body();
-    }
-    catch (const lang::Throwable& e)
-    {
-        std::string message = e.getMessage().toString().c_str();
-        return message.substr(0, message.find('\n'));
-    }
-    return "";
-}
 
 // The debug output after the line every engine exception writes when it is made.
 std::string afterCreation(const std::string& log)
@@ -113,12 +99,12 @@ TEST_F(GameLuaDataTest, PrintWritesTheTextAsItIs)
 TEST_F(GameLuaDataTest, ACaptureIsTakenOfTheNextFrameBeforeItIsPresented)
 {
     eval("captureScreen('first.png') captureScreen('shot.png')");
-    device.calls.clear();
+    device.clearCalls();
     frame(0.01f);
-    EXPECT_EQ("capture(shot.png) present ", device.calls.substr(device.calls.find("capture")));
-    device.calls.clear();
+    EXPECT_EQ("capture(shot.png) present ", device.frameCalls().substr(device.frameCalls().find("capture")));
+    device.clearCalls();
     frame(0.01f);
-    EXPECT_EQ(std::string::npos, device.calls.find("capture"));
+    EXPECT_EQ(std::string::npos, device.frameCalls().find("capture"));
 }
 
 TEST_F(GameLuaDataTest, TheCurrentTimeIsLocal)
@@ -174,7 +160,7 @@ TEST_F(GameLuaDataTest, DateDifferences)
         EXPECT_EQ(c.seconds, eval("return string.format('%d', getTimeDifferenceInSeconds(" + arguments + "))"));
     }
     EXPECT_EQ("Excepted type TABLE at stack position 2 but found NUMBER",
-              failureOf([&] { eval("getTimeDifference({}, 5)"); }));
+              firstLine(failureOf([&] { eval("getTimeDifference({}, 5)"); })));
 }
 
 TEST_F(GameLuaDataTest, JsonImportAndExport)
@@ -185,7 +171,7 @@ TEST_F(GameLuaDataTest, JsonImportAndExport)
                                        "tostring(data.list[1]) .. ' ' .. data.list[3]"));
 
     EXPECT_EQ("Tried to get value missing from table, but type was NIL instead of TABLE",
-              failureOf([&] { eval("importJSONToLuaTable('{}', 'missing')"); }));
+              firstLine(failureOf([&] { eval("importJSONToLuaTable('{}', 'missing')"); })));
     EXPECT_EQ(0u,
               failureOf([&] { eval("importJSONToLuaTable('{\"a\": ', 'data')"); }).find("JSON parsing failed here: "));
 

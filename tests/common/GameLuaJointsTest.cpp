@@ -7,6 +7,7 @@
 
 #include <lang/Exception.h>
 #include <lua/LuaException.h>
+#include <math/constants.h>
 
 #include <cmath>
 
@@ -62,7 +63,7 @@ TEST_F(GameLuaJointsTest, HingesAndSlidersWithOnlyTheirNames)
     EXPECT_FALSE(hinge->IsMotorEnabled());
     EXPECT_FALSE(hinge->IsLimitEnabled());
     EXPECT_EQ(10000.0f, hinge->GetMaxMotorTorque());
-    EXPECT_FLOAT_EQ(3.1415927f, hinge->GetUpperLimit());
+    EXPECT_FLOAT_EQ(math::PI, hinge->GetUpperLimit());
     b2PrismaticJoint* slider = static_cast<b2PrismaticJoint*>(joint("s"));
     ASSERT_EQ(e_prismaticJoint, slider->GetType());
     EXPECT_TRUE(slider->IsMotorEnabled());

@@ -3,6 +3,7 @@
 // the folder entries. Level files are made here, encrypted with the resource
 // key as the shipped ones are.
 #include "HostFixture.h"
+#include "PhysicsFixture.h"
 
 #include "scene/FlightTrails.h"
 #include "scene/Particles.h"
@@ -46,6 +47,18 @@ protected:
         std::filesystem::create_directories(dir.file("levels"));
         start();
         eval("objects.world = {} deadBlocks = {} loadedObjects = {marker = 1}");
+    }
+
+    // The level's tables bound and physics on, over two pairs of boxes that
+    // meet in the next step; blockCollision counts its calls in "calls", then
+    // runs onCollision.
+    void twoPairsAboutToCollide(const std::string& onCollision)
+    {
+        eval("scoreTable = {blocks = {score = 0}} blockTable = {damageFactors = {}}" +
+             std::string(test::TWO_COLLIDING_PAIRS) + "calls = 0 function blockCollision(a, b) calls = calls + 1 " +
+             onCollision + " end");
+        host->bindLevelTables();
+        host->setPhysicsEnabled(true);
     }
 
     // "loaded" when the level replaced "loadedObjects", else "kept"; the entry
@@ -120,21 +133,8 @@ TEST_F(LevelsTest, AFailedLoadKeepsTheOldTableAndLogsWhy)
 TEST_F(LevelsTest, ALevelAskedForInsideAStepIsRefusedAndTheSceneStaysWhole)
 {
     writeShipped("levels/next.lua", "filename = 'next.lua' world = {stone = {x = 4}}");
-    eval(R"(
-        scoreTable = {blocks = {score = 0}} blockTable = {damageFactors = {}}
-        setWorldGravity(0, 0)
-        createBox("a", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0)
-        createBox("b", "", 1.1, 0, 1, 1, 1, 0, 0, true, false, 0)
-        createBox("c", "", 0, 5, 1, 1, 1, 0, 0, true, false, 0)
-        createBox("d", "", 1.1, 5, 1, 1, 1, 0, 0, true, false, 0)
-        setVelocity("a", 30, 0) setVelocity("c", 30, 0)
-        calls, answers = 0, ""
-        function blockCollision(a, b)
-            calls = calls + 1
-            answers = answers .. select('#', loadLevel("levels/next")) .. " "
-        end)");
-    host->bindLevelTables();
-    host->setPhysicsEnabled(true);
+    eval("answers = ''");
+    twoPairsAboutToCollide("answers = answers .. select('#', loadLevel('levels/next')) .. ' '");
     DebugCapture log;
     frame(GameLua::STEP);
     EXPECT_EQ(eval("return calls"), "2");
@@ -165,28 +165,14 @@ int removeAllFromLua(lua_State* lua)
 // other removals, in call order.
 TEST_F(LevelsTest, TheSceneClearInsideAStepWaitsForTheStepsEnd)
 {
-    eval(R"(
-        scoreTable = {blocks = {score = 0}} blockTable = {damageFactors = {}}
-        setWorldGravity(0, 0)
-        createBox("a", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0)
-        createBox("b", "", 1.1, 0, 1, 1, 1, 0, 0, true, false, 0)
-        createBox("c", "", 0, 5, 1, 1, 1, 0, 0, true, false, 0)
-        createBox("d", "", 1.1, 5, 1, 1, 1, 0, 0, true, false, 0)
-        setVelocity("a", 30, 0) setVelocity("c", 30, 0)
-        calls, bodies = 0, ""
-        function blockCollision(a, b)
-            calls = calls + 1
-            bodies = bodies .. a .. b .. " "
-            removeAll()
-        end)");
     lua_State* lua = app->getLuaState()->getMainLua();
     app->getLuaState()->pushTable(host);
     lua_pushlightuserdata(lua, host);
     lua_pushcclosure(lua, removeAllFromLua, 1);
     lua_setfield(lua, -2, "removeAll");
     lua_pop(lua, 1);
-    host->bindLevelTables();
-    host->setPhysicsEnabled(true);
+    eval("bodies = ''");
+    twoPairsAboutToCollide("bodies = bodies .. a .. b .. ' ' removeAll()");
     frame(GameLua::STEP);
     EXPECT_EQ(eval("return calls"), "2");
     EXPECT_EQ(host->getWorld()->GetBodyCount(), 0);

@@ -4,11 +4,13 @@
 // physics rules the game's tuning depends on (damping, sleeping statics,
 // type changes, the translation limit) and changes asked for inside a step.
 #include "PhysicsFixture.h"
+#include "physics/BodyStates.h"
 #include "physics/PhysicsScene.h"
 
 #include <lang/Exception.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaException.h>
+#include <math/constants.h>
 
 #include <cmath>
 #include <cstring>
@@ -231,13 +233,13 @@ TEST_F(GameLuaPhysicsTest, MovingTurningAndQueries)
     eval("setPosition('b', 4, 5) setRotation('b', -math.pi / 2)");
     GameLua::RenderObjectData* b = object("b");
     EXPECT_EQ(b2Vec2(4, 5), b->body->GetPosition());
-    EXPECT_FLOAT_EQ(3 * 3.1415927f / 2, b->body->GetAngle());
+    EXPECT_FLOAT_EQ(3 * math::HALF_PI, b->body->GetAngle());
     EXPECT_EQ("4 5 4.71239", eval("local t = objects.world.b return t.x .. ' ' .. t.y .. ' ' .. t.angle"));
     for (const GameLua::RenderObjectData::Snapshot& snapshot : b->snapshots)
     {
         EXPECT_EQ(4.0f, snapshot.x);
         EXPECT_EQ(5.0f, snapshot.y);
-        EXPECT_FLOAT_EQ(3 * 3.1415927f / 2, snapshot.angle);
+        EXPECT_FLOAT_EQ(3 * math::HALF_PI, snapshot.angle);
     }
     EXPECT_EQ("4.71239", eval("return getAngle('b')"));
     EXPECT_EQ("0", eval("return getAngle('nobody')"));
@@ -509,15 +511,8 @@ TEST_F(GameLuaPhysicsTest, AFailingCollisionFunctionReachesTheCallerAndLeavesThe
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        eval(R"(
-            setWorldGravity(0, 0)
-            createBox("a", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0)
-            createBox("b", "", 1.1, 0, 1, 1, 1, 0, 0, true, false, 0)
-            createBox("c", "", 0, 5, 1, 1, 1, 0, 0, true, false, 0)
-            createBox("d", "", 1.1, 5, 1, 1, 1, 0, 0, true, false, 0)
-            setVelocity("a", 30, 0) setVelocity("c", 30, 0)
-            calls = 0
-            function blockCollision() calls = calls + 1 error("broken script") end)");
+        eval(std::string(TWO_COLLIDING_PAIRS) +
+             "calls = 0 function blockCollision() calls = calls + 1 error('broken script') end");
         EXPECT_THROW(steps(1), lua::LuaException);
         EXPECT_FALSE(host->getWorld()->IsLocked());
         // The second contact of the failed step did nothing.
@@ -543,15 +538,7 @@ TEST_F(GameLuaPhysicsTest, TwoIdenticalScenesMatchBitForBit)
             createCircle("shot", "", -15, 7, 0.5, 3, 0.5, 0.2, true, 0)
             setVelocity("shot", 25, -2))");
         steps(300);
-        std::vector<float> state;
-        for (b2Body* b = host->getWorld()->GetBodyList(); b; b = b->GetNext())
-        {
-            state.push_back(b->GetPosition().x);
-            state.push_back(b->GetPosition().y);
-            state.push_back(b->GetAngle());
-            state.push_back(b->GetLinearVelocity().x);
-        }
-        return state;
+        return test::bodyStates(*host->getWorld());
     };
     std::vector<float> first = run();
     app.reset();

@@ -2,6 +2,7 @@
 // size (from bad numbers too), full screen on and off, the mouse-capture
 // mode, a pointer that does not move, and the clipboard's text.
 #include "HostFixture.h"
+#include "support/SdlVideo.h"
 
 #include <framework/win32/FrameworkState.h>
 #include <framework/win32/OSWin32.h>
@@ -20,20 +21,6 @@ namespace test
 namespace
 {
 
-// The server applies geometry a little later.
-bool eventually(const std::function<bool()>& condition)
-{
-    const std::int64_t deadline = platform::MonotonicClock::instance().millis() + 3000;
-    while (!condition())
-    {
-        if (platform::MonotonicClock::instance().millis() >= deadline)
-            return false;
-        SDL_PumpEvents();
-        platform::MonotonicClock::instance().sleepMillis(10);
-    }
-    return true;
-}
-
 class GameLuaWindowTest : public HostTest
 {
 protected:
@@ -46,14 +33,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display; run under xvfb-run";
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        // A few tries ride out a reset of the X server that another test program caused.
-        for (int attempt = 0; attempt < 20 && !videoStarted; ++attempt)
-        {
-            videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-            if (!videoStarted)
-                platform::MonotonicClock::instance().sleepMillis(100);
-        }
+        videoStarted = startVideo();
         if (!videoStarted)
             GTEST_SKIP() << "the X display cannot be opened (" << SDL_GetError() << ")";
         platform::WindowSettings settings;

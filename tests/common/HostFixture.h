@@ -10,7 +10,8 @@
 #include "QuillstormVanta.h"
 #include "RenderObjectData.h"
 
-#include "framework/FakeContext.h"
+#include "support/RecordingContext.h"
+#include "support/StandInOS.h"
 #include "support/TempDir.h"
 
 #include <framework/AppConfig.h>
@@ -32,42 +33,20 @@
 namespace test
 {
 
-// Records the frame's device calls the application makes, and keeps the
-// object counts a device keeps.
-class RecordingDevice : public FakeContext, public gr::ContextStatistics
+// The recording device as an OpenGL 2.0 one (the application loads its
+// effects) that records only the frame's bracket and whose images keep their
+// files' bytes undecoded, keeping the object counts a device keeps.
+class RecordingDevice : public RecordingContext, public gr::ContextStatistics
 {
 public:
+    RecordingDevice()
+    {
+        rendererType = RENDERER_OPENGL_2_0;
+        recordDrawing = false;
+        keepImageBytes = true;
+    }
     // As a device counts an object it made.
     void count(Counter counter, uint32_t amount = 1) { add(counter, amount); }
-    void clear(uint32_t colour, bool, bool, bool) override
-    {
-        calls += "clear ";
-        clearColour = colour;
-    }
-    void present() override { calls += "present "; }
-    void captureScreen(const lang::String& name) override { calls += std::string("capture(") + name.c_str() + ") "; }
-    uint32_t clearColour = 0;
-};
-
-class QuietOS : public framework::OSInterface
-{
-public:
-    bool otherAudioPlaying = false;
-    int activations = 0;
-    void reserved1(int, int) override {}
-    lang::String getBasePath() const override { return ""; }
-    void setWindowSize(int, int) override {}
-    void setOrientation(int) override {}
-    void setIdleAllowed(bool) override {}
-    bool isOtherAudioPlaying() override { return otherAudioPlaying; }
-    void activate() override { ++activations; }
-    void deactivate() override {}
-    void setFullscreen(bool) override {}
-    bool isFullscreen() const override { return false; }
-    bool setMouseCapture(bool) override { return true; }
-    bool isMouseCaptured() const override { return false; }
-    bool setMousePosition(int, int) override { return false; }
-    void setCursor(const lang::String&) override {}
 };
 
 inline lang::Array<char> toArray(const std::string& bytes)
@@ -121,7 +100,7 @@ protected:
     // Reference counted, as the scene bracket holds the device while it draws.
     lang::Ptr<RecordingDevice> devicePointer = new RecordingDevice;
     RecordingDevice& device = *devicePointer;
-    QuietOS os;
+    StandInOS os;
     std::unique_ptr<GameApp> app;
     GameLua* host = nullptr;
     std::string gamelogic = DEFAULT_GAMELOGIC;

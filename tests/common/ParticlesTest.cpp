@@ -8,6 +8,7 @@
 #include "support/DebugCapture.h"
 
 #include <lua/LuaException.h>
+#include <math/constants.h>
 #include <platform/CrtRandom.h>
 
 #include <cmath>
@@ -156,7 +157,7 @@ TEST_F(ParticlesTest, CircleAndTargetEmittersAimTheirParticles)
     const Particles::Particle& ring = particles->getIngame()[0];
     EXPECT_NEAR(ring.vx, 0, 1e-5);
     EXPECT_NEAR(ring.vy, 5, 1e-5);
-    EXPECT_NEAR(ring.angle, 3.14159265f / 2, 1e-5);
+    EXPECT_NEAR(ring.angle, math::HALF_PI, 1e-5);
 
     // The target is half the screen (1024 x 768); the menu list keeps positive y.
     eval("particles.addParticles('bat', 1, 12, 84, 0, 0, 0, true, true)");

@@ -50,6 +50,17 @@ function removeBlocks()
 end
 )";
 
+// Two pairs of unit boxes without gravity, a driven against b and c against
+// d, that meet in the first step: that step reports two contacts.
+const char* const TWO_COLLIDING_PAIRS = R"(
+setWorldGravity(0, 0)
+createBox("a", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0)
+createBox("b", "", 1.1, 0, 1, 1, 1, 0, 0, true, false, 0)
+createBox("c", "", 0, 5, 1, 1, 1, 0, 0, true, false, 0)
+createBox("d", "", 1.1, 5, 1, 1, 1, 0, 0, true, false, 0)
+setVelocity("a", 30, 0) setVelocity("c", 30, 0)
+)";
+
 class PhysicsTest : public HostTest
 {
 protected:

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RecordingApp.h"
+#include "support/StandInOS.h"
 
-#include <framework/OSInterface.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/IOException.h>
@@ -186,35 +186,6 @@ TEST(AppBase, DefaultAnswersAndQuitRequest)
     EXPECT_TRUE(app.isQuitRequested());
 }
 
-namespace
-{
-
-// Only the base folder matters for the data-file paths.
-class BaseFolderOS : public framework::OSInterface
-{
-public:
-    explicit BaseFolderOS(const char* base) : m_base(base) {}
-    void reserved1(int, int) override {}
-    lang::String getBasePath() const override { return m_base; }
-    void setWindowSize(int, int) override {}
-    void setOrientation(int) override {}
-    void setIdleAllowed(bool) override {}
-    bool isOtherAudioPlaying() override { return false; }
-    void activate() override {}
-    void deactivate() override {}
-    void setFullscreen(bool) override {}
-    bool isFullscreen() const override { return false; }
-    bool setMouseCapture(bool) override { return true; }
-    bool isMouseCaptured() const override { return false; }
-    bool setMousePosition(int, int) override { return false; }
-    void setCursor(const lang::String&) override {}
-
-private:
-    lang::String m_base;
-};
-
-} // namespace
-
 TEST(AppDataPath, JoinsBaseFolderDataPathAndName)
 {
     struct Case
@@ -235,7 +206,7 @@ TEST(AppDataPath, JoinsBaseFolderDataPathAndName)
     };
     for (const Case& c : cases)
     {
-        BaseFolderOS os(c.base);
+        test::StandInOS os(c.base);
         RecordingApp app(&os);
         EXPECT_STREQ("", app.getDataPath().c_str());
         app.setDataPath(c.dataPath);

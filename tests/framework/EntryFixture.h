@@ -4,8 +4,8 @@
 #ifndef TESTS_FRAMEWORK_ENTRYFIXTURE_H
 #define TESTS_FRAMEWORK_ENTRYFIXTURE_H
 
-#include "framework/FakeContext.h"
 #include "framework/FakeWindow.h"
+#include "support/RecordingContext.h"
 
 #include <framework/App.h>
 #include <framework/AppConfig.h>
@@ -142,7 +142,7 @@ public:
     }
 };
 
-class LoggingDevice : public FakeContext
+class LoggingDevice : public RecordingContext
 {
 public:
     std::string& log;

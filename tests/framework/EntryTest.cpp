@@ -75,7 +75,7 @@ TEST(RendererFactory, TriesTheConfiguredTypesInTurnAndCollectsTheReasons)
             if (!c.gl2Works)
                 throw gr::GraphicsException(lang::Format("OpenGL 2.0 is not supported"));
             made = "gl2";
-            return new test::FakeContext;
+            return new test::RecordingContext;
         };
         parts.createGL1Device = [&](platform::Window&, int orientation) -> gr::Context*
         {
@@ -83,7 +83,7 @@ TEST(RendererFactory, TriesTheConfiguredTypesInTurnAndCollectsTheReasons)
             if (!c.gl1Works)
                 throw gr::GraphicsException(lang::Format("no GL 1"));
             made = "gl1";
-            return new test::FakeContext;
+            return new test::RecordingContext;
         };
         lang::Array<int32_t> renderers;
         for (int32_t type : c.renderers)
@@ -91,8 +91,8 @@ TEST(RendererFactory, TriesTheConfiguredTypesInTurnAndCollectsTheReasons)
         test::FakeWindow window;
         try
         {
-            lang::Ptr<test::FakeContext> device =
-                static_cast<test::FakeContext*>(framework::createDevice(renderers, parts, window, 2));
+            lang::Ptr<test::RecordingContext> device =
+                static_cast<test::RecordingContext*>(framework::createDevice(renderers, parts, window, 2));
             EXPECT_TRUE(c.made);
             EXPECT_EQ(c.made ? c.made : "", made);
         }

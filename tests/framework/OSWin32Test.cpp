@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CursorFiles.h"
-#include "FakeContext.h"
 #include "FakeWindow.h"
 #include "RecordingApp.h"
+#include "support/RecordingContext.h"
 #include "support/TempDir.h"
 
 #include <framework/win32/FrameworkState.h>
@@ -73,7 +73,7 @@ TEST_F(OSWin32Test, WindowSizeKeepsTheTopLeftCorner)
 
 TEST_F(OSWin32Test, OrientationTurnsTheDeviceThenTellsTheApplication)
 {
-    test::FakeContext device(800, 600);
+    test::RecordingContext device(800, 600);
     state.device = &device;
     test::RecordingApp app(&os);
 
@@ -86,10 +86,10 @@ TEST_F(OSWin32Test, OrientationTurnsTheDeviceThenTellsTheApplication)
 
     // The same orientation again: the device leaves its viewport, the
     // application is still told.
-    device.calls.clear();
+    device.clearCalls();
     app.log.clear();
     os.setOrientation(1);
-    EXPECT_EQ("setOrientation(1) ", device.calls);
+    EXPECT_EQ("setOrientation(1) ", device.frameCalls());
     EXPECT_EQ("orientationChanged resolutionChanged ", app.log);
 
     os.setOrientation(0);
@@ -104,7 +104,7 @@ TEST_F(OSWin32Test, OrientationWithoutDeviceOrApplication)
         os.setOrientation(2); // no device: the application hears nothing
         EXPECT_EQ("", app.log);
     }
-    test::FakeContext device;
+    test::RecordingContext device;
     state.device = &device;
     os.setOrientation(3); // no application: only the device turns
     EXPECT_EQ(3, device.getOrientation());

@@ -3,6 +3,8 @@
 // it, and give the windowed rectangle back with the pointer free.
 #include <gtest/gtest.h>
 
+#include "support/SdlVideo.h"
+
 #include <framework/win32/FrameworkState.h>
 #include <framework/win32/OSWin32.h>
 #include <platform/MonotonicClock.h>
@@ -20,19 +22,7 @@ using platform::Rect;
 namespace
 {
 
-// The server applies geometry a little later.
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    std::int64_t deadline = platform::MonotonicClock::instance().millis() + timeoutMs;
-    while (!condition())
-    {
-        if (platform::MonotonicClock::instance().millis() >= deadline)
-            return false;
-        SDL_PumpEvents();
-        platform::MonotonicClock::instance().sleepMillis(10);
-    }
-    return true;
-}
+using test::eventually;
 
 std::string text(const Rect& r)
 {
@@ -56,11 +46,7 @@ TEST(OSWin32Window, FullScreenAndBackOnTheRealWindow)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display; run under xvfb-run";
-    // The display connection is held for the whole test: an X server
-    // started without -noreset resets whenever its last client leaves, and a
-    // connection made during the reset fails. A few tries ride out a reset
-    // that another test program caused; a DISPLAY naming a server that is
-    // gone is no display, and the test is skipped.
+    // The display connection is held for the whole test.
     struct Video
     {
         bool started = false;
@@ -70,13 +56,7 @@ TEST(OSWin32Window, FullScreenAndBackOnTheRealWindow)
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     } video;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    for (int attempt = 0; attempt < 20 && !video.started; ++attempt)
-    {
-        video.started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!video.started)
-            platform::MonotonicClock::instance().sleepMillis(100);
-    }
+    video.started = test::startVideo();
     if (!video.started)
         GTEST_SKIP() << "the X display cannot be opened (" << SDL_GetError() << "); run under xvfb-run";
     platform::WindowSettings settings;

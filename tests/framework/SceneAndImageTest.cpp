@@ -1,7 +1,7 @@
 // Ending the scene on scope exit, and loading an image file through the device.
 #include <gtest/gtest.h>
 
-#include "FakeContext.h"
+#include "support/RecordingContext.h"
 #include "support/TempDir.h"
 
 #include <gr/SceneScope.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-using test::FakeContext;
+using test::RecordingContext;
 
 namespace
 {
@@ -31,26 +31,26 @@ TEST(SceneScope, EndsTheSceneOnEveryExit)
 {
     for (bool fail : {false, true})
     {
-        lang::Ptr<FakeContext> device(new FakeContext);
+        lang::Ptr<RecordingContext> device(new RecordingContext);
         if (fail)
             EXPECT_THROW(frame(device.get(), true), std::runtime_error);
         else
             frame(device.get(), false);
-        EXPECT_EQ("beginScene endScene ", device->calls) << fail;
+        EXPECT_EQ("beginScene endScene ", device->frameCalls()) << fail;
         EXPECT_EQ(1, device->referenceCount()) << fail;
     }
 }
 
 TEST(SceneScope, HoldsTheDeviceUntilTheSceneEnds)
 {
-    FakeContext* raw = new FakeContext;
-    lang::Ptr<FakeContext> device(raw);
+    RecordingContext* raw = new RecordingContext;
+    lang::Ptr<RecordingContext> device(raw);
     {
         gr::SceneScope scene(raw);
         EXPECT_EQ(2, raw->referenceCount());
         device.reset(); // the scope's reference keeps the device alive for endScene
         EXPECT_EQ(1, raw->referenceCount());
-        EXPECT_EQ("", raw->calls);
+        EXPECT_EQ("", raw->frameCalls());
     }
     // raw is gone with the scope; nothing left to check on it but that no
     // sanitizer saw a use after free.
@@ -58,7 +58,7 @@ TEST(SceneScope, HoldsTheDeviceUntilTheSceneEnds)
 
 TEST(SceneScope, EndSceneFailure)
 {
-    lang::Ptr<FakeContext> device(new FakeContext);
+    lang::Ptr<RecordingContext> device(new RecordingContext);
     device->failEndScene = true;
     // Alone it is passed on ...
     EXPECT_THROW({ gr::SceneScope scene(device.get()); }, std::runtime_error);
@@ -99,24 +99,25 @@ TEST_F(ImageFileTest, TheDeviceReadsTheFileUnderItsPath)
 {
     const std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
     write(bytes);
-    lang::Ptr<FakeContext> device(new FakeContext);
+    lang::Ptr<RecordingContext> device(new RecordingContext);
+    device->keepImageBytes = true;
     lang::Ptr<gr::Image> image = gr::loadImage(device.get(), path.c_str());
     ASSERT_TRUE(image);
     EXPECT_EQ(1, image->referenceCount());
-    test::FakeImage* fake = static_cast<test::FakeImage*>(image.get());
+    test::RecordingImage* fake = static_cast<test::RecordingImage*>(image.get());
     EXPECT_EQ(bytes, fake->bytes);
     EXPECT_EQ(path, fake->name);
 }
 
 TEST_F(ImageFileTest, FailuresPassThrough)
 {
-    lang::Ptr<FakeContext> device(new FakeContext);
+    lang::Ptr<RecordingContext> device(new RecordingContext);
     // A missing file never reaches the device.
     EXPECT_THROW(gr::loadImage(device.get(), path.c_str()), io::IOException);
-    EXPECT_EQ("", device->calls);
+    EXPECT_TRUE(device->loadedImages.empty());
 
     write("x");
     device->failLoadImage = true;
     EXPECT_THROW(gr::loadImage(device.get(), path.c_str()), std::runtime_error);
-    EXPECT_EQ("loadImage ", device->calls);
+    EXPECT_EQ(1u, device->loadedImages.size());
 }

@@ -3,9 +3,9 @@
 // size, activation, full screen, quitting and typed text.
 #include <gtest/gtest.h>
 
-#include "framework/FakeContext.h"
 #include "framework/FakeWindow.h"
 #include "framework/RecordingApp.h"
+#include "support/RecordingContext.h"
 #include "support/SdlEvents.h"
 
 #include <framework/AppConfig.h>
@@ -128,7 +128,7 @@ class WindowProcedureTest : public ::testing::Test
 public:
     platform::SdlEventAdapter events;
     ShowingWindow win;
-    lang::Ptr<test::FakeContext> device = new test::FakeContext(800, 600);
+    lang::Ptr<test::RecordingContext> device = new test::RecordingContext(800, 600);
     framework::FrameworkState state;
     framework::WindowProcedure procedure{state, events};
     InputApp app;
@@ -218,7 +218,8 @@ TEST_F(WindowProcedureTest, EventsReachTheApplicationAsTheKeyEdgesAndCallsItExpe
         {"the pointer turns with the device",
          [](WindowProcedureTest& t)
          {
-             t.device = new test::FakeContext(480, 640);
+             t.device = new test::RecordingContext(480, 640);
+             t.device->rendererType = gr::Context::RENDERER_OPENGL_2_0;
              t.device->setOrientation(1);
              t.state.device = t.device.get();
          },
@@ -256,7 +257,7 @@ TEST_F(WindowProcedureTest, EventsReachTheApplicationAsTheKeyEdgesAndCallsItExpe
         app.log.clear();
         app.activate(true);
         app.log.clear();
-        device = new test::FakeContext(800, 600);
+        device = new test::RecordingContext(800, 600);
         state = framework::FrameworkState();
         state.window = &win;
         state.device = device.get();

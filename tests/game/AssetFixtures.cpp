@@ -4,12 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <io/IOException.h>
-#include <lang/Exception.h>
-#include <lua/LuaException.h>
-
 #include <filesystem>
-#include <stdexcept>
 
 namespace
 {
@@ -41,34 +36,4 @@ const std::string& assetFolder()
 std::string asset(const std::string& name)
 {
     return AssetEnvironment::s_folder + "/" + name;
-}
-
-std::string failureOf(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    // Most derived first: the exception classes have no virtual functions.
-    catch (const io::IOException& e)
-    {
-        return "IOException: " + messageOf(e);
-    }
-    catch (const lua::LuaException& e)
-    {
-        return "LuaException: " + messageOf(e);
-    }
-    catch (const lang::Exception& e)
-    {
-        return "Exception: " + messageOf(e);
-    }
-    catch (const lang::Throwable& e)
-    {
-        return "Throwable: " + messageOf(e);
-    }
-    catch (const std::exception& e)
-    {
-        return std::string("std: ") + e.what();
-    }
-    return "";
 }

@@ -4,20 +4,16 @@
 #ifndef TESTS_GAME_ASSETFIXTURES_H
 #define TESTS_GAME_ASSETFIXTURES_H
 
+#include "support/Failures.h"
 #include "support/LangText.h"
 
-#include <lang/Throwable.h>
-
-#include <functional>
 #include <string>
 
 // The folder of the generated fixtures, and a file in it.
 const std::string& assetFolder();
 std::string asset(const std::string& name);
 
-// What body throws: "TYPE: message" for the engine's exceptions (TYPE one of
-// IOException, LuaException, Exception, Throwable), "std: what()" for a
-// standard exception, "" when it throws nothing.
-std::string failureOf(const std::function<void()>& body);
+// What a call throws, "TYPE: message" (TYPE the exception's class).
+using test::typedFailureOf;
 
 #endif

@@ -195,8 +195,9 @@ TEST(BitmapFont, BrokenFilesFailWithTheirMessages)
     for (const auto& c : cases)
     {
         lang::Ptr<test::RecordingContext> device = new test::RecordingContext;
-        EXPECT_EQ(failureOf([&] { lang::Ptr<BitmapFont> font = new BitmapFont(device.get(), asset(c.first).c_str()); }),
-                  c.second)
+        EXPECT_EQ(
+            typedFailureOf([&] { lang::Ptr<BitmapFont> font = new BitmapFont(device.get(), asset(c.first).c_str()); }),
+            c.second)
             << c.first;
     }
 }

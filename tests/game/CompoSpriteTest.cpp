@@ -9,6 +9,7 @@
 #include <game/SpriteProvider.h>
 #include <game/SpriteSheet.h>
 #include <lang/Ptr.h>
+#include <math/constants.h>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(CompoSprite, RotatedDrawTurnsOffsetsAndRestoresTheOrigin)
     Parts parts;
     lang::Ptr<CompoSpriteSet> set = parts.load("comps/hud.comp");
     gr::RenderState& state = parts.device->getRenderState();
-    state.setRotation(static_cast<float>(M_PI / 2));
+    state.setRotation(math::HALF_PI);
     state.originX = 7;
     state.originY = 9;
     set->getCompoSprite("combo")->draw(parts.device.get(), 100, 100, ANCHOR_VPIVOT, ANCHOR_HPIVOT);
@@ -160,5 +161,5 @@ TEST(CompoSpriteSet, ReadsOnPastOtherVersionsAndChunkSizesAndRefusesBrokenFiles)
         {"comps/short.comp", "IOException: Unexpected end of file in " + asset("comps/short.comp") + "."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failureOf([&] { parts.load(c.first); }), c.second) << c.first;
+        EXPECT_EQ(typedFailureOf([&] { parts.load(c.first); }), c.second) << c.first;
 }

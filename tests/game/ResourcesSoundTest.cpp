@@ -67,7 +67,7 @@ TEST(ResourcesSound, WithoutAnOutputCallsFailWithTheirMessagesOrDoNothing)
          ""},
     };
     for (const auto& c : failing)
-        EXPECT_EQ(failureOf(c.first), c.second);
+        EXPECT_EQ(typedFailureOf(c.first), c.second);
     EXPECT_FALSE(res.isAudioPlaying(0));
     EXPECT_FALSE(res.isAudioPlaying("ramp"));
     EXPECT_EQ(res.getTrackVolume(1), 0.0f);
@@ -79,14 +79,14 @@ TEST(ResourcesSound, ACreationReleasesTheOldDeviceAndAFailureLeavesNone)
     Registry r;
     Resources& res = *r.resources;
     ASSERT_NE(res.createAudioOutput(2, 16, 44100), nullptr);
-    EXPECT_EQ(failureOf([&] { res.createAudioOutput(3, 16, 44100); }),
+    EXPECT_EQ(typedFailureOf([&] { res.createAudioOutput(3, 16, 44100); }),
               "Exception: Unsupported count of channels while creating AudioOutput");
     EXPECT_EQ(res.getAudioOutput(), nullptr);
-    EXPECT_EQ(failureOf([&] { res.startAudioOutput(); }),
+    EXPECT_EQ(typedFailureOf([&] { res.startAudioOutput(); }),
               "Exception: Trying to start audio output but no audio output has been created");
 
     ASSERT_NE(res.createAudioInput(1, 16, 22050), nullptr);
-    EXPECT_EQ(failureOf([&] { res.createAudioInput(1, 12, 22050); }),
+    EXPECT_EQ(typedFailureOf([&] { res.createAudioInput(1, 12, 22050); }),
               "Exception: Unsupported bits per sample while creating AudioInput");
     EXPECT_EQ(res.getAudioInput(), nullptr);
     ASSERT_NE(res.createAudioInput(1, 16, 22050), nullptr);
@@ -135,9 +135,9 @@ TEST(ResourcesSound, StreamedAndDecodedClips)
     audio::AudioClip* kept = res.getAudioClip("clip");
     for (bool streamed : {true, false})
     {
-        EXPECT_EQ(failureOf([&] { res.createAudio("sound/notpcm.wav", "clip", streamed); }),
+        EXPECT_EQ(typedFailureOf([&] { res.createAudio("sound/notpcm.wav", "clip", streamed); }),
                   "Exception: Only RIFF/WAVE sounds are currently supported");
-        EXPECT_EQ(failureOf([&] { res.createAudio("sound/missing.wav", "clip", streamed); }).substr(0, 24),
+        EXPECT_EQ(typedFailureOf([&] { res.createAudio("sound/missing.wav", "clip", streamed); }).substr(0, 24),
                   "IOException: Failed to o");
         EXPECT_EQ(res.getAudioClip("clip"), kept);
     }
@@ -157,7 +157,7 @@ TEST(ResourcesSound, ANameWithoutAKnownExtensionIsRawDataInTheZeroFormat)
         EXPECT_EQ(clip->getChannels(), 0);
         EXPECT_EQ(clip->getBitsPerSample(), 0);
         EXPECT_EQ(clip->getSamplesPerSecond(), 0);
-        EXPECT_EQ(failureOf([&] { res.createAudio("sound/missing.pcm", "raw", streamed); }).substr(0, 24),
+        EXPECT_EQ(typedFailureOf([&] { res.createAudio("sound/missing.pcm", "raw", streamed); }).substr(0, 24),
                   "IOException: Failed to o");
         EXPECT_EQ(res.getAudioClip("raw"), clip);
     }
@@ -216,7 +216,7 @@ TEST(ResourcesSound, QueuedSoundsLoadStreamedUnderTheirNameAndFailOnce)
     res.queueSpriteSheet("sound/ramp.wav");
     res.queueAudio("sound/ramp.wav", "other");
     EXPECT_EQ(res.getQueuedCount(), 1);
-    EXPECT_EQ(failureOf([&] { res.loadNextQueued(); }),
+    EXPECT_EQ(typedFailureOf([&] { res.loadNextQueued(); }),
               "Exception: Trying to create audio but no audio output has been created");
     EXPECT_EQ(res.getQueuedCount(), 0);
 

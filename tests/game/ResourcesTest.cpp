@@ -48,7 +48,7 @@ TEST(Resources, SheetsRegisterByBaseNameAndReloadReplacesTheirNames)
     EXPECT_EQ(r.resources->getSpriteEntry("button").owner, lang::String("menu"));
 
     // A failing reload leaves the registered sheet and its names.
-    EXPECT_NE(failureOf([&] { r.resources->createSpriteSheet("missing/menu.spr", true); }), "");
+    EXPECT_NE(typedFailureOf([&] { r.resources->createSpriteSheet("missing/menu.spr", true); }), "");
     EXPECT_EQ(r.resources->getSpriteSheet("menu"), second);
     EXPECT_EQ(r.metrics("other_only"), std::vector<int>({16, 16, 8, 8}));
 }
@@ -109,7 +109,7 @@ TEST(Resources, QueueLoadsOneRequestAtATimeAndDropsFailures)
     r.resources->loadNextQueued();
     EXPECT_NE(r.resources->getSpriteSheet("menu"), nullptr);
     EXPECT_EQ(r.resources->getQueuedCount(), 3);
-    EXPECT_EQ(failureOf([&] { r.resources->loadNextQueued(); }).substr(0, 27), "IOException: Failed to open");
+    EXPECT_EQ(typedFailureOf([&] { r.resources->loadNextQueued(); }).substr(0, 27), "IOException: Failed to open");
     EXPECT_EQ(r.resources->getQueuedCount(), 2);
     r.resources->loadNextQueued();
     r.resources->loadNextQueued();
@@ -130,7 +130,7 @@ TEST(Resources, FontMessagesWithoutACurrentFont)
         {[&] { r.resources->getFontHeight(); }, "No font is set while trying to get font height!"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failureOf(c.first), "Exception: " + c.second);
+        EXPECT_EQ(typedFailureOf(c.first), "Exception: " + c.second);
 }
 
 TEST(Resources, CurrentFontFollowsUseReleaseAndReload)
@@ -155,7 +155,7 @@ TEST(Resources, CurrentFontFollowsUseReleaseAndReload)
     r.resources->releaseFont("fonts/big.fnt");
     EXPECT_EQ(log.text(), "Releasing font fonts/big.fnt\n");
     EXPECT_EQ(r.resources->getCurrentFont(), nullptr);
-    EXPECT_EQ(failureOf([&] { r.resources->getFontTracking(); }),
+    EXPECT_EQ(typedFailureOf([&] { r.resources->getFontTracking(); }),
               "Exception: No font is set while trying to get font tracking");
 
     // A reload under the current font's key makes the new font current.
@@ -175,7 +175,7 @@ TEST(Resources, TextsByLocale)
     EXPECT_EQ(toStd(r.resources->getString("lang", "hello")), "hello");
     TextGroupSet* set = r.resources->createTextGroupSet("texts/lang.dat", false);
     EXPECT_EQ(set->getLanguages().size(), 2);
-    EXPECT_EQ(failureOf([&] { r.resources->getString("lang", "hello"); }),
+    EXPECT_EQ(typedFailureOf([&] { r.resources->getString("lang", "hello"); }),
               "Exception: Trying to get TextGroup for language which is not loaded. Language: \"en_EN\"");
 
     r.resources->loadLocale("lang", "en_EN");
@@ -191,7 +191,7 @@ TEST(Resources, TextsByLocale)
     EXPECT_THROW(set->getTextGroup("en_EN"), lang::Exception);
 
     // A locale the file lacks fails and leaves the loaded language.
-    EXPECT_EQ(failureOf([&] { r.resources->loadLocale("lang", "de_DE"); }),
+    EXPECT_EQ(typedFailureOf([&] { r.resources->loadLocale("lang", "de_DE"); }),
               "Exception: Trying to load TextGroup for language not present in data file. Language: \"de_DE\"");
     EXPECT_EQ(toStd(r.resources->getString("lang", "hello")), "Szia");
 
@@ -201,10 +201,10 @@ TEST(Resources, TextsByLocale)
     EXPECT_NE(set->getTextGroup("hu_HU"), nullptr);
 
     // A damaged reload keeps the registered set; a damaged new one is not registered.
-    EXPECT_EQ(failureOf([&] { r.resources->createTextGroupSet("texts/broken/lang.dat", true); }),
+    EXPECT_EQ(typedFailureOf([&] { r.resources->createTextGroupSet("texts/broken/lang.dat", true); }),
               "IOException: Malformed BRIX file: " + asset("texts/broken/lang.dat"));
     EXPECT_EQ(r.resources->getTextGroupSet("lang"), set);
-    EXPECT_NE(failureOf([&] { r.resources->createTextGroupSet("texts/damaged.dat", false); }), "");
+    EXPECT_NE(typedFailureOf([&] { r.resources->createTextGroupSet("texts/damaged.dat", false); }), "");
     EXPECT_EQ(r.resources->getTextGroupSet("damaged"), nullptr);
 
     log.clear();
@@ -259,7 +259,7 @@ TEST(Resources, CaptureMakesASheetOnceAndRefreshesIt)
 TEST(Resources, CompositesAreIndexedAndOutliveTheirSheets)
 {
     Registry r;
-    EXPECT_EQ(failureOf([&] { r.resources->createCompoSpriteSet("comps/hud.comp", false); }),
+    EXPECT_EQ(typedFailureOf([&] { r.resources->createCompoSpriteSet("comps/hud.comp", false); }),
               "Exception: Sprite \"cparta\" not loaded while loading " + asset("comps/hud.comp"));
     EXPECT_EQ(r.resources->getCompoSpriteSet("hud"), nullptr);
 

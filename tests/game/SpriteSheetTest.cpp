@@ -177,8 +177,8 @@ TEST(SpriteSheet, BrokenFilesFailWithTheirMessages)
     for (const auto& c : cases)
     {
         lang::Ptr<test::RecordingContext> device = new test::RecordingContext;
-        const std::string failure =
-            failureOf([&] { lang::Ptr<SpriteSheet> sheet = new SpriteSheet(device.get(), asset(c.first).c_str()); });
+        const std::string failure = typedFailureOf(
+            [&] { lang::Ptr<SpriteSheet> sheet = new SpriteSheet(device.get(), asset(c.first).c_str()); });
         EXPECT_EQ(failure.substr(0, c.second.size()), c.second) << c.first;
         EXPECT_FALSE(failure.empty()) << c.first;
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <gr/RenderState.h>
+#include <math/constants.h>
 
 #include <cmath>
 
@@ -51,7 +52,7 @@ TEST(RenderState, PlacingPoints)
         float lx, ly;
         float X, Y;
     };
-    const float HALF_PI = 1.5707964f;
+    using math::HALF_PI;
     const Case cases[] = {
         {"default: anchor plus offset", 0, 0, 0, 0, 0, 10, 5, 110, 105},
         {"translated", 10, 20, 0, 0, 0, 10, 5, 120, 125},

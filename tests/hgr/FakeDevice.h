@@ -5,7 +5,7 @@
 #ifndef TESTS_HGR_FAKEDEVICE_H
 #define TESTS_HGR_FAKEDEVICE_H
 
-#include "framework/FakeContext.h"
+#include "support/RecordingContext.h"
 
 #include <gr/Context.h>
 #include <gr/DIPrimitive.h>
@@ -121,11 +121,13 @@ private:
     gr::Shader* m_shader = nullptr;
 };
 
-// The framework tests' display-less device with counted loads and the
+// The recording device as an OpenGL 2.0 one, with counted loads and the
 // projection, viewport, renderer kind and orientation a test sets.
-class FakeDevice : public test::FakeContext
+class FakeDevice : public test::RecordingContext
 {
 public:
+    FakeDevice() { rendererType = RENDERER_OPENGL_2_0; }
+
     // Loads per name.
     std::map<std::string, int> textureLoads;
     std::map<std::string, int> shaderLoads;
@@ -134,7 +136,6 @@ public:
     // The size of every texture loaded.
     int textureWidth = 64;
     int textureHeight = 64;
-    int rendererType = RENDERER_OPENGL_2_0;
     int orientation = 0;
     gr::Rect viewport{0, 0, 200, 100};
     math::float4x4 projection = math::float4x4::identity();
@@ -178,7 +179,6 @@ public:
             pooled = new FakePrimitive(type, format, vertices, indices);
         return pooled.get();
     }
-    int getRendererType() const override { return rendererType; }
     int getOrientation() const override { return orientation; }
     const gr::Rect& getViewport() const override { return viewport; }
     const math::float4x4& getProjectionTransform() const override { return projection; }

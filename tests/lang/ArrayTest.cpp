@@ -1,6 +1,7 @@
 // lang::Array: the growth rule, default-reset slots past the size, element
 // operations and the out-of-memory path.
 #include "AllocationFailure.h"
+#include "Counted.h"
 
 #include <lang/Array.h>
 #include <lang/Object.h>
@@ -39,15 +40,6 @@ std::vector<int> capacitiesWhileAdding(int count)
     }
     return seen;
 }
-
-class Counted : public lang::Object
-{
-public:
-    static int alive;
-    Counted() { ++alive; }
-    ~Counted() override { --alive; }
-};
-int Counted::alive = 0;
 
 } // namespace
 

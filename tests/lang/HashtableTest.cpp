@@ -2,6 +2,7 @@
 // registries depend on), vacant-entry reuse, a randomised model check against
 // std::map, and failed allocations while growing.
 #include "AllocationFailure.h"
+#include "Counted.h"
 
 #include <lang/Hashtable.h>
 #include <lang/Object.h>
@@ -41,15 +42,6 @@ std::vector<std::string> stringKeysInOrder(StringTable& table)
         keys.push_back(it.key().c_str());
     return keys;
 }
-
-class Counted : public lang::Object
-{
-public:
-    static int alive;
-    Counted() { ++alive; }
-    ~Counted() override { --alive; }
-};
-int Counted::alive = 0;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The interpreter state: libraries, exact type tests and their messages, the
 // call-stack text, the replaced "error", chunk reading and environments.
 #include "LuaTestSupport.h"
+#include "support/Failures.h"
 
 #include <io/IOException.h>
 #include <io/InputStream.h>
@@ -30,16 +31,13 @@ struct StateTest : ::testing::Test
     // The message of the LuaException that running source raises.
     std::string failureOf(const std::string& source)
     {
-        try
+        const std::string failure = test::typedFailureOf([&] { runLua(state, source); });
+        if (failure.compare(0, 14, "LuaException: ") != 0)
         {
-            runLua(state, source);
+            ADD_FAILURE() << "no LuaException from: " << source << " (" << failure << ")";
+            return std::string();
         }
-        catch (const lua::LuaException& e)
-        {
-            return messageOf(e);
-        }
-        ADD_FAILURE() << "no exception from: " << source;
-        return std::string();
+        return failure.substr(14);
     }
 
     void registerFunction(const char* name, lua_CFunction function)

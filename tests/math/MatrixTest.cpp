@@ -1,6 +1,7 @@
 // Vectors, rotations, bases, products and the perspective projection.
 #include <gtest/gtest.h>
 
+#include <math/constants.h>
 #include <math/float3x3.h>
 #include <math/float4x4.h>
 #include <math/normalize.h>
@@ -15,7 +16,7 @@ using math::float4x4;
 
 namespace
 {
-const float PI = 3.14159265f;
+using math::PI;
 
 void expectNear(const float3& expected, const float3& actual, float tolerance = 1e-6f)
 {

@@ -2,6 +2,7 @@
 // and the shapes the points fill.
 #include <gtest/gtest.h>
 
+#include <math/constants.h>
 #include <math/float3x3.h>
 #include <math/normalize.h>
 #include <math/random.h>
@@ -17,7 +18,7 @@ using math::float3;
 
 namespace
 {
-const float TWO_PI = 6.2831855f;
+using math::TWO_PI;
 
 // The next n values of the generator from seed, as units in [0, 1).
 std::vector<float> unitsFrom(unsigned seed, int n)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalServer.h"
+#include "support/Failures.h"
 
 #include <net/HttpFileInputStream.h>
 
@@ -23,24 +24,7 @@ namespace
 
 const int SHORT_TIMEOUT = 300;
 
-std::string messageOf(const lang::Throwable& e)
-{
-    return e.getMessage().toString().c_str();
-}
-
-// The message of the io::IOException that f throws; "" when it throws none.
-std::string failureOf(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const io::IOException& e)
-    {
-        return messageOf(e);
-    }
-    return "";
-}
+using test::failureOf;
 
 std::string body(net::HttpFileInputStream& stream)
 {

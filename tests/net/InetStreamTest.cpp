@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalServer.h"
+#include "support/Failures.h"
 
 #include <net/InetStream.h>
 
@@ -19,18 +20,7 @@
 namespace
 {
 
-std::string failureOf(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const io::IOException& e)
-    {
-        return e.getMessage().toString().c_str();
-    }
-    return "";
-}
+using test::failureOf;
 
 class Inet : public ::testing::Test
 {

@@ -4,6 +4,8 @@
 // the adapter.
 #include <gtest/gtest.h>
 
+#include "support/SdlVideo.h"
+
 #include <platform/MonotonicClock.h>
 #include <platform/SdlEventAdapter.h>
 #include <platform/SdlWindow.h>
@@ -20,6 +22,8 @@ using namespace platform;
 namespace
 {
 
+using test::eventually;
+
 class SdlWindowTest : public ::testing::Test
 {
 protected:
@@ -29,20 +33,8 @@ protected:
         {
             GTEST_SKIP() << "no X display; run under xvfb-run";
         }
-        // The display connection is held for the whole test: an X server
-        // started without -noreset resets whenever its last client leaves,
-        // and a connection made during the reset fails. A few tries ride out
-        // a reset that another test program caused; a DISPLAY naming a
-        // server that is gone is no display, and the test is skipped.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        for (int attempt = 0; attempt < 20 && !videoStarted; ++attempt)
-        {
-            videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-            if (!videoStarted)
-            {
-                MonotonicClock::instance().sleepMillis(100);
-            }
-        }
+        // The display connection is held for the whole test.
+        videoStarted = test::startVideo();
         if (!videoStarted)
         {
             GTEST_SKIP() << "the X display cannot be opened (" << SDL_GetError() << "); run under xvfb-run";
@@ -91,22 +83,6 @@ protected:
                 return true;
             }
         }
-    }
-
-    // Window managers and servers apply geometry a little later.
-    static bool eventually(const std::function<bool()>& condition, int timeoutMs = 3000)
-    {
-        std::int64_t deadline = MonotonicClock::instance().millis() + timeoutMs;
-        while (!condition())
-        {
-            if (MonotonicClock::instance().millis() >= deadline)
-            {
-                return false;
-            }
-            SDL_PumpEvents();
-            MonotonicClock::instance().sleepMillis(10);
-        }
-        return true;
     }
 
     void push(SDL_Event e) { ASSERT_EQ(1, SDL_PushEvent(&e)); }

@@ -1,15 +1,18 @@
-// Test helper shared by the test folders: a rendering device without a display
-// that records every drawing call in order (what was drawn, where, with which
-// texture coordinates, the four placed corners and a copy of the render
-// state), and makes images whose backing texture is padded to powers of two,
-// or has no texture at all. Images load by decoding the file with
-// img::ImageReader (link brix_img), or, for fuzzing, at a fixed size without
-// reading the stream.
+// Test helper shared by the test folders, and the only stand-in for a
+// rendering device: without a display, it records every drawing call in order
+// (what was drawn, where, with which texture coordinates, the four placed
+// corners and a copy of the render state) and the frame's bracket (scene,
+// clear, present, capture, orientation, viewport), keeps the orientation and
+// size as the devices do, and makes images whose backing texture is padded to
+// powers of two, or has no texture at all. Images load by decoding the file
+// with img::ImageReader (link brix_img), or without decoding: at a fixed size
+// (for fuzzing), or keeping the stream's bytes.
 #ifndef TESTS_SUPPORT_RECORDINGCONTEXT_H
 #define TESTS_SUPPORT_RECORDINGCONTEXT_H
 
 #include <gr/Context.h>
 #include <gr/Image.h>
+#include <gr/Orientation.h>
 #include <gr/RenderState.h>
 #include <gr/Texture.h>
 #include <img/ImageReader.h>
@@ -34,8 +37,11 @@ struct DrawCall
 {
     // "image.draw", "image.drawScaled", "fillRect", "fillCircle", "drawLine",
     // "drawCircle", "drawImage", "clear", "readPixels", "setScissor",
-    // "beginScene", "endScene", "present".
+    // "beginScene", "endScene", "present", "captureScreen", "setOrientation"
+    // (x the orientation), "setViewport".
     std::string kind;
+    // captureScreen: the file name.
+    std::string name;
     const gr::Image* image = nullptr;
     // Position and size as passed (for lines x, y is the first point and
     // width, height the second; for circles width is the radius).
@@ -95,6 +101,8 @@ class RecordingImage : public gr::Image
 public:
     // The decoded pixels when the device decodes (A8R8G8B8, rows packed).
     std::vector<uint8_t> pixels;
+    // The stream's bytes when the device keeps them.
+    std::string bytes;
     std::string name;
     // How often the frame was read into it.
     int framesRead = 0;
@@ -147,10 +155,21 @@ public:
     // the stream (any name loads).
     int fixedImageWidth = 0;
     int fixedImageHeight = 0;
-    // loadImage throws std::runtime_error.
+    // When set, loadImage keeps the stream's bytes in a 1 by 1 image without
+    // decoding them.
+    bool keepImageBytes = false;
+    // loadImage throws std::runtime_error ("cannot decode <name>").
     bool failLoadImage = false;
+    // endScene records, then throws std::runtime_error ("endScene failed").
+    bool failEndScene = false;
+    // What getRendererType answers (what the application and the framework
+    // choose effects and pointer turning by).
+    int rendererType = RENDERER_SOFTWARE;
     // Whether calls are recorded (benchmarks turn it off and count instead).
     bool recording = true;
+    // When off, only the frame's bracket is recorded (see frameCalls) and
+    // drawing calls are counted, so that long runs keep no drawing record.
+    bool recordDrawing = true;
     int callCount = 0;
     // When not recording: image.draw writes x, y, width, height and the eight
     // texture coordinates (12 floats) of each quad here, up to quadCapacity
@@ -186,6 +205,31 @@ public:
         return found;
     }
 
+    // The frame's bracket calls in order as text, each followed by a space:
+    // "beginScene", "endScene", "clear", "present", "setViewport",
+    // "capture(<name>)", "setOrientation(<orientation>)".
+    std::string frameCalls() const
+    {
+        std::string text;
+        for (const DrawCall& call : calls)
+        {
+            if (call.kind == "captureScreen")
+                text += "capture(" + call.name + ") ";
+            else if (call.kind == "setOrientation")
+                text += "setOrientation(" + std::to_string(static_cast<int>(call.x)) + ") ";
+            else if (isBracket(call.kind))
+                text += call.kind + " ";
+        }
+        return text;
+    }
+
+    // Whether a kind of call belongs to the frame's bracket rather than to drawing.
+    static bool isBracket(const std::string& kind)
+    {
+        return kind == "beginScene" || kind == "endScene" || kind == "clear" || kind == "present" ||
+               kind == "setViewport" || kind == "captureScreen" || kind == "setOrientation";
+    }
+
     // The image draws of either kind, in order.
     std::vector<DrawCall> imageDraws() const
     {
@@ -210,7 +254,7 @@ public:
     DrawCall& record(const std::string& kind, float x, float y, float width, float height)
     {
         ++callCount;
-        if (!recording)
+        if (!recording || (!recordDrawing && !isBracket(kind)))
             return m_scratch;
         DrawCall call;
         call.kind = kind;
@@ -257,6 +301,16 @@ public:
         loadedImages.push_back(name.c_str());
         if (failLoadImage)
             throw std::runtime_error("cannot decode " + std::string(name.c_str()));
+        if (keepImageBytes)
+        {
+            RecordingImage* image = makeImage(1, 1);
+            image->name = name.c_str();
+            char buffer[256];
+            int n;
+            while ((n = stream.read(buffer, sizeof(buffer))) > 0)
+                image->bytes.append(buffer, static_cast<size_t>(n));
+            return image;
+        }
         if (fixedImageWidth > 0 && fixedImageHeight > 0)
         {
             RecordingImage* image = makeImage(fixedImageWidth, fixedImageHeight);
@@ -327,8 +381,8 @@ public:
     {
         return out = gr::SurfaceFormat(gr::SurfaceFormat::R5G6B5);
     }
-    int getWidth() const override { return m_width; }
-    int getHeight() const override { return m_height; }
+    int getWidth() const override { return gr::Orientation::getWidth(m_orientation, m_width, m_height); }
+    int getHeight() const override { return gr::Orientation::getHeight(m_orientation, m_width, m_height); }
     int getDesktopWidth() const override { return m_width; }
     int getDesktopHeight() const override { return m_height; }
     float getTime() const override { return m_time; }
@@ -336,19 +390,32 @@ public:
     bool getUserFlag() const override { return false; }
     const math::float4x4& getProjectionTransform() const override { return m_projection; }
     const float* getUserScale() const override { return m_userScale; }
-    int getRendererType() const override { return RENDERER_SOFTWARE; }
-    int getOrientation() const override { return 0; }
+    int getRendererType() const override { return rendererType; }
+    int getOrientation() const override { return m_orientation; }
     bool isReady() const override { return true; }
     lang::String& getShaderPath() override { return m_shaderPath; }
     void setRenderState(const gr::RenderState& state) override { m_renderState = state; }
-    void setViewport(const gr::Rect& rect) override { m_viewport = rect; }
+    void setViewport(const gr::Rect& rect) override
+    {
+        record("setViewport", static_cast<float>(rect.left), static_cast<float>(rect.top),
+               static_cast<float>(rect.right - rect.left), static_cast<float>(rect.bottom - rect.top));
+        m_viewport = rect;
+    }
     void setScissor(const gr::Rect& rect) override
     {
         record("setScissor", static_cast<float>(rect.left), static_cast<float>(rect.top),
                static_cast<float>(rect.right - rect.left), static_cast<float>(rect.bottom - rect.top));
     }
     void setRenderTarget(gr::Texture*) override {}
-    void setOrientation(int) override {}
+    // A new orientation turns the viewport to the whole drawable, as the devices do.
+    void setOrientation(int orientation) override
+    {
+        record("setOrientation", static_cast<float>(orientation), 0, 0, 0);
+        if (orientation == m_orientation)
+            return;
+        m_orientation = orientation;
+        setViewport(gr::Rect(0, 0, getWidth(), getHeight()));
+    }
     void setUserScale(const float*) override {}
     void setUserMatrix(const float*) override {}
     void setUserFlag(bool) override {}
@@ -364,7 +431,12 @@ public:
     }
     void setDesktopSize(int, int) override {}
     void beginScene() override { record("beginScene", 0, 0, 0, 0); }
-    void endScene() override { record("endScene", 0, 0, 0, 0); }
+    void endScene() override
+    {
+        record("endScene", 0, 0, 0, 0);
+        if (failEndScene)
+            throw std::runtime_error("endScene failed");
+    }
     void reloadShaders() override {}
     void present() override { record("present", 0, 0, 0, 0); }
     void clear(uint32_t colour, bool, bool, bool) override { record("clear", 0, 0, 0, 0).colour = colour; }
@@ -378,7 +450,7 @@ public:
             ++recording->framesRead;
         return target;
     }
-    void captureScreen(const lang::String&) override {}
+    void captureScreen(const lang::String& name) override { record("captureScreen", 0, 0, 0, 0).name = name.c_str(); }
     void toggleFrontFace() override {}
     void releaseContext() override {}
     void resumeContext() override {}
@@ -386,6 +458,7 @@ public:
 private:
     int m_width;
     int m_height;
+    int m_orientation = 0;
     gr::RenderState m_renderState;
     gr::Rect m_viewport;
     math::float4x4 m_projection;

@@ -2,6 +2,7 @@
 // escaping, NaN and the infinities as null, the tables JSON cannot hold, and
 // the exported documents read back by an independent parser (Python's json).
 #include "JSONTestSupport.h"
+#include "support/Failures.h"
 
 #include <lua/JSONExporter.h>
 #include <lua/JSONImporter.h>
@@ -38,15 +39,8 @@ struct ExportTest : ::testing::Test
     // The message of the exception that exporting source throws.
     std::string failureOf(const std::string& source)
     {
-        try
-        {
-            exportOf(source);
-        }
-        catch (const lang::Exception& e)
-        {
-            return messageOf(e);
-        }
-        return "<no failure>";
+        const std::string failure = test::failureOf([&] { exportOf(source); });
+        return failure.empty() ? "<no failure>" : failure;
     }
 };
 

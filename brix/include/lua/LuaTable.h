@@ -72,6 +72,13 @@ public:
     // Lua truth: false only for nil (also absent) and false.
     bool getBoolean(const char* key) const;
     bool getBoolean(int index) const;
+    // A key read with its default: the number when isNumber holds, the
+    // boolean when isBoolean holds, else fallback (so a boolean key holding
+    // something else counts as absent).
+    float getNumberOr(const char* key, float fallback) const;
+    float getNumberOr(int index, float fallback) const;
+    bool getBooleanOr(const char* key, bool fallback) const;
+    bool getBooleanOr(int index, bool fallback) const;
     // A new handle; throws lua::LuaException when the value is not a table.
     LuaTable getTable(const lang::String& key) const;
     LuaTable getTable(const char* key) const;

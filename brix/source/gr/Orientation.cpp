@@ -1,6 +1,7 @@
 // Rotation matrices of the screen orientations.
 #include <gr/Orientation.h>
 
+#include <math/constants.h>
 #include <math/float3.h>
 #include <math/float3x3.h>
 
@@ -9,18 +10,17 @@ namespace gr
 
 math::float4x4 Orientation::makeRotation(int orientation)
 {
-    const float PI = 3.14159265358979323846f;
     float angle;
     switch (orientation)
     {
     case ORIENTATION_90:
-        angle = -PI / 2.0f;
+        angle = -math::PI / 2.0f;
         break;
     case ORIENTATION_180:
-        angle = PI;
+        angle = math::PI;
         break;
     case ORIENTATION_270:
-        angle = PI / 2.0f;
+        angle = math::PI / 2.0f;
         break;
     default:
         return math::float4x4::identity();

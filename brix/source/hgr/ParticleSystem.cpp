@@ -13,6 +13,7 @@
 #include <io/IOException.h>
 #include <io/PathName.h>
 #include <lang/debugPrint.h>
+#include <math/constants.h>
 #include <math/normalize.h>
 
 #include <cfloat>
@@ -55,7 +56,7 @@ math::float3x3 rotationFromUp(const math::float3& normal)
     }
     else if (n.y < 0.f)
     {
-        rotation.setRotation(math::float3(1.f, 0.f, 0.f), 3.14159265f);
+        rotation.setRotation(math::float3(1.f, 0.f, 0.f), math::PI);
     }
     return rotation;
 }

@@ -391,6 +391,26 @@ bool LuaTable::getBoolean(int index) const
     return rawGet(*this, index, readBoolean);
 }
 
+float LuaTable::getNumberOr(const char* key, float fallback) const
+{
+    return isNumber(key) ? getNumber(key) : fallback;
+}
+
+float LuaTable::getNumberOr(int index, float fallback) const
+{
+    return isNumber(index) ? getNumber(index) : fallback;
+}
+
+bool LuaTable::getBooleanOr(const char* key, bool fallback) const
+{
+    return isBoolean(key) ? getBoolean(key) : fallback;
+}
+
+bool LuaTable::getBooleanOr(int index, bool fallback) const
+{
+    return isBoolean(index) ? getBoolean(index) : fallback;
+}
+
 LuaTable LuaTable::getTable(const lang::String& key) const
 {
     return readTable(*this, key, key);

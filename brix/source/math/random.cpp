@@ -1,5 +1,6 @@
 // Random values and points drawn from the engine's generator, one draw at a
 // time in a fixed order (each draw is its own statement, never two in one expression).
+#include <math/constants.h>
 #include <math/random.h>
 
 #include <math/float3x3.h>
@@ -15,7 +16,6 @@ namespace math
 namespace
 {
 // 2π as the emitters were tuned with.
-const float TWO_PI = 6.2831855f;
 } // namespace
 
 float randomUnit()
@@ -32,7 +32,7 @@ void randomCircleOffset(float r0, float r1, float& x, float& y)
 {
     const float ur = randomUnit();
     const float r = r1 + (r0 - r1) * (ur * ur);
-    const float t = TWO_PI * randomUnit();
+    const float t = math::TWO_PI * randomUnit();
     x = r * std::cos(t);
     y = r * std::sin(t);
 }
@@ -57,7 +57,7 @@ float3 randomPointInDisc(const float3& normal, const float3& center, float r0, f
 float3 randomPointInSphere(float r0, float r1)
 {
     const float z = 2.f * randomUnit() - 1.f;
-    const float t = TWO_PI * randomUnit();
+    const float t = math::TWO_PI * randomUnit();
     const float ur = randomUnit();
     const float r = r1 + (r0 - r1) * (ur * ur * ur);
     const float s = std::sqrt(1.f - z * z);

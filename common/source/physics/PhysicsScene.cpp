@@ -7,14 +7,13 @@
 
 #include <lang/Exception.h>
 #include <lang/Format.h>
+#include <math/constants.h>
 
 #include <cmath>
 
 namespace
 {
 
-const float PI = 3.14159265f;
-const float TWO_PI = 6.2831855f;
 const float BODY_ANGULAR_DAMPING = 1.0f;
 
 PhysicsBody* recordOf(b2Fixture* fixture)
@@ -273,9 +272,9 @@ void PhysicsScene::turnBody(const lang::String& name, float angle)
     PhysicsBody* record = findBody(name);
     if (!record || !record->body)
         return;
-    float reduced = std::fmod(angle, TWO_PI);
+    float reduced = std::fmod(angle, math::TWO_PI);
     if (reduced < 0)
-        reduced += TWO_PI;
+        reduced += math::TWO_PI;
     record->body->SetTransform(record->body->GetPosition(), reduced);
     for (PhysicsBody::Snapshot& snapshot : record->snapshots)
         snapshot.angle = reduced;
@@ -386,8 +385,8 @@ void PhysicsScene::interpolate(float dt)
             record->x = (1 - alpha) * older.x + alpha * newer.x;
             record->y = (1 - alpha) * older.y + alpha * newer.y;
             float olderAngle = older.angle;
-            if (std::fabs(newer.angle - olderAngle) >= PI)
-                olderAngle += newer.angle > olderAngle ? 2 * PI : -2 * PI;
+            if (std::fabs(newer.angle - olderAngle) >= math::PI)
+                olderAngle += newer.angle > olderAngle ? math::TWO_PI : -math::TWO_PI;
             record->angle = (1 - alpha) * olderAngle + alpha * newer.angle;
         }
         if (record->destroyTimerActive)

@@ -10,14 +10,13 @@
 #include <gr/RenderState.h>
 #include <lang/debugPrint.h>
 #include <lang/toInt32.h>
+#include <math/constants.h>
 #include <math/random.h>
 
 #include <cmath>
 
 namespace
 {
-
-const float DEGREES_TO_RADIANS = 3.14159265f / 180.0f;
 
 float between(float low, float high)
 {
@@ -170,10 +169,10 @@ void Particles::emit(List& list, const lang::String& name, int layer, float coun
         case ParticleSystemData::EMITTER_CIRCLE:
         {
             float speed = between(data.minVel, data.maxVel);
-            float direction = between(data.minAngleEmitter, data.maxAngleEmitter) * DEGREES_TO_RADIANS;
+            float direction = between(data.minAngleEmitter, data.maxAngleEmitter) * math::DEGREES_TO_RADIANS;
             p.vx = std::cos(direction) * speed;
             p.vy = std::sin(direction) * speed;
-            p.angle = between(data.minAngleEmitter, data.maxAngleEmitter) * DEGREES_TO_RADIANS;
+            p.angle = between(data.minAngleEmitter, data.maxAngleEmitter) * math::DEGREES_TO_RADIANS;
             break;
         }
         default:

@@ -2,6 +2,7 @@
 // host: sleep and wake, type changes, the translation limit, the changes
 // that wait for the step and their order, repeatable runs and joint limits.
 #include "physics/PhysicsScene.h"
+#include "BodyStates.h"
 
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -251,15 +252,7 @@ TEST_F(PhysicsSceneTest, TwoIdenticalScenesMatchBitForBit)
             scene.clearForces();
             scene.interpolate(PhysicsScene::STEP);
         }
-        std::vector<float> state;
-        for (const b2Body* b = scene.getWorld()->GetBodyList(); b; b = b->GetNext())
-        {
-            state.push_back(b->GetPosition().x);
-            state.push_back(b->GetPosition().y);
-            state.push_back(b->GetAngle());
-            state.push_back(b->GetLinearVelocity().x);
-        }
-        return state;
+        return test::bodyStates(*scene.getWorld());
     };
     std::vector<float> first = run();
     std::vector<float> second = run();

@@ -1,11 +1,8 @@
 // The OpenGL 2.0 device on the test window: clearing, the viewport and
 // scissor mapping through the orientation (edges at the ends of the int range
-// too), the projection, the state shadow, the GLSL version check, the
-// primitive pool (by index capacity too), reading the frame back and
-// capturing it to a file.
+// too), the projection, the state shadow, the GLSL version check and the
+// primitive pool (what both devices do alike is in gr/BothDevicesSuite.h).
 #include "GLDeviceTest.h"
-
-#include "support/ScreenCaptureCheck.h"
 
 #include <gr/GraphicsException.h>
 #include <gr/Image.h>
@@ -41,25 +38,10 @@ bool depthWritesOn()
 
 } // namespace
 
-TEST_F(GLDeviceTest, ClearWritesTheColourBytesExactly)
+// The colour written last stays in the state shadow, its alpha too.
+TEST_F(GLDeviceTest, ClearKeepsItsColourInTheShadow)
 {
-    struct Case
-    {
-        uint32_t argb;
-        uint32_t rgba;
-    } cases[] = {
-        {0xFF000000, 0x000000FF}, // black, opaque
-        {0xFF336699, 0x336699FF},
-        {0xFFFFFFFF, 0xFFFFFFFF},
-        {0x80FF0000, 0xFF0000FF}, // the window keeps no alpha
-    };
-    for (const Case& c : cases)
-    {
-        device->clear(c.argb, true, false, false);
-        EXPECT_EQ(c.rgba, pixel(400, 300)) << std::hex << c.argb;
-        EXPECT_EQ(c.rgba, pixel(0, 0)) << std::hex << c.argb;
-        EXPECT_EQ(c.rgba, pixel(799, 599)) << std::hex << c.argb;
-    }
+    device->clear(0x80FF0000, true, false, false);
     const float* colour = GL_State::cache().clearColour;
     EXPECT_FLOAT_EQ(1.0f, colour[0]);
     EXPECT_FLOAT_EQ(0.0f, colour[1]);
@@ -293,65 +275,6 @@ TEST_F(GLDeviceTest, ThePoolReusesPrimitivesLargeEnough)
     EXPECT_EQ(64, indexed->getIndexCapacity());
     // The first one still comes first for a small request.
     EXPECT_EQ(first, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 1, 0));
-}
-
-// A primitive with indices draws its index range: handed to a request for
-// none, it would draw what an earlier user left there.
-TEST_F(GLDeviceTest, ThePoolGivesARequestForNoIndicesAPrimitiveWithoutIndices)
-{
-    gr::VertexFormat format;
-    format.addPosition();
-    gr::Primitive* indexed = device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 6);
-    EXPECT_EQ(32, indexed->getIndexCapacity());
-    gr::Primitive* plain = device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 0);
-    EXPECT_NE(indexed, plain);
-    EXPECT_EQ(0, plain->getIndexCapacity());
-    EXPECT_EQ(plain, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 0));
-    EXPECT_EQ(indexed, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 3));
-}
-
-TEST_F(GLDeviceTest, ReadPixelsGivesTheTopRowFirstAndOpaque)
-{
-    device->clear(0xFF0000FF, true, false, false);
-    gr::RenderState& rs = device->getRenderState();
-    rs.clipLeft = 0;
-    rs.clipTop = 0;
-    rs.clipRight = 800;
-    rs.clipBottom = 1;
-    device->clear(0xFFFF0000, true, false, false);
-
-    lang::Ptr<gr::Image> image = device->readPixels(nullptr);
-    ASSERT_EQ(800, image->getWidth());
-    ASSERT_EQ(600, image->getHeight());
-    gr::Texture* texture = image->getTexture();
-    std::vector<uint8_t> texels(static_cast<size_t>(texture->getWidth()) * texture->getHeight() * 4);
-    GL_State::bindTexture(0, static_cast<gr::GL_Texture*>(texture)->getTextureName());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    const size_t pitch = static_cast<size_t>(texture->getWidth()) * 4;
-    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), std::vector<uint8_t>(texels.begin(), texels.begin() + 4));
-    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}),
-              std::vector<uint8_t>(texels.begin() + 799 * 4, texels.begin() + 800 * 4));
-    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}),
-              std::vector<uint8_t>(texels.begin() + pitch, texels.begin() + pitch + 4));
-    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}),
-              std::vector<uint8_t>(texels.begin() + 599 * pitch, texels.begin() + 599 * pitch + 4));
-
-    // A smaller image takes the top-left part that fits.
-    lang::Ptr<gr::Image> small = device->createImage(3, 2, 0, gr::SurfaceFormat::A8R8G8B8, 0);
-    EXPECT_EQ(small.get(), device->readPixels(small.get()));
-    std::vector<uint8_t> smallTexels(4 * 2 * 4);
-    GL_State::bindTexture(0, static_cast<gr::GL_Texture*>(small->getTexture())->getTextureName());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, smallTexels.data());
-    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}),
-              std::vector<uint8_t>(smallTexels.begin() + 8, smallTexels.begin() + 12));
-    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}),
-              std::vector<uint8_t>(smallTexels.begin() + 16, smallTexels.begin() + 20));
-}
-
-TEST_F(GLDeviceTest, TheScreenCaptureWritesTheDrawnFrame)
-{
-    device->setShaderPath(BRIX_SOURCE_DIR "/shaders/GL2");
-    test::checkScreenCapture(*device);
 }
 
 TEST_F(GLDeviceTest, RefusedRequests)

@@ -43,6 +43,9 @@ protected:
     void drawQuad(float left, float top, float right, float bottom, float u0 = 0, float v0 = 0, float u1 = 1,
                   float v1 = 1, uint32_t argb = 0xFFFFFFFF);
 
+    // The flags the tests make primitives with.
+    static constexpr int PRIMITIVE_FLAGS = 0;
+
     lang::Ptr<gr::GL_Context> device;
 };
 

@@ -1,7 +1,8 @@
 // The 2D batch of the OpenGL 2.0 device by its pixels: rectangle edges, line
-// widths (at the ends of the int range too), circles, the render-state transform, images drawn at exact pixels,
-// the effect chosen for translucency, scissoring, orientation, off-screen
-// items and when the batch flushes.
+// widths (at the ends of the int range too), circles, the render-state
+// transform, the effect chosen for translucency, off-screen items and when
+// the batch flushes (images, scissoring and orientation on both devices are
+// in gr/BothDevicesSuite.h).
 #include "GLDeviceTest.h"
 
 #include <gr/Image.h>
@@ -136,44 +137,6 @@ TEST_F(GLDrawBatchTest, TranslationScaleAndRotationMoveTheItems)
     }
 }
 
-TEST_F(GLDrawBatchTest, ImagesDrawTheirTexelsAtExactPixels)
-{
-    const int side = 64;
-    std::vector<uint8_t> rgb(side * side * 3);
-    for (int i = 0; i < side * side; ++i)
-    {
-        rgb[3 * i] = static_cast<uint8_t>(i * 7);
-        rgb[3 * i + 1] = static_cast<uint8_t>(i * 13);
-        rgb[3 * i + 2] = static_cast<uint8_t>(i);
-    }
-    lang::Ptr<gr::Image> image = device->createImage(side, side, 0, gr::SurfaceFormat::B8G8R8, 0);
-    image->blit(0, 0, rgb.data(), side * 3, 0, side, side, gr::SurfaceFormat::B8G8R8, nullptr, nullptr);
-    image->drawScaled(device.get(), 100, 50, 0, 0, side, side, side, side);
-    // A part of the source at its own size.
-    image->drawScaled(device.get(), 300, 50, 16, 8, 32, 32, 32, 32);
-    const float uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    image->draw(device.get(), 500, 50, side, side, uv);
-    device->flushBatch();
-    int wrong = 0;
-    for (int y = 0; y < side; ++y)
-    {
-        for (int x = 0; x < side; ++x)
-        {
-            const uint8_t* t = &rgb[3 * (y * side + x)];
-            const uint32_t expected = (uint32_t(t[0]) << 24) | (uint32_t(t[1]) << 16) | (uint32_t(t[2]) << 8) | 0xFF;
-            wrong += pixel(100 + x, 50 + y) != expected;
-            wrong += pixel(500 + x, 50 + y) != expected;
-            if (x < 32 && y < 32)
-            {
-                const uint8_t* s = &rgb[3 * ((8 + y) * side + 16 + x)];
-                const uint32_t part = (uint32_t(s[0]) << 24) | (uint32_t(s[1]) << 16) | (uint32_t(s[2]) << 8) | 0xFF;
-                wrong += pixel(300 + x, 50 + y) != part;
-            }
-        }
-    }
-    EXPECT_EQ(0, wrong);
-}
-
 TEST_F(GLDrawBatchTest, TranslucencyChoosesTheBlendingEffect)
 {
     device->clear(0xFFFF0000, true, false, false);
@@ -197,34 +160,6 @@ TEST_F(GLDrawBatchTest, TranslucencyChoosesTheBlendingEffect)
     device->fillRect(0xFFFFFFFF, 0, 0, 10, 10);
     device->flushBatch();
     EXPECT_NEAR(128, static_cast<int>(pixel(5, 5) >> 24), 2);
-}
-
-TEST_F(GLDrawBatchTest, TheClipRectangleScissorsTheItems)
-{
-    gr::RenderState& rs = device->getRenderState();
-    rs.clipLeft = 100;
-    rs.clipTop = 100;
-    rs.clipRight = 200;
-    rs.clipBottom = 150;
-    device->fillRect(0xFFFFFFFF, 0, 0, 800, 600);
-    device->flushBatch();
-    EXPECT_EQ(WHITE, pixel(100, 100));
-    EXPECT_EQ(WHITE, pixel(199, 149));
-    EXPECT_EQ(BLACK, pixel(99, 120));
-    EXPECT_EQ(BLACK, pixel(150, 150));
-}
-
-TEST_F(GLDrawBatchTest, OrientationOneTurnsTheScreen)
-{
-    device->setOrientation(1);
-    device->fillRect(0xFFFFFFFF, 0, 0, 10, 20);
-    device->flushBatch();
-    // The turned top-left corner is the window's top-right one.
-    EXPECT_EQ(WHITE, pixel(799, 0));
-    EXPECT_EQ(WHITE, pixel(780, 9));
-    EXPECT_EQ(BLACK, pixel(779, 0));
-    EXPECT_EQ(BLACK, pixel(799, 10));
-    EXPECT_EQ(BLACK, pixel(0, 0));
 }
 
 TEST_F(GLDrawBatchTest, FlushRules)
@@ -267,76 +202,4 @@ TEST_F(GLDrawBatchTest, AFlushLeavesTheProjectionAtTheOrientationRotation)
     device->fillRect(0xFFFFFFFF, 0, 0, 10, 10);
     device->flushBatch();
     EXPECT_EQ(math::float4x4::identity(), device->getProjectionTransform());
-}
-
-// Quads on whole pixels with one texel per pixel are drawn with nearest
-// sampling, which gives the same picture as the texture's linear filter
-// there; anywhere else the filter stays, and it comes back after the draw.
-TEST_F(GLDrawBatchTest, OnlyPixelExactImagesSampleNearest)
-{
-    // A checkerboard of single texels: filtered between texel centres it
-    // turns grey, sampled at them it stays black and white.
-    const int side = 16;
-    std::vector<uint8_t> rgb(side * side * 3);
-    for (int i = 0; i < side * side; ++i)
-        rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = ((i % side + i / side) % 2) ? 255 : 0;
-    lang::Ptr<gr::Image> image = device->createImage(side, side, 0, gr::SurfaceFormat::B8G8R8, 0);
-    image->blit(0, 0, rgb.data(), side * 3, 0, side, side, gr::SurfaceFormat::B8G8R8, nullptr, nullptr);
-    const auto texel = [&](int x, int y) { return rgb[3 * (y * side + x)]; };
-    const auto red = [&](int x, int y) { return static_cast<int>(pixel(x, y) >> 24); };
-
-    struct Case
-    {
-        const char* what;
-        float x, y, width, height;
-        float translationX, scale, angle;
-        bool mirrored;
-        bool exact;
-    };
-    const Case cases[] = {
-        {"one to one", 100, 100, 16, 16, 0, 1, 0, false, true},
-        {"half a pixel off", 100.5f, 100, 16, 16, 0, 1, 0, false, false},
-        {"one to one again, after a filtered draw", 100, 100, 16, 16, 0, 1, 0, false, true},
-        {"stretched", 100, 100, 24, 16, 0, 1, 0, false, false},
-        {"translated by whole pixels", 90, 100, 16, 16, 10, 1, 0, false, true},
-        {"translated by half a pixel", 100, 100, 16, 16, 0.5f, 1, 0, false, false},
-        {"scaled by the render state", 50, 50, 16, 16, 0, 2, 0, false, false},
-        {"turned", 100, 100, 16, 16, 0, 1, 0.3f, false, false},
-        {"mirrored", 100, 100, 16, 16, 0, 1, 0, true, true},
-    };
-    for (const Case& c : cases)
-    {
-        device->clear(0xFF000000, true, false, false);
-        gr::RenderState& rs = device->getRenderState();
-        rs.translationX = c.translationX;
-        rs.scaleX = rs.scaleY = c.scale;
-        rs.setRotation(c.angle);
-        const float forward[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-        const float backward[8] = {1, 0, 0, 0, 1, 1, 0, 1};
-        image->draw(device.get(), c.x, c.y, c.width, c.height, c.mirrored ? backward : forward);
-        EXPECT_EQ(c.exact, device->getBatch().isTexelExact()) << c.what;
-        device->flushBatch();
-        rs.translationX = 0;
-        rs.scaleX = rs.scaleY = 1;
-        rs.setRotation(0);
-        int wrong = 0, grey = 0;
-        for (int y = 90; y < 150; ++y)
-            for (int x = 90; x < 150; ++x)
-                grey += red(x, y) > 0 && red(x, y) < 255;
-        if (c.exact)
-            for (int y = 0; y < side; ++y)
-                for (int x = 0; x < side; ++x)
-                    wrong += red(100 + x, 100 + y) != texel(c.mirrored ? side - 1 - x : x, y);
-        EXPECT_EQ(0, wrong) << c.what;
-        EXPECT_EQ(c.exact, grey == 0) << c.what << ": " << grey << " grey pixels";
-    }
-
-    // One quad off the pixel grid makes the whole batch filtered.
-    device->clear(0xFF000000, true, false, false);
-    image->drawScaled(device.get(), 100, 100, 0, 0, side, side, side, side);
-    image->drawScaled(device.get(), 200.5f, 100, 0, 0, side, side, side, side);
-    EXPECT_FALSE(device->getBatch().isTexelExact());
-    device->flushBatch();
-    EXPECT_EQ(128, red(205, 105)) << "filtered halfway between a black and a white texel";
-    EXPECT_TRUE(device->getBatch().isTexelExact()) << "an empty batch";
 }

@@ -1,6 +1,5 @@
 // Effects on the OpenGL 2.0 device: the effect cache and clones, parameters
-// and texture units, the copies for triangle sorting, a sorted render of a
-// primitive nobody holds yet, a repeated pass, the
+// and texture units, the copies for triangle sorting, a repeated pass, the
 // render states of a pass by their pixels, and reloading.
 #include "GLDeviceTest.h"
 #include "support/TempDir.h"
@@ -146,32 +145,6 @@ TEST_F(GLEffectTest, SortingEffectsCopyCameraWorldAndBonesIntoTheDevice)
     ASSERT_EQ(2, device->getBoneMatrices().size());
     EXPECT_EQ(world, device->getBoneMatrices()[0]);
     EXPECT_EQ(b0, device->getBoneMatrices()[1]);
-}
-
-TEST_F(GLEffectTest, ASortedRenderLeavesAPrimitiveThatNobodyHoldsAlive)
-{
-    GL_Shader* sorted = create("sorted", "sort = backtofront ;\n" + effectWith(""));
-    gr::VertexFormat format;
-    format.addPosition();
-    // As the device hands it out: a plain pointer that no reference holds yet.
-    gr::Primitive* triangles = device->createPrimitive(gr::Primitive::PRIM_TRIANGLELIST, format, 6, 6, 0);
-    ASSERT_EQ(0, triangles->referenceCount());
-    // The first triangle is near the camera at the origin, the second far.
-    const float p[18] = {0, 0, 0.1f, 1, 0, 0.1f, 0, 1, 0.1f, 0, 0, 0.9f, 1, 0, 0.9f, 0, 1, 0.9f};
-    const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
-    triangles->setVertexData(gr::VertexFormat::DT_POSITION, 0, p, gr::VertexFormat::V3_32, 6);
-    triangles->setIndices(0, indices, gr::Primitive::INDEX_16, 6);
-    triangles->setShader(sorted);
-    sorted->begin();
-    sorted->beginPass(0);
-    triangles->render();
-    sorted->endPass();
-    sorted->end();
-    EXPECT_EQ(0, triangles->referenceCount());
-    int sortedIndices[6] = {};
-    triangles->getIndices(0, sortedIndices, 6);
-    EXPECT_EQ((std::vector<int>{3, 4, 5, 0, 1, 2}), std::vector<int>(sortedIndices, sortedIndices + 6));
-    lang::Ptr<gr::Primitive> owner(triangles);
 }
 
 BRIX_GL_COUNTER(UniformMatrix4fv, void, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* v),

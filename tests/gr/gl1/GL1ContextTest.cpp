@@ -1,13 +1,11 @@
 // The OpenGL 1.x device itself: its refusal under an old driver, the state
 // record (one call per real change, seeded from the context), the slots that
-// differ from the OpenGL 2.0 device, texture formats, reading back, screen capture,
-// primitives from client memory and from buffer objects, a sorted render of
-// a primitive nobody holds yet, and the pool by index capacity.
+// differ from the OpenGL 2.0 device, texture formats, and primitives from
+// client memory and from buffer objects.
 #include "GL1DeviceTest.h"
 
 #include "support/DebugCapture.h"
 #include "support/DriverRefusal.h"
-#include "support/ScreenCaptureCheck.h"
 
 #include <gr/Image.h>
 #include <gr/Shader.h>
@@ -212,30 +210,6 @@ TEST_F(GL1DeviceTest, TexturesRefuseWhatTheyCannotHold)
     EXPECT_EQ(64, image->getTexture()->getHeight());
 }
 
-TEST_F(GL1DeviceTest, ReadPixelsGivesTheFrameTopRowFirst)
-{
-    device->fillRect(0xFFFF0000, 0, 0, 800, 1);
-    device->fillRect(0xFF0000FF, 0, 599, 800, 1);
-    lang::Ptr<gr::Image> frame = device->readPixels(nullptr);
-    EXPECT_EQ(800, frame->getWidth());
-    EXPECT_EQ(600, frame->getHeight());
-    // Into a smaller image: what fits, from the top-left corner.
-    lang::Ptr<gr::Image> small = device->createImage(4, 2, 0, gr::SurfaceFormat::A8R8G8B8, 0);
-    EXPECT_EQ(small.get(), device->readPixels(small.get()));
-    device->clear(0xFF000000, true, false, false);
-    small->drawScaled(device.get(), 0, 0, 0, 0, 4, 2, 4, 2);
-    frame->drawScaled(device.get(), 0, 10, 0, 599, 800, 1, 800, 1);
-    device->flushBatch();
-    EXPECT_EQ(0xFF0000FFu, pixel(0, 0));
-    EXPECT_EQ(0x000000FFu, pixel(0, 1));
-    EXPECT_EQ(0x0000FFFFu, pixel(0, 10));
-}
-
-TEST_F(GL1DeviceTest, TheScreenCaptureWritesTheDrawnFrame)
-{
-    test::checkScreenCapture(*device);
-}
-
 TEST_F(GL1DeviceTest, ClientArraysAndBufferObjectsDrawTheSame)
 {
     BRIX_GL_COUNTER(GenBuffers, void, (GLsizei n, GLuint * b), (n, b)) genBuffers;
@@ -273,49 +247,4 @@ TEST_F(GL1DeviceTest, ClientArraysAndBufferObjectsDrawTheSame)
     }
     EXPECT_EQ(shown[0], shown[1]);
     EXPECT_NE(0x000000FFu, shown[0][0]);
-}
-
-TEST_F(GL1DeviceTest, ASortedRenderLeavesAPrimitiveThatNobodyHoldsAlive)
-{
-    lang::Ptr<gr::Shader> sorted = device->createShader("diff-plain", 0);
-    sorted->setSortMode(gr::Shader::SORT_BACKTOFRONT);
-    gr::VertexFormat vf;
-    vf.addPosition(gr::VertexFormat::V3_32);
-    // As the device hands it out: a plain pointer that no reference holds yet.
-    gr::Primitive* triangles =
-        device->createPrimitive(gr::Primitive::PRIM_TRIANGLELIST, vf, 6, 6, gr::GL1_Primitive::CLIENT_ARRAYS);
-    ASSERT_EQ(0, triangles->referenceCount());
-    // The first triangle is near the camera at the origin, the second far.
-    const float p[18] = {0, 0, 0.1f, 1, 0, 0.1f, 0, 1, 0.1f, 0, 0, 0.9f, 1, 0, 0.9f, 0, 1, 0.9f};
-    const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
-    triangles->setVertexData(gr::VertexFormat::DT_POSITION, 0, p, gr::VertexFormat::V3_32, 6);
-    triangles->setIndices(0, indices, gr::Primitive::INDEX_16, 6);
-    triangles->setShader(sorted.get());
-    sorted->begin();
-    sorted->beginPass(0);
-    triangles->render();
-    sorted->endPass();
-    sorted->end();
-    EXPECT_EQ(0, triangles->referenceCount());
-    int sortedIndices[6] = {};
-    triangles->getIndices(0, sortedIndices, 6);
-    EXPECT_EQ((std::vector<int>{3, 4, 5, 0, 1, 2}), std::vector<int>(sortedIndices, sortedIndices + 6));
-    lang::Ptr<gr::Primitive> owner(triangles);
-    sorted->setSortMode(gr::Shader::SORT_NONE);
-}
-
-// A primitive with indices draws its index range: handed to a request for
-// none (the batch's quads are indexed), it would draw what an earlier user
-// left there.
-TEST_F(GL1DeviceTest, ThePoolGivesARequestForNoIndicesAPrimitiveWithoutIndices)
-{
-    gr::VertexFormat vf;
-    vf.addPosition(gr::VertexFormat::V3_32);
-    gr::Primitive* indexed = device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, vf, 6, 6);
-    EXPECT_EQ(32, indexed->getIndexCapacity());
-    gr::Primitive* plain = device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, vf, 6, 0);
-    EXPECT_NE(indexed, plain);
-    EXPECT_EQ(0, plain->getIndexCapacity());
-    EXPECT_EQ(plain, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, vf, 6, 0));
-    EXPECT_EQ(indexed, device->getPooledPrimitive(gr::Primitive::PRIM_TRIANGLELIST, vf, 6, 3));
 }

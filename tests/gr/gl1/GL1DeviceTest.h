@@ -9,6 +9,7 @@
 #include "support/GLTestTools.h"
 
 #include <gr/gl1/GL1_Context.h>
+#include <gr/gl1/GL1_Primitive.h>
 #include <lang/Ptr.h>
 
 #include <cstdint>
@@ -26,6 +27,9 @@ protected:
     uint32_t pixel(int x, int y) const { return windowPixel(x, y); }
     // An image of A8R8G8B8 pixels (0xAARRGGBB, rows top first).
     gr::Image* makeImage(int width, int height, const std::vector<uint32_t>& argb);
+
+    // The flags the tests make primitives with: kept in client memory.
+    static constexpr int PRIMITIVE_FLAGS = gr::GL1_Primitive::CLIENT_ARRAYS;
 
     lang::Ptr<gr::GL1_Context> device;
 };

@@ -1,7 +1,6 @@
-// The OpenGL 1.x device's drawing by its pixels: clearing, images drawn 1:1,
-// palette images, lines and rectangles, tiled images, scissoring, the
-// orientation, render targets, reused texture names and both kinds of
-// primitive storage.
+// The OpenGL 1.x device's drawing by its pixels: palette images, lines and
+// rectangles, tiled images, a device opened turned, render targets, reused
+// texture names and more quads than one draw indexes.
 #include "GL1DeviceTest.h"
 
 #include "img/FixtureFiles.h"
@@ -21,67 +20,6 @@ namespace
 const uint32_t BLACK = 0x000000FF;
 
 } // namespace
-
-TEST_F(GL1DeviceTest, ClearFillsTheWindowWithTheColour)
-{
-    device->clear(0xFF336699, true, false, false);
-    EXPECT_EQ(0x336699FFu, pixel(0, 0));
-    EXPECT_EQ(0x336699FFu, pixel(799, 599));
-}
-
-TEST_F(GL1DeviceTest, AnImageDrawnOneToOneShowsEachTexel)
-{
-    std::vector<uint32_t> texels(16);
-    for (int i = 0; i < 16; ++i)
-        texels[i] = 0xFF000000u | (static_cast<uint32_t>(i * 16) << 16) | (static_cast<uint32_t>(255 - i * 8) << 8) |
-                    static_cast<uint32_t>(i * 3);
-    lang::Ptr<gr::Image> image = makeImage(4, 4, texels);
-    image->drawScaled(device.get(), 10, 20, 0, 0, 4, 4, 4, 4);
-    device->flushBatch();
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-        {
-            const uint32_t argb = texels[y * 4 + x];
-            EXPECT_EQ((argb << 8) | 0xFF, pixel(10 + x, 20 + y)) << x << "," << y;
-        }
-    EXPECT_EQ(BLACK, pixel(14, 20));
-}
-
-// One texel per whole pixel is sampled nearest (the same picture as the
-// linear filter there); off the pixel grid the filter stays, also after a
-// nearest draw of the same texture.
-TEST_F(GL1DeviceTest, OnlyPixelExactImagesSampleNearest)
-{
-    const uint32_t W = 0xFFFFFFFF, K = 0xFF000000;
-    std::vector<uint32_t> checker(8 * 8);
-    for (int i = 0; i < 64; ++i)
-        checker[i] = ((i % 8 + i / 8) % 2) ? W : K;
-    lang::Ptr<gr::Image> image = makeImage(8, 8, checker);
-    struct Case
-    {
-        float x;
-        bool exact;
-    } cases[] = {{10, true}, {10.5f, false}, {10, true}};
-    for (const Case& c : cases)
-    {
-        device->clear(0xFF000000, true, false, false);
-        image->drawScaled(device.get(), c.x, 20, 0, 0, 8, 8, 8, 8);
-        EXPECT_EQ(c.exact, device->getBatch().isTexelExact()) << c.x;
-        device->flushBatch();
-        int grey = 0, wrong = 0;
-        for (int y = 18; y < 30; ++y)
-            for (int x = 8; x < 20; ++x)
-            {
-                const uint32_t red = pixel(x, y) >> 24;
-                grey += red > 0 && red < 255;
-            }
-        for (int y = 0; y < 8 && c.exact; ++y)
-            for (int x = 0; x < 8; ++x)
-                wrong += pixel(10 + x, 20 + y) != ((checker[y * 8 + x] << 8) | 0xFF);
-        EXPECT_EQ(0, wrong) << c.x;
-        EXPECT_EQ(c.exact, grey == 0) << c.x << ": " << grey << " grey pixels";
-    }
-}
 
 TEST_F(GL1DeviceTest, PaletteImagesShowTheirColours)
 {
@@ -179,49 +117,23 @@ TEST_F(GL1DeviceTest, DrawImageTilesTheImageOverTheRectangle)
     }
 }
 
-TEST_F(GL1DeviceTest, TheClipRectangleScissorsDrawing)
+// Turned after opening is in gr/BothDevicesSuite.h; this one opens turned.
+TEST_F(GL1DeviceTest, ADeviceOpenedTurnedTurnsTheScreen)
 {
-    gr::RenderState& rs = device->getRenderState();
-    rs.clipLeft = 10;
-    rs.clipTop = 20;
-    rs.clipRight = 30;
-    rs.clipBottom = 40;
-    device->fillRect(0xFFFFFFFF, 0, 0, 800, 600);
+    device = nullptr;
+    device = gr::GL1_createContext(window(), 1);
+    device->clear(0xFF000000, true, false, false);
+    EXPECT_EQ(1, device->getOrientation());
+    EXPECT_EQ(600, device->getWidth());
+    EXPECT_EQ(800, device->getHeight());
+    device->fillRect(0xFFFFFFFF, 0, 0, 10, 20);
     device->flushBatch();
-    EXPECT_EQ(0xFFFFFFFFu, pixel(10, 20));
-    EXPECT_EQ(0xFFFFFFFFu, pixel(29, 39));
-    EXPECT_EQ(BLACK, pixel(30, 20));
-    EXPECT_EQ(BLACK, pixel(10, 40));
-    EXPECT_EQ(BLACK, pixel(9, 19));
-}
-
-TEST_F(GL1DeviceTest, OrientationOneTurnsTheScreen)
-{
-    // Turned after opening, and opened turned.
-    for (int opened = 0; opened < 2; ++opened)
-    {
-        if (opened)
-        {
-            device = nullptr;
-            device = gr::GL1_createContext(window(), 1);
-            device->clear(0xFF000000, true, false, false);
-        }
-        else
-        {
-            device->setOrientation(1);
-        }
-        EXPECT_EQ(1, device->getOrientation());
-        EXPECT_EQ(600, device->getWidth());
-        EXPECT_EQ(800, device->getHeight());
-        device->fillRect(0xFFFFFFFF, 0, 0, 10, 20);
-        device->flushBatch();
-        // The turned top-left corner is the window's top-right one.
-        EXPECT_EQ(0xFFFFFFFFu, pixel(799, 0)) << opened;
-        EXPECT_EQ(0xFFFFFFFFu, pixel(780, 9)) << opened;
-        EXPECT_EQ(BLACK, pixel(779, 0)) << opened;
-        EXPECT_EQ(BLACK, pixel(799, 10)) << opened;
-        EXPECT_EQ(BLACK, pixel(0, 0)) << opened;
-    }
+    // The turned top-left corner is the window's top-right one.
+    EXPECT_EQ(0xFFFFFFFFu, pixel(799, 0));
+    EXPECT_EQ(0xFFFFFFFFu, pixel(780, 9));
+    EXPECT_EQ(BLACK, pixel(779, 0));
+    EXPECT_EQ(BLACK, pixel(799, 10));
+    EXPECT_EQ(BLACK, pixel(0, 0));
 }
 
 TEST_F(GL1DeviceTest, ANewRenderTargetIsMagentaAndDrawsIntoItself)
