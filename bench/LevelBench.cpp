@@ -6,8 +6,8 @@
 // world of 1,000 boxes (a quarter static and masked) drawn per frame; and one
 // frame of the staged sample's level 1, update and draw, on the same device.
 #include "ChunkFiles.h"
-#include "GameLua.h"
 #include "QuillstormVanta.h"
+#include "api/GameLua.h"
 
 #include "support/RecordingContext.h"
 #include "support/StandInOS.h"

@@ -24,9 +24,9 @@
 // clear, drawing or present) against the bare physics library stepping the
 // same bodies (physics_box2d, bench/PhysicsBox2DLimit.cpp); both must end in
 // the same state bit for bit.
-#include "GameLua.h"
 #include "PhysicsCounts.h"
 #include "QuillstormVanta.h"
+#include "api/GameLua.h"
 
 #include <framework/win32/runProgram.h>
 #include <gr/Context.h>

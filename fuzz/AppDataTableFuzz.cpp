@@ -3,7 +3,7 @@
 // under the save-file key; even, the rest is the file's raw bytes.
 #include "LuaFuzzLimits.h"
 
-#include "GameLua.h"
+#include "api/GameLua.h"
 
 #include "support/RecordingContext.h"
 

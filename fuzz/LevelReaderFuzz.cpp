@@ -4,7 +4,7 @@
 // encrypts under the resource key; even, the rest is the file's raw bytes.
 #include "LuaFuzzLimits.h"
 
-#include "LevelReader.h"
+#include "api/LevelReader.h"
 
 #include <framework/AppConfig.h>
 #include <lang/Ptr.h>

@@ -27,9 +27,9 @@
 #include "LuaFuzzLimits.h"
 
 #include "GameApp.h"
-#include "GameLua.h"
-#include "GameLuaApi.h"
 #include "QuillstormVanta.h"
+#include "api/GameLua.h"
+#include "api/GameLuaApi.h"
 #include "services/UpdateCheck.h"
 
 #include "common/ChunkFiles.h"

@@ -6,7 +6,7 @@ physics steps after them, plus a few sequences that call from inside the
 collision functions.
 
 The entry list and the argument pool are read from the sources, as the target
-builds them: the host table's registration rows (common/source/GameLuaApi.cpp)
+builds them: the host table's registration rows (common/source/api/GameLuaApi.cpp)
 in order, then the functions of "res", "particles" and the dynamic handler,
 each sorted; the pool is the target's POOL table. A literal argument becomes
 the pool value equal to it (a number the nearest pool number, a string the
@@ -42,12 +42,12 @@ def registered(path):
 def entries():
     target = read("fuzz/ScriptApiFuzz.cpp")
     excluded = set(re.findall(r'"(\w+)"', block(target, "const char* const EXCLUDED[]").split("\n")[0]))
-    api = read("common/source/GameLuaApi.cpp")
+    api = read("common/source/api/GameLuaApi.cpp")
     rows = re.findall(r'^    \{"(\w+)",', block(api, "const GameLuaApiEntry API[]"), re.M)
     names = [row for row in rows if row not in excluded]
     names += ["res." + n for n in registered("brix/source/game/LuaResources.cpp")]
-    names += ["particles." + n for n in registered("common/source/Particles.cpp")]
-    names += ["assets." + n for n in registered("common/source/DynamicHandler.cpp")]
+    names += ["particles." + n for n in registered("common/source/api/LuaParticles.cpp")]
+    names += ["assets." + n for n in registered("common/source/api/DynamicHandler.cpp")]
     return names
 
 

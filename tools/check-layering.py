@@ -10,12 +10,13 @@ brix/source/gr/gl); platform's headers belong to brix_platform except the
 random generator's, which is brix_crt.
 
 The game layer's native folders (common/source/physics, scene, services,
-text and files) know no Lua: no file there includes a Lua header, directly or through a
-header of the game layer. files/ needs none either, although a player file is
+text and files) know no Lua: no file there includes a Lua header, directly or
+through a header of the game layer, so none of them reaches the script host in
+api/, which may use all of them. files/ needs none either, although a player file is
 Lua text: it does the file work (paths, cipher, replacing, damaged copies, a
 level's checks) on bytes, and the host's wraps run the text or serialise the
 table.
-The script host's header (common/source/GameLua.h) shows the Lua face only:
+The script host's header (common/source/api/GameLua.h) shows the Lua face only:
 no physics library, network or platform-service header reaches it that way.
 """
 import os
@@ -130,7 +131,7 @@ def lua_route(path, seen):
     return include_route(path, LUA_HEADERS, seen)
 
 
-HOST_HEADER = os.path.join(COMMON, "GameLua.h")
+HOST_HEADER = os.path.join(COMMON, "api", "GameLua.h")
 # What the host's header must not reach, by name.
 HOST_HEADER_BANS = {
     "Box2D": re.compile(r"^box2d/"),
@@ -146,7 +147,7 @@ def host_header_failures():
     for name in HOST_HEADER_CHECKED:
         route = include_route(HOST_HEADER, HOST_HEADER_BANS[name], set())
         if route:
-            failures.append("common/source/GameLua.h reaches a %s header: %s (the host's header names "
+            failures.append("common/source/api/GameLua.h reaches a %s header: %s (the host's header names "
                             "those types by forward declaration only)" % (name, " -> ".join(route)))
     return failures
 
@@ -184,7 +185,7 @@ def main():
     for line in failures + lua_free + host:
         print(line, file=sys.stderr)
     if lua_free:
-        print("Keep the script side in the wrap files of common/source.", file=sys.stderr)
+        print("Keep the script side in the wrap files of common/source/api.", file=sys.stderr)
     if host:
         print("Include the header in the host's .cpp files that use it.", file=sys.stderr)
     if failures:

@@ -2,7 +2,7 @@
 // the key tables and the volume keys, and the input slots.
 #include "GameApp.h"
 
-#include "GameLua.h"
+#include "api/GameLua.h"
 
 #include <audio/common/AudioOutput.h>
 #include <framework/AppConfig.h>

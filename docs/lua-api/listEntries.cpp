@@ -2,7 +2,7 @@
 // from the registration tables themselves: the host table's rows by group, in
 // the groups' order and within a group in registration order, then the
 // functions of the global "res" as "res.<name>", sorted, under their heading.
-#include "GameLuaApi.h"
+#include "api/GameLuaApi.h"
 
 #include <game/LuaResources.h>
 #include <lua/LuaState.h>

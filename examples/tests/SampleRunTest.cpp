@@ -6,7 +6,7 @@
 #include "common/HostFixture.h"
 #include "support/DebugCapture.h"
 
-#include "GameLuaApi.h"
+#include "api/GameLuaApi.h"
 
 #include <framework/AppConfig.h>
 #include <gr/SurfaceFormat.h>

@@ -1,7 +1,7 @@
 // The debug console through the host's entries: the start text, typing with
 // backspace and multi-byte characters, ending keys, a missing script table,
 // deactivation beside another input, and the console going with its host.
-#include "DebugConsole.h"
+#include "api/DebugConsole.h"
 #include "HostFixture.h"
 
 #include "support/DebugCapture.h"

@@ -2,7 +2,7 @@
 // loads and releases with and without delay, the queue, counted-only files,
 // ids acquired whole, reloads, and the type tests and log lines of bad
 // scripts.
-#include "DynamicHandler.h"
+#include "api/DynamicHandler.h"
 #include "support/Failures.h"
 
 #include "lua/LuaTestSupport.h"

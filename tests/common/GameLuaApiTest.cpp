@@ -5,7 +5,7 @@
 // its line in the guide's descriptions.
 #include "HostFixture.h"
 
-#include "GameLuaApi.h"
+#include "api/GameLuaApi.h"
 
 #include <lua.h>
 

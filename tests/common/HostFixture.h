@@ -6,9 +6,9 @@
 #define TESTS_COMMON_HOSTFIXTURE_H
 
 #include "GameApp.h"
-#include "GameLua.h"
 #include "QuillstormVanta.h"
-#include "RenderObjectData.h"
+#include "api/GameLua.h"
+#include "api/RenderObjectData.h"
 
 #include "support/RecordingContext.h"
 #include "support/StandInOS.h"
