@@ -3,8 +3,15 @@
 # their build). A ctest run by hand gets the same as make test.
 set(BRIX_TEST_TIMEOUT 120)
 set(BRIX_TEST_ENV "BRIX_MSGBOX=ignore;SDL_AUDIODRIVER=dummy")
+# intercept_tls_get_addr=0: the sanitizer runtime of this compiler takes a
+# thread's dynamic TLS block that happens to start 16 bytes into a page for
+# an old glibc's header and reads a bogus address and length before it; the
+# leak check at exit then dies in its tracer ("Tracer caught signal 11") after
+# a test has passed. Mesa's driver threads make such blocks, so any test that
+# opens a window could fail that way by chance (the driver is loaded at run
+# time, so its thread-local data lives in such blocks).
 if(BRIX_SANITIZE)
-  list(APPEND BRIX_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  list(APPEND BRIX_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()

@@ -961,9 +961,11 @@ extern "C" const char* __ubsan_default_options()
 // worth here, and its turnover, fresh pages faulted in for the blocks held
 // back, cost two thirds of an input; 16 MB is still hundreds of frames. Freed
 // pages are kept rather than handed back to the system and faulted in again.
+// The __tls_get_addr interceptor is off as in the tests: with Mesa's threads
+// it can misread a TLS block and crash the leak check at exit.
 extern "C" const char* __asan_default_options()
 {
-    return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1";
+    return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:intercept_tls_get_addr=0";
 }
 
 // Defaults for options the command line does not set:

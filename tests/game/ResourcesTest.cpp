@@ -256,6 +256,23 @@ TEST(Resources, CaptureMakesASheetOnceAndRefreshesIt)
     EXPECT_EQ(r.device->callsOf("readPixels")[1].image, image);
 }
 
+TEST(Resources, CaptureReplacesASheetWithoutAPicture)
+{
+    Registry r;
+    SpriteSheet* unread = r.resources->createSpriteSheet("sheets/unread.spr", false);
+    ASSERT_NE(unread, nullptr);
+    ASSERT_EQ(unread->getImage(), nullptr);
+
+    // The capture's image belongs to the sheet that shows it (the sanitizer
+    // build reports it as a leak otherwise).
+    r.resources->captureSprite("unread");
+    SpriteSheet* captured = r.resources->getSpriteSheet("unread");
+    ASSERT_NE(captured, nullptr);
+    ASSERT_NE(captured->getImage(), nullptr);
+    EXPECT_EQ(r.device->callsOf("readPixels").back().image, captured->getImage());
+    EXPECT_EQ(r.metrics("unread"), std::vector<int>({800, 600, 0, 0}));
+}
+
 TEST(Resources, CompositesAreIndexedAndOutliveTheirSheets)
 {
     Registry r;

@@ -191,6 +191,10 @@ def sheets():
     # A picture that does not exist.
     put("sheets/noimage.spr", container(sprt("absent.png", menu)))
 
+    # Only a chunk of a later version: nothing is read, so the sheet has
+    # neither a picture nor sprites.
+    put("sheets/unread.spr", container(chunk(b"SPRT", u16(2))))
+
     # The pixel test's sheet: 50 x 40 in a 64 x 64 texture, a sprite of four
     # coloured quarters at (10, 8), 20 x 16.
     quarters = [(10, 8, 10, 8, RED), (20, 8, 10, 8, GREEN), (10, 16, 10, 8, BLUE), (20, 16, 10, 8, WHITE)]

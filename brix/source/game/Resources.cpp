@@ -151,7 +151,11 @@ TextGroupSet* Resources::createTextGroupSet(const lang::String& file, bool reloa
 
 void Resources::captureSprite(const lang::String& name)
 {
-    if (SpriteSheet* registered = lookUp(m_spriteSheets, name))
+    // A registered sheet's picture is refreshed in place. One without a
+    // picture (a sheet file that held nothing readable) would have the
+    // device make a new image that nothing owns, so it is captured anew.
+    SpriteSheet* registered = lookUp(m_spriteSheets, name);
+    if (registered && registered->getImage())
     {
         m_device->readPixels(registered->getImage());
         return;
