@@ -56,6 +56,29 @@ TEST_F(GameLuaFrameTest, TheInputDrivesTheKeyTablesAndTheTouches)
                                   "touches['7'].x .. ',' .. touches['7'].y"));
 }
 
+// The writes are raw sets into the very tables the scripts hold: a metatable
+// on a key table sees nothing, a script's value under a key name is
+// overwritten, a key a script removed comes back, and other entries stay.
+TEST_F(GameLuaFrameTest, KeyTablesAreWrittenRawIntoTheTablesTheScriptsHold)
+{
+    start();
+    eval("newindexCalls = 0 "
+         "local function tamper(t) t.A = 'script' t.B = nil t.mine = 1 "
+         "setmetatable(t, {__newindex = function() newindexCalls = newindexCalls + 1 end}) return t end "
+         "heldKeyTables = {tamper(keyPressed), tamper(keyReleased), tamper(keyHold)}");
+    GameLua::FrameInput input;
+    input.pressed[2] = true;
+    input.released[1] = true;
+    input.held[2] = true;
+    host->beginFrame(input);
+    EXPECT_EQ("false,true,1 true,false,1 false,true,1 0 true",
+              eval("local seen = {} for _, t in ipairs(heldKeyTables) do "
+                   "seen[#seen + 1] = tostring(t.A) .. ',' .. tostring(t.B) .. ',' .. tostring(t.mine) end "
+                   "return table.concat(seen, ' ') .. ' ' .. newindexCalls .. ' ' .. "
+                   "tostring(heldKeyTables[1] == keyPressed and heldKeyTables[2] == keyReleased and "
+                   "heldKeyTables[3] == keyHold)"));
+}
+
 TEST_F(GameLuaFrameTest, WithoutAnOSTheWindowEntriesAnswerNothing)
 {
     framework::GameConfig& config = framework::gameConfig();

@@ -36,6 +36,15 @@
 namespace
 {
 
+// Pushes the table a handle holds; a handle without one fails as the
+// handle's own writes do.
+void pushHeldTable(lua_State* lua, const lua::LuaTable& table)
+{
+    if (!table.hasReference())
+        throw lua::LuaException(lang::Format("Table handle holds no table"));
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, table.getReference());
+}
+
 // The fields the frame's write-back sets in the body tables. Their keys are
 // pushed once for the whole write-back and each table once for its fields:
 // per field, a registry look-up and a string look-up cost as much as the
@@ -66,12 +75,7 @@ public:
     }
 
     // Pushes the table whose fields the next calls set, until close().
-    void open(const lua::LuaTable& table)
-    {
-        if (!table.hasReference())
-            throw lua::LuaException(lang::Format("Table handle holds no table"));
-        lua_rawgeti(m_lua, LUA_REGISTRYINDEX, table.getReference());
-    }
+    void open(const lua::LuaTable& table) { pushHeldTable(m_lua, table); }
 
     void setNumber(Key key, float value)
     {
@@ -95,6 +99,41 @@ private:
     int m_firstKey = 0;
 };
 
+// One key table and its flags by key index; the host has three.
+const int KEY_TABLE_COUNT = 3;
+struct KeyTableFlags
+{
+    const lua::LuaTable& table;
+    const bool* flags;
+};
+
+// Sets every key's name to its flag in each table. The names come as Lua
+// strings from names (by key index + 1): pushed as C strings, each name
+// would be hashed and looked up in Lua's string table for every table every
+// frame, about a fifth of a level's frame. The writes are the table handle's
+// raw writes (LuaTable::setBoolean), in the same order: key by key, the
+// tables in turn.
+void writeKeyTables(lua_State* lua, const lua::LuaTable& names, const KeyTableFlags (&tables)[KEY_TABLE_COUNT])
+{
+    lua::StackGuard guard(lua);
+    lua::LuaState::ensureStack(lua, KEY_TABLE_COUNT + 4);
+    pushHeldTable(lua, names);
+    int namesIndex = lua_gettop(lua);
+    for (const KeyTableFlags& table : tables)
+        pushHeldTable(lua, table.table);
+    for (int key = 0; key < framework::App::KEY_COUNT; ++key)
+    {
+        lua_rawgeti(lua, namesIndex, key + 1);
+        for (int t = 0; t < KEY_TABLE_COUNT; ++t)
+        {
+            lua_pushvalue(lua, -1);
+            lua_pushboolean(lua, tables[t].flags[key]);
+            lua_rawset(lua, namesIndex + 1 + t);
+        }
+        lua_pop(lua, 1);
+    }
+}
+
 } // namespace
 
 // clang-format off
@@ -117,9 +156,9 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
                  gr::Context* context) :
     LuaObject(state),
     m_context(context), m_resources(resources), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
-    m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state), m_worldTable(state),
-    m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state), m_levelLimitLeft(INT_MIN),
-    m_levelLimitRight(INT_MAX), m_playerFiles(framework::gameConfig().saveFileKey),
+    m_keyNameStrings(state), m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state),
+    m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state),
+    m_levelLimitLeft(INT_MIN), m_levelLimitRight(INT_MAX), m_playerFiles(framework::gameConfig().saveFileKey),
     m_dataFiles(framework::gameConfig().resourceFileKey), m_webView(state)
 {
     m_osServices.reset(new OSServices(environment.os, environment.dataPath));
@@ -137,6 +176,8 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
     setNumber("screenWidth", static_cast<float>(m_context->getWidth()));
     setNumber("screenHeight", static_cast<float>(m_context->getHeight()));
 
+    for (int i = 0; i < framework::App::KEY_COUNT; ++i)
+        m_keyNameStrings.setString(i + 1, keyNames[i]);
     setTable("keyPressed", &m_keyPressed);
     setTable("keyReleased", &m_keyReleased);
     setTable("keyHold", &m_keyHold);
@@ -230,12 +271,8 @@ void GameLua::onNotification(const lang::String& id)
 
 void GameLua::beginFrame(const FrameInput& input)
 {
-    for (int i = 0; i < framework::App::KEY_COUNT; ++i)
-    {
-        m_keyPressed.setBoolean(keyNames[i], input.pressed[i]);
-        m_keyReleased.setBoolean(keyNames[i], input.released[i]);
-        m_keyHold.setBoolean(keyNames[i], input.held[i]);
-    }
+    writeKeyTables(getState()->getLua(), m_keyNameStrings,
+                   {{m_keyPressed, input.pressed}, {m_keyReleased, input.released}, {m_keyHold, input.held}});
     m_input = input;
 }
 

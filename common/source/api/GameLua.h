@@ -272,6 +272,9 @@ private:
     lua::LuaTable m_keyPressed;
     lua::LuaTable m_keyReleased;
     lua::LuaTable m_keyHold;
+    // The key names as Lua strings by key index + 1, made once so that the
+    // frame's key writes push no C strings.
+    lua::LuaTable m_keyNameStrings;
     lua::LuaTable m_cursor;
     lua::LuaTable m_multitouchSweep;
     lua::LuaTable m_multitouchZoom;
