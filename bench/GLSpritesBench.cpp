@@ -13,6 +13,8 @@
 // run between the two devices, each device's time printed against it, and
 // beside it both programs' processor time per frame (all threads, and the
 // main thread alone), which a machine busy with other work disturbs less.
+#include "SpriteScenePicture.h"
+
 #include <gr/Image.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl1/GL1_Context.h>
@@ -67,17 +69,7 @@ FrameTimes msPerFrame(gr::GL_ContextBase* opened)
 {
     lang::Ptr<gr::GL_ContextBase> device = opened;
     device->setShaderPath(BRIX_SOURCE_DIR "/shaders/GL2");
-    // The peer's picture: red x / 255, green y / 255, blue 0.5, opaque.
-    std::vector<uint8_t> rgba(256 * 256 * 4);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-        {
-            uint8_t* p = &rgba[4 * (y * 256 + x)];
-            p[0] = static_cast<uint8_t>(x);
-            p[1] = static_cast<uint8_t>(y);
-            p[2] = 128;
-            p[3] = 255;
-        }
+    const std::vector<uint8_t> rgba = bench::spriteScenePicture();
     lang::Ptr<gr::Image> image = device->createImage(256, 256, 0, gr::SurfaceFormat::A8R8G8B8, 0);
     gr::SurfaceFormat format;
     image->getFormat(format);

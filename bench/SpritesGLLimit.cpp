@@ -8,6 +8,8 @@
 // difference is the engine's own work. Run by bench_gl_sprites as a child;
 // SPRITES and FRAMES as for the scene. Prints "bare sprites ... ms_per_frame="
 // with the processor time per frame of the process and of its main thread.
+#include "SpriteScenePicture.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -84,17 +86,7 @@ int main(int, char**)
     }
     SDL_GL_SetSwapInterval(0);
 
-    // The scene's picture: red x / 255, green y / 255, blue 0.5, opaque.
-    std::vector<uint8_t> rgba(256 * 256 * 4);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-        {
-            uint8_t* p = &rgba[4 * (y * 256 + x)];
-            p[0] = static_cast<uint8_t>(x);
-            p[1] = static_cast<uint8_t>(y);
-            p[2] = 128;
-            p[3] = 255;
-        }
+    const std::vector<uint8_t> rgba = bench::spriteScenePicture();
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -185,17 +185,31 @@ TEST_F(AppDataStream, OpenReadAndWriteErrors)
                   messageOf(e));
     }
 
+    // Refused at once: measured first, a folder's size is the largest offset.
     std::filesystem::create_directories(folder + "/sub");
-    io::AppDataInputStream folderAsFile("sub");
-    char buffer[10];
     try
     {
-        folderAsFile.read(buffer, 10);
-        FAIL() << "reading a folder succeeded";
+        io::AppDataInputStream folderAsFile("sub");
+        FAIL() << "opened a folder for reading";
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Failed to read 10 bytes from " + folder + "/sub", messageOf(e));
+        EXPECT_EQ("Failed to open " + folder + "/sub, it is a folder", messageOf(e));
+    }
+
+    // A file listed as regular whose first bytes cannot be read: this
+    // process's memory at address 0.
+    setRoots("/proc/self");
+    io::AppDataInputStream unreadable("mem");
+    char buffer[10];
+    try
+    {
+        unreadable.read(buffer, 10);
+        FAIL() << "reading unmapped memory succeeded";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to read 10 bytes from /proc/self/mem", messageOf(e));
     }
 
     setRoots("/dev");

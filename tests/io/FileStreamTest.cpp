@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace
 {
@@ -23,15 +24,27 @@ TEST(FileInputStream, OpenErrorsShortenLongNames)
     ASSERT_EQ(200u, longName.size());
     std::string exactly128 = dir.file("");
     exactly128 += std::string(128 - exactly128.size(), 'm');
+    std::string shortFolder = dir.file("folder.dat");
+    std::string longFolder = dir.file("");
+    longFolder += std::string(200 - longFolder.size(), 'f');
+    std::filesystem::create_directories(shortFolder);
+    std::filesystem::create_directories(longFolder);
 
+    // A folder is refused when it is opened: its end lies at the largest
+    // offset, so measuring it first would size a buffer of gigabytes.
+    const std::string missing = " with errno " + std::to_string(ENOENT);
+    const std::string folder = ", it is a folder";
     const struct
     {
         std::string name;
         std::string shown;
+        std::string why;
     } cases[] = {
-        {shortName, shortName},
-        {exactly128, exactly128},
-        {longName, "... " + longName.substr(200 - 124)},
+        {shortName, shortName, missing},
+        {exactly128, exactly128, missing},
+        {longName, "... " + longName.substr(200 - 124), missing},
+        {shortFolder, shortFolder, folder},
+        {longFolder, "... " + longFolder.substr(200 - 124), folder},
     };
     for (const auto& c : cases)
     {
@@ -42,25 +55,25 @@ TEST(FileInputStream, OpenErrorsShortenLongNames)
         }
         catch (const io::IOException& e)
         {
-            EXPECT_EQ("Failed to open " + c.shown + " with errno " + std::to_string(ENOENT), messageOf(e));
+            EXPECT_EQ("Failed to open " + c.shown + c.why, messageOf(e));
         }
     }
 }
 
 TEST(FileInputStream, ReadErrorNamesTheRequestedCount)
 {
-    TempDir dir;
-    // A folder opens but cannot be read.
-    io::FileInputStream in(dir.path().c_str());
+    // A file the system lists as regular but whose first bytes cannot be
+    // read: this process's memory at address 0.
+    io::FileInputStream in("/proc/self/mem");
     char buffer[10];
     try
     {
         in.read(buffer, 10);
-        FAIL() << "reading a folder succeeded";
+        FAIL() << "reading unmapped memory succeeded";
     }
     catch (const io::IOException& e)
     {
-        EXPECT_EQ("Failed to read 10 bytes from " + dir.path(), messageOf(e));
+        EXPECT_EQ("Failed to read 10 bytes from /proc/self/mem", messageOf(e));
     }
 }
 

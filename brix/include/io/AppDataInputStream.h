@@ -15,8 +15,9 @@ public:
     // Opens root()/fileName for reading. Names that are absolute or lead
     // outside the folder are refused: io::IOException
     // "Failed to open {0}, the name leads outside the application-data folder".
-    // A file that cannot be opened: io::IOException "Failed to open {0}"
-    // ({0} the full path, long ones shortened).
+    // A file that cannot be opened: io::IOException "Failed to open {0}",
+    // a folder: "Failed to open {0}, it is a folder" ({0} the full path, long
+    // ones shortened).
     explicit AppDataInputStream(const lang::String& fileName);
     ~AppDataInputStream() override;
 

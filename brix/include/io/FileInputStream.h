@@ -13,7 +13,8 @@ class FileInputStream : public InputStream
 {
 public:
     // Opens the file for reading; throws io::IOException
-    // "Failed to open {0} with errno {1}" (long names shortened).
+    // "Failed to open {0} with errno {1}", or "Failed to open {0}, it is a
+    // folder" (long names shortened).
     explicit FileInputStream(const lang::String& fileName);
     // Opens fileName, but goes by name in its messages and toString: the
     // name the user gave a file that is opened by another path.

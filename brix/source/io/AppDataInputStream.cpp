@@ -4,6 +4,8 @@
 
 #include "StdioFile.h"
 
+#include <cerrno>
+
 namespace io
 {
 
@@ -35,9 +37,13 @@ AppDataInputStream::AppDataInputStream(const lang::String& fileName) : m_file(nu
         throw IOException(lang::Format("Failed to open {0}, the name leads outside the application-data folder",
                                        stdio::shortenedName(fileName)));
     }
-    m_file = fopen(m_name.c_str(), "rb");
+    m_file = stdio::openForReading(m_name);
     if (!m_file)
+    {
+        if (errno == EISDIR)
+            throw IOException(lang::Format("Failed to open {0}, it is a folder", stdio::shortenedName(m_name)));
         throw IOException(lang::Format("Failed to open {0}", stdio::shortenedName(m_name)));
+    }
 }
 
 AppDataInputStream::~AppDataInputStream()

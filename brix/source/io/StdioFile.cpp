@@ -5,7 +5,9 @@
 #include <io/InputStream.h>
 #include <io/PathName.h>
 
+#include <cerrno>
 #include <climits>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace io
@@ -20,6 +22,21 @@ lang::String shortenedName(const lang::String& name)
     lang::String shortened("... ");
     shortened.appendString(name.substring(name.length() - 124));
     return shortened;
+}
+
+FILE* openForReading(const lang::String& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode))
+    {
+        fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
 }
 
 int read(FILE* file, char* buffer, int n, const lang::String& name)

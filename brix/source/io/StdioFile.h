@@ -1,5 +1,6 @@
 // Shared pieces of the streams on runtime-library files: name shortening,
-// checked reads, writes, seeks and size measurement, and application-data paths.
+// opening for reading, checked reads, writes, seeks and size measurement, and
+// application-data paths.
 #ifndef IO_STDIOFILE_H
 #define IO_STDIOFILE_H
 
@@ -14,6 +15,12 @@ namespace stdio
 
 // Names over 128 characters become "... " and their last 124 characters.
 lang::String shortenedName(const lang::String& name);
+
+// fopen(path, "rb"), but a folder is refused: null with errno EISDIR. A
+// folder opens on some systems, and its end then lies at the largest offset,
+// so a reader that sizes its buffer by available() would allocate gigabytes
+// before its first read fails.
+FILE* openForReading(const lang::String& path);
 
 // fread of up to n bytes; a short count with the error indicator set throws
 // "Failed to read {1} bytes from {0}".

@@ -40,6 +40,10 @@ TEST_F(DataFilesTest, AShippedFileIsReadDecryptedOrRefused)
         EXPECT_EQ(*c.error ? path + c.error : "", failure);
     }
     EXPECT_NE("", failureOf([&] { files.read(dir.file("missing.lua").c_str()); }));
+    // Refused when opened, before a folder's bogus size is taken for its length.
+    const std::string folder = dir.file("levels.lua");
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ("Failed to open " + folder + ", it is a folder", failureOf([&] { files.read(folder.c_str()); }));
 }
 
 TEST_F(DataFilesTest, TheKeyIsTheOneAtEachRead)
@@ -68,6 +72,8 @@ TEST_F(DataFilesTest, PlainWritesExistenceAndFolders)
     DataFiles::createFolder(folder.c_str());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(DataFiles::pathExists(folder.c_str()));
+    // Something is there, but no file that a read could use.
+    EXPECT_FALSE(DataFiles::exists(folder.c_str()));
     EXPECT_TRUE(DataFiles::pathExists(path.c_str()));
     // Not reported, and nothing made.
     DataFiles::createFolder(dir.file("no/such/parent").c_str());

@@ -82,6 +82,22 @@ TEST_F(PlayerFilesTest, TheFirstWriteOfADamagedFileKeepsTheOldOneOnce)
     EXPECT_EQ(PlayerFiles::damagedCopyName("settings.lua"), "settings.lua.damaged");
 }
 
+TEST_F(PlayerFilesTest, AFolderInTheFilesPlaceIsDamagedAndKeptWholeByTheSave)
+{
+    // Whatever the player keeps in it must survive the save that takes its name.
+    std::filesystem::create_directories(dir.file("settings.lua"));
+    dir.write("settings.lua/kept.lua", "playtime = 7");
+    PlayerFiles files(key);
+    PlayerFiles::Read read = files.read("settings.lua");
+    EXPECT_EQ(PlayerFiles::DAMAGED, read.found);
+    EXPECT_EQ("", textOf(read.text));
+
+    files.noteDamaged("settings.lua");
+    files.write("settings.lua", bytesOf("a = 1"));
+    EXPECT_EQ("playtime = 7", dir.readBack("settings.lua.damaged/kept.lua"));
+    EXPECT_EQ("a = 1", textOf(files.read("settings.lua").text));
+}
+
 TEST_F(PlayerFilesTest, ADamagedFileGoneBeforeTheSaveLeavesNoCopy)
 {
     PlayerFiles files(key);
