@@ -15,6 +15,7 @@
 
 #include <GL/glew.h>
 
+#include <cfloat>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -44,6 +45,7 @@ const float GRID_TOLERANCE = 1.0f / 1024.0f;
 // corners count as off the grid.
 bool onGrid(float v)
 {
+    static_assert(FLT_EVAL_METHOD == 0, "the rounding needs every float sum rounded to a float");
     const float ROUNDER = 12582912.0f;
     const float whole = (v + ROUNDER) - ROUNDER;
     return (std::fabs(v) < 1.0e6f) & (std::fabs(v - whole) <= GRID_TOLERANCE);
