@@ -512,6 +512,34 @@ TYPED_TEST_P(BothDevicesTest, OnlyPixelExactImagesSampleNearest)
         EXPECT_EQ(0, wrong) << x;
     }
 
+    // Every corner's texture coordinate is tested, also one that lies
+    // within the tolerance of its row's or column's first: that first is
+    // just on the grid, the other just on it (exact) or just off it.
+    const float justOn = 0.0009f / side;
+    const float justOff = 0.0018f / side;
+    struct Drift
+    {
+        const char* what;
+        int first, other;
+    };
+    const Drift drifts[] = {
+        {"u of the left column", 0, 4},
+        {"u of the right column", 2, 6},
+        {"v of the top row", 1, 3},
+        {"v of the bottom row", 5, 7},
+    };
+    for (const Drift& d : drifts)
+        for (bool off : {false, true})
+        {
+            float uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+            uv[d.first] += justOn;
+            uv[d.other] += off ? justOff : justOn;
+            this->context().clear(0xFF000000, true, false, false);
+            image->draw(&this->context(), 100, 100, side, side, uv);
+            EXPECT_EQ(!off, this->device->getBatch().isTexelExact()) << d.what << (off ? ", off" : ", on");
+            this->context().flushBatch();
+        }
+
     // One quad off the pixel grid makes the whole batch filtered.
     this->context().clear(0xFF000000, true, false, false);
     image->drawScaled(&this->context(), 100, 100, 0, 0, side, side, side, side);

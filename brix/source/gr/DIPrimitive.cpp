@@ -297,15 +297,18 @@ void DIPrimitive::setIndices(int first, const void* source, int kind, int count)
     checkIndexRange(first, count);
     dst += first;
     const uint8_t* src = static_cast<const uint8_t*>(source);
+    if (kind == INDEX_16)
+    {
+        // The stream's own kind: the 2D batch gives a table this way every
+        // draw.
+        std::memmove(dst, src, 2 * static_cast<size_t>(count));
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
         if (kind == INDEX_8)
         {
             dst[i] = src[i];
-        }
-        else if (kind == INDEX_16)
-        {
-            std::memcpy(&dst[i], src + 2 * i, 2);
         }
         else
         {

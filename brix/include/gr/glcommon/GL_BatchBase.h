@@ -23,6 +23,7 @@
 #include <math/float4.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace gr
 {
@@ -72,7 +73,7 @@ public:
     // copy stay.
     void discard();
 
-    bool isEmpty() const { return m_positions.size() == 0; }
+    bool isEmpty() const { return m_positions.empty(); }
     const Image* getImage() const { return m_image; }
     const Shader* getShader() const { return m_shader; }
     int getMode() const { return m_mode; }
@@ -106,9 +107,12 @@ private:
     Image* m_image;
     Shader* m_shader;
     int m_lineWidth;
-    lang::Array<float> m_positions;
-    lang::Array<float> m_texCoords;
-    lang::Array<float> m_colours;
+    // The items' vertices. Unlike lang::Array these neither fill the slots
+    // they grow into nor reset the ones an emptied batch gives up, work the
+    // batch would otherwise do twice a quad.
+    std::vector<float> m_positions;
+    std::vector<float> m_texCoords;
+    std::vector<float> m_colours;
     bool m_ready;
     int m_flushCount;
     bool m_texelExact;

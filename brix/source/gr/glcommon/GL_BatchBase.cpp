@@ -11,11 +11,13 @@
 #include <gr/glcommon/GL_Calls.h>
 #include <gr/glcommon/GL_ContextBase.h>
 #include <gr/glcommon/GL_TextureBase.h>
+#include <lang/OutOfMemoryException.h>
 
 #include <GL/glew.h>
 
+#include <cfloat>
 #include <cmath>
-#include <cstring>
+#include <new>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -36,14 +38,17 @@ const uint16_t QUAD_CORNERS[6] = {0, 1, 2, 2, 1, 3};
 // below a filter weight that could change an 8-bit channel.
 const float GRID_TOLERANCE = 1.0f / 1024.0f;
 
-// Rounded by a conversion rather than std::round, which is a library call on
-// the batch's per-quad path; far corners count as off the grid.
+// Rounded by adding and taking away 1.5 * 2^23, which leaves a float below
+// 2^22 in size at its nearest whole number, rather than by std::round, a
+// library call on the batch's per-quad path. Where the rounding of halves
+// differs, both wholes lie half a unit away, off the grid either way. Far
+// corners count as off the grid.
 bool onGrid(float v)
 {
-    if (!(std::fabs(v) < 1.0e6f))
-        return false;
-    const float whole = static_cast<float>(static_cast<int>(v >= 0.0f ? v + 0.5f : v - 0.5f));
-    return std::fabs(v - whole) <= GRID_TOLERANCE;
+    static_assert(FLT_EVAL_METHOD == 0, "the rounding needs every float sum rounded to a float");
+    const float ROUNDER = 12582912.0f;
+    const float whole = (v + ROUNDER) - ROUNDER;
+    return (std::fabs(v) < 1.0e6f) & (std::fabs(v - whole) <= GRID_TOLERANCE);
 }
 
 bool closeTo(float a, float b)
@@ -51,14 +56,18 @@ bool closeTo(float a, float b)
     return std::fabs(a - b) <= GRID_TOLERANCE;
 }
 
-// Grows an array by count floats and returns where they go.
-float* grow(lang::Array<float>& array, int count)
+// Appends count floats of an item's corners; the storage doubles when it
+// grows, and failing to grow throws as the engine's arrays do.
+void appendFloats(std::vector<float>& array, const float* values, int count)
 {
-    const int used = array.size();
-    if (used + count > array.capacity())
-        array.setCapacity((used + count) * 2);
-    array.resize(used + count);
-    return array.data() + used;
+    try
+    {
+        array.insert(array.end(), values, values + count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        lang::throwOutOfMemory();
+    }
 }
 
 // The software rasteriser bins each frame into a few megabytes it allocates
@@ -106,13 +115,13 @@ bool GL_BatchBase::accepts(int mode, const Image* image, const Shader* shader, i
     const RenderState& current = m_device->getRenderState();
     return mode == m_mode && (mode != MODE_LINES || lineWidth == m_lineWidth) && image == m_image &&
            shader == m_shader && current.clipEquals(m_renderState) && current.alpha == m_renderState.alpha &&
-           (mode == MODE_LINES || m_positions.size() < 3 * 4 * MAX_QUADS);
+           (mode == MODE_LINES || m_positions.size() < 3 * 4 * static_cast<size_t>(MAX_QUADS));
 }
 
 void GL_BatchBase::append(int mode, const math::float3* positions, const math::float2* texCoords,
                           const math::float4* colours, Image* image, Shader* shader, int lineWidth)
 {
-    if (mode != MODE_LINES && m_positions.size() >= 3 * 4 * MAX_QUADS)
+    if (mode != MODE_LINES && m_positions.size() >= 3 * 4 * static_cast<size_t>(MAX_QUADS))
         flush();
     if (isEmpty())
     {
@@ -126,11 +135,11 @@ void GL_BatchBase::append(int mode, const math::float3* positions, const math::f
     if (m_texelExact && mode == MODE_TEXTURED)
         m_texelExact = texCoords && image && texelExact(positions, texCoords, image);
     const int vertices = mode == MODE_LINES ? 2 : 4;
-    std::memcpy(grow(m_positions, 3 * vertices), positions, 3 * vertices * sizeof(float));
+    appendFloats(m_positions, reinterpret_cast<const float*>(positions), 3 * vertices);
     if (texCoords)
-        std::memcpy(grow(m_texCoords, 2 * vertices), texCoords, 2 * vertices * sizeof(float));
+        appendFloats(m_texCoords, reinterpret_cast<const float*>(texCoords), 2 * vertices);
     if (colours)
-        std::memcpy(grow(m_colours, 4 * vertices), colours, 4 * vertices * sizeof(float));
+        appendFloats(m_colours, reinterpret_cast<const float*>(colours), 4 * vertices);
 }
 
 void GL_BatchBase::add(int mode, const math::float3* positions, const math::float2* texCoords,
@@ -169,12 +178,12 @@ void GL_BatchBase::releaseTexture()
 
 Primitive* GL_BatchBase::fillPrimitive()
 {
-    const int n = m_positions.size() / 3;
+    const int n = static_cast<int>(m_positions.size() / 3);
     VertexFormat format;
     format.addPosition(VertexFormat::V3_32);
-    if (m_texCoords.size() > 0)
+    if (!m_texCoords.empty())
         format.addTexCoords(VertexFormat::V2_32);
-    if (m_colours.size() > 0)
+    if (!m_colours.empty())
         format.addDiffuse(VertexFormat::V4_8);
     const bool quads = m_mode != MODE_LINES;
     const int quadCount = quads ? n / 4 : 0;
@@ -191,9 +200,9 @@ Primitive* GL_BatchBase::fillPrimitive()
         primitive->setIndices(0, m_quadIndices.data(), Primitive::INDEX_16, 6 * quadCount);
     }
     primitive->setVertexData(VertexFormat::DT_POSITION, 0, m_positions.data(), VertexFormat::V3_32, n);
-    if (m_texCoords.size() > 0)
+    if (!m_texCoords.empty())
         primitive->setVertexData(VertexFormat::DT_TEX0, 0, m_texCoords.data(), VertexFormat::V2_32, n);
-    if (m_colours.size() > 0)
+    if (!m_colours.empty())
         primitive->setVertexData(VertexFormat::DT_DIFFUSE, 0, m_colours.data(), VertexFormat::V4_32, n);
     primitive->setFirstVertex(0);
     primitive->setEndVertex(n);
@@ -285,13 +294,34 @@ bool GL_BatchBase::texelExact(const math::float3* positions, const math::float2*
     const float halfHeight = 0.5f * static_cast<float>(m_device->getHeight());
     const float texelsX = static_cast<float>(texture->getWidth());
     const float texelsY = static_cast<float>(texture->getHeight());
+    // An unturned quad, as drawImageQuad makes one, repeats the x and u of
+    // its left and right columns and the y and v of its top and bottom rows
+    // exactly; the repeated values map to the same pixels and texels, so
+    // testing them once gives what testing every corner gives.
+    const math::float3* p = positions;
+    const math::float2* t = texCoords;
+    if (p[2].x == p[0].x && p[3].x == p[1].x && p[1].y == p[0].y && p[3].y == p[2].y && t[2].x == t[0].x &&
+        t[3].x == t[1].x && t[1].y == t[0].y && t[3].y == t[2].y)
+    {
+        const float left = (p[0].x + 1.0f) * halfWidth;
+        const float right = (p[1].x + 1.0f) * halfWidth;
+        const float top = (1.0f - p[0].y) * halfHeight;
+        const float bottom = (1.0f - p[2].y) * halfHeight;
+        const float u0 = t[0].x * texelsX;
+        const float u1 = t[1].x * texelsX;
+        const float v0 = t[0].y * texelsY;
+        const float v1 = t[2].y * texelsY;
+        return onGrid(left) & onGrid(right) & onGrid(top) & onGrid(bottom) & onGrid(u0) & onGrid(u1) & onGrid(v0) &
+               onGrid(v1) & closeTo(std::fabs(right - left), std::fabs(u1 - u0)) &
+               closeTo(std::fabs(bottom - top), std::fabs(v1 - v0));
+    }
     float px[4], py[4], tx[4], ty[4];
     for (int i = 0; i < 4; ++i)
     {
-        px[i] = (positions[i].x + 1.0f) * halfWidth;
-        py[i] = (1.0f - positions[i].y) * halfHeight;
-        tx[i] = texCoords[i].x * texelsX;
-        ty[i] = texCoords[i].y * texelsY;
+        px[i] = (p[i].x + 1.0f) * halfWidth;
+        py[i] = (1.0f - p[i].y) * halfHeight;
+        tx[i] = t[i].x * texelsX;
+        ty[i] = t[i].y * texelsY;
         if (!onGrid(px[i]) || !onGrid(py[i]) || !onGrid(tx[i]) || !onGrid(ty[i]))
             return false;
     }
@@ -305,9 +335,9 @@ bool GL_BatchBase::texelExact(const math::float3* positions, const math::float2*
 
 void GL_BatchBase::discard()
 {
-    m_positions.resize(0);
-    m_texCoords.resize(0);
-    m_colours.resize(0);
+    m_positions.clear();
+    m_texCoords.clear();
+    m_colours.clear();
     m_image = nullptr;
     m_shader = nullptr;
     m_ready = true;

@@ -671,12 +671,22 @@ void GL_ContextBase::drawImageQuad(Image* image, float x, float y, float width, 
     math::float3 corners[4];
     const float lx[4] = {0.0f, width, 0.0f, width};
     const float ly[4] = {0.0f, 0.0f, height, height};
-    for (int i = 0; i < 4; ++i)
+    if (r.angle == 0.0f)
     {
-        if (r.angle == 0.0f)
-            corners[i] = math::float3((x + r.translationX + lx[i]) * 2.0f * r.scaleX / W - 1.0f,
-                                      (y + r.translationY + ly[i]) * -2.0f * r.scaleY / H + 1.0f, 0.001f);
-        else
+        // Unturned, the corners share two columns and two rows, each
+        // worked out once.
+        const float left = (x + r.translationX + lx[0]) * 2.0f * r.scaleX / W - 1.0f;
+        const float right = (x + r.translationX + lx[1]) * 2.0f * r.scaleX / W - 1.0f;
+        const float top = (y + r.translationY + ly[0]) * -2.0f * r.scaleY / H + 1.0f;
+        const float bottom = (y + r.translationY + ly[2]) * -2.0f * r.scaleY / H + 1.0f;
+        corners[0] = math::float3(left, top, 0.001f);
+        corners[1] = math::float3(right, top, 0.001f);
+        corners[2] = math::float3(left, bottom, 0.001f);
+        corners[3] = math::float3(right, bottom, 0.001f);
+    }
+    else
+    {
+        for (int i = 0; i < 4; ++i)
             corners[i] = toDevice(x, y, lx[i], ly[i]);
     }
     bool left = true, right = true, above = true, below = true;
