@@ -4,8 +4,6 @@
 
 #include "StdioFile.h"
 
-#include <cerrno>
-
 namespace io
 {
 
@@ -37,13 +35,9 @@ AppDataInputStream::AppDataInputStream(const lang::String& fileName) : m_file(nu
         throw IOException(lang::Format("Failed to open {0}, the name leads outside the application-data folder",
                                        stdio::shortenedName(fileName)));
     }
-    m_file = stdio::openForReading(m_name);
+    m_file = stdio::openForReading(m_name, m_name);
     if (!m_file)
-    {
-        if (errno == EISDIR)
-            throw IOException(lang::Format("Failed to open {0}, it is a folder", stdio::shortenedName(m_name)));
         throw IOException(lang::Format("Failed to open {0}", stdio::shortenedName(m_name)));
-    }
 }
 
 AppDataInputStream::~AppDataInputStream()

@@ -17,12 +17,10 @@ FileInputStream::FileInputStream(const lang::String& fileName) : FileInputStream
 
 FileInputStream::FileInputStream(const lang::String& fileName, const lang::String& name) : m_file(nullptr), m_name(name)
 {
-    m_file = stdio::openForReading(fileName);
+    m_file = stdio::openForReading(fileName, m_name);
     if (!m_file)
     {
         int error = errno;
-        if (error == EISDIR)
-            throw IOException(lang::Format("Failed to open {0}, it is a folder", stdio::shortenedName(m_name)));
         throw IOException(lang::Format("Failed to open {0} with errno {1}", stdio::shortenedName(m_name), error));
     }
 }

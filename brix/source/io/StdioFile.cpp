@@ -5,7 +5,6 @@
 #include <io/InputStream.h>
 #include <io/PathName.h>
 
-#include <cerrno>
 #include <climits>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -24,7 +23,7 @@ lang::String shortenedName(const lang::String& name)
     return shortened;
 }
 
-FILE* openForReading(const lang::String& path)
+FILE* openForReading(const lang::String& path, const lang::String& name)
 {
     FILE* file = fopen(path.c_str(), "rb");
     if (!file)
@@ -33,8 +32,7 @@ FILE* openForReading(const lang::String& path)
     if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode))
     {
         fclose(file);
-        errno = EISDIR;
-        return nullptr;
+        throw IOException(lang::Format("Failed to open {0}, it is a folder", shortenedName(name)));
     }
     return file;
 }

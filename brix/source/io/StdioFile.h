@@ -16,11 +16,12 @@ namespace stdio
 // Names over 128 characters become "... " and their last 124 characters.
 lang::String shortenedName(const lang::String& name);
 
-// fopen(path, "rb"), but a folder is refused: null with errno EISDIR. A
-// folder opens on some systems, and its end then lies at the largest offset,
-// so a reader that sizes its buffer by available() would allocate gigabytes
-// before its first read fails.
-FILE* openForReading(const lang::String& path);
+// fopen(path, "rb"): null with errno set when it fails. A folder is refused
+// with "Failed to open {0}, it is a folder" (name shortened): it opens on
+// some systems, and its end then lies at the largest offset, so a reader that
+// sizes its buffer by available() would allocate gigabytes before its first
+// read fails.
+FILE* openForReading(const lang::String& path, const lang::String& name);
 
 // fread of up to n bytes; a short count with the error indicator set throws
 // "Failed to read {1} bytes from {0}".
