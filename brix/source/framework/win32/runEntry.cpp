@@ -247,7 +247,12 @@ private:
                                                                     events->post(raise);
                                                                 });
         if (m_instance->acquire())
+        {
+            if (!m_instance->noPokesReason().empty())
+                lang::debugPrint("framework: later copies cannot bring this one forward: %s\n",
+                                 m_instance->noPokesReason().c_str());
             return true;
+        }
         if (!m_instance->pokeFirst())
             lang::debugPrint("framework: the running copy could not be reached\n");
         return false;
