@@ -23,6 +23,9 @@ import zlib
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from fixture_arguments import fixture_arguments  # noqa: E402
+
 KIND = {".bmp": 1, ".tga": 2, ".jpg": 3, ".png": 6, ".ntx": 11, ".pvr": 12}
 
 out_dir = None
@@ -812,16 +815,7 @@ def ntx_fixtures():
 
 def main():
     global out_dir
-    args = sys.argv[1:]
-    seeds = None
-    if "--seeds" in args:
-        i = args.index("--seeds")
-        seeds = args[i + 1]
-        del args[i:i + 2]
-    if len(args) != 1:
-        raise SystemExit(__doc__)
-    out_dir = args[0]
-    os.makedirs(out_dir, exist_ok=True)
+    out_dir, seeds = fixture_arguments(__doc__)
     bmp_fixtures()
     tga_fixtures()
     jpeg_fixtures()
