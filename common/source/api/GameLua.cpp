@@ -23,7 +23,7 @@
 #include <framework/OSInterface.h>
 #include <gr/Context.h>
 #include <lang/Format.h>
-#include <lang/Throwable.h>
+#include <lang/catchFailures.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
@@ -31,7 +31,6 @@
 
 #include <climits>
 #include <cmath>
-#include <exception>
 
 namespace
 {
@@ -214,18 +213,8 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
 
 GameLua::~GameLua()
 {
-    try
-    {
-        call("calculatePlaytime");
-    }
-    catch (const lang::Throwable& e)
-    {
-        lang::debugPrint("calculatePlaytime failed: %s\n", e.getMessage().toString().c_str());
-    }
-    catch (const std::exception& e)
-    {
-        lang::debugPrint("calculatePlaytime failed: %s\n", e.what());
-    }
+    lang::catchFailures([this] { call("calculatePlaytime"); },
+                        [](const char* message) { lang::debugPrint("calculatePlaytime failed: %s\n", message); });
     saveOnExit("settings.lua", "settings");
     saveOnExit("bi_data.lua", "bi_data");
 
@@ -241,19 +230,13 @@ void GameLua::registerApi(bool late)
 
 void GameLua::saveOnExit(const char* file, const char* field)
 {
-    try
-    {
-        lua::LuaTable table = getTable(field);
-        saveTable(file, table, true);
-    }
-    catch (const lang::Throwable& e)
-    {
-        lang::debugPrint("Saving %s failed: %s\n", file, e.getMessage().toString().c_str());
-    }
-    catch (const std::exception& e)
-    {
-        lang::debugPrint("Saving %s failed: %s\n", file, e.what());
-    }
+    lang::catchFailures(
+        [&]
+        {
+            lua::LuaTable table = getTable(field);
+            saveTable(file, table, true);
+        },
+        [file](const char* message) { lang::debugPrint("Saving %s failed: %s\n", file, message); });
 }
 
 void GameLua::activate(bool active)

@@ -14,15 +14,13 @@
 
 #include <framework/AppConfig.h>
 #include <io/PathName.h>
-#include <lang/Throwable.h>
+#include <lang/catchFailures.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaState.h>
 #include <lua/StackGuard.h>
 
 #include <box2d/box2d.h>
 #include <lua.h>
-
-#include <exception>
 
 namespace
 {
@@ -58,7 +56,7 @@ void GameLua::loadLevel(const lang::String& name)
     m_elapsedTime = 0;
     m_levelLoading = true;
     lang::debugPrint("Loading blocks...\n");
-    try
+    const auto load = [&]
     {
         loadLuaFile(getString("scriptPath") + "/blocks.lua", "blockTable");
         loadParticleFile();
@@ -76,20 +74,14 @@ void GameLua::loadLevel(const lang::String& name)
         lua::LuaTable level = readLevel(getState(), cipherText, framework::gameConfig().resourceFileKey,
                                         io::PathName(path).getFileName());
         setTable("loadedObjects", &level);
-        m_levelLoading = false;
-    }
-    catch (const lang::Throwable& e)
-    {
-        m_levelLoading = false;
-        lang::debugPrint("Unable to load level.\n");
-        lang::debugPrint("%s\n", e.getMessage().toString().c_str());
-    }
-    catch (const std::exception& e)
-    {
-        m_levelLoading = false;
-        lang::debugPrint("Unable to load level.\n");
-        lang::debugPrint("%s\n", e.what());
-    }
+    };
+    lang::catchFailures(load,
+                        [](const char* message)
+                        {
+                            lang::debugPrint("Unable to load level.\n");
+                            lang::debugPrint("%s\n", message);
+                        });
+    m_levelLoading = false;
 }
 
 void GameLua::clearScene()
