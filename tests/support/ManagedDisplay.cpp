@@ -383,6 +383,11 @@ unsigned long ManagedDisplay::focusWindow() const
     return focus == PointerRoot ? 0 : focus;
 }
 
+std::string ManagedDisplay::titleOf(unsigned long window) const
+{
+    return test::titleOf(asDisplay(m_display), window);
+}
+
 unsigned long ManagedDisplay::findClient(const std::string& title) const
 {
     Display* display = asDisplay(m_display);

@@ -55,6 +55,8 @@ public:
     bool isViewable(unsigned long window) const;
     // The window that has the keyboard focus, or 0.
     unsigned long focusWindow() const;
+    // The window's title (WM_NAME).
+    std::string titleOf(unsigned long window) const;
     // The client window of that title among the manager's clients (or the
     // root's children without a manager), or 0.
     unsigned long findClient(const std::string& title) const;
