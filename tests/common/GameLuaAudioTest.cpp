@@ -113,7 +113,7 @@ TEST_F(GameLuaAudioTest, TheOutputRestartsWhileAudioIsActiveAndThePlayerHasSound
 
 TEST_F(GameLuaAudioTest, RollingSoundsStartTurnAndStopWithTheBodies)
 {
-    host->getWorld()->SetGravity(b2Vec2(0, 0));
+    host->getScene().getWorld()->SetGravity(b2Vec2(0, 0));
     host->setPhysicsEnabled(true);
     ASSERT_TRUE(output().start());
     resources().createAudio("roll.wav", "ROLL", false);

@@ -89,10 +89,10 @@ TEST_F(GameLuaJointsTest, WeldsAndTimedLinks)
 
     eval("destroyJoint('t')");
     EXPECT_EQ(0, host->getTimedLinks().size());
-    EXPECT_EQ(1, host->getWorld()->GetJointCount());
+    EXPECT_EQ(1, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ("nil table", eval("return tostring(objects.joints.t) .. ' ' .. type(objects.joints.w)"));
     eval("destroyJoint('w')");
-    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ(0, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ("nil", eval("return tostring(objects.joints.w)"));
 }
 
@@ -310,7 +310,7 @@ TEST_F(GameLuaJointsTest, BadDefinitionsChangeNothing)
     {
         SCOPED_TRACE(call);
         EXPECT_THROW(eval(call), lang::Exception);
-        EXPECT_EQ(1, host->getWorld()->GetJointCount());
+        EXPECT_EQ(1, host->getScene().getWorld()->GetJointCount());
         EXPECT_EQ("nil", eval("return tostring(objects.joints.x)"));
         b2RevoluteJoint* hinge = static_cast<b2RevoluteJoint*>(joint("h"));
         EXPECT_EQ(0.0f, hinge->GetLowerLimit());
@@ -346,7 +346,7 @@ TEST_F(GameLuaJointsTest, LoadingALevelDropsEveryJoint)
     // The level itself is missing: the scene is cleared all the same.
     eval("loadLevel('nosuchlevel')");
     EXPECT_EQ(nullptr, object("arm"));
-    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ(0, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ(0, host->getJoints().size());
     EXPECT_EQ(0, host->getTimedLinks().size());
     // The frame's anchor write-back finds no joint of the bodies gone.

@@ -96,7 +96,7 @@ TEST_F(GameLuaPhysicsTest, CreatedBodiesAndTheirTables)
     ball->storedVelocity = b2Vec2(5, 0);
     ball->velocityPending = true;
     object("box")->velocityPending = true;
-    host->getWorld()->SetGravity(b2Vec2(0, 0));
+    host->getScene().getWorld()->SetGravity(b2Vec2(0, 0));
     steps(1);
     EXPECT_FALSE(ball->velocityPending);
     EXPECT_TRUE(object("box")->velocityPending);
@@ -136,7 +136,7 @@ TEST_F(GameLuaPhysicsTest, PolygonsFromTheVertexList)
         SCOPED_TRACE(c.what);
         eval("createBox('old', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
         eval(std::string("clearVertices() ") + c.vertices);
-        int bodies = host->getWorld()->GetBodyCount();
+        int bodies = host->getScene().getWorld()->GetBodyCount();
         if (c.mass == 0)
         {
             try
@@ -149,12 +149,12 @@ TEST_F(GameLuaPhysicsTest, PolygonsFromTheVertexList)
                 EXPECT_NE(std::string::npos, std::string(e.getMessage().toString().c_str()).find("\"old\""));
             }
             // Nothing made, and the body of that name is still the old one.
-            EXPECT_EQ(bodies, host->getWorld()->GetBodyCount());
+            EXPECT_EQ(bodies, host->getScene().getWorld()->GetBodyCount());
             EXPECT_EQ("box", eval("return objects.world.old.type"));
             continue;
         }
         eval("createPolygon('old', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
-        EXPECT_EQ(bodies, host->getWorld()->GetBodyCount());
+        EXPECT_EQ(bodies, host->getScene().getWorld()->GetBodyCount());
         EXPECT_NEAR(c.mass, body("old")->GetMass(), 1e-5);
         EXPECT_EQ("polygon", eval("return objects.world.old.type"));
     }
@@ -181,17 +181,17 @@ TEST_F(GameLuaPhysicsTest, ANameCreatedAgainReplacesTheBodyAndItsJoints)
         createCircle("shot", "", 3, 0, 0.5, 1, 0, 0, true, 0)
         createJoint({type = 1, name = "rope", end1 = "anchor", end2 = "shot"})
         createJoint({type = 5, name = "link", end1 = "anchor", end2 = "shot"}))");
-    ASSERT_EQ(2, host->getWorld()->GetBodyCount());
+    ASSERT_EQ(2, host->getScene().getWorld()->GetBodyCount());
     eval("createCircle('shot', '', 4, 0, 0.5, 1, 0, 0, true, 0)");
-    EXPECT_EQ(2, host->getWorld()->GetBodyCount());
-    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ(2, host->getScene().getWorld()->GetBodyCount());
+    EXPECT_EQ(0, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ(0, host->getJoints().size());
     EXPECT_EQ("nil", eval("return objects.joints.rope"));
     // The timed link names bodies, not a physics joint: it stays.
     EXPECT_EQ(1, host->getTimedLinks().size());
     EXPECT_EQ(4.0f, body("shot")->GetPosition().x);
     // Stepping touches only live records (a freed one would be read here).
-    host->getWorld()->SetGravity(b2Vec2(0, 0));
+    host->getScene().getWorld()->SetGravity(b2Vec2(0, 0));
     object("shot")->storedVelocity = b2Vec2(1, 0);
     object("shot")->velocityPending = true;
     steps(2);
@@ -218,7 +218,7 @@ TEST_F(GameLuaPhysicsTest, RemoveObjectTakesJointsAndStartsTimedLinks)
     EXPECT_TRUE(object("c")->destroyTimerActive);
     EXPECT_FLOAT_EQ(2.5f, object("c")->destroyTimer);
     EXPECT_FALSE(object("d")->destroyTimerActive);
-    EXPECT_EQ(3, host->getWorld()->GetBodyCount());
+    EXPECT_EQ(3, host->getScene().getWorld()->GetBodyCount());
     // The world's table entry stays for the scripts to clear.
     EXPECT_EQ("table", eval("return type(objects.world.a)"));
     // A name that is no body still drops its joints.
@@ -307,7 +307,7 @@ TEST_F(GameLuaPhysicsTest, WorldSettings)
 {
     eval("setWorldGravity(1, 2) setPhysicsSimulationScale(3) setTopLeft(4, 5) setEditing(true) "
          "setPhysicsEnabled(false) setLevelLimits(-7.9, 100, 12.5, -100)");
-    EXPECT_EQ(b2Vec2(1, 2), host->getWorld()->GetGravity());
+    EXPECT_EQ(b2Vec2(1, 2), host->getScene().getWorld()->GetGravity());
     EXPECT_EQ(3.0f, host->getSimulationScale());
     EXPECT_EQ(4.0f, host->getView().getTopLeftX());
     EXPECT_EQ(5.0f, host->getView().getTopLeftY());
@@ -475,7 +475,7 @@ TEST_F(GameLuaPhysicsTest, InsideAStepCreatingFailsAndChangesWaitForItsEnd)
     EXPECT_EQ(b2Vec2(12, 3), body("c")->GetPosition());
     EXPECT_FLOAT_EQ(1.0f, body("c")->GetAngle());
     EXPECT_EQ("12 3 1", eval("local t = objects.world.c return t.x .. ' ' .. t.y .. ' ' .. t.angle"));
-    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ(0, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ("nil", eval("return tostring(objects.joints.h)"));
     EXPECT_EQ(b2_staticBody, body("d")->GetType());
 
@@ -500,7 +500,7 @@ TEST_F(GameLuaPhysicsTest, InsideAStepCreatingFailsAndChangesWaitForItsEnd)
             EXPECT_NE(std::string::npos,
                       std::string(e.getMessage().toString().c_str()).find("while the physics world steps"));
         }
-        EXPECT_FALSE(host->getWorld()->IsLocked());
+        EXPECT_FALSE(host->getScene().getWorld()->IsLocked());
         EXPECT_EQ(nullptr, object("x"));
     }
 }
@@ -514,7 +514,7 @@ TEST_F(GameLuaPhysicsTest, AFailingCollisionFunctionReachesTheCallerAndLeavesThe
         eval(std::string(TWO_COLLIDING_PAIRS) +
              "calls = 0 function blockCollision() calls = calls + 1 error('broken script') end");
         EXPECT_THROW(steps(1), lua::LuaException);
-        EXPECT_FALSE(host->getWorld()->IsLocked());
+        EXPECT_FALSE(host->getScene().getWorld()->IsLocked());
         // The second contact of the failed step did nothing.
         EXPECT_EQ("1", eval("return calls"));
         eval("function blockCollision() end createBox('e', '', 40, 0, 1, 1, 1, 0, 0, true, false, 0)");
@@ -538,7 +538,7 @@ TEST_F(GameLuaPhysicsTest, TwoIdenticalScenesMatchBitForBit)
             createCircle("shot", "", -15, 7, 0.5, 3, 0.5, 0.2, true, 0)
             setVelocity("shot", 25, -2))");
         steps(300);
-        return test::bodyStates(*host->getWorld());
+        return test::bodyStates(*host->getScene().getWorld());
     };
     std::vector<float> first = run();
     app.reset();

@@ -7,7 +7,6 @@
 #include "GameLuaApi.h"
 #include "LuaParticles.h"
 #include "RenderObjectData.h"
-#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsScene.h"
 #include "scene/FlightTrails.h"
 #include "scene/MaskedImage.h"
@@ -29,8 +28,6 @@
 #include <lua/LuaState.h>
 #include <pf/DeviceID.h>
 
-#include <climits>
-#include <cmath>
 #include <exception>
 
 namespace
@@ -158,8 +155,8 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
     m_context(context), m_resources(resources), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
     m_keyNameStrings(state), m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state),
     m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state),
-    m_levelLimitLeft(INT_MIN), m_levelLimitRight(INT_MAX), m_playerFiles(framework::gameConfig().saveFileKey),
-    m_dataFiles(framework::gameConfig().resourceFileKey), m_webView(state)
+    m_playerFiles(framework::gameConfig().saveFileKey), m_dataFiles(framework::gameConfig().resourceFileKey),
+    m_webView(state)
 {
     m_osServices.reset(new OSServices(environment.os, environment.dataPath));
     m_updateCheck.reset(new UpdateCheck);
@@ -283,12 +280,6 @@ GameLua::FrameRequests GameLua::takeRequests()
     return requests;
 }
 
-void GameLua::setLevelLimits(int left, int right)
-{
-    m_levelLimitLeft = left;
-    m_levelLimitRight = right;
-}
-
 void GameLua::addObject(const lang::String& name, RenderObjectData* record)
 {
     m_scene->addBody(name, std::unique_ptr<PhysicsBody>(record));
@@ -381,54 +372,37 @@ void GameLua::destroyTimerExpired(PhysicsBody& body)
 void GameLua::writeBack()
 {
     m_rollingVolumes.clear();
-    bool awakeObjects = false;
-    bool movingObjects = false;
-    bool movingAboveTolerance = false;
     BodyFieldWriter fields(getState()->getLua());
-    for (lang::Hashtable<lang::String, PhysicsBody*>::ConstIterator it(m_scene->getBodies()); it.next();)
-    {
-        RenderObjectData* object = static_cast<RenderObjectData*>(it.value());
-        b2Body* body = object->body;
-        fields.open(object->table);
-        bool awake = body->IsAwake();
-        if (awake || object->wasAwake)
+    FrameMotion scene = m_scene->reportMotion(
+        [&](PhysicsBody& body, const BodyMotion& motion)
         {
-            awakeObjects = true;
-            fields.setNumber(BodyFieldWriter::X, object->x);
-            fields.setNumber(BodyFieldWriter::Y, object->y);
-            if (body->GetMass() > 0 &&
-                (object->y > 20 || object->x < m_levelLimitLeft || object->x > m_levelLimitRight))
-                fields.setBoolean(BodyFieldWriter::FROZEN, true);
-            b2Vec2 v = body->GetLinearVelocity();
-            float w = body->GetAngularVelocity();
-            bool jointless = body->GetJointList() == nullptr;
-            float speedSquared = v.x * v.x + v.y * v.y;
-            if (speedSquared > 0.0005f && !object->isProjectile && jointless)
-                movingAboveTolerance = true;
-            // The signed angular velocity: a body turning one way counts, the other way not.
-            if (speedSquared > 9 || (w > 0.1f && jointless))
-                movingObjects = true;
-            if (object->isProjectile)
+            RenderObjectData& object = static_cast<RenderObjectData&>(body);
+            fields.open(object.table);
+            if (motion.movingOn)
             {
-                fields.setNumber(BodyFieldWriter::X_VELOCITY, v.x);
-                fields.setNumber(BodyFieldWriter::Y_VELOCITY, v.y);
+                fields.setNumber(BodyFieldWriter::X, object.x);
+                fields.setNumber(BodyFieldWriter::Y, object.y);
+                if (motion.frozen)
+                    fields.setBoolean(BodyFieldWriter::FROZEN, true);
+                if (object.isProjectile)
+                {
+                    fields.setNumber(BodyFieldWriter::X_VELOCITY, motion.velocity.x);
+                    fields.setNumber(BodyFieldWriter::Y_VELOCITY, motion.velocity.y);
+                }
+                else if (object.hasRollingSound)
+                {
+                    float& loudest = m_rollingVolumes[object.rollingSound];
+                    if (motion.rollingVolume > loudest)
+                        loudest = motion.rollingVolume;
+                }
             }
-            else if (object->hasRollingSound)
-            {
-                float volume = std::fmin(1.0f, body->GetMass() * std::fabs(w) * object->radius / 400.0f);
-                float& loudest = m_rollingVolumes[object->rollingSound];
-                if (volume > loudest)
-                    loudest = volume;
-            }
-        }
-        object->wasAwake = awake;
-        fields.setNumber(BodyFieldWriter::ANGLE, body->GetAngle());
-        fields.setBoolean(BodyFieldWriter::SLEEPING, !awake);
-        fields.close();
-    }
-    setBoolean("hasMovingObjects", movingObjects);
-    setBoolean("hasAwakeObjects", awakeObjects);
-    setBoolean("hasMovingObjectsAboveTolerance", movingAboveTolerance);
+            fields.setNumber(BodyFieldWriter::ANGLE, motion.angle);
+            fields.setBoolean(BodyFieldWriter::SLEEPING, !motion.awake);
+            fields.close();
+        });
+    setBoolean("hasMovingObjects", scene.movingObjects);
+    setBoolean("hasAwakeObjects", scene.awakeObjects);
+    setBoolean("hasMovingObjectsAboveTolerance", scene.movingAboveTolerance);
 }
 
 void GameLua::deliverBackgroundResults()

@@ -55,12 +55,10 @@ class OSServices;
 class Particles;
 class UpdateCheck;
 class PhysicsScene;
+struct BodyDefinition;
 struct PhysicsBody;
 struct PhysicsJoint;
 class ProjectileContact;
-// The physics library's world and shapes, only ever by pointer or reference here.
-class b2Shape;
-class b2World;
 class SceneRenderer;
 class SceneThemes;
 
@@ -120,12 +118,11 @@ public:
     bool checkForLuaFile(const lang::String& file);
 
     // The physics objects: add takes ownership of the record (its body lives
-    // in getWorld()); a name given again replaces the old record, destroying
-    // its body with the physics joints and their records.
+    // in the scene's world); a name given again replaces the old record,
+    // destroying its body with the physics joints and their records.
     void addObject(const lang::String& name, RenderObjectData* record);
     RenderObjectData* findObject(const lang::String& name);
     PhysicsScene& getScene();
-    b2World* getWorld();
 
     void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
     bool isPhysicsEnabled() const { return m_physicsEnabled; }
@@ -135,7 +132,6 @@ public:
     uint32_t getClearColour() const { return m_clearColour; }
     float getStepAccumulator() const;
     float getElapsedTime() const { return m_elapsedTime; }
-    void setLevelLimits(int left, int right);
     // The loudest rolling-sound volume of the last frame by sound name.
     const lang::Hashtable<lang::String, float>& getRollingVolumes() const { return m_lastRollingVolumes; }
 
@@ -293,9 +289,6 @@ private:
     bool m_editing = false;
     bool m_scriptsReady = false;
     bool m_menuParticlesDrawn = false;
-    // Open until the scripts set the level's limits.
-    int m_levelLimitLeft;
-    int m_levelLimitRight;
     // The player's files (with their damaged list) and the shipped data files.
     PlayerFiles m_playerFiles;
     DataFiles m_dataFiles;
@@ -498,12 +491,9 @@ public:
     bool isEditing() const { return m_editing; }
 
 private:
-    RenderObjectData* createBody(const char* what, const lang::String& name, const lang::String& sprite,
-                                 const char* type, float x, float y, float density, const b2Shape& shape,
-                                 float friction, float restitution);
-    // Logs that the entry what cannot verb name inside the step and answers
-    // true while the world steps.
-    bool refuseWhileStepping(const char* what, const char* verb, const lang::String& name) const;
+    // The scene's body of the definition, with its Lua table under the name
+    // in objects.world.
+    RenderObjectData* createObject(const BodyDefinition& definition, const lang::String& sprite, const char* type);
     // Pushes the point of a raw entry's arguments (name, x, y), converted by
     // the named body to world coordinates (toWorld) or to its own, or (0, 0)
     // for no such body.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -68,26 +69,29 @@ protected:
 
     PhysicsBody* box(const char* name, float x, float y, float width, float height, float density)
     {
-        b2PolygonShape shape;
-        shape.SetAsBox(width / 2, height / 2);
-        return scene->createBody("createBox", std::unique_ptr<PhysicsBody>(new PhysicsBody), name, x, y, density, shape,
-                                 1, 0);
+        BodyDefinition definition;
+        definition.name = name;
+        definition.x = x;
+        definition.y = y;
+        definition.width = width;
+        definition.height = height;
+        definition.density = density;
+        definition.friction = 1;
+        return scene->createBody(definition);
     }
 
     PhysicsBody* circle(const char* name, float x, float y, float radius, bool projectile)
     {
-        b2CircleShape shape;
-        shape.m_radius = radius;
-        PhysicsBody* record = scene->createBody("createCircle", std::unique_ptr<PhysicsBody>(new PhysicsBody), name, x,
-                                                y, 1, shape, 0.5f, 0);
-        record->isCircle = true;
-        record->radius = radius;
-        if (projectile)
-        {
-            record->isProjectile = true;
-            scene->addProjectile(record);
-        }
-        return record;
+        BodyDefinition definition;
+        definition.name = name;
+        definition.shape = BodyDefinition::CIRCLE;
+        definition.x = x;
+        definition.y = y;
+        definition.radius = radius;
+        definition.density = 1;
+        definition.friction = 0.5f;
+        definition.projectile = projectile;
+        return scene->createBody(definition);
     }
 
     void steps(int count)
@@ -102,6 +106,120 @@ protected:
         return record ? record->body : nullptr;
     }
 };
+
+TEST_F(PhysicsSceneTest, TheDefinitionsShapeDecidesTheProjectileRules)
+{
+    scene->setGravity(0, 0);
+    struct Case
+    {
+        const char* name;
+        BodyDefinition::Shape shape;
+        bool projectile;
+        float zOrder;
+        float angularDamping;
+        bool waitsForVelocity, collides, farLayer;
+        float radius;
+    };
+    // Made in this order: the projectile list keeps creation order.
+    const Case cases[] = {
+        {"box shot", BodyDefinition::BOX, true, 999, 1, false, false, false, -1},
+        {"circle shot", BodyDefinition::CIRCLE, true, 999.5f, 2, true, true, true, 0.5f},
+        {"polygon shot", BodyDefinition::POLYGON, true, 0, 2, false, false, false, -1},
+        {"circle", BodyDefinition::CIRCLE, false, 998.9f, 1, false, true, false, 0.5f},
+        {"second circle shot", BodyDefinition::CIRCLE, true, 0, 2, true, true, false, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        BodyDefinition definition;
+        definition.name = c.name;
+        definition.shape = c.shape;
+        definition.density = 1;
+        definition.collides = false;
+        definition.projectile = c.projectile;
+        definition.zOrder = c.zOrder;
+        definition.vertices.add(math::float2(0, 0));
+        definition.vertices.add(math::float2(1, 0));
+        definition.vertices.add(math::float2(0, 1));
+        scene->createBody(definition);
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PhysicsBody* record = scene->findBody(c.name);
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(c.angularDamping, record->body->GetAngularDamping());
+        EXPECT_EQ(c.projectile, record->isProjectile);
+        EXPECT_EQ(c.collides, record->collides);
+        EXPECT_EQ(c.farLayer, record->farLayer);
+        EXPECT_EQ(c.radius, record->radius);
+        EXPECT_EQ(record, reinterpret_cast<PhysicsBody*>(record->body->GetFixtureList()->GetUserData().pointer));
+        record->storedVelocity = b2Vec2(5, 0);
+        record->velocityPending = true;
+    }
+    steps(1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PhysicsBody* record = scene->findBody(c.name);
+        EXPECT_EQ(c.waitsForVelocity, !record->velocityPending);
+        EXPECT_EQ(c.waitsForVelocity ? 5.0f : 0.0f, record->body->GetLinearVelocity().x);
+    }
+}
+
+TEST_F(PhysicsSceneTest, PolygonsTakeThreeToEightPointsSpanningAnArea)
+{
+    box("old", 0, 0, 1, 1, 1);
+    struct Case
+    {
+        const char* what;
+        std::vector<math::float2> points;
+        const char* refusal; // null: made
+    };
+    std::vector<math::float2> nine, eight;
+    for (int i = 0; i < 9; ++i)
+        nine.push_back(math::float2(std::cos(i * 0.69813f), std::sin(i * 0.69813f)));
+    for (int i = 0; i < 8; ++i)
+        eight.push_back(math::float2(std::cos(i * 0.78540f), std::sin(i * 0.78540f)));
+    const Case cases[] = {
+        {"nine", nine, "createPolygon: body \"old\" has 9 vertices; a polygon takes 3 to 8"},
+        {"two", {{0, 0}, {1, 1}}, "createPolygon: body \"old\" has 2 vertices; a polygon takes 3 to 8"},
+        {"three in a line", {{0, 0}, {1, 1}, {2, 2}}, "createPolygon: the vertices of body \"old\" span no area"},
+        {"two of three one point",
+         {{0, 0}, {1, 0}, {1, 0.01f}},
+         "createPolygon: the vertices of body \"old\" span no area"},
+        {"clockwise", {{0, 0}, {0, 2}, {2, 0}}, nullptr},
+        {"eight", eight, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BodyDefinition definition;
+        definition.name = "old";
+        definition.shape = BodyDefinition::POLYGON;
+        definition.density = 1;
+        for (const math::float2& point : c.points)
+            definition.vertices.add(point);
+        if (!c.refusal)
+        {
+            EXPECT_NE(nullptr, scene->createBody(definition));
+            EXPECT_EQ(b2Shape::e_polygon, body("old")->GetFixtureList()->GetType());
+            box("old", 0, 0, 1, 1, 1);
+            continue;
+        }
+        PhysicsBody* before = scene->findBody("old");
+        try
+        {
+            scene->createBody(definition);
+            ADD_FAILURE() << "made";
+        }
+        catch (const lang::Exception& e)
+        {
+            EXPECT_EQ(c.refusal, std::string(e.getMessage().toString().c_str()));
+        }
+        EXPECT_EQ(before, scene->findBody("old")) << "the old body stays";
+        EXPECT_EQ(1, scene->getWorld()->GetBodyCount());
+    }
+}
 
 TEST_F(PhysicsSceneTest, ABoxAtRestSleepsAndWhatLandsOnItWakesIt)
 {
@@ -136,7 +254,7 @@ TEST_F(PhysicsSceneTest, ATypeChangeUnderARestingBoxKeepsItsContact)
 
 TEST_F(PhysicsSceneTest, TheTranslationPerStepIsTheScenesOwn)
 {
-    scene->setGravity(b2Vec2(0, 0));
+    scene->setGravity(0, 0);
     circle("shot", 0, 0, 0.5f, false);
     struct Case
     {
@@ -228,24 +346,36 @@ TEST_F(PhysicsSceneTest, TwoIdenticalScenesMatchBitForBit)
     auto run = []
     {
         PhysicsScene scene;
-        b2PolygonShape ground;
-        ground.SetAsBox(20, 0.5f);
-        scene.createBody("createBox", std::unique_ptr<PhysicsBody>(new PhysicsBody), "ground", 0, 10, 0, ground, 0.8f,
-                         0);
-        b2PolygonShape block;
-        block.SetAsBox(0.5f, 0.5f);
+        BodyDefinition ground;
+        ground.name = "ground";
+        ground.y = 10;
+        ground.width = 40;
+        ground.friction = 0.8f;
+        scene.createBody(ground);
+        BodyDefinition block;
+        block.density = 1;
+        block.friction = 0.5f;
+        block.restitution = 0.1f;
         for (int row = 0; row <= 5; ++row)
         {
             for (int i = 0; i <= 5 - row; ++i)
-                scene.createBody("createBox", std::unique_ptr<PhysicsBody>(new PhysicsBody),
-                                 lang::String(("b" + std::to_string(row) + "_" + std::to_string(i)).c_str()),
-                                 i * 1.05f - row * 0.5f, 9.0f - row, 1, block, 0.5f, 0.1f);
+            {
+                block.name = ("b" + std::to_string(row) + "_" + std::to_string(i)).c_str();
+                block.x = i * 1.05f - row * 0.5f;
+                block.y = 9.0f - row;
+                scene.createBody(block);
+            }
         }
-        b2CircleShape shot;
-        shot.m_radius = 0.5f;
-        PhysicsBody* projectile = scene.createBody("createCircle", std::unique_ptr<PhysicsBody>(new PhysicsBody),
-                                                   "shot", -15, 7, 3, shot, 0.5f, 0.2f);
-        projectile->body->SetLinearVelocity(b2Vec2(25, -2));
+        BodyDefinition shot;
+        shot.name = "shot";
+        shot.shape = BodyDefinition::CIRCLE;
+        shot.x = -15;
+        shot.y = 7;
+        shot.density = 3;
+        shot.friction = 0.5f;
+        shot.restitution = 0.2f;
+        scene.createBody(shot);
+        scene.setVelocity("shot", math::float2(25, -2));
         for (int i = 0; i < 300; ++i)
         {
             scene.advance(PhysicsScene::STEP);
@@ -262,18 +392,18 @@ TEST_F(PhysicsSceneTest, TwoIdenticalScenesMatchBitForBit)
 
 TEST_F(PhysicsSceneTest, MotorsReversedAtTheirLimitsStayWithinTheSlop)
 {
-    scene->setGravity(b2Vec2(0, 0));
+    scene->setGravity(0, 0);
     box("base", 0, 0, 1, 1, 0);
     struct Case
     {
         const char* what;
         int kind;
-        b2Vec2 axis;
+        math::float2 axis;
         float lower, upper, slop;
     };
     const Case cases[] = {
-        {"hinge", PhysicsJoint::HINGE, b2Vec2(0, 0), 0, 1, b2_angularSlop},
-        {"slider", PhysicsJoint::SLIDER, b2Vec2(1, 0), 0, 2, b2_linearSlop},
+        {"hinge", PhysicsJoint::HINGE, math::float2(0, 0), 0, 1, b2_angularSlop},
+        {"slider", PhysicsJoint::SLIDER, math::float2(1, 0), 0, 2, b2_linearSlop},
     };
     for (const Case& c : cases)
     {
