@@ -261,6 +261,22 @@ TEST_F(GameLuaJointsTest, RefusalsLeaveTheMirrors)
     }
 }
 
+// What a level may define without the "Error!" box: crossed limits while
+// the limit is off, and a timed link from a body to itself.
+TEST_F(GameLuaJointsTest, CrossedLimitsWithTheLimitOffAndALinkToItselfAreTaken)
+{
+    eval("createJoint({type = 3, name = 'h', end1 = 'base', end2 = 'arm', lowerLimit = 2, upperLimit = 1}) "
+         "createJoint({type = 4, name = 's', end1 = 'base', end2 = 'arm', limit = false, lowerLimit = 6}) "
+         "setJointParameters({name = 'h', lowerLimit = 3}) "
+         "createJoint({type = 5, name = 't', end1 = 'arm', end2 = 'arm'})");
+    EXPECT_EQ("3 1 false 6 5 false arm",
+              eval("local h, s = objects.joints.h, objects.joints.s return h.lowerLimit .. ' ' .. h.upperLimit .. "
+                   "' ' .. tostring(h.limit) .. ' ' .. s.lowerLimit .. ' ' .. s.upperLimit .. ' ' .. "
+                   "tostring(s.limit) .. ' ' .. objects.joints.t.end2"));
+    EXPECT_THROW(eval("setJointParameters({name = 'h', limit = true})"), lang::Exception);
+    EXPECT_EQ("false", eval("return tostring(objects.joints.h.limit)"));
+}
+
 TEST_F(GameLuaJointsTest, TheFrameWritesTheAnchorsBack)
 {
     eval("createJoint({type = 3, name = 'h', end1 = 'base', end2 = 'arm', x1 = 1}) "

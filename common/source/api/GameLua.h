@@ -450,9 +450,8 @@ public:
     // The physics library's maximum translation per step, and its square.
     void setMaxTranslation(float distance);
 
-    // The joint entries. Bad definitions (an end naming no body, both ends on
-    // one body, an unknown type or coordinate type, a lower limit above the
-    // upper one) throw lang::Exception and change nothing.
+    // The joint entries. Bad definitions and changes (PhysicsScene::createJoint
+    // and changeJoint) throw lang::Exception and change nothing.
     int createJoint(lua::LuaState* state);
     int setJointParameters(lua::LuaState* state);
     void checkJointLimits(const lang::String& name);

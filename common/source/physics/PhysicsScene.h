@@ -118,11 +118,14 @@ public:
     math::float2 localPoint(const lang::String& name, const math::float2& world) const;
 
     // ---- Joints ----
-    // Bad definitions (an end naming no body, both ends on one body, an
-    // unknown kind or coordinate type, a lower limit above the upper one)
+    // Bad definitions (an end naming no body, both ends of a physics joint
+    // on one body, an unknown kind or coordinate type, a lower limit above
+    // the upper one while the limit is on)
     // throw lang::Exception and change nothing. The answer is the record.
     const PhysicsJoint& createJoint(const JointDefinition& definition);
-    // Every joint record of the name is checked before any is changed. The
+    // Every joint record of the name is checked before any is changed: a
+    // lower limit above the upper one is refused once the change leaves the
+    // limit on. The
     // answer is what the joints took: the motor and limit fields for hinges
     // and sliders, the spring's for distance joints, nothing for welds.
     JointChange changeJoint(const lang::String& name, const JointChange& change);

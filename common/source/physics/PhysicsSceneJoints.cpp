@@ -135,11 +135,20 @@ void reverseMotorAtLimit(J* joint, float slop)
         joint->SetMotorSpeed(-speed);
 }
 
-void checkLimits(const lang::String& name, float lower, float upper)
+// Box2D needs the limits in order only while they hold: crossed limits are
+// refused once the limit is on, and kept as given while it is off.
+void checkLimits(const lang::String& name, bool limit, float lower, float upper)
 {
-    if (lower > upper)
+    if (limit && lower > upper)
         throw lang::Exception(
             lang::Format("joint \"{0}\": lower limit {1} is above upper limit {2}", name, lower, upper));
+}
+
+// Whether the joint's limit is on once the change is made.
+template <class J>
+bool limitAfter(const JointChange& change, const J* joint)
+{
+    return change.hasLimit ? change.limit : joint->IsLimitEnabled();
 }
 
 // The change without what a joint kind that was not changed would take.
@@ -185,7 +194,8 @@ const PhysicsJoint& PhysicsScene::createJoint(const JointDefinition& definition)
     if (!a || !a->body || !b || !b->body)
         throw lang::Exception(lang::Format("createJoint: joint \"{0}\" names no body \"{1}\"", name,
                                            !a || !a->body ? definition.end1 : definition.end2));
-    if (a == b)
+    // A timed link names bodies only: both ends may be one body.
+    if (a == b && definition.kind != PhysicsJoint::TIMED_LINK)
         throw lang::Exception(
             lang::Format("createJoint: joint \"{0}\" has both ends on body \"{1}\"", name, definition.end1));
 
@@ -277,7 +287,7 @@ void PhysicsScene::createHingeJoint(const JointDefinition& definition, b2Body* b
                                     PhysicsJoint& record)
 {
     const JointMotor& motor = definition.motor;
-    checkLimits(definition.name, motor.lower, motor.upper);
+    checkLimits(definition.name, motor.limit, motor.lower, motor.upper);
     b2RevoluteJointDef joint;
     joint.Initialize(bodyA, bodyB, bodyA->GetWorldPoint(toVector(definition.point1)));
     joint.enableMotor = motor.motor;
@@ -294,7 +304,7 @@ void PhysicsScene::createSliderJoint(const JointDefinition& definition, b2Body* 
                                      PhysicsJoint& record)
 {
     const JointMotor& motor = definition.motor;
-    checkLimits(definition.name, motor.lower, motor.upper);
+    checkLimits(definition.name, motor.limit, motor.lower, motor.upper);
     b2Vec2 axis = toVector(definition.axis);
     float length = axis.Length();
     record.axisLength = length > b2_epsilon ? length : 1.0f;
@@ -318,11 +328,20 @@ JointChange PhysicsScene::changeJoint(const lang::String& name, const JointChang
         if (record.name != name || (kind != e_revoluteJoint && kind != e_prismaticJoint))
             continue;
         float lower = 0, upper = 0;
+        bool limit = false;
         if (kind == e_revoluteJoint)
-            limitsAfter(change, static_cast<b2RevoluteJoint*>(record.joint), 1.0f, &lower, &upper);
+        {
+            const b2RevoluteJoint* hinge = static_cast<const b2RevoluteJoint*>(record.joint);
+            limitsAfter(change, hinge, 1.0f, &lower, &upper);
+            limit = limitAfter(change, hinge);
+        }
         else
-            limitsAfter(change, static_cast<b2PrismaticJoint*>(record.joint), record.axisLength, &lower, &upper);
-        checkLimits(name, lower, upper);
+        {
+            const b2PrismaticJoint* slider = static_cast<const b2PrismaticJoint*>(record.joint);
+            limitsAfter(change, slider, record.axisLength, &lower, &upper);
+            limit = limitAfter(change, slider);
+        }
+        checkLimits(name, limit, lower, upper);
     }
     bool tookMotor = false, tookSpring = false;
     for (PhysicsJoint& record : m_joints)

@@ -553,6 +553,7 @@ TEST_F(PhysicsSceneTest, BadJointDefinitionsChangeNothing)
         SCOPED_TRACE(c.what);
         JointDefinition definition = jointOf(c.kind, "j", c.end1, c.end2);
         definition.coordType = c.coordType;
+        definition.motor.limit = true;
         definition.motor.lower = c.lower;
         definition.motor.upper = c.upper;
         EXPECT_THROW(scene->createJoint(definition), lang::Exception);
@@ -602,6 +603,55 @@ TEST_F(PhysicsSceneTest, AChangeCrossingTheLimitsChangesNothing)
     EXPECT_EQ(2.0f, hinge->GetLowerLimit());
     EXPECT_EQ(3.0f, hinge->GetUpperLimit());
     EXPECT_TRUE(taken.hasLower && taken.hasUpper);
+}
+
+// Crossed limits matter only while the limit holds; a timed link names
+// bodies, not a Box2D joint, so both its ends may be one body.
+TEST_F(PhysicsSceneTest, CrossedLimitsAreTakenWhileTheLimitIsOff)
+{
+    box("a", 0, 0, 1, 1, 0);
+    box("b", 2, 0, 1, 1, 1);
+    struct Case
+    {
+        const char* what;
+        int kind;
+        float lower, upper;
+    };
+    const Case cases[] = {
+        {"hinge", PhysicsJoint::HINGE, 2, 1},
+        {"slider", PhysicsJoint::SLIDER, 6, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        JointDefinition definition = jointOf(c.kind, c.what, "a", "b");
+        definition.motor.limit = false;
+        definition.motor.lower = c.lower;
+        definition.motor.upper = c.upper;
+        EXPECT_NO_THROW(scene->createJoint(definition));
+
+        JointChange lower;
+        lower.hasLower = true;
+        lower.lower = c.lower + 1;
+        EXPECT_NO_THROW(scene->changeJoint(c.what, lower)) << "the limit stays off";
+        JointChange on;
+        on.hasLimit = on.limit = true;
+        EXPECT_THROW(scene->changeJoint(c.what, on), lang::Exception) << "turned on crossed";
+        on.hasLower = true;
+        on.lower = c.upper - 1;
+        EXPECT_NO_THROW(scene->changeJoint(c.what, on)) << "turned on in order";
+        JointChange cross;
+        cross.hasUpper = true;
+        cross.upper = c.upper - 2;
+        EXPECT_THROW(scene->changeJoint(c.what, cross), lang::Exception) << "crossed while on";
+    }
+    EXPECT_EQ(2, scene->getJoints().size());
+
+    scene->createJoint(jointOf(PhysicsJoint::TIMED_LINK, "self", "b", "b"));
+    ASSERT_EQ(1, scene->getTimedLinks().size());
+    scene->removeBody("b");
+    EXPECT_TRUE(scene->getTimedLinks().isEmpty());
+    EXPECT_EQ(nullptr, scene->findBody("b"));
 }
 
 TEST_F(PhysicsSceneTest, RemovingABodyStartsTheTimerAtTheOtherEndOfItsTimedLinks)
