@@ -277,7 +277,63 @@ GameLua::FrameRequests GameLua::takeRequests()
 {
     FrameRequests requests = m_requests;
     m_requests = FrameRequests();
+    m_cursor.setBoolean("wheelTriggered", false);
     return requests;
+}
+
+void GameLua::pointerMoved(int x, int y)
+{
+    m_cursor.setNumber("x", static_cast<float>(x));
+    m_cursor.setNumber("y", static_cast<float>(y));
+}
+
+void GameLua::wheelTurned(int clicks)
+{
+    m_cursor.setNumber("wheel", static_cast<float>(clicks));
+    m_cursor.setBoolean("wheelTriggered", true);
+}
+
+void GameLua::setConfiguration(const framework::GameConfig& config)
+{
+    setString("imagePath", config.imagePath);
+    setString("fontPath", config.fontPath);
+    setString("audioPath", config.audioPath);
+    setString("localizationPath", config.localizationPath);
+    setString("levelPath", config.levelPath);
+    setString("scriptPath", config.scriptPath);
+    setString("commonScriptPath", config.commonScriptPath);
+    setString("deviceModel", config.deviceModel);
+    setBoolean("isLiteVersion", config.isLiteVersion);
+    setBoolean("isHDVersion", config.isHDVersion);
+    setBoolean("isBetaVersion", config.isBetaVersion);
+}
+
+float GameLua::getPlayerVolume()
+{
+    if (isTable("settings") && getTable("settings").isNumber("volume"))
+        return getTable("settings").getNumber("volume");
+    return 1.0f;
+}
+
+void GameLua::setPlayerVolume(float volume)
+{
+    getTable("settings").setNumber("volume", volume);
+}
+
+GameLua::AudioSwitch GameLua::getAudioSwitch()
+{
+    if (!isTable("settings"))
+        return AUDIO_UNSET;
+    lua::LuaTable settings = getTable("settings");
+    if (!settings.isBoolean("audioEnabled"))
+        return AUDIO_UNSET;
+    return settings.getBoolean("audioEnabled") ? AUDIO_ON : AUDIO_OFF;
+}
+
+void GameLua::switchAudioOff()
+{
+    if (isTable("settings"))
+        getTable("settings").setBoolean("audioEnabled", false);
 }
 
 void GameLua::addObject(const lang::String& name, RenderObjectData* record)

@@ -38,6 +38,11 @@ namespace gr
 class Context;
 }
 
+namespace framework
+{
+struct GameConfig;
+}
+
 namespace game
 {
 class Resources;
@@ -135,11 +140,7 @@ public:
     // The loudest rolling-sound volume of the last frame by sound name.
     const lang::Hashtable<lang::String, float>& getRollingVolumes() const { return m_lastRollingVolumes; }
 
-    // The input tables: the keys from each frame's input, the cursor as the
-    // application's events arrive.
-    lua::LuaTable& getKeyPressed() { return m_keyPressed; }
-    lua::LuaTable& getKeyReleased() { return m_keyReleased; }
-    lua::LuaTable& getKeyHold() { return m_keyHold; }
+    // The cursor table, written as the application's pointer events arrive.
     lua::LuaTable& getCursor() { return m_cursor; }
 
     gr::Context* getContext() const { return m_context; }
@@ -168,9 +169,6 @@ public:
         bool held[framework::App::KEY_COUNT] = {};
         // The active touches in arrival order.
         lang::Array<framework::App::TouchPoint> touches;
-        // The wheel clicks since the last frame, for the view's zoom (which
-        // the application still animates itself).
-        int wheelClicks = 0;
         // Whether the application's audio is active.
         bool audioActive = false;
     };
@@ -188,8 +186,28 @@ public:
 
     // Writes the key tables and keeps the rest for the frame's update().
     void beginFrame(const FrameInput& input);
-    // The requests since the last take, which are then cleared.
+    // The requests since the last take, which are then cleared. The frame
+    // is over: the cursor's wheel trigger is cleared too.
     FrameRequests takeRequests();
+    // The pointer's events as they arrive between frames, into "cursor".
+    void pointerMoved(int x, int y);
+    void wheelTurned(int clicks);
+    // The configured paths and edition flags, as the scripts read them.
+    void setConfiguration(const framework::GameConfig& config);
+    // What the application keeps of the player's "settings": the master
+    // volume (1 when it holds none; setting it needs "settings" to be a
+    // table) and the audio switch "audioEnabled", a boolean or unset.
+    float getPlayerVolume();
+    void setPlayerVolume(float volume);
+    enum AudioSwitch
+    {
+        AUDIO_UNSET,
+        AUDIO_ON,
+        AUDIO_OFF
+    };
+    AudioSwitch getAudioSwitch();
+    // Turns the switch off, when "settings" is a table.
+    void switchAudioOff();
 
     OSServices& getOSServices() const { return *m_osServices; }
     UpdateCheck& getUpdateCheck() const { return *m_updateCheck; }
