@@ -178,7 +178,7 @@ TEST_F(DrawingTest, TheAimingDotsLeaveTheRenderStateAsTheyFoundIt)
          "currentProjectileName = 'shot'");
     b2BodyDef still;
     GameLua::RenderObjectData* record = new GameLua::RenderObjectData;
-    record->body = host->getWorld()->CreateBody(&still);
+    record->body = host->getScene().getWorld()->CreateBody(&still);
     record->table = lua::LuaTable(app->getLuaState());
     host->addObject("shot", record);
     eval("setRenderState(30, 40, 2, 2)");

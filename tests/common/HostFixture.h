@@ -9,6 +9,7 @@
 #include "QuillstormVanta.h"
 #include "api/GameLua.h"
 #include "api/RenderObjectData.h"
+#include "physics/PhysicsScene.h"
 
 #include "support/RecordingContext.h"
 #include "support/StandInOS.h"
@@ -184,13 +185,14 @@ protected:
         b2BodyDef definition;
         definition.type = b2_dynamicBody;
         definition.position.Set(x, y);
-        b2Body* body = host->getWorld()->CreateBody(&definition);
+        b2Body* body = host->getScene().getWorld()->CreateBody(&definition);
         b2CircleShape circle;
         circle.m_radius = radius;
         body->CreateFixture(&circle, 1.0f);
         GameLua::RenderObjectData* record = new GameLua::RenderObjectData;
         record->body = body;
         record->radius = radius;
+        record->isCircle = true;
         record->isProjectile = projectile;
         record->table = lua::LuaTable(app->getLuaState());
         eval("objects.world = objects.world or {}");

@@ -19,7 +19,6 @@
 #include <lua/LuaState.h>
 #include <lua/StackGuard.h>
 
-#include <box2d/box2d.h>
 #include <lua.h>
 
 namespace
@@ -50,8 +49,12 @@ void GameLua::loadLevel(const lang::String& name)
 {
     // Inside the step (a collision function) the world destroys no body, and
     // the bodies of the new level could not be created until it ends.
-    if (refuseWhileStepping("loadLevel", "load", name))
+    lang::String refusal = m_scene->steppingRefusal("loadLevel", "load", name);
+    if (!refusal.isEmpty())
+    {
+        lang::debugPrint("%s\n", refusal.c_str());
         return;
+    }
     m_scene->resetClock();
     m_elapsedTime = 0;
     m_levelLoading = true;
@@ -86,14 +89,8 @@ void GameLua::loadLevel(const lang::String& name)
 
 void GameLua::clearScene()
 {
-    // The bodies, their records and both joint lists: no joint record may
-    // outlive the bodies its physics joint was destroyed with.
-    removeAllPhysicsObjects();
-    // An emptied world still remembers its past: the broad phase hands the
-    // new bodies the proxies of the old ones in the order they were freed,
-    // and its tree keeps its shape, so contacts would be found and solved in
-    // another order than on the level's first start and the same level
-    // would play differently. A fresh world (same gravity) repeats.
+    // Every body, record and joint, and a fresh world, so that the level
+    // plays as on its first start.
     m_scene->renewWorld();
     m_particles->clearAll();
     m_particles->resetLimits();
