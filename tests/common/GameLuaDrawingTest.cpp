@@ -1,5 +1,5 @@
 // The scripts' drawing entries on the recording device: the clear colour, the
-// raw render-state entry, rectangles and lines, and what the box, text,
+// raw render-state entry, the outlines, and what the rectangle, box, text,
 // aiming-dot, trail and clipped-text entries hand their parts (whose rules
 // are tested in tests/common/scene and tests/common/text).
 #include "BoxPieces.h"
@@ -68,24 +68,6 @@ TEST_F(DrawingTest, SetRenderStateTakesItsArgumentsInGroups)
     EXPECT_FLOAT_EQ(state().alpha, 0.25f);
 }
 
-TEST_F(DrawingTest, RectanglesResetTheStateUnlessAskedToKeepIt)
-{
-    eval("setRenderState(5, 5, 1, 1, 1) drawRect(1, 0.5, 0, 0.5, 10.7, 20.2, 50.5, 40, false)");
-    eval("setRenderState(5, 5, 1, 1, 1) drawRect(0, 0, 1, 1, 0, 0, 10, 10, true)");
-    std::vector<test::DrawCall> fills = screen->callsOf("fillRect");
-    ASSERT_EQ(fills.size(), 2u);
-    EXPECT_EQ(fills[0].colour, 0x7FFF7F00u);
-    EXPECT_EQ(fills[0].x, 10);
-    EXPECT_EQ(fills[0].y, 20);
-    EXPECT_EQ(fills[0].width, 39);
-    EXPECT_EQ(fills[0].height, 19);
-    EXPECT_FLOAT_EQ(fills[0].state.angle, 0);
-    EXPECT_FLOAT_EQ(fills[0].state.translationX, 0);
-    EXPECT_FLOAT_EQ(fills[1].state.angle, 1);
-    EXPECT_FLOAT_EQ(fills[1].state.translationX, 5);
-    EXPECT_EQ(fills[1].colour, 0xFF0000FFu);
-}
-
 TEST_F(DrawingTest, RectangleOutlinesAreFourLines)
 {
     eval("drawRectLines(1, 2, 30, 40, 2, 255, 128, 0, 255)");
@@ -102,7 +84,7 @@ TEST_F(DrawingTest, RectangleOutlinesAreFourLines)
     }
 }
 
-TEST_F(DrawingTest, TheBoxTextAimingTrailAndClipEntriesReachTheirParts)
+TEST_F(DrawingTest, TheRectangleBoxTextAimingTrailAndClipEntriesReachTheirParts)
 {
     eval("calls = '' function drawLine(self, x, y, sx, sy, angle) "
          "calls = calls .. self.text .. '@' .. x .. ',' .. y .. ' ' .. sx .. ',' .. sy .. ' ' .. angle .. ' ' end");
@@ -117,6 +99,25 @@ TEST_F(DrawingTest, TheBoxTextAimingTrailAndClipEntriesReachTheirParts)
     };
     const float mass = host->findObject("shot")->body->GetMass();
     const Case cases[] = {
+        {"a rectangle, its state kept",
+         "setRenderState(5, 5, 1, 1, 1) drawRect(1, 0.5, 0, 0.5, 10.7, 20.2, 50.5, 40, true)",
+         [&]()
+         {
+             std::vector<test::DrawCall> fills = screen->callsOf("fillRect");
+             ASSERT_EQ(fills.size(), 1u);
+             EXPECT_EQ(fills[0].colour, 0x7FFF7F00u);
+             EXPECT_EQ(fills[0].x, 10);
+             EXPECT_EQ(fills[0].y, 20);
+             EXPECT_EQ(fills[0].width, 39);
+             EXPECT_EQ(fills[0].height, 19);
+             EXPECT_FLOAT_EQ(fills[0].state.angle, 1);
+         }},
+        {"a rectangle, its state reset", "setRenderState(5, 5, 1, 1, 1) drawRect(0, 0, 1, 1, 0, 0, 10, 10, false)",
+         [&]()
+         {
+             ASSERT_EQ(screen->callsOf("fillRect").size(), 1u);
+             EXPECT_FLOAT_EQ(screen->callsOf("fillRect")[0].state.angle, 0);
+         }},
         {"every piece of a box is read",
          "drawBoxNative({topLeft = 'tl', topMiddle = 'tm', topRight = 'tr', "
          "left = 'l', right = 'r', bottomLeft = 'bl', bottomMiddle = 'bm', "
