@@ -137,16 +137,22 @@ protected:
     std::string readPlayer(const std::string& name) { return dir.readBack("appdata/" + name); }
     bool playerFileExists(const std::string& name) { return std::filesystem::exists(dir.file("appdata/" + name)); }
 
-    // The application reads the paths and then empties them, as at a real start.
-    // platform is the OS interface to run on, the quiet one when none is given.
-    void start(framework::OSInterface* platform = nullptr)
+    // The application on the recording device. platform is the OS interface
+    // to run on, the quiet one when none is given.
+    void start(framework::OSInterface* platform = nullptr) { startOn(&device, platform ? platform : &os); }
+
+    // The application on screen and platform (null for none), with the
+    // game logic written and the paths set as at a real start (the
+    // application reads them and then empties them); other settings the
+    // test made to the configuration stay.
+    void startOn(gr::Context* screen, framework::OSInterface* platform)
     {
         framework::GameConfig& config = framework::gameConfig();
         config.dataPath = dir.path().c_str();
         config.scriptPath = "scripts";
         config.commonScriptPath = "common";
         writeShipped("common/gamelogic.lua", gamelogic);
-        app.reset(new QuillstormVanta(&device, platform ? platform : &os));
+        app.reset(new QuillstormVanta(screen, platform));
         host = app->getGameLua();
     }
 
