@@ -172,7 +172,7 @@ end
 -- A question in a panel over the screen with a row of answers (text ids):
 -- the number of the answer clicked, if one was.
 function ui.choice(textId, answers)
-    local w, h = math.min(400, screenWidth - 16), 176
+    local w, h = math.min(480, screenWidth - 16), 176
     local x, y = math.floor((screenWidth - w) / 2), math.floor((screenHeight - h) / 2)
     res.drawSprite("PANEL", x, y, "TOP", "LEFT", w, h)
     ui.fitText(textId, x + 24, y + 24, w - 48, 48, TITLE_FONTS, "HCENTER", "TOP")
@@ -180,7 +180,8 @@ function ui.choice(textId, answers)
     for i, id in ipairs(answers) do
         labels[i] = ui.textOf(id)
     end
-    local bw, bh = math.min(150, math.floor((w - 24) / #answers) - 12), 48
+    -- At least 32 pixels between the buttons and to the panel's sides, clear of its frame.
+    local bw, bh = math.min(190, math.floor((w - (#answers + 1) * 32) / #answers)), 48
     local fonts = ui.sharedFonts(labels, bw - 2 * BUTTON_PADDING, TEXT_FONTS)
     local gap = (w - #answers * bw) / (#answers + 1)
     local clicked
@@ -420,7 +421,7 @@ end
 -- The goal before the first shot, and the targets still standing.
 local function drawGoal(level)
     if level.state == "aim" and level.shotsLeft == #level.shots then
-        ui.fitText("GOAL", 16, 156, screenWidth - 32, 24, TEXT_FONTS, "HCENTER", "TOP")
+        ui.fitText("GOAL", 16, 156, screenWidth - 32, 48, TEXT_FONTS, "HCENTER", "TOP")
     end
     if level.state ~= "result" then
         ui.fit("HUD_TARGETS", ui.textOf("HUD_TARGETS") .. " " .. string.format("%d", level.targetsLeft),

@@ -125,7 +125,7 @@ TEST_F(SampleScriptsTest, TheMenusChangeAndSaveTheSettingsAndOpenALevel)
     // apart than the English ones), then Escape (the pause), its Menu, and
     // Escape from the level choice.
     play("run(nil, 400, { {400, 338}, {308, 152}, {400, 234}, {400, 316}, {400, 400}, {400, 276}, {139, 228},"
-         " { wait = 60 }, { key = 'ESCAPE' }, { wait = 2 }, {491, 340}, { wait = 2 }, { key = 'ESCAPE' } })");
+         " { wait = 60 }, { key = 'ESCAPE' }, { wait = 2 }, {512, 340}, { wait = 2 }, { key = 'ESCAPE' } })");
     EXPECT_EQ("0.97", eval("return string.format('%.2f', host.settings.volume)"));
     EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
     EXPECT_EQ("de_DE", eval("return host.settings.language"));
@@ -357,7 +357,7 @@ TEST_F(SampleScriptsTest, TheVolumeStepsAreThreeDecibelsApartDownToSilenceAndSho
 TEST_F(SampleScriptsTest, EscapePausesALevelAndOnTheTitleAsksBeforeQuitting)
 {
     // From the title; in level 1 the pouch rests at (120, 422) on 800 x 600,
-    // and a panel's two answers are centred at (308, 340) and (491, 340).
+    // and a panel's two answers are centred at (288, 340) and (512, 340).
     const std::string toLevel = "{400, 276}, {244, 228}, { wait = 30 }, ";
     const std::string pull = "{ drag = { 120, 422, 80, 422 } }, { wait = 3 }, ";
     struct Case
@@ -369,14 +369,14 @@ TEST_F(SampleScriptsTest, EscapePausesALevelAndOnTheTitleAsksBeforeQuitting)
     const Case cases[] = {
         {"paused: the sling does not answer", toLevel + "{ key = 'ESCAPE' }, { wait = 60 }, " + pull,
          "play paused stays - 4"},
-        {"resumed by its button", toLevel + "{ key = 'ESCAPE' }, {308, 340}, " + pull, "play - stays - 3"},
+        {"resumed by its button", toLevel + "{ key = 'ESCAPE' }, {288, 340}, " + pull, "play - stays - 3"},
         {"resumed by Escape", toLevel + "{ key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' }, " + pull,
          "play - stays - 3"},
-        {"left by its menu button", toLevel + "{ key = 'ESCAPE' }, {491, 340}, ", "levels - stays - -"},
+        {"left by its menu button", toLevel + "{ key = 'ESCAPE' }, {512, 340}, ", "levels - stays - -"},
         {"Escape on the title asks", "{ key = 'ESCAPE' }, { wait = 2 }, ", "title - stays asking -"},
         {"Escape again takes it back", "{ key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' }, ", "title - stays - -"},
-        {"the question answered by quitting", "{ key = 'ESCAPE' }, {308, 340}, ", "title - quits asking -"},
-        {"the question answered by staying, then Play", "{ key = 'ESCAPE' }, {491, 340}, {400, 276}, ",
+        {"the question answered by quitting", "{ key = 'ESCAPE' }, {288, 340}, ", "title - quits asking -"},
+        {"the question answered by staying, then Play", "{ key = 'ESCAPE' }, {512, 340}, {400, 276}, ",
          "levels - stays - -"},
     };
     for (const Case& c : cases)
