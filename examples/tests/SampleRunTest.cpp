@@ -477,6 +477,26 @@ TEST_F(SampleRunTest, EveryTextFitsItsBoxInEveryLanguage)
     EXPECT_EQ(std::string::npos, log.text().find("EXCEPTION")) << log.text();
 }
 
+// The signs over the sling are short enough for one line in the basic font
+// in every language: wrapped, their lines stood with no gap between them.
+TEST_F(SampleRunTest, TheSlingsSignsTakeOneLineOfTheBasicFontInEveryLanguage)
+{
+    configure(BRIX_SAMPLE_DIR "/config.lua");
+    QuillstormVanta app(device.get(), &os);
+    // The font of each line the sign took, apart by spaces.
+    const std::string fonts = "local fonts = {} for _, line in ipairs(ui.drawn) do "
+                              "if line.id == level.slingSign then table.insert(fonts, line.font) end end "
+                              "ui.drawn = nil return table.concat(fonts, ' ')";
+    for (const char* language : {"en_EN", "de_DE"})
+        for (const char* sign : {"HINT_NOT_READY", "HINT_PULL_FURTHER"})
+        {
+            runInHost(app, std::string("setLanguage('") + language + "') startLevel(1) showSlingSign('" + sign + "')");
+            runInHost(app, "ui.drawn = {}");
+            app.update(1.0f / 60, device.get(), 0);
+            EXPECT_EQ("FONT_BASIC", runInHost(app, "local level = game.level " + fonts)) << language << " " << sign;
+        }
+}
+
 TEST_F(SampleRunTest, DamagedContentIsReportedAndTheRunGoesOnOrStops)
 {
     struct Case
