@@ -20,6 +20,7 @@ BUTTON_PADDING = 10
 function showScreen(name)
     game.screen = name
     game.screenTime = 0
+    game.askingToQuit = false
     if name == "title" or name == "levels" or name == "settings" then
         if game.level then
             leaveLevel()
@@ -38,8 +39,9 @@ function updateScreen(dt)
     if game.screen == "play" then
         updatePlay(dt)
     elseif keyPressed.ESCAPE then
+        -- On the title Escape asks before quitting; again, it takes the question back.
         if game.screen == "title" then
-            requestExit()
+            game.askingToQuit = not game.askingToQuit
         else
             showScreen("title")
         end
@@ -167,6 +169,30 @@ function ui.stars(count, x, y, size)
     end
 end
 
+-- A question in a panel over the screen with a row of answers (text ids):
+-- the number of the answer clicked, if one was.
+function ui.choice(textId, answers)
+    local w, h = math.min(480, screenWidth - 16), 176
+    local x, y = math.floor((screenWidth - w) / 2), math.floor((screenHeight - h) / 2)
+    res.drawSprite("PANEL", x, y, "TOP", "LEFT", w, h)
+    ui.fitText(textId, x + 24, y + 24, w - 48, 48, TITLE_FONTS, "HCENTER", "TOP")
+    local labels = {}
+    for i, id in ipairs(answers) do
+        labels[i] = ui.textOf(id)
+    end
+    -- At least 32 pixels between the buttons and to the panel's sides, clear of its frame.
+    local bw, bh = math.min(190, math.floor((w - (#answers + 1) * 32) / #answers)), 48
+    local fonts = ui.sharedFonts(labels, bw - 2 * BUTTON_PADDING, TEXT_FONTS)
+    local gap = (w - #answers * bw) / (#answers + 1)
+    local clicked
+    for i, id in ipairs(answers) do
+        if ui.button(TEXTS, id, x + gap + (i - 1) * (bw + gap), y + h - 24 - bh, bw, bh, nil, fonts) then
+            clicked = i
+        end
+    end
+    return clicked
+end
+
 -- Where the centre column's buttons go.
 local function column(row)
     local w = 260
@@ -254,6 +280,15 @@ local function drawTitle()
     drawMenuScene()
     drawTitleText("TITLE", screenHeight * 0.04)
     res.drawCompoSprite("LOGO", screenWidth / 2, screenHeight * 0.37)
+    if game.askingToQuit then
+        local choice = ui.choice("QUIT_QUESTION", { "MENU_QUIT", "QUIT_STAY" })
+        if choice == 1 then
+            requestExit()
+        elseif choice == 2 then
+            game.askingToQuit = false
+        end
+        return
+    end
     if ui.button(TEXTS, "MENU_PLAY", column(0)) then
         showScreen("levels")
     end
@@ -314,12 +349,13 @@ local function drawSettings()
     local x, y, w, h = column(-2)
     ui.fitText("SETTINGS_VOLUME", x, y - 28, w, 24, TEXT_FONTS, "HCENTER", "TOP")
     if ui.button(RAW, "-", x, y, 56, h, "BUTTON_SMALL") then
-        setVolume(settings.volume - 0.1)
+        stepVolume(-1)
     end
-    ui.fit(nil, string.format("%d%%", math.floor(settings.volume * 100 + 0.5)), x + 56, y, w - 112, h, TEXT_FONTS,
-           "HCENTER", "VCENTER")
+    -- The player's steps, not the master volume's scale.
+    ui.fit(nil, string.format("%d%%", stepOfVolume(settings.volume) * 100 / VOLUME_STEPS), x + 56, y, w - 112, h,
+           TEXT_FONTS, "HCENTER", "VCENTER")
     if ui.button(RAW, "+", x + w - 56, y, 56, h, "BUTTON_SMALL") then
-        setVolume(settings.volume + 0.1)
+        stepVolume(1)
     end
     x, y, w, h = column(-1)
     local audioText = settings.audioEnabled and "SETTINGS_AUDIO_ON" or "SETTINGS_AUDIO_OFF"
@@ -369,19 +405,43 @@ local function drawHud(level)
     elseif level.state == "flying" and level.special == "split" then
         ui.fitText("HINT_SPECIAL", 16, 104, screenWidth - 32, 48, TEXT_FONTS, "HCENTER", "TOP")
     end
-    -- A press on the sling while a shot is still under way.
-    if level.notReadyTime and level.time - level.notReadyTime < NOT_READY_SHOWN then
+    -- A sign over the sling: a press on it while a shot is still under way,
+    -- or a pull too short to fire.
+    if level.slingSign and level.time - level.slingSignTime < SLING_SIGN_SHOWN then
         local sx, sy = worldToScreen(slingRest())
-        ui.fitText("HINT_NOT_READY", math.max(8, sx - 60), sy - 90, 300, 48, TEXT_FONTS, "LEFT", "TOP")
+        local left = math.max(8, sx - 60)
+        ui.fitText(level.slingSign, left, sy - 90, math.min(360, screenWidth - 8 - left), 48, TEXT_FONTS, "LEFT",
+                   "TOP")
     end
     if demoPlayer and demoPlayer.active then
         ui.fitText("DEMO", 16, screenHeight - 36, half, 24, TEXT_FONTS, "LEFT", "TOP")
     end
 end
 
+-- The goal before the first shot, and the targets still standing.
+local function drawGoal(level)
+    if level.state == "aim" and level.shotsLeft == #level.shots then
+        ui.fitText("GOAL", 16, 156, screenWidth - 32, 48, TEXT_FONTS, "HCENTER", "TOP")
+    end
+    if level.state ~= "result" then
+        ui.fit("HUD_TARGETS", ui.textOf("HUD_TARGETS") .. " " .. string.format("%d", level.targetsLeft),
+               screenWidth / 2, screenHeight - 36, screenWidth / 2 - 16, 24, TEXT_FONTS, "RIGHT", "TOP")
+    end
+end
+
 local function drawPlay()
+    local level = game.level
     drawPlayScene()
-    drawHud(game.level)
+    drawHud(level)
+    drawGoal(level)
+    if level.paused then
+        local choice = ui.choice("PAUSE_TITLE", { "PAUSE_RESUME", "PAUSE_MENU" })
+        if choice == 1 then
+            setPaused(false)
+        elseif choice == 2 then
+            showScreen("levels")
+        end
+    end
 end
 
 -- The panel's frame is drawn stretched with the panel: a share of its size.
@@ -402,17 +462,28 @@ local function drawResult()
     ui.fitText(level.cleared and "RESULT_CLEARED" or "RESULT_FAILED", x + inset, y + 24, innerW, 40, TITLE_FONTS,
                "HCENTER", "TOP")
     ui.stars(level.stars, screenWidth / 2, y + 110, "big")
-    -- A cleared level adds a bonus for each shot it left over.
-    if level.cleared then
-        ui.fit("RESULT_BONUS", string.format("%s %d x %d = %d", ui.textOf("RESULT_BONUS"), level.shotsLeft,
-                                             SHOT_BONUS, level.bonus), x + inset, y + 158, innerW, 24, TEXT_FONTS,
-               "HCENTER", "TOP")
+    -- The lines under the stars, each an id and its text: a cleared level
+    -- adds a bonus for each shot it left over, a new best says so instead
+    -- of the best, and the last level cleared ends the game.
+    local lines = {}
+    if level.cleared and level.shotsLeft > 0 then
+        table.insert(lines, { "RESULT_BONUS", string.format("%s %d x %d = %d", ui.textOf("RESULT_BONUS"),
+                                                            level.shotsLeft, SHOT_BONUS, level.bonus) })
     end
-    ui.fit("RESULT_SCORE", ui.textOf("RESULT_SCORE") .. " " .. string.format("%d", level.score), x + inset, y + 188,
-           innerW, 24, TEXT_FONTS, "HCENTER", "TOP")
+    table.insert(lines, { "RESULT_SCORE", ui.textOf("RESULT_SCORE") .. " " .. string.format("%d", level.score) })
     local best = highscores[level.name]
-    ui.fit("RESULT_BEST", ui.textOf("RESULT_BEST") .. " " .. string.format("%d", best and best.score or 0),
-           x + inset, y + 218, innerW, 24, TEXT_FONTS, "HCENTER", "TOP")
+    if level.newBest then
+        table.insert(lines, { "RESULT_NEW_BEST", ui.textOf("RESULT_NEW_BEST") })
+    else
+        table.insert(lines, { "RESULT_BEST", ui.textOf("RESULT_BEST") .. " " ..
+                                             string.format("%d", type(best) == "table" and best.score or 0) })
+    end
+    if level.cleared and level.index == #LEVELS then
+        table.insert(lines, { "RESULT_GAME_DONE", ui.textOf("RESULT_GAME_DONE") })
+    end
+    for i, line in ipairs(lines) do
+        ui.fit(line[1], line[2], x + inset, y + 128 + 30 * i, innerW, 24, TEXT_FONTS, "HCENTER", "TOP")
+    end
     -- The buttons with equal gaps between them and to the frame's inside.
     local buttons = { { "RESULT_RETRY", level.index } }
     if level.cleared and level.index < #LEVELS then
