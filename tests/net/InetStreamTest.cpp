@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -87,15 +89,22 @@ TEST_F(Inet, ConnectGivesUpAfterItsTimeOut)
 
 TEST_F(Inet, SendingToAGonePeerIsAnErrorNotASignal)
 {
+    // The reset waits until the client has seen its connection made: reset
+    // at once, it can reach the client before the client's connect has
+    // finished, and the connect then fails instead of the read.
+    std::atomic<bool> connected{false};
     nettest::LocalServer server(
-        [](int fd)
+        [&](int fd)
         {
+            for (int i = 0; i < 500 && !connected; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             linger reset{1, 0}; // close with a reset
             setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         });
     net::InetStream stream;
     // Said as a failure, not an unknown exception, should the connect itself fail.
     ASSERT_EQ("", failureOf([&] { stream.connect("127.0.0.1", server.port(), 5000); }));
+    connected = true;
     char byte;
     EXPECT_EQ("Receive failed, error: " + std::to_string(ECONNRESET), failureOf([&] { stream.read(&byte, 1); }));
     // SIGPIPE would end the test program here instead.
