@@ -72,7 +72,7 @@ private:
     void placeOn(const Rect& bounds);
     bool settle(const std::function<bool()>& done);
 
-    static constexpr int SETTLE_MILLIS = 1000;
+    static constexpr int SETTLE_MILLIS = 2000;
 
     SDL_Window* m_window = nullptr;
     bool m_fullscreen = false;
