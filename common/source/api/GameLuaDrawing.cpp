@@ -28,7 +28,6 @@
 #include <lang/toInt32.h>
 #include <lua/LuaState.h>
 
-#include <box2d/box2d.h>
 #include <lauxlib.h>
 
 namespace
@@ -281,10 +280,9 @@ void GameLua::drawSlingScopeNative(float vx, float vy, float force)
     lua::LuaTable band = getTable("rubberBandPos");
     aim.startX = band.getNumber("x");
     aim.startY = band.getNumber("y");
-    aim.gravityY = m_scene->getWorld()->GetGravity().y;
-    RenderObjectData* projectile = findObject(getString("currentProjectileName"));
-    if (projectile && projectile->body)
-        aim.projectileMass = projectile->body->GetMass();
+    aim.gravityY = m_scene->getGravity().y;
+    if (RenderObjectData* projectile = findObject(getString("currentProjectileName")))
+        aim.projectileMass = projectile->getMass();
     aim.animation = getNumber("g_sling_scope_animation");
     aim.physicsToWorld = getNumber("physicsToWorld");
     SlingScope(m_context, m_resources).draw(aim);
