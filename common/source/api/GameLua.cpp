@@ -150,18 +150,12 @@ const char* const GameLua::keyNames[framework::App::KEY_COUNT] = {
 GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Resources* resources,
                  gr::Context* context) :
     LuaObject(state),
-    m_context(context), m_resources(resources), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
+    m_context(context), m_resources(resources), m_playerFiles(framework::gameConfig().saveFileKey),
+    m_dataFiles(framework::gameConfig().resourceFileKey), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
     m_keyNameStrings(state), m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state),
-    m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state),
-    m_playerFiles(framework::gameConfig().saveFileKey), m_dataFiles(framework::gameConfig().resourceFileKey),
-    m_webView(state)
+    m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state), m_webView(state)
 {
-    m_osServices.reset(new OSServices(environment.os, environment.dataPath));
-    m_updateCheck.reset(new UpdateCheck);
-    m_installedGames.reset(new InstalledGames);
-
-    m_debugConsole.reset(new DebugConsole(this));
-    createSceneObjects();
+    createParts(environment);
     registerApi(false);
 
     {
@@ -183,8 +177,6 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
     setTable("objects", &m_objectsTable);
     m_multitouchZoom.setNumber("zoomCoolingTime", -1.0f);
 
-    m_scene.reset(new PhysicsScene(this, this));
-
     lua::LuaTable nuked(getState());
     setTable("nuked", &nuked);
     lua::LuaTable highscores = loadAppDataTable("highscores.lua");
@@ -195,14 +187,6 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
     setTable("bi_data", &biData);
 
     setBoolean("QSIDEnabled", false);
-
-    m_absentServices.reset(new AbsentServices(
-        [this]
-        {
-            m_osServices->os().activate();
-            m_requests.activateAudio = true;
-        }));
-    m_notifications.reset(new Notifications([this](const lang::String& id) { onNotification(id); }));
 
     registerApi(true);
 }
@@ -215,6 +199,35 @@ GameLua::~GameLua()
     saveOnExit("bi_data.lua", "bi_data");
 
     m_scene.reset();
+}
+
+void GameLua::createParts(const Environment& environment)
+{
+    m_osServices.reset(new OSServices(environment.os, environment.dataPath));
+    m_updateCheck.reset(new UpdateCheck);
+    m_installedGames.reset(new InstalledGames);
+    m_notifications.reset(new Notifications([this](const lang::String& id) { onNotification(id); }));
+    m_absentServices.reset(new AbsentServices(
+        [this]
+        {
+            m_osServices->os().activate();
+            m_requests.activateAudio = true;
+        }));
+    m_debugConsole.reset(new DebugConsole(this));
+    m_scene.reset(new PhysicsScene(this, this));
+
+    m_maskedImage = new MaskedImage(m_context);
+    m_luaParticles.reset(new LuaParticles(this, m_resources, &m_view));
+    m_particles = &m_luaParticles->getParticles();
+    m_themes.reset(new SceneThemes(m_context, m_resources, &m_view));
+    m_trails.reset(new FlightTrails);
+    m_renderer.reset(
+        new SceneRenderer(m_context, m_resources, &m_view, m_maskedImage.get(), m_trails.get(), m_particles));
+}
+
+framework::OSInterface& GameLua::getOS() const
+{
+    return m_osServices->os();
 }
 
 void GameLua::registerApi(bool late)

@@ -46,11 +46,6 @@ void GameLua::createDynamicHandler(const lang::String& fieldName)
     setTable(fieldName, m_dynamicHandler.get());
 }
 
-void GameLua::clearParticles()
-{
-    m_particles->clearAll();
-}
-
 void GameLua::getCurrentLocale()
 {
     static const char* const SET_NAME = "TEXTS_BASIC";

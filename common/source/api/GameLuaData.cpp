@@ -202,21 +202,6 @@ lang::String GameLua::decodeBase64(const lang::String& text)
 
 // ---------------------------------------------------------------- the updater and installed games
 
-void GameLua::checkForUpdates()
-{
-    m_updateCheck->start();
-}
-
-void GameLua::callVersionUpdater()
-{
-    m_updateCheck->startUpdater();
-}
-
-void GameLua::checkInstalledAppsOnline(const lang::String& address)
-{
-    m_installedGames->download(address);
-}
-
 void GameLua::checkInstalledAppsOffline(const lang::String& text)
 {
     call("setInstalledAppsOffline", m_installedGames->parse(text));
@@ -224,49 +209,9 @@ void GameLua::checkInstalledAppsOffline(const lang::String& text)
 
 // ---------------------------------------------------------------- window and clipboard
 
-void GameLua::setResolution(int width, int height)
-{
-    m_osServices->os().setWindowSize(width, height);
-}
-
-void GameLua::setFullScreenMode(bool on)
-{
-    m_osServices->os().setFullscreen(on);
-}
-
-bool GameLua::isInFullScreenMode()
-{
-    return m_osServices->os().isFullscreen();
-}
-
 void GameLua::captureMouse(bool on)
 {
     m_osServices->os().setMouseCapture(on);
 }
 
-bool GameLua::isMouseCaptured()
-{
-    return m_osServices->os().isMouseCaptured();
-}
-
-bool GameLua::setMousePosition(int x, int y)
-{
-    return m_osServices->os().setMousePosition(x, y);
-}
-
-lang::String GameLua::getClipboardText()
-{
-    return m_osServices->os().getClipboardText();
-}
-
 // ---------------------------------------------------------------- debug console
-
-void GameLua::activateDebugConsole(const lang::String& text)
-{
-    m_debugConsole->activate(text);
-}
-
-void GameLua::deactivateDebugConsole()
-{
-    m_debugConsole->deactivate();
-}

@@ -40,17 +40,6 @@ int truncated(float value)
 
 } // namespace
 
-void GameLua::createSceneObjects()
-{
-    m_maskedImage = new MaskedImage(m_context);
-    m_luaParticles.reset(new LuaParticles(this, m_resources, &m_view));
-    m_particles = &m_luaParticles->getParticles();
-    m_themes.reset(new SceneThemes(m_context, m_resources, &m_view));
-    m_trails.reset(new FlightTrails);
-    m_renderer.reset(
-        new SceneRenderer(m_context, m_resources, &m_view, m_maskedImage.get(), m_trails.get(), m_particles));
-}
-
 void GameLua::updateParticles(float dt)
 {
     if (m_physicsEnabled)
@@ -286,21 +275,6 @@ void GameLua::drawSlingScopeNative(float vx, float vy, float force)
     aim.animation = getNumber("g_sling_scope_animation");
     aim.physicsToWorld = getNumber("physicsToWorld");
     SlingScope(m_context, m_resources).draw(aim);
-}
-
-void GameLua::startNewTrajectory()
-{
-    m_trails->startNew();
-}
-
-void GameLua::addToTrajectory(float trail, float x, float y)
-{
-    m_trails->addDot(trail, x, y);
-}
-
-void GameLua::addPuffToTrajectory(float trail, float x, float y)
-{
-    m_trails->addPuff(trail, x, y);
 }
 
 void GameLua::clipText(const lang::String& setName, const lang::String& id, float maxWidth)

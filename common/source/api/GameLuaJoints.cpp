@@ -182,16 +182,6 @@ int GameLua::setJointParameters(lua::LuaState* state)
     return 0;
 }
 
-void GameLua::checkJointLimits(const lang::String& name)
-{
-    m_scene->reverseAtLimit(name);
-}
-
-void GameLua::destroyJoint(const lang::String& name)
-{
-    m_scene->destroyJoint(name);
-}
-
 void GameLua::writeJointAnchors()
 {
     const lang::Array<PhysicsJoint>& records = m_scene->getJoints();

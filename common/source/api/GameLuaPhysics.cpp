@@ -53,26 +53,6 @@ BodyDefinition definitionOf(BodyDefinition::Shape shape, const lang::String& nam
 const float GameLua::STEP = PhysicsScene::STEP;
 const float GameLua::SNAPSHOT_BOUND = PhysicsScene::SNAPSHOT_BOUND;
 
-PhysicsScene& GameLua::getScene()
-{
-    return *m_scene;
-}
-
-float GameLua::getStepAccumulator() const
-{
-    return m_scene->getStepAccumulator();
-}
-
-const lang::Array<GameLua::JointData>& GameLua::getJoints() const
-{
-    return m_scene->getJoints();
-}
-
-const lang::Array<GameLua::JointData>& GameLua::getTimedLinks() const
-{
-    return m_scene->getTimedLinks();
-}
-
 lua::LuaTable GameLua::subTableOfObjects(const char* key)
 {
     if (!m_objectsTable.isTable(key))
@@ -179,11 +159,6 @@ game::SpriteProvider* GameLua::spriteProvider() const
     return m_resources;
 }
 
-void GameLua::removeObject(const lang::String& name)
-{
-    m_scene->removeBody(name);
-}
-
 void GameLua::jointRemoved(const lang::String& name)
 {
     subTableOfObjects("joints").remove(name);
@@ -193,11 +168,6 @@ float GameLua::timedLinkDelay(const PhysicsJoint& link)
 {
     lua::LuaTable joints = subTableOfObjects("joints");
     return joints.isTable(link.name) ? joints.getTable(link.name).getNumber("destroyTimer") : 0;
-}
-
-void GameLua::removeAllPhysicsObjects()
-{
-    m_scene->removeAll();
 }
 
 void GameLua::setObjectParameter(const lang::String& name, float parameter, float value)
@@ -242,21 +212,11 @@ void GameLua::applyForceNative(const lang::String& name, float fx, float fy, flo
     m_scene->applyForce(name, math::float2(fx, fy), math::float2(px, py));
 }
 
-void GameLua::setPosition(const lang::String& name, float x, float y)
-{
-    m_scene->moveBody(name, x, y);
-}
-
 void GameLua::bodyMoved(PhysicsBody& body)
 {
     RenderObjectData& object = static_cast<RenderObjectData&>(body);
     object.table.setNumber("x", object.x);
     object.table.setNumber("y", object.y);
-}
-
-void GameLua::setRotation(const lang::String& name, float angle)
-{
-    m_scene->turnBody(name, angle);
 }
 
 void GameLua::bodyTurned(PhysicsBody& body)
@@ -270,20 +230,10 @@ void GameLua::setVelocity(const lang::String& name, float vx, float vy)
     m_scene->setVelocity(name, math::float2(vx, vy));
 }
 
-void GameLua::setAngularVelocity(const lang::String& name, float w)
-{
-    m_scene->setAngularVelocity(name, w);
-}
-
 void GameLua::setLinearDamping(const lang::String& name, float damping)
 {
     if (!m_scene->setLinearDamping(name, damping))
         lang::debugPrint("Body name : %s", name.c_str());
-}
-
-void GameLua::setSleeping(const lang::String& name, bool sleep)
-{
-    m_scene->setSleeping(name, sleep);
 }
 
 float GameLua::getAngle(const lang::String& name)
@@ -311,16 +261,6 @@ int GameLua::pushConvertedPoint(lua::LuaState* state, bool toWorld)
     lua_pushnumber(state->getLua(), converted.x);
     lua_pushnumber(state->getLua(), converted.y);
     return 2;
-}
-
-void GameLua::setWorldGravity(float x, float y)
-{
-    m_scene->setGravity(x, y);
-}
-
-void GameLua::setTopLeft(float x, float y)
-{
-    m_view.setTopLeft(x, y);
 }
 
 void GameLua::setWorldScale(float scale)
@@ -355,11 +295,6 @@ void GameLua::setTexture(const lang::String& name, const lang::String& sheetName
 void GameLua::setLevelLimits(float left, float, float right, float)
 {
     m_scene->setLevelLimits(toInteger(left), toInteger(right));
-}
-
-void GameLua::setMaxTranslation(float distance)
-{
-    m_scene->setMaxTranslation(distance);
 }
 
 void GameLua::bindLevelTables()
