@@ -237,9 +237,11 @@ public:
     void requestExit();
     void createDynamicHandler(const lang::String& fieldName);
     void getCurrentLocale();
-    void setChannelCountLimit(int track, int limit);
     void setNotificationCallback(const lang::String& functionName);
     void printGlobals();
+
+    // Sound (GameLuaAudio.cpp).
+    void setChannelCountLimit(int track, int limit);
 
     // Data utilities (GameLuaData.cpp).
     void print(const lang::String& text);

@@ -1,13 +1,8 @@
 // The script host's control of itself: the analytics stopwatch, the quit
-// request, the dynamic asset handler, the particle reset, the language
-// choice, the mixer's channel limits, the notification callback, the dump of
-// the host table and the entries that have no effect on this platform.
+// request, the dynamic asset handler, the language choice, the notification
+// callback and the dump of the host table.
 #include "GameLua.h"
 
-#include "scene/Particles.h"
-#include "services/OSServices.h"
-
-#include <audio/common/AudioOutput.h>
 #include <game/Resources.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -71,12 +66,6 @@ void GameLua::getCurrentLocale()
     m_resources->useLocale(choice);
 }
 
-void GameLua::setChannelCountLimit(int track, int limit)
-{
-    if (audio::AudioOutput* output = m_resources->getAudioOutput())
-        output->setChannelCountLimit(track, limit);
-}
-
 void GameLua::setNotificationCallback(const lang::String& functionName)
 {
     m_notificationCallback = functionName;
@@ -101,15 +90,4 @@ void GameLua::printGlobals()
         }
         lua_pop(lua, 1);
     }
-}
-
-void GameLua::setGameOn(bool on)
-{
-    m_osServices->os().setIdleAllowed(!on);
-}
-
-void GameLua::playVideo(const lang::String& file)
-{
-    // Resolved as the scripts expect; there is no video player on this platform.
-    m_osServices->dataFilePath(file);
 }

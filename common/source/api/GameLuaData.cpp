@@ -1,15 +1,6 @@
-// The script host's data utilities and the host around the game: the debug
-// log, screen captures, dates, JSON import, export, hash and difference,
-// Base64, and the debug console's entries; and the wraps of the update
-// check, the installed-games list and the window and clipboard, each one
-// call of its service in services/.
+// The script host's data utilities: the debug log, screen captures, dates,
+// JSON import, export, hash and difference, and Base64.
 #include "GameLua.h"
-
-#include "DebugConsole.h"
-
-#include "services/InstalledGames.h"
-#include "services/OSServices.h"
-#include "services/UpdateCheck.h"
 
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -199,19 +190,3 @@ lang::String GameLua::decodeBase64(const lang::String& text)
     result.assignChars(bytes.data(), length);
     return result;
 }
-
-// ---------------------------------------------------------------- the updater and installed games
-
-void GameLua::checkInstalledAppsOffline(const lang::String& text)
-{
-    call("setInstalledAppsOffline", m_installedGames->parse(text));
-}
-
-// ---------------------------------------------------------------- window and clipboard
-
-void GameLua::captureMouse(bool on)
-{
-    m_osServices->os().setMouseCapture(on);
-}
-
-// ---------------------------------------------------------------- debug console

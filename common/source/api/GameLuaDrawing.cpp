@@ -1,18 +1,14 @@
 // The scripts' drawing entries: the clear colour and the 2D render state,
 // rectangles and lines, nine-part boxes, localised texts and the sling's
 // aiming dots (read into the parts of scene/ and text/ that draw them), the
-// flight trails, the particle lists and the clipped texts.
+// particle lists and the clipped texts. The flight trails' entries are bound
+// to the trails themselves.
 #include "GameLua.h"
 
-#include "LuaParticles.h"
 #include "RenderObjectData.h"
 #include "physics/PhysicsScene.h"
-#include "scene/FlightTrails.h"
-#include "scene/MaskedImage.h"
 #include "scene/NinePartBox.h"
 #include "scene/Particles.h"
-#include "scene/SceneRenderer.h"
-#include "scene/SceneThemes.h"
 #include "scene/SlingScope.h"
 #include "scene/drawRect.h"
 #include "text/LineBreaker.h"
@@ -39,26 +35,6 @@ int truncated(float value)
 }
 
 } // namespace
-
-void GameLua::updateParticles(float dt)
-{
-    if (m_physicsEnabled)
-    {
-        m_themes->moveSprites(dt, m_simulationScale);
-        m_particles->updateList(m_particles->getIngame(), dt, false);
-        m_particles->updateList(m_particles->getLevel(), dt, false);
-    }
-    m_particles->updateList(m_particles->getMenu(), dt, true);
-    if (!m_menuParticlesDrawn)
-    {
-        gr::RenderState& rs = m_context->getRenderState();
-        rs.translationX = 0;
-        rs.translationY = 0;
-        rs.scaleX = 1;
-        rs.scaleY = 1;
-        m_particles->draw(m_context, true, getNumber("g_menu_particle_scale"));
-    }
-}
 
 void GameLua::setBGColor(float red, float green, float blue)
 {
