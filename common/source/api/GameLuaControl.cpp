@@ -3,6 +3,8 @@
 // callback and the dump of the host table.
 #include "GameLua.h"
 
+#include "text/chooseLanguage.h"
+
 #include <game/Resources.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -52,15 +54,7 @@ void GameLua::getCurrentLocale()
     lang::Array<lang::String> available;
     if (game::TextGroupSet* set = m_resources->getTextGroupSet(SET_NAME))
         available = set->getLanguages();
-    lang::String choice = "en_EN";
-    for (const lang::String& language : preferred)
-    {
-        if (available.indexOf(language) >= 0)
-        {
-            choice = language;
-            break;
-        }
-    }
+    const lang::String choice = chooseLanguage(preferred, available);
     // A set without the choice fails here, and the locale stays what it was.
     m_resources->loadLocale(SET_NAME, choice);
     m_resources->useLocale(choice);
