@@ -1,8 +1,9 @@
 // The game's script host: the Lua table every game script lives in and the
-// native side of the game's Lua API. It owns the physics world and the object
-// records, loads the encrypted script and player files, runs the fixed physics
-// steps and the script's "update" each frame, and saves the player's settings
-// when it goes away.
+// native side of the game's Lua API. It owns the parts the entries reach (the
+// physics scene with the object records, the scene's drawing parts, the
+// services), loads the encrypted script and player files, runs the fixed
+// physics steps and the script's "update" each frame, and saves the player's
+// settings when it goes away.
 //
 // Failures of script functions the host calls arrive as lua::LuaException (a
 // native exception passes unchanged). The player's files never fail the
