@@ -18,6 +18,9 @@ level's checks) on bytes, and the host's wraps run the text or serialise the
 table.
 The script host's header (common/source/api/GameLua.h) shows the Lua face only:
 no physics library, network or platform-service header reaches it that way.
+Box2D itself is physics/'s own: no other file of the game layer includes its
+headers or names one of its types (b2...); they speak in math::float2 and the
+scene's records.
 """
 import os
 import re
@@ -152,6 +155,30 @@ def host_header_failures():
     return failures
 
 
+BOX2D_FOLDER = os.path.join(COMMON, "physics")
+BOX2D_USE = re.compile(r'^\s*#\s*include\s*[<"]box2d/|\bb2[A-Z_]\w*', re.M)
+# Comments may speak of Box2D; the code outside physics/ does not use it.
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+
+
+def box2d_failures():
+    failures = []
+    for base, folders, files in os.walk(COMMON):
+        folders.sort()
+        if os.path.commonpath([base, BOX2D_FOLDER]) == BOX2D_FOLDER:
+            continue
+        for entry in sorted(files):
+            if not entry.endswith((".cpp", ".h")):
+                continue
+            path = os.path.join(base, entry)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                match = BOX2D_USE.search(COMMENT.sub("", f.read()))
+            if match:
+                failures.append("%s uses Box2D: %s (only common/source/physics/ does)"
+                                % (os.path.relpath(path, ROOT), match.group(0).strip()))
+    return failures
+
+
 def lua_free_failures():
     failures = []
     for folder in LUA_FREE_FOLDERS:
@@ -181,13 +208,14 @@ def main():
                     failures.append("%s includes <%s>, but %s's DEPS line does not name %s"
                                     % (os.path.relpath(path, ROOT), include, name, provider))
     lua_free = lua_free_failures()
-    host = host_header_failures()
+    host = host_header_failures() + box2d_failures()
     for line in failures + lua_free + host:
         print(line, file=sys.stderr)
     if lua_free:
         print("Keep the script side in the wrap files of common/source/api.", file=sys.stderr)
     if host:
-        print("Include the header in the host's .cpp files that use it.", file=sys.stderr)
+        print("Include the header in the host's .cpp files that use it; reach Box2D through "
+              "PhysicsScene and PhysicsBody.", file=sys.stderr)
     if failures:
         print("Add the library to the DEPS line in brix/CMakeLists.txt, or drop the include.", file=sys.stderr)
     return 1 if failures or lua_free or host else 0

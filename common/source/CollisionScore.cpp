@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
-float CollisionScore::impact(const b2Vec2& velocity, float mass)
+float CollisionScore::impact(const math::float2& velocity, float mass)
 {
-    return velocity.Length() * mass / IMPACT_DIVISOR;
+    return velocity.length() * mass / IMPACT_DIVISOR;
 }
 
-float CollisionScore::blockDamage(float massA, const b2Vec2& velocityA, float massB, const b2Vec2& velocityB)
+float CollisionScore::blockDamage(float massA, const math::float2& velocityA, float massB,
+                                  const math::float2& velocityB)
 {
-    return (massA * velocityA - massB * velocityB).Length() * BLOCK_DAMAGE_FACTOR;
+    return (massA * velocityA - massB * velocityB).length() * BLOCK_DAMAGE_FACTOR;
 }
 
 CollisionScore::BlockHit CollisionScore::hitBlock(const Block& block, float damage)

@@ -5,7 +5,7 @@
 #ifndef COMMON_COLLISIONSCORE_H
 #define COMMON_COLLISIONSCORE_H
 
-#include <box2d/box2d.h>
+#include <math/float2.h>
 
 class CollisionScore
 {
@@ -53,9 +53,9 @@ public:
     };
 
     // Speed times mass over the divisor.
-    static float impact(const b2Vec2& velocity, float mass);
+    static float impact(const math::float2& velocity, float mass);
     // The size of the momentum difference, scaled down for blocks.
-    static float blockDamage(float massA, const b2Vec2& velocityA, float massB, const b2Vec2& velocityB);
+    static float blockDamage(float massA, const math::float2& velocityA, float massB, const math::float2& velocityB);
     // A block against a block, at damage D. A block without strength does not
     // resist and adds nothing; one already broken adds nothing either.
     static BlockHit hitBlock(const Block& block, float damage);

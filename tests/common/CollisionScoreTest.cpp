@@ -19,11 +19,11 @@ CollisionScore::Block block(bool hasStrength, float strength, float defence)
 
 TEST(CollisionScoreTest, ImpactsAndBlockDamage)
 {
-    EXPECT_FLOAT_EQ(2.5f, CollisionScore::impact(b2Vec2(3, 4), 5));
-    EXPECT_FLOAT_EQ(0, CollisionScore::impact(b2Vec2(3, 4), 0));
+    EXPECT_FLOAT_EQ(2.5f, CollisionScore::impact(math::float2(3, 4), 5));
+    EXPECT_FLOAT_EQ(0, CollisionScore::impact(math::float2(3, 4), 0));
     // |2 (3, 0) - 1 (-4, 0)| / 10
-    EXPECT_FLOAT_EQ(1.0f, CollisionScore::blockDamage(2, b2Vec2(3, 0), 1, b2Vec2(-4, 0)));
-    EXPECT_FLOAT_EQ(0, CollisionScore::blockDamage(2, b2Vec2(0, 0), 1, b2Vec2(0, 0)));
+    EXPECT_FLOAT_EQ(1.0f, CollisionScore::blockDamage(2, math::float2(3, 0), 1, math::float2(-4, 0)));
+    EXPECT_FLOAT_EQ(0, CollisionScore::blockDamage(2, math::float2(0, 0), 1, math::float2(0, 0)));
 }
 
 TEST(CollisionScoreTest, ABlockHitByABlock)

@@ -116,6 +116,66 @@ TEST_F(GameLuaApiTest, TheRowsTheScriptsRelyOnKeepTheirPlaces)
     EXPECT_EQ(api.lateRow, indexOf(api, "registerStoreStatusListener"));
 }
 
+// Rows bound straight to a part and rows of the host's wraps answer alike:
+// as many results as the entry's contract has (a part's answer that the
+// entry does not give stays unseen), and the typed binding's argument test.
+TEST_F(GameLuaApiTest, EntriesAnswerWithTheirContractsResultsWhateverTheyAreBoundTo)
+{
+    start();
+    struct Case
+    {
+        const char* call;
+        const char* results;
+    };
+    const Case cases[] = {
+        // The scene, the view, the themes, the trails, the particles.
+        {"removeObject('none')", "0"},
+        {"setPosition('none', 1, 2)", "0"},
+        {"setRotation('none', 1)", "0"},
+        {"setAngularVelocity('none', 1)", "0"},
+        {"setSleeping('none', true)", "0"},
+        {"setWorldGravity(0, 10)", "0"},
+        {"setMaxTranslation(3)", "0"},
+        {"checkJointLimits('none')", "0"},
+        {"destroyJoint('none')", "0"},
+        {"setLinearDamping('none', 1)", "0"},
+        {"setTopLeft(1, 2)", "0"},
+        {"removeThemeSprite('none', 1)", "0"},
+        {"startNewTrajectory()", "0"},
+        {"addToTrajectory(1, 2, 3)", "0"},
+        {"clearParticles()", "0"},
+        {"particles.setHardLimit(5)", "0"},
+        // The services and the window.
+        {"addNotificationAfter('a', 5, 'x')", "1 true"},
+        {"removeNotification('a')", "1 true"},
+        {"removeAllNotifications()", "0"},
+        {"canOpenProgram('x')", "1 false"},
+        {"iapGetItemCount()", "1 0"},
+        {"unlockAchievement('a', 'b')", "0"},
+        {"postHighscore('a', 1, true)", "0"},
+        {"iapIsAllowed()", "1 false"},
+        {"enableMotion(true)", "0"},
+        {"setResolution(640, 480)", "0"},
+        {"isInFullScreenMode()", "1 false"},
+        {"captureMouse(true)", "0"},
+        {"setMousePosition(1, 2)", "1 false"},
+        {"getClipboardText()", "1 "},
+        {"deactivateDebugConsole()", "0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(c.results,
+                  eval(std::string("local results = {n = select('#', ") + c.call +
+                       ")} return results.n .. (results.n > 0 and ' ' .. tostring(select(1, " + c.call + ")) or '')"));
+    }
+    EXPECT_EQ(eval("return getModel()"), eval("return getManufacturer()"));
+    EXPECT_EQ("Excepted type NUMBER at stack position 1 but found STRING",
+              eval("return (select(2, pcall(setTopLeft, 'a', 1)):match('[^\\n]*'))"));
+    EXPECT_EQ("Excepted type STRING at stack position 1 but found NUMBER",
+              eval("return (select(2, pcall(removeObject, 1)):match('[^\\n]*'))"));
+}
+
 TEST(GameLuaApiGuideTest, EveryRowHasADescriptionAndEveryDescriptionARow)
 {
     const Descriptions described = readDescriptions();

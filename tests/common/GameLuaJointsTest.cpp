@@ -38,7 +38,7 @@ protected:
 
     b2Joint* joint(const char* name)
     {
-        for (const GameLua::JointData& record : host->getJoints())
+        for (const PhysicsJoint& record : host->getScene().getJoints())
         {
             if (record.name == name)
                 return record.joint;
@@ -84,11 +84,11 @@ TEST_F(GameLuaJointsTest, WeldsAndTimedLinks)
               eval("return mirror('t')"));
     // Midway between (1, 0) on the base and (1, 0.5) on the arm.
     EXPECT_EQ(b2Vec2(1, 0.25f), joint("w")->GetAnchorA());
-    EXPECT_EQ(1, host->getTimedLinks().size());
-    EXPECT_EQ(nullptr, host->getTimedLinks()[0].joint);
+    EXPECT_EQ(1, host->getScene().getTimedLinks().size());
+    EXPECT_EQ(nullptr, host->getScene().getTimedLinks()[0].joint);
 
     eval("destroyJoint('t')");
-    EXPECT_EQ(0, host->getTimedLinks().size());
+    EXPECT_EQ(0, host->getScene().getTimedLinks().size());
     EXPECT_EQ(1, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ("nil table", eval("return tostring(objects.joints.t) .. ' ' .. type(objects.joints.w)"));
     eval("destroyJoint('w')");
@@ -193,7 +193,7 @@ TEST_F(GameLuaJointsTest, ASprungDistanceJointFollowsTheSpringRule)
             x += h * v;
             ASSERT_NEAR(x, bob->GetPosition().y, 1e-3) << "step " << i + 1;
         }
-        EXPECT_EQ(c.frequency, host->getJoints()[0].frequency);
+        EXPECT_EQ(c.frequency, host->getScene().getJoints()[0].frequency);
         eval("removeObject('bob')");
     }
     // Set to 0 the spring becomes rigid.
@@ -300,8 +300,8 @@ TEST_F(GameLuaJointsTest, LoadingALevelDropsEveryJoint)
     eval("loadLevel('nosuchlevel')");
     EXPECT_EQ(nullptr, object("arm"));
     EXPECT_EQ(0, host->getScene().getWorld()->GetJointCount());
-    EXPECT_EQ(0, host->getJoints().size());
-    EXPECT_EQ(0, host->getTimedLinks().size());
+    EXPECT_EQ(0, host->getScene().getJoints().size());
+    EXPECT_EQ(0, host->getScene().getTimedLinks().size());
     // The frame's anchor write-back finds no joint of the bodies gone.
     steps(2);
 }

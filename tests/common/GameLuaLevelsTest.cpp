@@ -157,7 +157,7 @@ TEST_F(LevelsTest, ALevelAskedForInsideAStepIsRefusedAndTheSceneStaysWhole)
 
 int removeAllFromLua(lua_State* lua)
 {
-    static_cast<GameLua*>(lua_touserdata(lua, lua_upvalueindex(1)))->removeAllPhysicsObjects();
+    static_cast<GameLua*>(lua_touserdata(lua, lua_upvalueindex(1)))->getScene().removeAll();
     return 0;
 }
 

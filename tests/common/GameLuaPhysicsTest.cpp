@@ -183,10 +183,10 @@ TEST_F(GameLuaPhysicsTest, ANameCreatedAgainReplacesTheBodyAndItsJoints)
     eval("createCircle('shot', '', 4, 0, 0.5, 1, 0, 0, true, 0)");
     EXPECT_EQ(2, host->getScene().getWorld()->GetBodyCount());
     EXPECT_EQ(0, host->getScene().getWorld()->GetJointCount());
-    EXPECT_EQ(0, host->getJoints().size());
+    EXPECT_EQ(0, host->getScene().getJoints().size());
     EXPECT_EQ("nil", eval("return objects.joints.rope"));
     // The timed link names bodies, not a physics joint: it stays.
-    EXPECT_EQ(1, host->getTimedLinks().size());
+    EXPECT_EQ(1, host->getScene().getTimedLinks().size());
     EXPECT_EQ(4.0f, body("shot")->GetPosition().x);
     // Stepping touches only live records (a freed one would be read here).
     host->getScene().getWorld()->SetGravity(b2Vec2(0, 0));

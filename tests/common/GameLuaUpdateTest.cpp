@@ -46,7 +46,7 @@ TEST_F(GameLuaUpdateTest, ATenthOfASecondRunsTwoStepsAndKeepsTheRest)
 {
     frame(0.1f);
     EXPECT_EQ("force remove force remove clear update ", eval("return trace"));
-    EXPECT_EQ(0.033333328f, host->getStepAccumulator());
+    EXPECT_EQ(0.033333328f, host->getScene().getStepAccumulator());
     EXPECT_EQ("0.1", eval("return lastDt"));
 }
 
@@ -165,7 +165,7 @@ TEST_F(GameLuaUpdateTest, DisabledPhysicsStillCallsUpdateButLeavesObjectsAlone)
     frame(0.1f);
     EXPECT_EQ("update ", eval("return trace"));
     EXPECT_EQ("nil", eval("return objects.world.ball.x"));
-    EXPECT_EQ(0.0f, host->getStepAccumulator());
+    EXPECT_EQ(0.0f, host->getScene().getStepAccumulator());
 }
 
 TEST_F(GameLuaUpdateTest, TouchesAndTheMouseStandIn)

@@ -1,6 +1,9 @@
-// The script host's life: construction with the API and the player's files,
-// the frame update with the fixed physics steps, activation and the
-// platform's callbacks, and the exit save.
+// The script host's life: construction with its parts, the API and the
+// player's files; the frame contract with the application; the frame update
+// with the fixed physics steps, the write-back into the Lua tables, the
+// rolling sounds and the particles; the scene's callbacks; activation, the
+// platform's callbacks and the exit save. The entries live in the wrap files
+// of their parts (GameLua.h lists them).
 #include "GameLua.h"
 
 #include "DebugConsole.h"
@@ -10,6 +13,7 @@
 #include "physics/PhysicsScene.h"
 #include "scene/FlightTrails.h"
 #include "scene/MaskedImage.h"
+#include "scene/Particles.h"
 #include "scene/SceneRenderer.h"
 #include "scene/SceneThemes.h"
 #include "services/AbsentServices.h"
@@ -18,9 +22,12 @@
 #include "services/OSServices.h"
 #include "services/UpdateCheck.h"
 
+#include <audio/common/AudioOutput.h>
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
+#include <game/Resources.h>
 #include <gr/Context.h>
+#include <gr/RenderState.h>
 #include <lang/Format.h>
 #include <lang/catchFailures.h>
 #include <lang/debugPrint.h>
@@ -94,6 +101,9 @@ private:
     int m_firstKey = 0;
 };
 
+// Rolling sounds play looped on their own track.
+const int ROLLING_TRACK = 2;
+
 // One key table and its flags by key index; the host has three.
 const int KEY_TABLE_COUNT = 3;
 struct KeyTableFlags
@@ -131,6 +141,9 @@ void writeKeyTables(lua_State* lua, const lua::LuaTable& names, const KeyTableFl
 
 } // namespace
 
+const float GameLua::STEP = PhysicsScene::STEP;
+const float GameLua::SNAPSHOT_BOUND = PhysicsScene::SNAPSHOT_BOUND;
+
 // clang-format off
 const char* const GameLua::keyNames[framework::App::KEY_COUNT] = {
     "NONE",
@@ -150,18 +163,12 @@ const char* const GameLua::keyNames[framework::App::KEY_COUNT] = {
 GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Resources* resources,
                  gr::Context* context) :
     LuaObject(state),
-    m_context(context), m_resources(resources), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
+    m_context(context), m_resources(resources), m_playerFiles(framework::gameConfig().saveFileKey),
+    m_dataFiles(framework::gameConfig().resourceFileKey), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
     m_keyNameStrings(state), m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state),
-    m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state),
-    m_playerFiles(framework::gameConfig().saveFileKey), m_dataFiles(framework::gameConfig().resourceFileKey),
-    m_webView(state)
+    m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state), m_webView(state)
 {
-    m_osServices.reset(new OSServices(environment.os, environment.dataPath));
-    m_updateCheck.reset(new UpdateCheck);
-    m_installedGames.reset(new InstalledGames);
-
-    m_debugConsole.reset(new DebugConsole(this));
-    createSceneObjects();
+    createParts(environment);
     registerApi(false);
 
     {
@@ -183,8 +190,6 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
     setTable("objects", &m_objectsTable);
     m_multitouchZoom.setNumber("zoomCoolingTime", -1.0f);
 
-    m_scene.reset(new PhysicsScene(this, this));
-
     lua::LuaTable nuked(getState());
     setTable("nuked", &nuked);
     lua::LuaTable highscores = loadAppDataTable("highscores.lua");
@@ -195,14 +200,6 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
     setTable("bi_data", &biData);
 
     setBoolean("QSIDEnabled", false);
-
-    m_absentServices.reset(new AbsentServices(
-        [this]
-        {
-            m_osServices->os().activate();
-            m_requests.activateAudio = true;
-        }));
-    m_notifications.reset(new Notifications([this](const lang::String& id) { onNotification(id); }));
 
     registerApi(true);
 }
@@ -215,6 +212,35 @@ GameLua::~GameLua()
     saveOnExit("bi_data.lua", "bi_data");
 
     m_scene.reset();
+}
+
+void GameLua::createParts(const Environment& environment)
+{
+    m_osServices.reset(new OSServices(environment.os, environment.dataPath));
+    m_updateCheck.reset(new UpdateCheck);
+    m_installedGames.reset(new InstalledGames);
+    m_notifications.reset(new Notifications([this](const lang::String& id) { onNotification(id); }));
+    m_absentServices.reset(new AbsentServices(
+        [this]
+        {
+            m_osServices->os().activate();
+            m_requests.activateAudio = true;
+        }));
+    m_debugConsole.reset(new DebugConsole(this));
+    m_scene.reset(new PhysicsScene(this, this));
+
+    m_maskedImage = new MaskedImage(m_context);
+    m_luaParticles.reset(new LuaParticles(this, m_resources, &m_view));
+    m_particles = &m_luaParticles->getParticles();
+    m_themes.reset(new SceneThemes(m_context, m_resources, &m_view));
+    m_trails.reset(new FlightTrails);
+    m_renderer.reset(
+        new SceneRenderer(m_context, m_resources, &m_view, m_maskedImage.get(), m_trails.get(), m_particles));
+}
+
+framework::OSInterface& GameLua::getOS() const
+{
+    return m_osServices->os();
 }
 
 void GameLua::registerApi(bool late)
@@ -247,6 +273,8 @@ void GameLua::onNotification(const lang::String& id)
     if (!m_notificationCallback.isEmpty())
         call(m_notificationCallback.c_str(), id);
 }
+
+// ---- The frame contract with the application ----
 
 void GameLua::beginFrame(const FrameInput& input)
 {
@@ -318,15 +346,7 @@ void GameLua::switchAudioOff()
         getTable("settings").setBoolean("audioEnabled", false);
 }
 
-void GameLua::addObject(const lang::String& name, RenderObjectData* record)
-{
-    m_scene->addBody(name, std::unique_ptr<PhysicsBody>(record));
-}
-
-GameLua::RenderObjectData* GameLua::findObject(const lang::String& name)
-{
-    return static_cast<RenderObjectData*>(m_scene->findBody(name));
-}
+// ---- The frame update ----
 
 void GameLua::update(float dt)
 {
@@ -389,24 +409,6 @@ void GameLua::writeTouches()
     setNumber("touchcount", static_cast<float>(count));
 }
 
-void GameLua::beforeStep()
-{
-    call("applyForcesAtPhysicsStep");
-}
-
-void GameLua::afterStep()
-{
-    call("removeBlocks");
-}
-
-void GameLua::destroyTimerExpired(PhysicsBody& body)
-{
-    if (m_worldTable.hasReference() && m_worldTable.isTable(body.name))
-        m_worldTable.getTable(body.name).setNumber("strength", 0);
-    if (m_deadBlocksTable.hasReference())
-        m_deadBlocksTable.setTable(body.name, &static_cast<RenderObjectData&>(body).table);
-}
-
 void GameLua::writeBack()
 {
     m_rollingVolumes.clear();
@@ -443,6 +445,26 @@ void GameLua::writeBack()
     setBoolean("hasMovingObjectsAboveTolerance", scene.movingAboveTolerance);
 }
 
+void GameLua::writeJointAnchors()
+{
+    const lang::Array<PhysicsJoint>& records = m_scene->getJoints();
+    if (records.isEmpty())
+        return;
+    lua::LuaTable joints = subTableOfObjects("joints");
+    for (const PhysicsJoint& record : records)
+    {
+        if (record.coordType == 2 || !joints.isTable(record.name))
+            continue;
+        lua::LuaTable mirror = joints.getTable(record.name);
+        math::float2 anchorA, anchorB;
+        m_scene->getAnchors(record, &anchorA, &anchorB);
+        mirror.setNumber("x1", anchorA.x);
+        mirror.setNumber("y1", anchorA.y);
+        mirror.setNumber("x2", anchorB.x);
+        mirror.setNumber("y2", anchorB.y);
+    }
+}
+
 void GameLua::deliverBackgroundResults()
 {
     BackgroundResult& latestVersion = *m_updateCheck->latestVersion();
@@ -453,4 +475,151 @@ void GameLua::deliverBackgroundResults()
     bool updateAvailable = false;
     if (m_updateCheck->result()->take(updateAvailable))
         call("updateAvailable", updateAvailable);
+}
+
+void GameLua::updateParticles(float dt)
+{
+    if (m_physicsEnabled)
+    {
+        m_themes->moveSprites(dt, m_simulationScale);
+        m_particles->updateList(m_particles->getIngame(), dt, false);
+        m_particles->updateList(m_particles->getLevel(), dt, false);
+    }
+    m_particles->updateList(m_particles->getMenu(), dt, true);
+    if (!m_menuParticlesDrawn)
+    {
+        gr::RenderState& rs = m_context->getRenderState();
+        rs.translationX = 0;
+        rs.translationY = 0;
+        rs.scaleX = 1;
+        rs.scaleY = 1;
+        m_particles->draw(m_context, true, getNumber("g_menu_particle_scale"));
+    }
+}
+
+void GameLua::restartAudio()
+{
+    // Only a switch turned on restarts the output; an unset one leaves it
+    // to the application's activation.
+    audio::AudioOutput* output = m_resources->getAudioOutput();
+    if (output && !output->isStarted() && m_input.audioActive && getAudioSwitch() == AUDIO_ON)
+        m_resources->startAudioOutput();
+}
+
+void GameLua::playRollingSounds()
+{
+    audio::AudioOutput* output = m_resources->getAudioOutput();
+    if (output)
+    {
+        for (lang::Hashtable<lang::String, float>::Iterator it(m_rollingVolumes); it.next();)
+        {
+            const lang::String& name = it.key();
+            const float volume = it.value();
+            if (name.isEmpty())
+                continue;
+            if (volume <= 0)
+                m_resources->stopAudio(name);
+            else if (m_resources->isAudioPlaying(name))
+                output->setClipVolume(m_resources->getAudioClip(name), volume);
+            else
+                m_resources->playAudio(name, volume, true, ROLLING_TRACK);
+        }
+    }
+    // Kept for the frame after; a frame without physics must not replay them.
+    m_lastRollingVolumes = m_rollingVolumes;
+    m_rollingVolumes.clear();
+}
+
+// ---- The scene's callbacks: the scripts' step functions and the Lua tables of what the scene changed ----
+
+void GameLua::beforeStep()
+{
+    call("applyForcesAtPhysicsStep");
+}
+
+void GameLua::afterStep()
+{
+    call("removeBlocks");
+}
+
+void GameLua::destroyTimerExpired(PhysicsBody& body)
+{
+    if (m_worldTable.hasReference() && m_worldTable.isTable(body.name))
+        m_worldTable.getTable(body.name).setNumber("strength", 0);
+    if (m_deadBlocksTable.hasReference())
+        m_deadBlocksTable.setTable(body.name, &static_cast<RenderObjectData&>(body).table);
+}
+
+void GameLua::bodyMoved(PhysicsBody& body)
+{
+    RenderObjectData& object = static_cast<RenderObjectData&>(body);
+    object.table.setNumber("x", object.x);
+    object.table.setNumber("y", object.y);
+}
+
+void GameLua::bodyTurned(PhysicsBody& body)
+{
+    RenderObjectData& object = static_cast<RenderObjectData&>(body);
+    object.table.setNumber("angle", object.angle);
+}
+
+void GameLua::jointRemoved(const lang::String& name)
+{
+    subTableOfObjects("joints").remove(name);
+}
+
+float GameLua::timedLinkDelay(const PhysicsJoint& link)
+{
+    lua::LuaTable joints = subTableOfObjects("joints");
+    return joints.isTable(link.name) ? joints.getTable(link.name).getNumber("destroyTimer") : 0;
+}
+
+// ---- The objects, the level's tables and the scene's clear ----
+
+void GameLua::addObject(const lang::String& name, RenderObjectData* record)
+{
+    m_scene->addBody(name, std::unique_ptr<PhysicsBody>(record));
+}
+
+GameLua::RenderObjectData* GameLua::findObject(const lang::String& name)
+{
+    return static_cast<RenderObjectData*>(m_scene->findBody(name));
+}
+
+void GameLua::bindLevelTables()
+{
+    m_worldTable = m_objectsTable.getTable("world");
+    m_deadBlocksTable = getTable("deadBlocks");
+    m_blockTableCopy = getTable("blockTable");
+}
+
+lua::LuaTable GameLua::subTableOfObjects(const char* key)
+{
+    if (!m_objectsTable.isTable(key))
+    {
+        lua::LuaTable table(getState());
+        m_objectsTable.setTable(key, &table);
+        return table;
+    }
+    return m_objectsTable.getTable(key);
+}
+
+void GameLua::clearScene()
+{
+    // Every body, record and joint, and a fresh world, so that the level
+    // plays as on its first start.
+    m_scene->renewWorld();
+    m_particles->clearAll();
+    m_particles->resetLimits();
+    m_trails->clear();
+}
+
+void GameLua::limitAudioTracks()
+{
+    audio::AudioOutput* output = m_resources->getAudioOutput();
+    if (!output)
+        return;
+    const int limits[][2] = {{1, 4}, {2, 6}, {3, 3}, {4, 3}, {5, 3}};
+    for (const auto& limit : limits)
+        output->setChannelCountLimit(limit[0], limit[1]);
 }

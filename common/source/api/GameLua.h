@@ -1,8 +1,9 @@
 // The game's script host: the Lua table every game script lives in and the
-// native side of the game's Lua API. It owns the physics world and the object
-// records, loads the encrypted script and player files, runs the fixed physics
-// steps and the script's "update" each frame, and saves the player's settings
-// when it goes away.
+// native side of the game's Lua API. It owns the parts the entries reach (the
+// physics scene with the object records, the scene's drawing parts, the
+// services), loads the encrypted script and player files, runs the fixed
+// physics steps and the script's "update" each frame, and saves the player's
+// settings when it goes away.
 //
 // Failures of script functions the host calls arrive as lua::LuaException (a
 // native exception passes unchanged). The player's files never fail the
@@ -78,11 +79,19 @@ public:
     static const float STEP;
     static const float SNAPSHOT_BOUND;
 
-    struct Environment;
+    // What the host is given in place of asking the application.
+    struct Environment
+    {
+        // Not owned; null for an application without one: the host then
+        // talks to a stand-in that answers nothing.
+        framework::OSInterface* os = nullptr;
+        // The application's data path, below the OS's base folder.
+        lang::String dataPath;
+    };
 
-    // Registers the API, creates the world and reads the player's files
-    // ("highscores", "settings", "bi_data"). resources and context are not
-    // owned and must outlive the host.
+    // Makes its parts, registers the API (gameLuaApi(), in its order) and
+    // reads the player's files ("highscores", "settings", "bi_data").
+    // resources and context are not owned and must outlive the host.
     GameLua(lua::LuaState* state, const Environment& environment, game::Resources* resources, gr::Context* context);
     // Lets the script record the play time ("calculatePlaytime") and saves
     // "settings" and "bi_data"; a failure of either is logged, not thrown.
@@ -91,12 +100,12 @@ public:
     GameLua(const GameLua&) = delete;
     GameLua& operator=(const GameLua&) = delete;
 
+    // ---- The host's life (GameLua.cpp) ----
     // One frame: the fixed steps, the write-back into the object tables, the
     // background results and the script's "update"(dt, dt).
     void update(float dt);
     // "gameResumed" or "gamePaused", once the scripts are ready.
     void activate(bool active);
-
     // A due local notification: the script function named by the
     // notification callback, with the id.
     void onNotification(const lang::String& id);
@@ -116,46 +125,6 @@ public:
     // is replaced only by a complete new one; a damaged one is first kept as
     // "<name>.damaged". Stream and Lua failures are thrown.
     void saveTable(const lang::String& file, const lua::LuaTable& table, bool toAppData);
-
-    // The Lua entries of the file group.
-    void loadLuaFile(const lang::String& file, const lang::String& tableName);
-    int loadLuaFileToObject(lua::LuaState* state);
-    bool checkForLuaFile(const lang::String& file);
-
-    // The physics objects: add takes ownership of the record (its body lives
-    // in the scene's world); a name given again replaces the old record,
-    // destroying its body with the physics joints and their records.
-    void addObject(const lang::String& name, RenderObjectData* record);
-    RenderObjectData* findObject(const lang::String& name);
-    PhysicsScene& getScene();
-
-    void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
-    bool isPhysicsEnabled() const { return m_physicsEnabled; }
-    bool isScriptsReady() const { return m_scriptsReady; }
-    bool isUpdating() const { return m_updating; }
-    void setUpdating(bool updating) { m_updating = updating; }
-    uint32_t getClearColour() const { return m_clearColour; }
-    float getStepAccumulator() const;
-    float getElapsedTime() const { return m_elapsedTime; }
-    // The loudest rolling-sound volume of the last frame by sound name.
-    const lang::Hashtable<lang::String, float>& getRollingVolumes() const { return m_lastRollingVolumes; }
-
-    // The cursor table, written as the application's pointer events arrive.
-    lua::LuaTable& getCursor() { return m_cursor; }
-
-    gr::Context* getContext() const { return m_context; }
-    game::Resources* getResources() const { return m_resources; }
-
-    // ---- The frame contract with the application, and the platform services ----
-    // What the host is given in place of asking the application.
-    struct Environment
-    {
-        // Not owned; null for an application without one: the host then
-        // talks to a stand-in that answers nothing.
-        framework::OSInterface* os = nullptr;
-        // The application's data path, below the OS's base folder.
-        lang::String dataPath;
-    };
 
     // The names of the key indices 0 to 90, as the Lua key tables use them.
     static const char* const keyNames[framework::App::KEY_COUNT];
@@ -209,25 +178,102 @@ public:
     // Turns the switch off, when "settings" is a table.
     void switchAudioOff();
 
+    // The physics objects: add takes ownership of the record (its body lives
+    // in the scene's world); a name given again replaces the old record,
+    // destroying its body with the physics joints and their records.
+    void addObject(const lang::String& name, RenderObjectData* record);
+    RenderObjectData* findObject(const lang::String& name);
+    // Binds the handles that contact scoring writes through to the fields
+    // objects.world, deadBlocks and blockTable (each must be a table).
+    void bindLevelTables();
+    void setLevelLoading(bool loading) { m_levelLoading = loading; }
+    // Where sprites are looked up by name; the registry unless replaced.
+    void setSpriteProvider(game::SpriteProvider* provider) { m_spriteProvider = provider; }
+
+    // The host's state as the entries set it.
+    void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
+    bool isPhysicsEnabled() const { return m_physicsEnabled; }
+    void setPhysicsSimulationScale(float scale) { m_simulationScale = scale; }
+    float getSimulationScale() const { return m_simulationScale; }
+    void setEditing(bool editing) { m_editing = editing; }
+    bool isEditing() const { return m_editing; }
+    bool isUpdating() const { return m_updating; }
+    void setUpdating(bool updating) { m_updating = updating; }
+    bool isScriptsReady() const { return m_scriptsReady; }
+    uint32_t getClearColour() const { return m_clearColour; }
+    float getElapsedTime() const { return m_elapsedTime; }
+    // The loudest rolling-sound volume of the last frame by sound name.
+    const lang::Hashtable<lang::String, float>& getRollingVolumes() const { return m_lastRollingVolumes; }
+    // The cursor table, written as the application's pointer events arrive.
+    lua::LuaTable& getCursor() { return m_cursor; }
+
+    // ---- The parts ----
+    // Each made before the first entry is registered and kept for the host's
+    // life: the registration table binds entries straight to their members
+    // (GameLuaApi.cpp), and the wraps below call them.
+    gr::Context* getContext() const { return m_context; }
+    game::Resources* getResources() const { return m_resources; }
+    PhysicsScene& getScene() const { return *m_scene; }
+    SceneView& getView() { return m_view; }
+    SceneThemes& getThemes() const { return *m_themes; }
+    FlightTrails& getTrails() const { return *m_trails; }
+    Particles* getParticles() const { return m_particles; }
+    MaskedImage* getMaskedImage() const { return m_maskedImage.get(); }
     OSServices& getOSServices() const { return *m_osServices; }
+    // The application's window and system calls, or the stand-in that answers nothing.
+    framework::OSInterface& getOS() const;
+    Notifications& getNotifications() const { return *m_notifications; }
+    AbsentServices& getAbsentServices() const { return *m_absentServices; }
     UpdateCheck& getUpdateCheck() const { return *m_updateCheck; }
     InstalledGames& getInstalledGames() const { return *m_installedGames; }
+    DebugConsole* getDebugConsole() const { return m_debugConsole.get(); }
+    DynamicHandler* getDynamicHandler() const { return m_dynamicHandler.get(); }
 
-private:
-    std::unique_ptr<OSServices> m_osServices;
-    std::unique_ptr<UpdateCheck> m_updateCheck;
-    std::unique_ptr<InstalledGames> m_installedGames;
-    std::unique_ptr<Notifications> m_notifications;
-    std::unique_ptr<AbsentServices> m_absentServices;
-    FrameInput m_input;
-    FrameRequests m_requests;
+    // ---- The wraps: the entries that read their arguments into a part's
+    // terms, or that are the host's own. Each group in its file. ----
 
-public:
-    // ---- Levels, particles, the masked image, drawing and themes ----
-    // The level files. loadLevel clears the physics scene and reads the level
-    // into "loadedObjects"; a failure is logged, never thrown, and leaves the
-    // field as it was. Inside the physics step (a collision function) it is
-    // refused: logged, and nothing cleared.
+    // Host control (GameLuaControl.cpp).
+    void resetTimer();
+    void logFlurryTimerEvent(const lang::String& event);
+    void requestExit();
+    void createDynamicHandler(const lang::String& fieldName);
+    void getCurrentLocale();
+    void setNotificationCallback(const lang::String& functionName);
+    void printGlobals();
+
+    // Sound (GameLuaAudio.cpp).
+    void setChannelCountLimit(int track, int limit);
+
+    // Data utilities (GameLuaData.cpp).
+    void print(const lang::String& text);
+    void captureScreen(const lang::String& fileName);
+    lua::LuaTable getCurrentTime();
+    int getTimeDifference(lua::LuaState* state);
+    int getTimeDifferenceInSeconds(lua::LuaState* state);
+    void importJSONToLuaTable(const lang::String& text, const lang::String& fieldName);
+    lang::String exportLuaTableAsJSON(const lang::String& fieldName);
+    lang::String getJSONHash(const lang::String& text);
+    lang::String getJSONDiff(const lang::String& oldName, const lang::String& newName);
+    lang::String decodeBase64(const lang::String& text);
+
+    // The window and the system (GameLuaWindow.cpp).
+    void setGameOn(bool on);
+    void captureMouse(bool on);
+
+    // The platform services (GameLuaServices.cpp).
+    void playVideo(const lang::String& file);
+    void checkInstalledAppsOffline(const lang::String& text);
+    lua::LuaTable iapGetItemAt(int index);
+
+    // Script and data files (GameLuaFiles.cpp).
+    void loadLuaFile(const lang::String& file, const lang::String& tableName);
+    int loadLuaFileToObject(lua::LuaState* state);
+    bool checkForLuaFile(const lang::String& file);
+
+    // The level files (GameLuaLevels.cpp). loadLevel clears the physics scene
+    // and reads the level into "loadedObjects"; a failure is logged, never
+    // thrown, and leaves the field as it was. Inside the physics step (a
+    // collision function) it is refused: logged, and nothing cleared.
     void loadLevel(const lang::String& name);
     void saveLevel(const lang::String& name);
     void saveLuaFile(const lang::String& file, const lang::String& tableName, bool toAppData);
@@ -235,7 +281,7 @@ public:
     void createDirectory(const lang::String& path);
     bool checkDirectory(const lang::String& path);
 
-    // Drawing primitives, text and flight trails.
+    // Drawing primitives, text and particles (GameLuaDrawing.cpp).
     void setBGColor(float red, float green, float blue);
     int setRenderState(lua::LuaState* state);
     void setAlpha(float alpha);
@@ -249,188 +295,26 @@ public:
     int drawBoxNative(lua::LuaState* state);
     int drawUITextNative(lua::LuaState* state);
     void drawSlingScopeNative(float vx, float vy, float force);
-    void startNewTrajectory();
-    void addToTrajectory(float trail, float x, float y);
-    void addPuffToTrajectory(float trail, float x, float y);
     void clipText(const lang::String& setName, const lang::String& id, float maxWidth);
     void drawLevelParticlesNative(float layer);
     void drawParticlesNative();
     void drawMenuParticlesInAdvance();
 
-    // Themes and the layered scene.
+    // Themes and the layered scene (GameLuaThemes.cpp, GameLuaScene.cpp).
     void setTheme(const lang::String& name);
     void drawBackgroundNative();
     void drawGameNative();
     void drawForegroundNative();
     void drawLayer(float number);
-    void createThemeSprite(const lang::String& name, const lang::String& spriteName, float x, float y, float speed,
-                           float scaleX, float scaleY, float angle, float layer);
-    void removeThemeSprite(const lang::String& name, float layer);
-    void modifyThemeSprite(const lang::String& name, float x, float y, float scaleX, float scaleY, float angle,
-                           float layer);
-    void setThemeRectColour(float layer, float red, float green, float blue, float alpha);
-    void setThemeForegroundOffsetY(float layer, float offset);
 
-    // The scene's parts (scene/): the view the application zooms, and what
-    // the drawing entries draw with.
-    SceneView& getView() { return m_view; }
-    const SceneView& getView() const { return m_view; }
-    Particles* getParticles() const { return m_particles; }
-    MaskedImage* getMaskedImage() const { return m_maskedImage.get(); }
-    const SceneThemes& getThemes() const { return *m_themes; }
-    const FlightTrails& getTrails() const { return *m_trails; }
+    // The view (GameLuaView.cpp): the zoom within the scripts' "minWorldScale".
+    void setWorldScale(float scale);
 
-private:
-    gr::Context* m_context;
-    game::Resources* m_resources;
-    lua::LuaTable m_keyPressed;
-    lua::LuaTable m_keyReleased;
-    lua::LuaTable m_keyHold;
-    // The key names as Lua strings by key index + 1, made once so that the
-    // frame's key writes push no C strings.
-    lua::LuaTable m_keyNameStrings;
-    lua::LuaTable m_cursor;
-    lua::LuaTable m_multitouchSweep;
-    lua::LuaTable m_multitouchZoom;
-    uint32_t m_clearColour = 0xFFFFFFFFu;
-    float m_elapsedTime = 0;
-    std::unique_ptr<PhysicsScene> m_scene;
-    lang::Hashtable<lang::String, float> m_rollingVolumes;
-    lua::LuaTable m_objectsTable;
-    lua::LuaTable m_worldTable;
-    lua::LuaTable m_deadBlocksTable;
-    lua::LuaTable m_blockTableCopy;
-    lua::LuaTable m_clippedText;
-    float m_simulationScale = 1.0f;
-    bool m_physicsEnabled = false;
-    bool m_levelLoading = false;
-    bool m_editing = false;
-    bool m_scriptsReady = false;
-    bool m_menuParticlesDrawn = false;
-    // The player's files (with their damaged list) and the shipped data files.
-    PlayerFiles m_playerFiles;
-    DataFiles m_dataFiles;
-    lang::String m_notificationCallback;
-    // An embedded web view offers the scripts nothing on this platform.
-    lua::WebViewLuaInterface m_webView;
-    bool m_updating = true;
-
-    void registerApi(bool late);
-    void writeBack();
-    void deliverBackgroundResults();
-    void writeTouches();
-    void writeZoomLevel();
-    void saveOnExit(const char* file, const char* field);
-
-    // ---- Levels, particles, the masked image, drawing and themes ----
-    // The scene's parts, all reading the one view; the global "particles"
-    // owns the particles.
-    SceneView m_view;
-    std::unique_ptr<LuaParticles> m_luaParticles;
-    Particles* m_particles = nullptr;
-    lang::Ptr<MaskedImage> m_maskedImage;
-    std::unique_ptr<SceneThemes> m_themes;
-    std::unique_ptr<FlightTrails> m_trails;
-    std::unique_ptr<SceneRenderer> m_renderer;
-
-    // Made by the constructor and called by the frame update.
-    void createSceneObjects();
-    void updateParticles(float dt);
-    void clearScene();
-
-    // Sound (GameLuaAudio.cpp).
-    lang::Hashtable<lang::String, float> m_lastRollingVolumes;
-    // Starts a stopped output while the application's audio is active and
-    // "settings" has "audioEnabled" true.
-    void restartAudio();
-    // Each rolling sound at its loudest volume of the frame: turned, started
-    // looped, or stopped at 0; then the frame's volumes are dropped.
-    void playRollingSounds();
-    // The mixer's channel limits of the game's tracks.
-    void limitAudioTracks();
-
-public:
-    // Host control, data utilities and platform services: the Lua entries of
-    // GameLuaControl.cpp, GameLuaData.cpp and GameLuaServices.cpp.
-    void resetTimer();
-    void logFlurryTimerEvent(const lang::String& event);
-    void requestExit();
-    void createDynamicHandler(const lang::String& fieldName);
-    void clearParticles();
-    void getCurrentLocale();
-    void setChannelCountLimit(int track, int limit);
-    void setNotificationCallback(const lang::String& functionName);
-    void printGlobals();
-    void setGameOn(bool on);
-    void playVideo(const lang::String& file);
-    void enableMotion(bool) {}
-    DynamicHandler* getDynamicHandler() const { return m_dynamicHandler.get(); }
-
-    void print(const lang::String& text);
-    void captureScreen(const lang::String& fileName);
-    lua::LuaTable getCurrentTime();
-    int getTimeDifference(lua::LuaState* state);
-    int getTimeDifferenceInSeconds(lua::LuaState* state);
-    void importJSONToLuaTable(const lang::String& text, const lang::String& fieldName);
-    lang::String exportLuaTableAsJSON(const lang::String& fieldName);
-    lang::String getJSONHash(const lang::String& text);
-    lang::String getJSONDiff(const lang::String& oldName, const lang::String& newName);
-    lang::String decodeBase64(const lang::String& text);
-    // The updater (services/UpdateCheck.h) and the installed-games list
-    // (services/InstalledGames.h).
-    void checkForUpdates();
-    void callVersionUpdater();
-    void checkInstalledAppsOnline(const lang::String& address);
-    void checkInstalledAppsOffline(const lang::String& text);
-    void setResolution(int width, int height);
-    void setFullScreenMode(bool on);
-    bool isInFullScreenMode();
-    void captureMouse(bool on);
-    bool isMouseCaptured();
-    bool setMousePosition(int x, int y);
-    lang::String getClipboardText();
-    void activateDebugConsole(const lang::String& text);
-    void deactivateDebugConsole();
-    DebugConsole* getDebugConsole() const { return m_debugConsole.get(); }
-
-    bool addNotificationAfter(const lang::String& id, float seconds, const lang::String& text);
-    bool removeNotification(const lang::String& id);
-    void removeAllNotifications();
-    bool openProgram(const lang::String& path);
-    bool canOpenProgram(const lang::String& path);
-    lang::String getOSName();
-    lang::String getOSVersion();
-    lang::String getModel();
-    void unlockAchievement(const lang::String& id, const lang::String& text);
-    void checkMainMenuAd(const lang::String& text);
-    int iapGetItemCount();
-    lua::LuaTable iapGetItemAt(int index);
-    bool answerFalse() { return false; }
-    // Entries without a service here: the arguments are read as declared and dropped.
-    void noService() {}
-    void noServiceText(const lang::String&) {}
-    void noServiceTextText(const lang::String&, const lang::String&) {}
-    void noServiceTextTextText(const lang::String&, const lang::String&, const lang::String&) {}
-    void noServiceTextNumberFlag(const lang::String&, float, bool) {}
-    void noServiceTextNumberNumber(const lang::String&, float, float) {}
-    void noServiceNumberText(float, const lang::String&) {}
-
-private:
-    int64_t m_timerStart = 0;
-    std::unique_ptr<DynamicHandler> m_dynamicHandler;
-    std::unique_ptr<DebugConsole> m_debugConsole;
-    lua::LuaTable getFieldTable(const lang::String& fieldName);
-
-    // Physics: named bodies, joints and contact scoring -------------------
-    // (GameLuaPhysics.cpp, GameLuaJoints.cpp, GameLuaContacts.cpp)
-public:
-    // One joint between two named bodies, or a timed link.
-    using JointData = PhysicsJoint;
-
-    // The body entries. A name created again replaces the old body with its
-    // physics joints. While the world steps (inside the scripts' collision
-    // functions) creating throws; removing, moving, turning and changing the
-    // body type wait until the step has ended, in call order.
+    // The body entries (GameLuaPhysics.cpp). A name created again replaces
+    // the old body with its physics joints. While the world steps (inside the
+    // scripts' collision functions) creating throws; removing, moving,
+    // turning and changing the body type wait until the step has ended, in
+    // call order.
     void createBox(const lang::String& name, const lang::String& sprite, float x, float y, float width, float height,
                    float density, float friction, float restitution, bool collides, bool projectile, float zOrder);
     void createCircle(const lang::String& name, const lang::String& sprite, float x, float y, float radius,
@@ -442,38 +326,25 @@ public:
                        float zOrder);
     void clearVertices();
     void addVertex(float x, float y);
-    void removeObject(const lang::String& name);
     void setObjectParameter(const lang::String& name, float parameter, float value);
     int applyImpulse(lua::LuaState* state);
     void applyForceNative(const lang::String& name, float fx, float fy, float px, float py);
-    void setPosition(const lang::String& name, float x, float y);
-    void setRotation(const lang::String& name, float angle);
     void setVelocity(const lang::String& name, float vx, float vy);
-    void setAngularVelocity(const lang::String& name, float w);
     void setLinearDamping(const lang::String& name, float damping);
-    void setSleeping(const lang::String& name, bool sleep);
     float getAngle(const lang::String& name);
     int getWorldPoint(lua::LuaState* state);
     int getLocalPoint(lua::LuaState* state);
-    void setWorldGravity(float x, float y);
-    void setPhysicsSimulationScale(float scale) { m_simulationScale = scale; }
-    void setTopLeft(float x, float y);
-    void setWorldScale(float scale);
-    void setEditing(bool editing) { m_editing = editing; }
     void setSprite(const lang::String& name, const lang::String& spriteName);
     void setRollingSound(const lang::String& name, const lang::String& sound);
     void setTexture(const lang::String& name, const lang::String& sheetName);
     // The integer parts of the first and third numbers; the others are unused.
     void setLevelLimits(float left, float top, float right, float bottom);
-    // The physics library's maximum translation per step, and its square.
-    void setMaxTranslation(float distance);
 
-    // The joint entries. Bad definitions and changes (PhysicsScene::createJoint
-    // and changeJoint) throw lang::Exception and change nothing.
+    // The joint entries (GameLuaJoints.cpp). Bad definitions and changes
+    // (PhysicsScene::createJoint and changeJoint) throw lang::Exception and
+    // change nothing.
     int createJoint(lua::LuaState* state);
     int setJointParameters(lua::LuaState* state);
-    void checkJointLimits(const lang::String& name);
-    void destroyJoint(const lang::String& name);
 
     // ContactScorer: the scoring of touching named bodies on their Lua
     // tables (GameLuaContacts.cpp).
@@ -484,7 +355,7 @@ public:
     bool isImmovable(const PhysicsBody& body) override;
 
     // PhysicsSceneListener: the scripts' functions around each step, and the
-    // Lua tables of bodies and joints the scene changed.
+    // Lua tables of bodies and joints the scene changed (GameLua.cpp).
     void beforeStep() override;
     void afterStep() override;
     void bodyMoved(PhysicsBody& body) override;
@@ -493,21 +364,28 @@ public:
     float timedLinkDelay(const PhysicsJoint& link) override;
     void destroyTimerExpired(PhysicsBody& body) override;
 
-    // Binds the handles that contact scoring writes through to the fields
-    // objects.world, deadBlocks and blockTable (each must be a table).
-    void bindLevelTables();
-    // Destroys every body, record and joint; the Lua tables stay. Inside the
-    // step it waits for the step's end with the other removals.
-    void removeAllPhysicsObjects();
-    void setLevelLoading(bool loading) { m_levelLoading = loading; }
-    // Where sprites are looked up by name; the registry unless replaced.
-    void setSpriteProvider(game::SpriteProvider* provider) { m_spriteProvider = provider; }
-    const lang::Array<JointData>& getJoints() const;
-    const lang::Array<JointData>& getTimedLinks() const;
-    float getSimulationScale() const { return m_simulationScale; }
-    bool isEditing() const { return m_editing; }
-
 private:
+    // The host's life (GameLua.cpp).
+    void createParts(const Environment& environment);
+    void registerApi(bool late);
+    void writeBack();
+    void writeJointAnchors();
+    void deliverBackgroundResults();
+    void writeTouches();
+    void writeZoomLevel();
+    void updateParticles(float dt);
+    void clearScene();
+    void saveOnExit(const char* file, const char* field);
+    // Starts a stopped output while the application's audio is active and
+    // "settings" has "audioEnabled" true.
+    void restartAudio();
+    // Each rolling sound at its loudest volume of the frame: turned, started
+    // looped, or stopped at 0; then the frame's volumes are dropped.
+    void playRollingSounds();
+    // The mixer's channel limits of the game's tracks.
+    void limitAudioTracks();
+
+    // The wraps' helpers.
     // The scene's body of the definition, with its Lua table under the name
     // in objects.world.
     RenderObjectData* createObject(const BodyDefinition& definition, const lang::String& sprite, const char* type);
@@ -517,14 +395,77 @@ private:
     int pushConvertedPoint(lua::LuaState* state, bool toWorld);
     game::SpriteProvider* spriteProvider() const;
     lua::LuaTable subTableOfObjects(const char* key);
-    void writeJointAnchors();
 
-    // The physics entries' own data:
-    // - the vertices "addVertex" collected for the next "createPolygon", in
-    //   body coordinates, emptied by "clearVertices" only;
-    // - where sprites are looked up by name: the resources unless a test
-    //   replaced them (not owned).
+    // ---- The host's data ----
+    // Not owned: the device and the resource registry.
+    gr::Context* m_context;
+    game::Resources* m_resources;
+
+    // The parts (see above). The scene's drawing parts all read the one
+    // view; the global "particles" owns the particles.
+    std::unique_ptr<OSServices> m_osServices;
+    std::unique_ptr<UpdateCheck> m_updateCheck;
+    std::unique_ptr<InstalledGames> m_installedGames;
+    std::unique_ptr<Notifications> m_notifications;
+    std::unique_ptr<AbsentServices> m_absentServices;
+    std::unique_ptr<DebugConsole> m_debugConsole;
+    std::unique_ptr<PhysicsScene> m_scene;
+    SceneView m_view;
+    std::unique_ptr<LuaParticles> m_luaParticles;
+    Particles* m_particles = nullptr;
+    lang::Ptr<MaskedImage> m_maskedImage;
+    std::unique_ptr<SceneThemes> m_themes;
+    std::unique_ptr<FlightTrails> m_trails;
+    std::unique_ptr<SceneRenderer> m_renderer;
+    // Made once by "createDynamicHandler".
+    std::unique_ptr<DynamicHandler> m_dynamicHandler;
+    // The player's files (with their damaged list) and the shipped data files.
+    PlayerFiles m_playerFiles;
+    DataFiles m_dataFiles;
+
+    // The frame contract: this frame's input, and the requests not yet taken.
+    FrameInput m_input;
+    FrameRequests m_requests;
+
+    // The Lua tables the host writes: the input tables; the key names as Lua
+    // strings by key index + 1, made once so that the frame's key writes push
+    // no C strings; "objects", the handles that contact scoring writes
+    // through (bindLevelTables) and "clippedText".
+    lua::LuaTable m_keyPressed;
+    lua::LuaTable m_keyReleased;
+    lua::LuaTable m_keyHold;
+    lua::LuaTable m_keyNameStrings;
+    lua::LuaTable m_cursor;
+    lua::LuaTable m_multitouchSweep;
+    lua::LuaTable m_multitouchZoom;
+    lua::LuaTable m_objectsTable;
+    lua::LuaTable m_worldTable;
+    lua::LuaTable m_deadBlocksTable;
+    lua::LuaTable m_blockTableCopy;
+    lua::LuaTable m_clippedText;
+    // An embedded web view offers the scripts nothing on this platform.
+    lua::WebViewLuaInterface m_webView;
+
+    // The host's state: what the entries set, the frame's clock, the
+    // rolling-sound volumes of this frame and of the last one.
+    uint32_t m_clearColour = 0xFFFFFFFFu;
+    float m_elapsedTime = 0;
+    float m_simulationScale = 1.0f;
+    bool m_physicsEnabled = false;
+    bool m_levelLoading = false;
+    bool m_editing = false;
+    bool m_scriptsReady = false;
+    bool m_menuParticlesDrawn = false;
+    bool m_updating = true;
+    int64_t m_timerStart = 0;
+    lang::String m_notificationCallback;
+    lang::Hashtable<lang::String, float> m_rollingVolumes;
+    lang::Hashtable<lang::String, float> m_lastRollingVolumes;
+    // The vertices "addVertex" collected for the next "createPolygon", in
+    // body coordinates, emptied by "clearVertices" only.
     lang::Array<math::float2> m_polygonVertices;
+    // Where sprites are looked up by name: the resources unless a test
+    // replaced them (not owned).
     game::SpriteProvider* m_spriteProvider = nullptr;
 };
 

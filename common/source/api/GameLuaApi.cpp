@@ -1,8 +1,23 @@
 // The registration order of the game's Lua API, one row per entry: its name,
-// its group in the guide, and the binding to a native member of GameLua.
+// its group in the guide, and its binding: to a member of GameLua that reads
+// the arguments into its part, or straight to a member of the part (the
+// scene, the view, the themes, the trails, the particles, the services, the
+// debug console) when the arguments pass through unchanged.
 #include "GameLuaApi.h"
 
+#include "DebugConsole.h"
 #include "GameLua.h"
+#include "physics/PhysicsScene.h"
+#include "scene/FlightTrails.h"
+#include "scene/Particles.h"
+#include "scene/SceneThemes.h"
+#include "services/AbsentServices.h"
+#include "services/InstalledGames.h"
+#include "services/Notifications.h"
+#include "services/OSServices.h"
+#include "services/UpdateCheck.h"
+
+#include <framework/OSInterface.h>
 
 #include <iterator>
 #include <type_traits>
@@ -12,8 +27,8 @@ namespace
 
 using Group = GameLuaApiGroup;
 
-// Registers a member function: a raw one (int (lua::LuaState*)) reads the
-// Lua stack itself, any other goes through the typed binding.
+// Registers a member function of the host: a raw one (int (lua::LuaState*))
+// reads the Lua stack itself, any other goes through the typed binding.
 template <auto METHOD>
 void bind(GameLua& host, const char* name)
 {
@@ -21,6 +36,21 @@ void bind(GameLua& host, const char* name)
         host.registerRawMethod(name, &host, METHOD);
     else
         host.registerMethod(name, &host, METHOD);
+}
+
+// Registers a member function of one of the host's parts: PART is the
+// host's accessor of the part (giving a reference or a pointer), METHOD the
+// part's member, read and answered by the typed binding exactly as a member
+// of the host would be. The host makes every part before it registers a row
+// and keeps it for its whole life.
+template <auto PART, auto METHOD>
+void bind(GameLua& host, const char* name)
+{
+    auto&& part = (host.*PART)();
+    if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(part)>>)
+        host.registerMethod(name, part, METHOD);
+    else
+        host.registerMethod(name, &part, METHOD);
 }
 
 void setFalse(GameLua& host, const char* name)
@@ -41,32 +71,32 @@ const GameLuaApiEntry API[] = {
     {"createPolygon", Group::PHYSICS_BODIES, bind<&GameLua::createPolygon>},
     {"createJoint", Group::JOINTS, bind<&GameLua::createJoint>},
     {"setJointParameters", Group::JOINTS, bind<&GameLua::setJointParameters>},
-    {"checkJointLimits", Group::JOINTS, bind<&GameLua::checkJointLimits>},
-    {"destroyJoint", Group::JOINTS, bind<&GameLua::destroyJoint>},
-    {"createThemeSprite", Group::SCENE, bind<&GameLua::createThemeSprite>},
-    {"removeThemeSprite", Group::SCENE, bind<&GameLua::removeThemeSprite>},
-    {"modifyThemeSprite", Group::SCENE, bind<&GameLua::modifyThemeSprite>},
-    {"setThemeRectColour", Group::SCENE, bind<&GameLua::setThemeRectColour>},
-    {"setThemeForegroundOffsetY", Group::SCENE, bind<&GameLua::setThemeForegroundOffsetY>},
+    {"checkJointLimits", Group::JOINTS, bind<&GameLua::getScene, &PhysicsScene::reverseAtLimit>},
+    {"destroyJoint", Group::JOINTS, bind<&GameLua::getScene, &PhysicsScene::destroyJoint>},
+    {"createThemeSprite", Group::SCENE, bind<&GameLua::getThemes, &SceneThemes::createSprite>},
+    {"removeThemeSprite", Group::SCENE, bind<&GameLua::getThemes, &SceneThemes::removeSprite>},
+    {"modifyThemeSprite", Group::SCENE, bind<&GameLua::getThemes, &SceneThemes::modifySprite>},
+    {"setThemeRectColour", Group::SCENE, bind<&GameLua::getThemes, &SceneThemes::setRectColour>},
+    {"setThemeForegroundOffsetY", Group::SCENE, bind<&GameLua::getThemes, &SceneThemes::setForegroundOffsetY>},
     {"clearVertices", Group::PHYSICS_BODIES, bind<&GameLua::clearVertices>},
     {"addVertex", Group::PHYSICS_BODIES, bind<&GameLua::addVertex>},
     {"applyImpulse", Group::PHYSICS_BODIES, bind<&GameLua::applyImpulse>},
     {"applyForceNative", Group::PHYSICS_BODIES, bind<&GameLua::applyForceNative>},
-    {"setPosition", Group::PHYSICS_BODIES, bind<&GameLua::setPosition>},
-    {"setRotation", Group::PHYSICS_BODIES, bind<&GameLua::setRotation>},
+    {"setPosition", Group::PHYSICS_BODIES, bind<&GameLua::getScene, &PhysicsScene::moveBody>},
+    {"setRotation", Group::PHYSICS_BODIES, bind<&GameLua::getScene, &PhysicsScene::turnBody>},
     {"setVelocity", Group::PHYSICS_BODIES, bind<&GameLua::setVelocity>},
-    {"setAngularVelocity", Group::PHYSICS_BODIES, bind<&GameLua::setAngularVelocity>},
+    {"setAngularVelocity", Group::PHYSICS_BODIES, bind<&GameLua::getScene, &PhysicsScene::setAngularVelocity>},
     {"setLinearDamping", Group::PHYSICS_BODIES, bind<&GameLua::setLinearDamping>},
     {"setPhysicsSimulationScale", Group::PHYSICS_BODIES, bind<&GameLua::setPhysicsSimulationScale>},
     {"setPhysicsEnabled", Group::PHYSICS_BODIES, bind<&GameLua::setPhysicsEnabled>},
     {"isPhysicsEnabled", Group::PHYSICS_BODIES, bind<&GameLua::isPhysicsEnabled>},
-    {"setTopLeft", Group::PHYSICS_BODIES, bind<&GameLua::setTopLeft>},
-    {"removeObject", Group::PHYSICS_BODIES, bind<&GameLua::removeObject>},
+    {"setTopLeft", Group::PHYSICS_BODIES, bind<&GameLua::getView, &SceneView::setTopLeft>},
+    {"removeObject", Group::PHYSICS_BODIES, bind<&GameLua::getScene, &PhysicsScene::removeBody>},
     {"setEditing", Group::PHYSICS_BODIES, bind<&GameLua::setEditing>},
     {"setWorldScale", Group::PHYSICS_BODIES, bind<&GameLua::setWorldScale>},
     {"drawRect", Group::DRAWING, bind<&GameLua::drawRect>},
     {"drawTexturedRect", Group::DRAWING, bind<&GameLua::drawTexturedRect>},
-    {"clearParticles", Group::HOST_CONTROL, bind<&GameLua::clearParticles>},
+    {"clearParticles", Group::HOST_CONTROL, bind<&GameLua::getParticles, &Particles::clearAll>},
     {"setRenderState", Group::DRAWING, bind<&GameLua::setRenderState>},
     {"setAlpha", Group::DRAWING, bind<&GameLua::setAlpha>},
     {"drawLevelParticlesNative", Group::DRAWING, bind<&GameLua::drawLevelParticlesNative>},
@@ -87,7 +117,7 @@ const GameLuaApiEntry API[] = {
     {"setRollingSound", Group::PHYSICS_BODIES, bind<&GameLua::setRollingSound>},
     {"setTexture", Group::PHYSICS_BODIES, bind<&GameLua::setTexture>},
     {"setTheme", Group::SCENE, bind<&GameLua::setTheme>},
-    {"setSleeping", Group::PHYSICS_BODIES, bind<&GameLua::setSleeping>},
+    {"setSleeping", Group::PHYSICS_BODIES, bind<&GameLua::getScene, &PhysicsScene::setSleeping>},
     {"drawLine2D", Group::DRAWING, bind<&GameLua::drawLine2D>},
     {"drawRectLines", Group::DRAWING, bind<&GameLua::drawRectLines>},
     {"drawSlingScopeNative", Group::DRAWING, bind<&GameLua::drawSlingScopeNative>},
@@ -102,84 +132,94 @@ const GameLuaApiEntry API[] = {
     {"drawForegroundNative", Group::SCENE, bind<&GameLua::drawForegroundNative>},
     {"setObjectParameter", Group::PHYSICS_BODIES, bind<&GameLua::setObjectParameter>},
     {"clipText", Group::DRAWING, bind<&GameLua::clipText>},
-    {"startNewTrajectory", Group::DRAWING, bind<&GameLua::startNewTrajectory>},
-    {"addToTrajectory", Group::DRAWING, bind<&GameLua::addToTrajectory>},
-    {"addPuffToTrajectory", Group::DRAWING, bind<&GameLua::addPuffToTrajectory>},
+    {"startNewTrajectory", Group::DRAWING, bind<&GameLua::getTrails, &FlightTrails::startNew>},
+    {"addToTrajectory", Group::DRAWING, bind<&GameLua::getTrails, &FlightTrails::addDot>},
+    {"addPuffToTrajectory", Group::DRAWING, bind<&GameLua::getTrails, &FlightTrails::addPuff>},
     {"setLevelLimits", Group::PHYSICS_BODIES,
      bind<static_cast<void (GameLua::*)(float, float, float, float)>(&GameLua::setLevelLimits)>},
     {"drawBoxNative", Group::DRAWING, bind<&GameLua::drawBoxNative>},
     {"drawUITextNative", Group::DRAWING, bind<&GameLua::drawUITextNative>},
-    {"goToTaskSwitcherLua", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
+    {"goToTaskSwitcherLua", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
     {"setGameOn", Group::HOST_CONTROL, bind<&GameLua::setGameOn>},
     {"checkForLuaFile", Group::SCRIPT_FILES, bind<&GameLua::checkForLuaFile>},
-    {"postHighscore", Group::PLATFORM_SERVICES, bind<&GameLua::noServiceTextNumberFlag>},
-    {"unlockAchievement", Group::PLATFORM_SERVICES, bind<&GameLua::unlockAchievement>},
+    {"postHighscore", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::noServiceTextNumberFlag>},
+    {"unlockAchievement", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::unlockAchievement>},
     {"captureScreen", Group::DATA, bind<&GameLua::captureScreen>},
-    {"setWorldGravity", Group::PHYSICS_BODIES, bind<&GameLua::setWorldGravity>},
-    {"initGameCenter", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"getLeaderboardScoresForPlayers", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"getLeaderboardScoresForRange", Group::PLATFORM_SERVICES, bind<&GameLua::noServiceTextNumberNumber>},
-    {"showLeaderboards", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"showAchievements", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"showAdvertisement", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"hideAdvertisement", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"showVideoAdvertisement", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"requestVideoAd", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"requestAndShowVideo", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"requestAd", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"stopAds", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"showExpandableAd", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"requestExpandableAd", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
+    {"setWorldGravity", Group::PHYSICS_BODIES, bind<&GameLua::getScene, &PhysicsScene::setGravity>},
+    {"initGameCenter", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"getLeaderboardScoresForPlayers", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"getLeaderboardScoresForRange", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::noServiceTextNumberNumber>},
+    {"showLeaderboards", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"showAchievements", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"showAdvertisement", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"hideAdvertisement", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"showVideoAdvertisement", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"requestVideoAd", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"requestAndShowVideo", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"requestAd", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"stopAds", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"showExpandableAd", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"requestExpandableAd", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
     {"getCurrentLocale", Group::HOST_CONTROL, bind<&GameLua::getCurrentLocale>},
-    {"iapBuyItem", Group::PLATFORM_SERVICES, bind<&GameLua::noServiceTextText>},
-    {"iapInitItemPurchase", Group::PLATFORM_SERVICES, bind<&GameLua::noServiceText>},
-    {"iapGetItemCount", Group::PLATFORM_SERVICES, bind<&GameLua::iapGetItemCount>},
+    {"iapBuyItem", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noServiceTextText>},
+    {"iapInitItemPurchase", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::noServiceText>},
+    {"iapGetItemCount", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::storeItemCount>},
     {"iapGetItemAt", Group::PLATFORM_SERVICES, bind<&GameLua::iapGetItemAt>},
-    {"iapSetItemDescription", Group::PLATFORM_SERVICES, bind<&GameLua::noServiceNumberText>},
-    {"iapRestoreItems", Group::PLATFORM_SERVICES, bind<&GameLua::noServiceText>},
-    {"iapIsAllowed", Group::PLATFORM_SERVICES, bind<&GameLua::answerFalse>},
-    {"getPurchaseHistory", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
-    {"isPurchaseHistoryImplemented", Group::PLATFORM_SERVICES, bind<&GameLua::answerFalse>},
-    {"activateDebugConsole", Group::DEBUG_CONSOLE, bind<&GameLua::activateDebugConsole>},
-    {"deactivateDebugConsole", Group::DEBUG_CONSOLE, bind<&GameLua::deactivateDebugConsole>},
-    {"checkInstalledAppsOnline", Group::DATA, bind<&GameLua::checkInstalledAppsOnline>},
+    {"iapSetItemDescription", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::noServiceNumberText>},
+    {"iapRestoreItems", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noServiceText>},
+    {"iapIsAllowed", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::answerFalse>},
+    {"getPurchaseHistory", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
+    {"isPurchaseHistoryImplemented", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::answerFalse>},
+    {"activateDebugConsole", Group::DEBUG_CONSOLE, bind<&GameLua::getDebugConsole, &DebugConsole::activate>},
+    {"deactivateDebugConsole", Group::DEBUG_CONSOLE, bind<&GameLua::getDebugConsole, &DebugConsole::deactivate>},
+    {"checkInstalledAppsOnline", Group::DATA, bind<&GameLua::getInstalledGames, &InstalledGames::download>},
     {"checkInstalledAppsOffline", Group::DATA, bind<&GameLua::checkInstalledAppsOffline>},
     {"iapEnabled", Group::PLATFORM_SERVICES, setFalse, true},
-    {"logFlurryEvent", Group::PLATFORM_SERVICES, bind<&GameLua::noServiceText>},
-    {"logFlurryEventWithParam", Group::PLATFORM_SERVICES, bind<&GameLua::noServiceTextTextText>},
-    {"logFlurryEventWithParams", Group::PLATFORM_SERVICES, bind<&GameLua::noServiceTextText>},
-    {"addNotificationAfter", Group::PLATFORM_SERVICES, bind<&GameLua::addNotificationAfter>},
-    {"removeNotification", Group::PLATFORM_SERVICES, bind<&GameLua::removeNotification>},
-    {"removeAllNotifications", Group::PLATFORM_SERVICES, bind<&GameLua::removeAllNotifications>},
+    {"logFlurryEvent", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::noServiceText>},
+    {"logFlurryEventWithParam", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::noServiceTextTextText>},
+    {"logFlurryEventWithParams", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::noServiceTextText>},
+    {"addNotificationAfter", Group::PLATFORM_SERVICES, bind<&GameLua::getNotifications, &Notifications::add>},
+    {"removeNotification", Group::PLATFORM_SERVICES, bind<&GameLua::getNotifications, &Notifications::remove>},
+    {"removeAllNotifications", Group::PLATFORM_SERVICES, bind<&GameLua::getNotifications, &Notifications::removeAll>},
     {"setNotificationCallback", Group::HOST_CONTROL, bind<&GameLua::setNotificationCallback>},
-    {"openProgram", Group::PLATFORM_SERVICES, bind<&GameLua::openProgram>},
-    {"canOpenProgram", Group::PLATFORM_SERVICES, bind<&GameLua::canOpenProgram>},
-    {"getOSName", Group::PLATFORM_SERVICES, bind<&GameLua::getOSName>},
-    {"getOSVersion", Group::PLATFORM_SERVICES, bind<&GameLua::getOSVersion>},
-    {"getModel", Group::PLATFORM_SERVICES, bind<&GameLua::getModel>},
-    {"getManufacturer", Group::PLATFORM_SERVICES, bind<&GameLua::getModel>},
+    {"openProgram", Group::PLATFORM_SERVICES, bind<&GameLua::getOSServices, &OSServices::openProgram>},
+    {"canOpenProgram", Group::PLATFORM_SERVICES, bind<&GameLua::getOSServices, &OSServices::canOpenProgram>},
+    {"getOSName", Group::PLATFORM_SERVICES, bind<&GameLua::getOSServices, &OSServices::osName>},
+    {"getOSVersion", Group::PLATFORM_SERVICES, bind<&GameLua::getOSServices, &OSServices::osVersion>},
+    {"getModel", Group::PLATFORM_SERVICES, bind<&GameLua::getOSServices, &OSServices::model>},
+    {"getManufacturer", Group::PLATFORM_SERVICES, bind<&GameLua::getOSServices, &OSServices::model>},
     {"getAngle", Group::PHYSICS_BODIES, bind<&GameLua::getAngle>},
     {"getWorldPoint", Group::PHYSICS_BODIES, bind<&GameLua::getWorldPoint>},
     {"getLocalPoint", Group::PHYSICS_BODIES, bind<&GameLua::getLocalPoint>},
     {"printGlobals", Group::HOST_CONTROL, bind<&GameLua::printGlobals>},
     {"playVideo", Group::HOST_CONTROL, bind<&GameLua::playVideo>},
     {"setChannelCountLimit", Group::HOST_CONTROL, bind<&GameLua::setChannelCountLimit>},
-    {"setMaxTranslation", Group::PHYSICS_BODIES, bind<&GameLua::setMaxTranslation>},
-    {"checkForUpdates", Group::DATA, bind<&GameLua::checkForUpdates>},
-    {"callVersionUpdater", Group::DATA, bind<&GameLua::callVersionUpdater>},
+    {"setMaxTranslation", Group::PHYSICS_BODIES, bind<&GameLua::getScene, &PhysicsScene::setMaxTranslation>},
+    {"checkForUpdates", Group::DATA, bind<&GameLua::getUpdateCheck, &UpdateCheck::start>},
+    {"callVersionUpdater", Group::DATA, bind<&GameLua::getUpdateCheck, &UpdateCheck::startUpdater>},
     {"captureMouse", Group::DATA, bind<&GameLua::captureMouse>},
-    {"isMouseCaptured", Group::DATA, bind<&GameLua::isMouseCaptured>},
-    {"setFullScreenMode", Group::DATA, bind<&GameLua::setFullScreenMode>},
-    {"setResolution", Group::DATA, bind<&GameLua::setResolution>},
-    {"isInFullScreenMode", Group::DATA, bind<&GameLua::isInFullScreenMode>},
-    {"getClipboardText", Group::DATA, bind<&GameLua::getClipboardText>},
-    {"setMousePosition", Group::DATA, bind<&GameLua::setMousePosition>},
-    {"enableMotion", Group::HOST_CONTROL, bind<&GameLua::enableMotion>},
-    {"isMotionEnabled", Group::PLATFORM_SERVICES, bind<&GameLua::answerFalse>},
-    {"checkMainMenuAd", Group::PLATFORM_SERVICES, bind<&GameLua::checkMainMenuAd>},
+    {"isMouseCaptured", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::isMouseCaptured>},
+    {"setFullScreenMode", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::setFullscreen>},
+    {"setResolution", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::setWindowSize>},
+    {"isInFullScreenMode", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::isFullscreen>},
+    {"getClipboardText", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::getClipboardText>},
+    {"setMousePosition", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::setMousePosition>},
+    {"enableMotion", Group::HOST_CONTROL, bind<&GameLua::getAbsentServices, &AbsentServices::noServiceFlag>},
+    {"isMotionEnabled", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::answerFalse>},
+    {"checkMainMenuAd", Group::PLATFORM_SERVICES, bind<&GameLua::getAbsentServices, &AbsentServices::checkMainMenuAd>},
     {"setUpdating", Group::HOST_CONTROL, bind<&GameLua::setUpdating>},
     // Registered once the platform services exist.
-    {"registerStoreStatusListener", Group::PLATFORM_SERVICES, bind<&GameLua::noService>},
+    {"registerStoreStatusListener", Group::PLATFORM_SERVICES,
+     bind<&GameLua::getAbsentServices, &AbsentServices::noService>},
 };
 
 const int LATE_ROWS = 1;

@@ -1,13 +1,10 @@
 // The script host's control of itself: the analytics stopwatch, the quit
-// request, the dynamic asset handler, the particle reset, the language
-// choice, the mixer's channel limits, the notification callback, the dump of
-// the host table and the entries that have no effect on this platform.
+// request, the dynamic asset handler, the language choice, the notification
+// callback and the dump of the host table.
 #include "GameLua.h"
 
-#include "scene/Particles.h"
-#include "services/OSServices.h"
+#include "text/chooseLanguage.h"
 
-#include <audio/common/AudioOutput.h>
 #include <game/Resources.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -46,11 +43,6 @@ void GameLua::createDynamicHandler(const lang::String& fieldName)
     setTable(fieldName, m_dynamicHandler.get());
 }
 
-void GameLua::clearParticles()
-{
-    m_particles->clearAll();
-}
-
 void GameLua::getCurrentLocale()
 {
     static const char* const SET_NAME = "TEXTS_BASIC";
@@ -62,24 +54,10 @@ void GameLua::getCurrentLocale()
     lang::Array<lang::String> available;
     if (game::TextGroupSet* set = m_resources->getTextGroupSet(SET_NAME))
         available = set->getLanguages();
-    lang::String choice = "en_EN";
-    for (const lang::String& language : preferred)
-    {
-        if (available.indexOf(language) >= 0)
-        {
-            choice = language;
-            break;
-        }
-    }
+    const lang::String choice = chooseLanguage(preferred, available);
     // A set without the choice fails here, and the locale stays what it was.
     m_resources->loadLocale(SET_NAME, choice);
     m_resources->useLocale(choice);
-}
-
-void GameLua::setChannelCountLimit(int track, int limit)
-{
-    if (audio::AudioOutput* output = m_resources->getAudioOutput())
-        output->setChannelCountLimit(track, limit);
 }
 
 void GameLua::setNotificationCallback(const lang::String& functionName)
@@ -106,15 +84,4 @@ void GameLua::printGlobals()
         }
         lua_pop(lua, 1);
     }
-}
-
-void GameLua::setGameOn(bool on)
-{
-    m_osServices->os().setIdleAllowed(!on);
-}
-
-void GameLua::playVideo(const lang::String& file)
-{
-    // Resolved as the scripts expect; there is no video player on this platform.
-    m_osServices->dataFilePath(file);
 }

@@ -1,15 +1,6 @@
-// The script host's data utilities and the host around the game: the debug
-// log, screen captures, dates, JSON import, export, hash and difference,
-// Base64, and the debug console's entries; and the wraps of the update
-// check, the installed-games list and the window and clipboard, each one
-// call of its service in services/.
+// The script host's data utilities: the debug log, screen captures, dates,
+// JSON import, export, hash and difference, and Base64.
 #include "GameLua.h"
-
-#include "DebugConsole.h"
-
-#include "services/InstalledGames.h"
-#include "services/OSServices.h"
-#include "services/UpdateCheck.h"
 
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -198,75 +189,4 @@ lang::String GameLua::decodeBase64(const lang::String& text)
     lang::String result;
     result.assignChars(bytes.data(), length);
     return result;
-}
-
-// ---------------------------------------------------------------- the updater and installed games
-
-void GameLua::checkForUpdates()
-{
-    m_updateCheck->start();
-}
-
-void GameLua::callVersionUpdater()
-{
-    m_updateCheck->startUpdater();
-}
-
-void GameLua::checkInstalledAppsOnline(const lang::String& address)
-{
-    m_installedGames->download(address);
-}
-
-void GameLua::checkInstalledAppsOffline(const lang::String& text)
-{
-    call("setInstalledAppsOffline", m_installedGames->parse(text));
-}
-
-// ---------------------------------------------------------------- window and clipboard
-
-void GameLua::setResolution(int width, int height)
-{
-    m_osServices->os().setWindowSize(width, height);
-}
-
-void GameLua::setFullScreenMode(bool on)
-{
-    m_osServices->os().setFullscreen(on);
-}
-
-bool GameLua::isInFullScreenMode()
-{
-    return m_osServices->os().isFullscreen();
-}
-
-void GameLua::captureMouse(bool on)
-{
-    m_osServices->os().setMouseCapture(on);
-}
-
-bool GameLua::isMouseCaptured()
-{
-    return m_osServices->os().isMouseCaptured();
-}
-
-bool GameLua::setMousePosition(int x, int y)
-{
-    return m_osServices->os().setMousePosition(x, y);
-}
-
-lang::String GameLua::getClipboardText()
-{
-    return m_osServices->os().getClipboardText();
-}
-
-// ---------------------------------------------------------------- debug console
-
-void GameLua::activateDebugConsole(const lang::String& text)
-{
-    m_debugConsole->activate(text);
-}
-
-void GameLua::deactivateDebugConsole()
-{
-    m_debugConsole->deactivate();
 }

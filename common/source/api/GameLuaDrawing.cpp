@@ -1,18 +1,14 @@
 // The scripts' drawing entries: the clear colour and the 2D render state,
 // rectangles and lines, nine-part boxes, localised texts and the sling's
 // aiming dots (read into the parts of scene/ and text/ that draw them), the
-// flight trails, the particle lists and the clipped texts.
+// particle lists and the clipped texts. The flight trails' entries are bound
+// to the trails themselves.
 #include "GameLua.h"
 
-#include "LuaParticles.h"
 #include "RenderObjectData.h"
 #include "physics/PhysicsScene.h"
-#include "scene/FlightTrails.h"
-#include "scene/MaskedImage.h"
 #include "scene/NinePartBox.h"
 #include "scene/Particles.h"
-#include "scene/SceneRenderer.h"
-#include "scene/SceneThemes.h"
 #include "scene/SlingScope.h"
 #include "scene/drawRect.h"
 #include "text/LineBreaker.h"
@@ -28,7 +24,6 @@
 #include <lang/toInt32.h>
 #include <lua/LuaState.h>
 
-#include <box2d/box2d.h>
 #include <lauxlib.h>
 
 namespace
@@ -40,37 +35,6 @@ int truncated(float value)
 }
 
 } // namespace
-
-void GameLua::createSceneObjects()
-{
-    m_maskedImage = new MaskedImage(m_context);
-    m_luaParticles.reset(new LuaParticles(this, m_resources, &m_view));
-    m_particles = &m_luaParticles->getParticles();
-    m_themes.reset(new SceneThemes(m_context, m_resources, &m_view));
-    m_trails.reset(new FlightTrails);
-    m_renderer.reset(
-        new SceneRenderer(m_context, m_resources, &m_view, m_maskedImage.get(), m_trails.get(), m_particles));
-}
-
-void GameLua::updateParticles(float dt)
-{
-    if (m_physicsEnabled)
-    {
-        m_themes->moveSprites(dt, m_simulationScale);
-        m_particles->updateList(m_particles->getIngame(), dt, false);
-        m_particles->updateList(m_particles->getLevel(), dt, false);
-    }
-    m_particles->updateList(m_particles->getMenu(), dt, true);
-    if (!m_menuParticlesDrawn)
-    {
-        gr::RenderState& rs = m_context->getRenderState();
-        rs.translationX = 0;
-        rs.translationY = 0;
-        rs.scaleX = 1;
-        rs.scaleY = 1;
-        m_particles->draw(m_context, true, getNumber("g_menu_particle_scale"));
-    }
-}
 
 void GameLua::setBGColor(float red, float green, float blue)
 {
@@ -281,28 +245,12 @@ void GameLua::drawSlingScopeNative(float vx, float vy, float force)
     lua::LuaTable band = getTable("rubberBandPos");
     aim.startX = band.getNumber("x");
     aim.startY = band.getNumber("y");
-    aim.gravityY = m_scene->getWorld()->GetGravity().y;
-    RenderObjectData* projectile = findObject(getString("currentProjectileName"));
-    if (projectile && projectile->body)
-        aim.projectileMass = projectile->body->GetMass();
+    aim.gravityY = m_scene->getGravity().y;
+    if (RenderObjectData* projectile = findObject(getString("currentProjectileName")))
+        aim.projectileMass = projectile->getMass();
     aim.animation = getNumber("g_sling_scope_animation");
     aim.physicsToWorld = getNumber("physicsToWorld");
     SlingScope(m_context, m_resources).draw(aim);
-}
-
-void GameLua::startNewTrajectory()
-{
-    m_trails->startNew();
-}
-
-void GameLua::addToTrajectory(float trail, float x, float y)
-{
-    m_trails->addDot(trail, x, y);
-}
-
-void GameLua::addPuffToTrajectory(float trail, float x, float y)
-{
-    m_trails->addPuff(trail, x, y);
 }
 
 void GameLua::clipText(const lang::String& setName, const lang::String& id, float maxWidth)

@@ -1,7 +1,7 @@
 // The script entries of joints: each definition or change read from its Lua
 // table into the scene's native one, the scene's one call, and the joint's
-// mirror in objects.joints written as the entries' contract has it; the
-// anchors written back each frame.
+// mirror in objects.joints written as the entries' contract has it.
+// Reversing at a limit and destroying are bound to the scene itself.
 #include "GameLua.h"
 
 #include "RenderObjectData.h"
@@ -180,34 +180,4 @@ int GameLua::setJointParameters(lua::LuaState* state)
         copyChange(taken, mirror);
     }
     return 0;
-}
-
-void GameLua::checkJointLimits(const lang::String& name)
-{
-    m_scene->reverseAtLimit(name);
-}
-
-void GameLua::destroyJoint(const lang::String& name)
-{
-    m_scene->destroyJoint(name);
-}
-
-void GameLua::writeJointAnchors()
-{
-    const lang::Array<PhysicsJoint>& records = m_scene->getJoints();
-    if (records.isEmpty())
-        return;
-    lua::LuaTable joints = subTableOfObjects("joints");
-    for (const PhysicsJoint& record : records)
-    {
-        if (record.coordType == 2 || !joints.isTable(record.name))
-            continue;
-        lua::LuaTable mirror = joints.getTable(record.name);
-        math::float2 anchorA, anchorB;
-        m_scene->getAnchors(record, &anchorA, &anchorB);
-        mirror.setNumber("x1", anchorA.x);
-        mirror.setNumber("y1", anchorA.y);
-        mirror.setNumber("x2", anchorB.x);
-        mirror.setNumber("y2", anchorB.y);
-    }
 }

@@ -4,12 +4,9 @@
 #include "GameLua.h"
 
 #include "LevelReader.h"
-#include "RenderObjectData.h"
 #include "files/DataFiles.h"
 #include "files/LevelFile.h"
 #include "physics/PhysicsScene.h"
-#include "scene/FlightTrails.h"
-#include "scene/Particles.h"
 #include "services/OSServices.h"
 
 #include <framework/AppConfig.h>
@@ -85,16 +82,6 @@ void GameLua::loadLevel(const lang::String& name)
                             lang::debugPrint("%s\n", message);
                         });
     m_levelLoading = false;
-}
-
-void GameLua::clearScene()
-{
-    // Every body, record and joint, and a fresh world, so that the level
-    // plays as on its first start.
-    m_scene->renewWorld();
-    m_particles->clearAll();
-    m_particles->resetLimits();
-    m_trails->clear();
 }
 
 void GameLua::saveLevel(const lang::String& name)

@@ -1,7 +1,10 @@
-// The script entries of the physics scene: named boxes, circles and polygons
-// with their Lua body tables, and the entries that remove, push, move, turn
-// and query them. Each reads its arguments, makes one call on the scene and
-// writes the body's Lua table where the entry's contract needs it at once.
+// The body entries that read their arguments into the scene's terms: named
+// boxes, circles and polygons made from a BodyDefinition with their Lua body
+// tables, the entries that push, speed up, damp, query and restyle them.
+// Each reads its arguments, makes one call on the scene or the body's record
+// and writes the body's Lua table where the entry's contract needs it at
+// once. The entries whose arguments pass through unchanged (removing,
+// moving, turning, sleeping, gravity) are bound to the scene itself.
 #include "GameLua.h"
 
 #include "RenderObjectData.h"
@@ -49,40 +52,6 @@ BodyDefinition definitionOf(BodyDefinition::Shape shape, const lang::String& nam
 }
 
 } // namespace
-
-const float GameLua::STEP = PhysicsScene::STEP;
-const float GameLua::SNAPSHOT_BOUND = PhysicsScene::SNAPSHOT_BOUND;
-
-PhysicsScene& GameLua::getScene()
-{
-    return *m_scene;
-}
-
-float GameLua::getStepAccumulator() const
-{
-    return m_scene->getStepAccumulator();
-}
-
-const lang::Array<GameLua::JointData>& GameLua::getJoints() const
-{
-    return m_scene->getJoints();
-}
-
-const lang::Array<GameLua::JointData>& GameLua::getTimedLinks() const
-{
-    return m_scene->getTimedLinks();
-}
-
-lua::LuaTable GameLua::subTableOfObjects(const char* key)
-{
-    if (!m_objectsTable.isTable(key))
-    {
-        lua::LuaTable table(getState());
-        m_objectsTable.setTable(key, &table);
-        return table;
-    }
-    return m_objectsTable.getTable(key);
-}
 
 GameLua::RenderObjectData* GameLua::createObject(const BodyDefinition& definition, const lang::String& sprite,
                                                  const char* type)
@@ -179,27 +148,6 @@ game::SpriteProvider* GameLua::spriteProvider() const
     return m_resources;
 }
 
-void GameLua::removeObject(const lang::String& name)
-{
-    m_scene->removeBody(name);
-}
-
-void GameLua::jointRemoved(const lang::String& name)
-{
-    subTableOfObjects("joints").remove(name);
-}
-
-float GameLua::timedLinkDelay(const PhysicsJoint& link)
-{
-    lua::LuaTable joints = subTableOfObjects("joints");
-    return joints.isTable(link.name) ? joints.getTable(link.name).getNumber("destroyTimer") : 0;
-}
-
-void GameLua::removeAllPhysicsObjects()
-{
-    m_scene->removeAll();
-}
-
 void GameLua::setObjectParameter(const lang::String& name, float parameter, float value)
 {
     RenderObjectData* object = findObject(name);
@@ -242,48 +190,15 @@ void GameLua::applyForceNative(const lang::String& name, float fx, float fy, flo
     m_scene->applyForce(name, math::float2(fx, fy), math::float2(px, py));
 }
 
-void GameLua::setPosition(const lang::String& name, float x, float y)
-{
-    m_scene->moveBody(name, x, y);
-}
-
-void GameLua::bodyMoved(PhysicsBody& body)
-{
-    RenderObjectData& object = static_cast<RenderObjectData&>(body);
-    object.table.setNumber("x", object.x);
-    object.table.setNumber("y", object.y);
-}
-
-void GameLua::setRotation(const lang::String& name, float angle)
-{
-    m_scene->turnBody(name, angle);
-}
-
-void GameLua::bodyTurned(PhysicsBody& body)
-{
-    RenderObjectData& object = static_cast<RenderObjectData&>(body);
-    object.table.setNumber("angle", object.angle);
-}
-
 void GameLua::setVelocity(const lang::String& name, float vx, float vy)
 {
     m_scene->setVelocity(name, math::float2(vx, vy));
-}
-
-void GameLua::setAngularVelocity(const lang::String& name, float w)
-{
-    m_scene->setAngularVelocity(name, w);
 }
 
 void GameLua::setLinearDamping(const lang::String& name, float damping)
 {
     if (!m_scene->setLinearDamping(name, damping))
         lang::debugPrint("Body name : %s", name.c_str());
-}
-
-void GameLua::setSleeping(const lang::String& name, bool sleep)
-{
-    m_scene->setSleeping(name, sleep);
 }
 
 float GameLua::getAngle(const lang::String& name)
@@ -313,21 +228,6 @@ int GameLua::pushConvertedPoint(lua::LuaState* state, bool toWorld)
     return 2;
 }
 
-void GameLua::setWorldGravity(float x, float y)
-{
-    m_scene->setGravity(x, y);
-}
-
-void GameLua::setTopLeft(float x, float y)
-{
-    m_view.setTopLeft(x, y);
-}
-
-void GameLua::setWorldScale(float scale)
-{
-    m_view.setWorldScale(scale, isNumber("minWorldScale") ? getNumber("minWorldScale") : 1.0f);
-}
-
 void GameLua::setSprite(const lang::String& name, const lang::String& spriteName)
 {
     RenderObjectData* object = findObject(name);
@@ -355,16 +255,4 @@ void GameLua::setTexture(const lang::String& name, const lang::String& sheetName
 void GameLua::setLevelLimits(float left, float, float right, float)
 {
     m_scene->setLevelLimits(toInteger(left), toInteger(right));
-}
-
-void GameLua::setMaxTranslation(float distance)
-{
-    m_scene->setMaxTranslation(distance);
-}
-
-void GameLua::bindLevelTables()
-{
-    m_worldTable = m_objectsTable.getTable("world");
-    m_deadBlocksTable = getTable("deadBlocks");
-    m_blockTableCopy = getTable("blockTable");
 }

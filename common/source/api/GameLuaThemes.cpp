@@ -75,33 +75,6 @@ void GameLua::setTheme(const lang::String& name)
     }
 }
 
-void GameLua::createThemeSprite(const lang::String& name, const lang::String& spriteName, float x, float y, float speed,
-                                float scaleX, float scaleY, float angle, float layer)
-{
-    m_themes->createSprite(name, spriteName, x, y, speed, scaleX, scaleY, angle, layer);
-}
-
-void GameLua::removeThemeSprite(const lang::String& name, float layer)
-{
-    m_themes->removeSprite(name, layer);
-}
-
-void GameLua::modifyThemeSprite(const lang::String& name, float x, float y, float scaleX, float scaleY, float angle,
-                                float layer)
-{
-    m_themes->modifySprite(name, x, y, scaleX, scaleY, angle, layer);
-}
-
-void GameLua::setThemeRectColour(float layer, float red, float green, float blue, float alpha)
-{
-    m_themes->setRectColour(layer, red, green, blue, alpha);
-}
-
-void GameLua::setThemeForegroundOffsetY(float layer, float offset)
-{
-    m_themes->setForegroundOffsetY(layer, offset);
-}
-
 void GameLua::drawBackgroundNative()
 {
     const float* sky = m_themes->getSkyColour();

@@ -1,4 +1,4 @@
-// The global "particles": its methods call the scene's particles, and a
+// The global "particles": its methods are the scene's particles' own, and a
 // system's definition is read from "particleTable" the first time it is used.
 #include "LuaParticles.h"
 
@@ -12,39 +12,12 @@
 LuaParticles::LuaParticles(GameLua* host, game::Resources* resources, const SceneView* view) :
     LuaObject(host->getState()), m_host(host), m_particles(this, resources, view)
 {
-    registerMethod("addParticles", this, &LuaParticles::addParticles);
-    registerMethod("addLevelParticles", this, &LuaParticles::addLevelParticles);
-    registerMethod("setSoftLimit", this, &LuaParticles::setSoftLimit);
-    registerMethod("setHardLimit", this, &LuaParticles::setHardLimit);
-    registerMethod("clear", this, &LuaParticles::clear);
+    registerMethod("addParticles", &m_particles, &Particles::addParticles);
+    registerMethod("addLevelParticles", &m_particles, &Particles::addLevelParticles);
+    registerMethod("setSoftLimit", &m_particles, &Particles::setSoftLimit);
+    registerMethod("setHardLimit", &m_particles, &Particles::setHardLimit);
+    registerMethod("clear", &m_particles, &Particles::clear);
     host->getState()->getGlobals().setTable("particles", this);
-}
-
-void LuaParticles::addParticles(const lang::String& name, float count, float x, float y, float width, float height,
-                                float angle, bool ignoreLimits, bool menu)
-{
-    m_particles.addParticles(name, count, x, y, width, height, angle, ignoreLimits, menu);
-}
-
-void LuaParticles::addLevelParticles(const lang::String& name, float count, float x, float y, float width, float height,
-                                     float angle, bool ignoreLimits)
-{
-    m_particles.addLevelParticles(name, count, x, y, width, height, angle, ignoreLimits);
-}
-
-void LuaParticles::setSoftLimit(float limit, float factor)
-{
-    m_particles.setSoftLimit(limit, factor);
-}
-
-void LuaParticles::setHardLimit(float limit)
-{
-    m_particles.setHardLimit(limit);
-}
-
-void LuaParticles::clear(const lang::String& listName)
-{
-    m_particles.clear(listName);
 }
 
 void LuaParticles::define(const lang::String& name, const std::function<ParticleSystemData&()>& keep)

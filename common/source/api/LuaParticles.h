@@ -13,19 +13,13 @@ class GameLua;
 class LuaParticles : public lua::LuaObject, public ParticleDefinitions
 {
 public:
-    // Registers the methods and stores the object as the global "particles".
-    // host and resources are not owned; the particles read view.
+    // Registers the particles' own members (addParticles, addLevelParticles,
+    // setSoftLimit, setHardLimit, clear) as the methods and stores the object
+    // as the global "particles". host and resources are not owned; the
+    // particles read view.
     LuaParticles(GameLua* host, game::Resources* resources, const SceneView* view);
 
     Particles& getParticles() { return m_particles; }
-
-    void addParticles(const lang::String& name, float count, float x, float y, float width, float height, float angle,
-                      bool ignoreLimits, bool menu);
-    void addLevelParticles(const lang::String& name, float count, float x, float y, float width, float height,
-                           float angle, bool ignoreLimits);
-    void setSoftLimit(float limit, float factor);
-    void setHardLimit(float limit);
-    void clear(const lang::String& listName);
 
     // particleTable.particles[name] (lua::LuaException when it is not a
     // table); a target emitter's target is in screen fractions.

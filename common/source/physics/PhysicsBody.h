@@ -27,6 +27,14 @@ struct PhysicsBody
 
     // What Box2D made of the body's fixture; 0 for a static body.
     float getMass() const { return body ? body->GetMass() : 0.0f; }
+    // The body's linear velocity; (0, 0) without a body.
+    math::float2 getVelocity() const
+    {
+        if (!body)
+            return math::float2(0, 0);
+        const b2Vec2& velocity = body->GetLinearVelocity();
+        return math::float2(velocity.x, velocity.y);
+    }
 
     // The scene's key.
     lang::String name;

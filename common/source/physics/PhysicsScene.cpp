@@ -550,18 +550,14 @@ void PhysicsScene::BeginContact(b2Contact* contact)
                 return;
             if (a->isProjectile && b->isProjectile)
             {
-                b2Body* faster =
-                    b->body->GetLinearVelocity().LengthSquared() < a->body->GetLinearVelocity().LengthSquared()
-                        ? a->body
-                        : b->body;
-                m_scorer->projectilesMet(*a, *b,
-                                         CollisionScore::impact(faster->GetLinearVelocity(), faster->GetMass()));
+                const PhysicsBody* faster = b->getVelocity().lengthSquared() < a->getVelocity().lengthSquared() ? a : b;
+                m_scorer->projectilesMet(*a, *b, CollisionScore::impact(faster->getVelocity(), faster->getMass()));
             }
             else if (!a->isProjectile && !b->isProjectile)
             {
-                m_scorer->blocksMet(*a, *b,
-                                    CollisionScore::blockDamage(a->body->GetMass(), a->body->GetLinearVelocity(),
-                                                                b->body->GetMass(), b->body->GetLinearVelocity()));
+                m_scorer->blocksMet(
+                    *a, *b,
+                    CollisionScore::blockDamage(a->getMass(), a->getVelocity(), b->getMass(), b->getVelocity()));
             }
             else
             {

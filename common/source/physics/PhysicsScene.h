@@ -140,6 +140,11 @@ public:
 
     // ---- Steps ----
     void setGravity(float x, float y) { m_world->SetGravity(b2Vec2(x, y)); }
+    math::float2 getGravity() const
+    {
+        const b2Vec2 gravity = m_world->GetGravity();
+        return math::float2(gravity.x, gravity.y);
+    }
     // The longest way a body goes in one step; applied to Box2D's own
     // setting for this scene's steps only.
     void setMaxTranslation(float distance) { m_maxTranslation = distance; }

@@ -18,7 +18,7 @@ public:
 
     PhysicsBody& getProjectile() const { return m_projectile; }
     PhysicsBody& getBlock() const { return m_block; }
-    b2Vec2 getVelocity() const { return m_projectile.body->GetLinearVelocity(); }
+    math::float2 getVelocity() const { return m_projectile.getVelocity(); }
     float getMass() const { return m_projectile.body->GetMass(); }
 
     // The projectile passes through the broken block for this step, keeping

@@ -38,6 +38,19 @@ public:
     // Logs that there is no such advertisement.
     void checkMainMenuAd(const lang::String& text);
     int storeItemCount() const { return 0; }
+    bool answerFalse() const { return false; }
+
+    // The entries of services without a provider here (leaderboards,
+    // advertisements, analytics, the store, motion): their arguments are
+    // read as the entries declare them, and dropped.
+    void noService() {}
+    void noServiceFlag(bool) {}
+    void noServiceText(const lang::String&) {}
+    void noServiceTextText(const lang::String&, const lang::String&) {}
+    void noServiceTextTextText(const lang::String&, const lang::String&, const lang::String&) {}
+    void noServiceTextNumberFlag(const lang::String&, float, bool) {}
+    void noServiceTextNumberNumber(const lang::String&, float, float) {}
+    void noServiceNumberText(float, const lang::String&) {}
 
 private:
     std::function<void()> m_videoFinished;
