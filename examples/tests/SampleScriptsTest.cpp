@@ -121,9 +121,9 @@ TEST_F(SampleScriptsTest, TheDemoPlaysEveryLevelAndShowsEachResult)
 TEST_F(SampleScriptsTest, TheMenusChangeAndSaveTheSettingsAndOpenALevel)
 {
     // Centres of the buttons on an 800 x 600 screen: settings, volume down,
-    // sound, language, back, play, level 1 (the German names stand wider
-    // apart than the English ones), then Escape twice.
-    play("run(nil, 400, { {400, 338}, {308, 152}, {400, 234}, {400, 316}, {400, 400}, {400, 276}, {139, 228},"
+    // sound, language, back, play, level 1 (found by its text: the German
+    // names stand wider apart than the English ones), then Escape twice.
+    play("run(nil, 400, { {400, 338}, {308, 152}, {400, 234}, {400, 316}, {400, 400}, {400, 276}, { button = '1' },"
          " { wait = 60 }, { key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' } })");
     EXPECT_EQ("0.9", eval("return string.format('%.1f', host.settings.volume)"));
     EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
@@ -139,7 +139,7 @@ TEST_F(SampleScriptsTest, AClickPressedAndReleasedWithinOneFrameWorksEveryButton
     // The walk above with taps: each press and its release arrive between
     // the same two frames.
     play("run(nil, 400, { {400, 338, tap = true}, {308, 152, tap = true}, {400, 234, tap = true},"
-         " {400, 316, tap = true}, {400, 400, tap = true}, {400, 276, tap = true}, {139, 228, tap = true} })");
+         " {400, 316, tap = true}, {400, 400, tap = true}, {400, 276, tap = true}, { button = '1', tap = true } })");
     EXPECT_EQ("0.9", eval("return string.format('%.1f', host.settings.volume)"));
     EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
     EXPECT_EQ("de_DE", eval("return host.settings.language"));
@@ -243,12 +243,12 @@ TEST_F(SampleScriptsTest, TheResultPanelShowsTheBonusAndSpacesItsButtonsEvenlyIn
         {"level 1 lost", 1, false, 0, 2, "none"},
         {"the last level cleared", 3, true, 1, 2, "Shots left 1 x 10000 = 10000"},
     };
-    // The panel's picture is 64 pixels with a frame of 3, drawn stretched.
+    // The panel is a nine-part box: its frame lies within the corners.
     const std::string measure =
         "local panel, buttons = nil, {} for _, r in ipairs(host.mockRects) do "
         "if r.name == 'PANEL' then panel = r elseif r.name == 'BUTTON' then table.insert(buttons, r) end end "
-        "local left, right = panel.x + panel.w * 3 / 64, panel.x + panel.w * (1 - 3 / 64) "
-        "local bottom = panel.y + panel.h * (1 - 3 / 64) "
+        "local c = host.BOX_CORNER local left, right = panel.x + c, panel.x + panel.w - c "
+        "local bottom = panel.y + panel.h - c + 8 "
         "local gaps = { buttons[1].x - left } for i = 2, #buttons do "
         "table.insert(gaps, buttons[i].x - buttons[i - 1].x - buttons[i - 1].w) end "
         "table.insert(gaps, right - buttons[#buttons].x - buttons[#buttons].w) "
@@ -271,6 +271,40 @@ TEST_F(SampleScriptsTest, TheResultPanelShowsTheBonusAndSpacesItsButtonsEvenlyIn
         EXPECT_EQ(std::to_string(5000 + 10000 * (c.cleared ? c.shotsLeft : 0)), eval("return host.game.level.score"))
             << c.what;
     }
+}
+
+// Every screen and the states of a level with texts of their own, in both
+// languages, in the smallest windows the menus are laid out for and in the
+// usual one: nothing overlaps (logo, titles, buttons, level names, Back,
+// the head-up display's lines and the hints), nothing leaves the screen, no
+// text leaves its box.
+TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
+{
+    play("run(nil, 1)");
+    const char* const states[] = {
+        "host.showScreen('title')",
+        "host.highscores.level1 = { score = 128765, stars = 3, cleared = true } host.showScreen('levels')",
+        "host.game.loadError = 'level2' host.showScreen('levels')",
+        "host.game.loadError = nil host.showScreen('settings')",
+        "host.startLevel(1)",
+        "host.startLevel(3)",
+        "host.startLevel(3) host.launch(4, -4) host.game.level.notReadyTime = 0",
+        "host.startLevel(1) host.scoreTable.blocks.score = 98765 host.game.level.shotsLeft = 3 "
+        "host.finishLevel(true)",
+        "host.startLevel(3) host.scoreTable.blocks.score = 98765 host.game.level.shotsLeft = 1 "
+        "host.finishLevel(true)",
+        "host.startLevel(2) host.game.level.shotsLeft = 0 host.finishLevel(false)",
+    };
+    for (const char* size : {"800, 600", "640, 480", "400, 300"})
+        for (const char* language : {"en_EN", "de_DE"})
+            for (const char* state : states)
+            {
+                ASSERT_EQ("nil", eval(std::string("host.screenWidth, host.screenHeight = ") + size +
+                                      " host.resolutionChanged(" + size + ") host.setLanguage('" + language + "') " +
+                                      state + " host.mockScreen = {} host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
+                    << size << " " << language << ": " << state;
+                EXPECT_EQ("", eval("return screenFaults(host)")) << size << " " << language << ": " << state;
+            }
 }
 
 } // namespace
