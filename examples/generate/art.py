@@ -421,14 +421,18 @@ BUTTONS = {
 }
 
 
+# Under the pointer a button's border lights up as well as its face.
+HOVER_BORDER = (255, 240, 150)
+
+
 def ui_sheet(rng):
     sheet = Sheet("ui", 512)
     # Every button is drawn as a nine-part box, so that its corners stay
     # round and sharp at the sizes the menus give it.
     size = 2 * BOX_CORNER + 4
     for name, (radius, rest, over, down, border) in BUTTONS.items():
-        for suffix, (top, bottom) in (("", rest), ("_HOVER", over), ("_DOWN", down)):
-            sheet.add_nine_parts(name + suffix, rounded_panel(size, size, top, bottom, border, radius), BOX_CORNER)
+        for suffix, (top, bottom), edge in (("", rest, border), ("_HOVER", over, HOVER_BORDER), ("_DOWN", down, border)):
+            sheet.add_nine_parts(name + suffix, rounded_panel(size, size, top, bottom, edge, radius), BOX_CORNER)
     sheet.add("BUTTON_LOCKED", rounded_panel(96, 96, (130, 130, 140), (90, 90, 100), (50, 50, 60), 14), (0, 0))
     # The whole panel as one picture, for a script that draws it stretched.
     sheet.add("PANEL", rounded_panel(64, 64, (60, 70, 90), (30, 36, 50), (200, 200, 220), 12), (0, 0))

@@ -46,7 +46,8 @@ end
 -- its screenshot (a level's blocks settle within a second). The pointer
 -- rests on the first button of the title, to show how a button answers it.
 local TOUR = {
-    { "title", 20, function() showScreen("title") end, true },
+    { "title", 20, function() showScreen("title") end },
+    { "title-hover", 20, function() showScreen("title") end, true },
     { "levels", 20, function() showScreen("levels") end },
     { "settings", 20, function() showScreen("settings") end },
     { "level1-aim", 60, function() startLevel(1) end },
