@@ -307,4 +307,22 @@ TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
             }
 }
 
+TEST_F(SampleScriptsTest, AWindowSmallerThanTheMenusAreLaidOutForIsMadeBigEnough)
+{
+    play("run(nil, 1)");
+    struct Case
+    {
+        const char* window;
+        const char* asked; // the size the game asks the window for, or "none"
+    };
+    const Case cases[] = {
+        {"640, 480", "none"},      {"400, 300", "none"},    {"320, 240", "400 300"},
+        {"1024, 200", "1024 300"}, {"399, 600", "400 600"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.asked, eval(std::string("host.mockResolution = nil host.resolutionChanged(") + c.window +
+                                ") return host.mockResolution or 'none'"))
+            << c.window;
+}
+
 } // namespace

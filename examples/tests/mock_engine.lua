@@ -274,6 +274,10 @@ function makeHost(profile)
     function host.requestExit()
         host.mockExited = true
     end
+    function host.setResolution(w, h)
+        checkArgs("setResolution", "number", "number")(w, h)
+        host.mockResolution = string.format("%d %d", w, h)
+    end
     function host.captureScreen(name)
         checkArgs("captureScreen", "string")(name)
         host.mockCaptures = (host.mockCaptures or "") .. name .. " "
