@@ -100,7 +100,8 @@ function createStartUpAssets()
     loadParticleFile()
     setTheme("MEADOW")
     setPhysicsSimulationScale(WORLD_TO_PIXELS)
-    placeCamera()
+    -- A window configured smaller than the menus can hold grows at once.
+    resolutionChanged(screenWidth or 800, screenHeight or 600)
     startDemoFromConfiguration()
 end
 
