@@ -27,6 +27,7 @@
 #include "PhysicsCounts.h"
 #include "QuillstormVanta.h"
 #include "api/GameLua.h"
+#include "physics/PhysicsScene.h"
 
 #include <framework/win32/runProgram.h>
 #include <gr/Context.h>
@@ -107,7 +108,7 @@ public:
         ++m_frames;
         if (m_frames == 1)
             m_firstFrame = millisSince(m_start);
-        b2World& world = *getGameLua()->getWorld();
+        b2World& world = *getGameLua()->getScene().getWorld();
         const bool done = isQuitRequested();
         if (bench::isCountedStep(m_frames, done ? m_frames : -1))
         {

@@ -1,31 +1,22 @@
 // Fuzz target: any bytes as the configuration file, read into a record and
 // the game's paths and keys.
 #include "LuaFuzzLimits.h"
+#include "silenceDebugOutput.h"
 
 #include <framework/AppConfig.h>
 #include <io/ByteArrayInputStream.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 #include <lua/LuaState.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 
-namespace
-{
-
-void discard(void*, const char*)
-{
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536)
         return 0;
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
     lua::LuaState state;
     fuzz::limitLua(state.getMainLua());
     fuzz::resetRun();

@@ -2,6 +2,7 @@
 // first byte chooses the form: odd, the rest is Lua text the harness encrypts
 // under the save-file key; even, the rest is the file's raw bytes.
 #include "LuaFuzzLimits.h"
+#include "silenceDebugOutput.h"
 
 #include "api/GameLua.h"
 
@@ -11,7 +12,6 @@
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 #include <lua/LuaState.h>
 #include <util/FileCipher.h>
 
@@ -54,20 +54,11 @@ Host& host()
 
 } // namespace
 
-namespace
-{
-
-void discard(void*, const char*)
-{
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 65536)
         return 0;
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
     Host& h = host();
     lang::Array<char> bytes;
     bytes.resize(static_cast<int>(size - 1));

@@ -4,23 +4,19 @@
 #ifndef FUZZ_ASSETFUZZSUPPORT_H
 #define FUZZ_ASSETFUZZSUPPORT_H
 
+#include "silenceDebugOutput.h"
 #include "support/RecordingContext.h"
 
 #include <game/Anchor.h>
 #include <lang/Ptr.h>
-#include <lang/debugPrint.h>
 
 namespace assetfuzz
 {
 
-inline void discard(void*, const char*)
-{
-}
-
 // A device that records nothing but counts, with 50 x 40 pictures in 64 x 64 textures.
 inline lang::Ptr<test::RecordingContext> makeDevice()
 {
-    lang::setDebugSink(&discard, nullptr);
+    fuzz::silenceDebugOutput();
     lang::Ptr<test::RecordingContext> device = new test::RecordingContext;
     device->fixedImageWidth = 50;
     device->fixedImageHeight = 40;

@@ -2,12 +2,13 @@
 // path in pieces of varying size (up to a bound), then read again after a
 // rewind and at a position further on. Only the engine's exceptions may
 // leave, nothing may hang, and the reader count must return to 0.
+#include "silenceDebugOutput.h"
+
 #include <audio/common/AudioReader.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/FileType.h>
 #include <lang/Ptr.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,6 @@
 namespace
 {
 
-void discard(void*, const char*)
-{
-}
-
 // Decoded bytes beyond this cost the fuzzer time without reaching new code.
 const int MAX_DECODED = 1 << 18;
 
@@ -27,7 +24,7 @@ const int MAX_DECODED = 1 << 18;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    lang::setDebugSink(&discard, nullptr);
+    fuzz::silenceDebugOutput();
     io::ByteArrayInputStream stream(data, static_cast<int>(size));
     try
     {

@@ -3,12 +3,13 @@
 // mixer reads it, then at the end and past it. Only the engine's exceptions
 // may leave the reader, and no read may report a negative count or more than
 // it was asked for.
+#include "silenceDebugOutput.h"
+
 #include <audio/common/AudioReader.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/FileType.h>
 #include <lang/Ptr.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,6 @@
 
 namespace
 {
-
-void discard(void*, const char*)
-{
-}
 
 void check(int delivered, int asked)
 {
@@ -33,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    lang::setDebugSink(&discard, nullptr);
+    fuzz::silenceDebugOutput();
     const int selector = data[0];
     io::ByteArrayInputStream stream(data + 1, static_cast<int>(size - 1));
     try

@@ -1,11 +1,12 @@
 // Fuzz target: the game's chunk-file reader over the whole input, first as a
 // generic walk over its chunks, then as a language file (language list,
 // every language, "ALL"), checking that no read leaves the file.
+#include "silenceDebugOutput.h"
+
 #include <game/ChunkReader.h>
 #include <game/TextGroup.h>
 #include <game/TextGroupSet.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +16,6 @@ namespace
 
 // Each load rereads the file, so long language lists are loaded only in part.
 const int MAX_LOADS = 8;
-
-void discard(void*, const char*)
-{
-}
 
 void check(bool condition)
 {
@@ -93,7 +90,7 @@ void readAsLanguageFile(game::ChunkReader& file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
     int length = static_cast<int>(size);
     try
     {

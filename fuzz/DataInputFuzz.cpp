@@ -1,20 +1,17 @@
 // Fuzz target: the input is both the data and the program. Each step reads
 // one byte that picks a typed read, skip or seek on a data stream over a
 // byte-array stream of the whole input.
+#include "silenceDebugOutput.h"
+
 #include <io/ByteArrayInputStream.h>
 #include <io/DataInputStream.h>
 #include <io/IOException.h>
-#include <lang/debugPrint.h>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace
 {
-
-void discard(void*, const char*)
-{
-}
 
 void step(io::DataInputStream& in, int op)
 {
@@ -73,7 +70,7 @@ void step(io::DataInputStream& in, int op)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
 
     io::ByteArrayInputStream bytes(data, static_cast<int>(size));
     io::DataInputStream in(bytes);

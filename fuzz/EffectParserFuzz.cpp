@@ -2,13 +2,14 @@
 // read by the effect parser with file reading and program building behind its
 // environment (no display). The input is the effect text, then for each
 // further file a 0x01 byte, its name, a line feed and its text.
+#include "silenceDebugOutput.h"
+
 #include <gr/gl/GL_EffectParser.h>
 #include <gr/gl/GL_Shader.h>
 #include <io/FileNotFoundException.h>
 #include <io/PathName.h>
 #include <lang/Format.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +21,6 @@ namespace
 {
 
 const char* const FOLDER = "fuzz/";
-
-void discard(void*, const char*)
-{
-}
 
 class InputEnvironment : public gr::GL_EffectParser::Environment
 {
@@ -87,7 +84,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
     InputEnvironment environment(std::string(reinterpret_cast<const char*>(data), size));
     try
     {

@@ -3,11 +3,12 @@
 // the source format or converted to A8R8G8B8; the rest is the file. Every
 // level is read the way the devices read them. Only io::IOException may leave
 // the reader.
+#include "silenceDebugOutput.h"
+
 #include <gr/SurfaceFormat.h>
 #include <img/ImageReader.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/IOException.h>
-#include <lang/debugPrint.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +16,6 @@
 
 namespace
 {
-
-void discard(void*, const char*)
-{
-}
 
 // Large pictures cost the fuzzer time without reaching new code.
 const int64_t MAX_DESTINATION_BYTES = 16 << 20;
@@ -57,7 +54,7 @@ void readAll(img::ImageReader& reader, bool convert)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
     return 0;
 }
 

@@ -1,29 +1,20 @@
 // Fuzz target: a downloaded installed-games list as the game parses it. Any
 // bytes give a list text (empty here) and never an exception.
 #include "services/InstalledGames.h"
+#include "silenceDebugOutput.h"
 
 #include <lang/String.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-namespace
-{
-
-void discard(void*, const char*)
-{
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536)
         return 0;
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
     lang::String text;
     text.assignChars(reinterpret_cast<const char*>(data), static_cast<int>(size));
     int number = -1;

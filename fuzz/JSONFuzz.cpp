@@ -1,8 +1,9 @@
 // Fuzz target: any text through the JSON parse with the hash, the member sort
 // and a self-difference, and through the import into a Lua table and the
 // export back, whose text must parse again.
+#include "silenceDebugOutput.h"
+
 #include <lang/Exception.h>
-#include <lang/debugPrint.h>
 #include <lua/JSONExporter.h>
 #include <lua/JSONImporter.h>
 #include <lua/LuaException.h>
@@ -23,10 +24,6 @@
 
 namespace
 {
-
-void discard(void*, const char*)
-{
-}
 
 typedef std::unique_ptr<cJSON, void (*)(cJSON*)> Tree;
 
@@ -97,7 +94,7 @@ void checkImport(lua::LuaState& state, const char* text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Every exception logs its creation; the fuzzer does not need to see it.
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
     static lua::LuaState* state = new lua::LuaState();
 
     const std::string text(reinterpret_cast<const char*>(data), size);

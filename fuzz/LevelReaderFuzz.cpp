@@ -3,13 +3,13 @@
 // The first byte chooses the form: odd, the rest is Lua text the harness
 // encrypts under the resource key; even, the rest is the file's raw bytes.
 #include "LuaFuzzLimits.h"
+#include "silenceDebugOutput.h"
 
 #include "api/LevelReader.h"
 
 #include <framework/AppConfig.h>
 #include <lang/Ptr.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 #include <lua/LuaState.h>
 #include <util/FileCipher.h>
 
@@ -19,10 +19,6 @@
 
 namespace
 {
-
-void discard(void*, const char*)
-{
-}
 
 lua::LuaState& state()
 {
@@ -41,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 65536)
         return 0;
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
     lua::LuaState& lua = state();
     const lang::Array<char>& key = framework::gameConfig().resourceFileKey;
     lang::Array<char> bytes;

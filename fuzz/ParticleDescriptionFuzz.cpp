@@ -1,10 +1,11 @@
 // Fuzz target: any bytes as a particle-system description file, read and then
 // validated; a description that passes validation must hold values inside
 // its limits.
+#include "silenceDebugOutput.h"
+
 #include <hgr/ParticleSystemDescription.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/IOException.h>
-#include <lang/debugPrint.h>
 
 #include <cmath>
 #include <cstddef>
@@ -12,10 +13,6 @@
 
 namespace
 {
-
-void discard(void*, const char*)
-{
-}
 
 void check(bool condition)
 {
@@ -28,7 +25,7 @@ void check(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Every exception logs its creation; the fuzzer does not need to see it.
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
 
     io::ByteArrayInputStream in(data, static_cast<int>(size));
     lang::Ptr<hgr::ParticleSystem::Description> description = new hgr::ParticleSystem::Description;

@@ -1,8 +1,9 @@
 // Fuzz target: any text as a property set, then lookups of the keys it holds
 // and of a few fixed ones, through every typed query.
+#include "silenceDebugOutput.h"
+
 #include <io/IOException.h>
 #include <io/PropertyParser.h>
-#include <lang/debugPrint.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +11,6 @@
 
 namespace
 {
-
-void discard(void*, const char*)
-{
-}
 
 void queryAll(io::PropertyParser& parser, const char* key)
 {
@@ -47,7 +44,7 @@ void queryAll(io::PropertyParser& parser, const char* key)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Every exception logs its creation; the fuzzer does not need to see it.
-    lang::setDebugSink(discard, nullptr);
+    fuzz::silenceDebugOutput();
 
     lang::String text;
     text.assignChars(reinterpret_cast<const char*>(data), static_cast<int>(size));

@@ -25,6 +25,7 @@
 // the input ends, as the program would. A sanitizer report, a crash, a hang,
 // or a failure whose message is empty is a finding (the latter aborts).
 #include "LuaFuzzLimits.h"
+#include "silenceDebugOutput.h"
 
 #include "GameApp.h"
 #include "QuillstormVanta.h"
@@ -41,10 +42,10 @@
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <lang/Throwable.h>
-#include <lang/debugPrint.h>
 #include <lua/LuaException.h>
 #include <lua/LuaObject.h>
 #include <lua/LuaState.h>
+#include <lua/functionNames.h>
 #include <platform/CrtRandom.h>
 #include <platform/ProcessLauncher.h>
 #include <util/FileCipher.h>
@@ -404,10 +405,6 @@ public:
     bool openDocument(const std::string&) override { return false; }
 };
 
-void discard(void*, const char*)
-{
-}
-
 // ---------------------------------------------------------------- content
 
 std::string wav(int samples)
@@ -586,19 +583,8 @@ const char* const GROUP_TABLES[] = {nullptr, "res", "particles", "assets"};
 
 std::vector<std::string> functionsOf(lua_State* lua)
 {
-    std::vector<std::string> names;
-    if (lua_type(lua, -1) == LUA_TTABLE)
-    {
-        lua_pushnil(lua);
-        while (lua_next(lua, -2) != 0)
-        {
-            if (lua_type(lua, -2) == LUA_TSTRING && lua_type(lua, -1) == LUA_TFUNCTION)
-                names.push_back(lua_tostring(lua, -2));
-            lua_pop(lua, 1);
-        }
-    }
+    std::vector<std::string> names = lua::functionNames(lua, -1);
     lua_pop(lua, 1);
-    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -917,7 +903,7 @@ struct Process
         setenv("BRIX_MSGBOX", "ignore", 1);
         // BRIX_FUZZ_LOG=1 keeps the engine's log, to follow a reproduced input.
         if (!getenv("BRIX_FUZZ_LOG"))
-            lang::setDebugSink(&discard, nullptr);
+            fuzz::silenceDebugOutput();
         platform::ProcessLauncher::install(&launcher);
         // Held for the whole run, so that the outputs the inputs open and close
         // do not start and end the sound system each time.

@@ -20,6 +20,10 @@ namespace
 
 const int KEY_SHIFT = 34;
 const int KEY_CONTROL = 35;
+const int KEY_ADD = 71;
+const int KEY_SUBTRACT = 72;
+const int KEY_VOLUME_UP = 82;
+const int KEY_VOLUME_DOWN = 83;
 
 const char* const EFFECTS[] = {"2d-sprite-alpha-masked", "2d-sprite", "2d-sprite-alpha", "2d-vertexcolor-alpha",
                                "2d-vertexcolor"};
@@ -48,7 +52,7 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     m_gameLua.reset(new GameLua(m_luaState.get(), environment, &resources, m_context));
     m_gameLua->resetTimer();
 
-    passConfiguration();
+    m_gameLua->setConfiguration(config);
     m_gameLua->loadLuaFile(config.scriptPath + "/starLimits.lua", "starTable");
     m_gameLua->runScriptFile(getDataFilePath(config.commonScriptPath + "/gamelogic.lua"));
 
@@ -61,14 +65,12 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     loadEffects();
     resetKeyTables();
 
-    float volume = 1.0f;
-    if (m_gameLua->isTable("settings") && m_gameLua->getTable("settings").isNumber("volume"))
-        volume = m_gameLua->getTable("settings").getNumber("volume");
+    float volume = m_gameLua->getPlayerVolume();
     if (resources.getAudioOutput())
         resources.setMasterVolume(volume);
 
-    if (getOS() && getOS()->isOtherAudioPlaying() && m_gameLua->isTable("settings"))
-        m_gameLua->getTable("settings").setBoolean("audioEnabled", false);
+    if (getOS() && getOS()->isOtherAudioPlaying())
+        m_gameLua->switchAudioOff();
 
     m_gameLua->loadStartUpAssets();
 }
@@ -79,22 +81,6 @@ GameApp::~GameApp()
     m_gameLua.reset();
     m_luaResources.reset();
     m_luaState.reset();
-}
-
-void GameApp::passConfiguration()
-{
-    const framework::GameConfig& config = framework::gameConfig();
-    m_gameLua->setString("imagePath", config.imagePath);
-    m_gameLua->setString("fontPath", config.fontPath);
-    m_gameLua->setString("audioPath", config.audioPath);
-    m_gameLua->setString("localizationPath", config.localizationPath);
-    m_gameLua->setString("levelPath", config.levelPath);
-    m_gameLua->setString("scriptPath", config.scriptPath);
-    m_gameLua->setString("commonScriptPath", config.commonScriptPath);
-    m_gameLua->setString("deviceModel", config.deviceModel);
-    m_gameLua->setBoolean("isLiteVersion", config.isLiteVersion);
-    m_gameLua->setBoolean("isHDVersion", config.isHDVersion);
-    m_gameLua->setBoolean("isBetaVersion", config.isBetaVersion);
 }
 
 void GameApp::loadEffects()
@@ -131,11 +117,9 @@ void GameApp::update(float dt, gr::Context*, int)
         m_keyReleasedNow[i] = false;
     }
     input.touches = getTouches();
-    input.wheelClicks = m_wheelClicks;
-    m_wheelClicks = 0;
     input.audioActive = m_audioActive;
     m_gameLua->beginFrame(input);
-    applyVolumeKeys();
+    applyVolumeKeys(input.pressed);
 
     if (m_gameLua->isUpdating())
     {
@@ -153,7 +137,6 @@ void GameApp::update(float dt, gr::Context*, int)
     // The device's counts tell what one frame made.
     if (gr::ContextStatistics* statistics = gr::ContextStatistics::of(m_context))
         statistics->reset();
-    m_gameLua->getCursor().setBoolean("wheelTriggered", false);
     if (requests.quit)
         requestQuit();
     if (requests.activateAudio)
@@ -169,12 +152,11 @@ void GameApp::updatePinch()
     m_gameLua->getView().pinch(points, touches.size());
 }
 
-void GameApp::applyVolumeKeys()
+void GameApp::applyVolumeKeys(const bool (&pressed)[KEY_COUNT])
 {
-    lua::LuaTable& pressed = m_gameLua->getKeyPressed();
-    if (pressed.getBoolean("VOLUME_UP") || pressed.getBoolean("ADD"))
+    if (pressed[KEY_VOLUME_UP] || pressed[KEY_ADD])
         stepVolume(0.1f);
-    if (pressed.getBoolean("VOLUME_DOWN") || pressed.getBoolean("SUBTRACT"))
+    if (pressed[KEY_VOLUME_DOWN] || pressed[KEY_SUBTRACT])
         stepVolume(-0.1f);
 }
 
@@ -186,7 +168,7 @@ void GameApp::stepVolume(float step)
     float volume = output->getMasterVolume() + step;
     volume = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
     output->setMasterVolume(volume);
-    m_gameLua->getTable("settings").setNumber("volume", volume);
+    m_gameLua->setPlayerVolume(volume);
 }
 
 void GameApp::keyDown(int key)
@@ -215,8 +197,7 @@ void GameApp::mouseMove(int x, int y)
 {
     if (!m_gameLua)
         return;
-    m_gameLua->getCursor().setNumber("x", static_cast<float>(x));
-    m_gameLua->getCursor().setNumber("y", static_cast<float>(y));
+    m_gameLua->pointerMoved(x, y);
 }
 
 void GameApp::mouseWheel(int clicks)
@@ -226,9 +207,7 @@ void GameApp::mouseWheel(int clicks)
     // CONTROL turns the wheel into the scripts' own input only.
     if (!isKeyHeld(KEY_CONTROL))
         m_gameLua->getView().wheel(clicks, isKeyHeld(KEY_SHIFT));
-    m_wheelClicks += clicks;
-    m_gameLua->getCursor().setNumber("wheel", static_cast<float>(clicks));
-    m_gameLua->getCursor().setBoolean("wheelTriggered", true);
+    m_gameLua->wheelTurned(clicks);
 }
 
 void GameApp::activate(bool active)
@@ -242,12 +221,8 @@ bool GameApp::setAudioActive(bool active)
 {
     m_audioActive = active;
     game::Resources& resources = m_luaResources->getResources();
-    bool enabled = true;
-    if (m_gameLua && m_gameLua->isTable("settings"))
-    {
-        lua::LuaTable settings = m_gameLua->getTable("settings");
-        enabled = !settings.isBoolean("audioEnabled") || settings.getBoolean("audioEnabled");
-    }
+    // Only a switch turned off keeps the output silent here.
+    bool enabled = !m_gameLua || m_gameLua->getAudioSwitch() != GameLua::AUDIO_OFF;
     if (!active)
     {
         if (resources.getAudioInput())

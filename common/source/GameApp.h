@@ -60,17 +60,15 @@ private:
     std::unique_ptr<GameLua> m_gameLua;
     bool m_keyPressedNow[KEY_COUNT];
     bool m_keyReleasedNow[KEY_COUNT];
-    int m_wheelClicks = 0;
     lang::Array<lang::Ptr<gr::Shader>> m_effects;
 
-    void passConfiguration();
     void loadEffects();
     void resetKeyTables();
     // The frame's touches into the view's pinch.
     void updatePinch();
     // The volume keys move the output's master volume by a tenth and note it
     // in "settings"; without an output they change nothing.
-    void applyVolumeKeys();
+    void applyVolumeKeys(const bool (&pressed)[KEY_COUNT]);
     void stepVolume(float step);
 };
 

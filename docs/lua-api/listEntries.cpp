@@ -6,6 +6,7 @@
 
 #include <game/LuaResources.h>
 #include <lua/LuaState.h>
+#include <lua/functionNames.h>
 
 #include <lua.h>
 
@@ -34,16 +35,8 @@ int main()
     std::unique_ptr<game::LuaResources> resources(new game::LuaResources(&state, nullptr));
     lua_State* lua = state.getMainLua();
     lua_getglobal(lua, "res");
-    std::vector<std::string> names;
-    lua_pushnil(lua);
-    while (lua_next(lua, -2) != 0)
-    {
-        if (lua_type(lua, -2) == LUA_TSTRING && lua_type(lua, -1) == LUA_TFUNCTION)
-            names.push_back(lua_tostring(lua, -2));
-        lua_pop(lua, 1);
-    }
+    const std::vector<std::string> names = lua::functionNames(lua, -1);
     lua_pop(lua, 1);
-    std::sort(names.begin(), names.end());
     for (const std::string& name : names)
         std::cout << RESOURCES_HEADING << "\tres." << name << "\n";
     return 0;

@@ -25,12 +25,13 @@ def text(s):
     return s16(len(b)) + b
 
 
-def chunk(tag, payload):
-    return tag + u32(len(payload)) + payload
+def chunk(tag, payload, size=None):
+    """size: a size to write in place of the payload's (for damaged files)."""
+    return tag + u32(len(payload) if size is None else size) + payload
 
 
-def container(chunks):
-    return b"BRIX" + u32(len(chunks)) + chunks
+def container(chunks, size=None):
+    return b"BRIX" + u32(len(chunks) if size is None else size) + chunks
 
 
 def sprite_sheet(image_name, sprites):

@@ -35,11 +35,28 @@ function startDemoFromConfiguration()
     demoPlayer.results = {}
     print("sample: " .. profileName .. " run, screenshots in " .. demoPlayer.folder .. "\n")
     if profile.tour then
+        -- The tour changes the language and finishes levels for its
+        -- pictures: the player's files stay as they were.
+        savePlayerFile = function() return true end
         demoPlayer.tourStep = 0
         demoPlayer.nextStop()
         return
     end
     demoPlayer.nextLevel()
+end
+
+-- A tour stop that finishes a level at once with a score and the shots
+-- left; fresh, as if the level had no best yet.
+local function finishedLevel(index, score, shotsLeft, cleared, fresh)
+    return function()
+        if fresh then
+            highscores[LEVELS[index]] = nil
+        end
+        startLevel(index)
+        scoreTable.blocks.score = score
+        game.level.shotsLeft = shotsLeft
+        finishLevel(cleared)
+    end
 end
 
 -- The tour's stops: what each sets up, and how many frames it waits before
@@ -48,6 +65,10 @@ end
 local TOUR = {
     { "title", 20, function() showScreen("title") end },
     { "title-hover", 20, function() showScreen("title") end, true },
+    { "title-quit", 20, function()
+        showScreen("title")
+        game.askingToQuit = true
+    end },
     { "levels", 20, function() showScreen("levels") end },
     { "settings", 20, function() showScreen("settings") end },
     { "level1-aim", 60, function() startLevel(1) end },
@@ -55,19 +76,20 @@ local TOUR = {
     { "level3-flight", 20, function()
         startLevel(3)
         launch(4, -4)
-        game.level.notReadyTime = 0
+        showSlingSign("HINT_NOT_READY")
     end },
-    { "cleared", 20, function()
-        startLevel(1)
-        scoreTable.blocks.score = 98765
-        game.level.shotsLeft = 3
-        finishLevel(true)
+    { "level2-pull", 60, function()
+        startLevel(2)
+        showSlingSign("HINT_PULL_FURTHER")
     end },
-    { "lost", 20, function()
-        startLevel(3)
-        game.level.shotsLeft = 0
-        finishLevel(false)
+    { "paused", 20, function()
+        startLevel(2)
+        setPaused(true)
     end },
+    { "new-best", 20, finishedLevel(1, 98765, 3, true, "fresh") },
+    { "cleared", 20, finishedLevel(1, 5000, 1, true) },
+    { "game-done", 20, finishedLevel(3, 98765, 1, true, "fresh") },
+    { "lost", 20, finishedLevel(3, 0, 0, false) },
 }
 
 function demoPlayer.nextStop()

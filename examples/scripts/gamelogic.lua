@@ -46,14 +46,34 @@ SHOT_BONUS = 10000
 LAUNCH_FACTOR = 9
 -- Seconds of rest after which a shot, or the level's end, is over.
 SHOT_SETTLE = 0.3
--- How long the sling says it is not ready after a press on it.
-NOT_READY_SHOWN = 1.5
+-- The beat between the last target going and the result: long enough to
+-- see it go, and no waiting for what still rolls after it.
+LEVEL_END_BEAT = 1.0
+-- A shot whose projectiles have settled or left is over this long after
+-- the last hit loud enough to hear (the damage after it): what still rocks
+-- or rolls then cannot matter.
+SHOT_QUIET = 1.5
+HIT_OF_NOTE = 1
+-- A projectile slower than this (units a second) for SHOT_SETTLE has
+-- settled on something; the top of a flight passes within less.
+PROJECTILE_SETTLED_SPEED = 2
+-- How long a sign by the sling stays up: that it is not ready after a
+-- press on it, or that a pull was too short to fire.
+SLING_SIGN_SHOWN = 1.5
 -- Grass holds a rolling ball back: a target rolling on the ground feels a
 -- force against its roll of this share of its weight, and below the speed
 -- after it (units a second) it comes to rest. The world's angular damping
 -- alone let a knocked target roll to the screen's edge.
 ROLLING_RESISTANCE = 0.25
 ROLLING_STOP = 0.3
+-- A projectile rolls on the grass for about a second: held back at a
+-- quarter of its weight it rolled on for seconds after its last hit.
+PROJECTILE_ROLLING_RESISTANCE = 0.6
+-- The player's volume steps, shown as 0% to 100%: 3 dB apart down from
+-- full, and 0% is silence. The master volume's scale loses 10 dB for each
+-- tenth below 1, so steps of a tenth left nothing to hear from 60% down.
+VOLUME_STEPS = 10
+VOLUME_STEP_DB = 3
 GRAVITY = 20
 
 ---------------------------------------------------------------- start-up
@@ -163,10 +183,28 @@ function setAudioEnabled(enabled)
     saveSettings()
 end
 
-function setVolume(volume)
-    volume = math.max(0, math.min(1, volume))
-    -- Tenths, so that repeated steps land on round values.
-    settings.volume = math.floor(volume * 10 + 0.5) / 10
+-- The master volume of a step (settings.volume keeps the master volume,
+-- which the engine reads at start and its volume keys change).
+function volumeOfStep(step)
+    if step <= 0 then
+        return 0
+    end
+    return (100 - (VOLUME_STEPS - math.min(step, VOLUME_STEPS)) * VOLUME_STEP_DB) / 100
+end
+
+-- The step nearest to a master volume; anything above silence is at least
+-- the first step.
+function stepOfVolume(volume)
+    if volume <= 0 then
+        return 0
+    end
+    local step = math.floor(VOLUME_STEPS - (1 - volume) * 100 / VOLUME_STEP_DB + 0.5)
+    return math.max(1, math.min(VOLUME_STEPS, step))
+end
+
+function stepVolume(steps)
+    local step = math.max(0, math.min(VOLUME_STEPS, stepOfVolume(settings.volume) + steps))
+    settings.volume = volumeOfStep(step)
     if game.audioReady then
         res.setMasterVolume(settings.volume)
     end
@@ -378,16 +416,31 @@ end
 function updatePlay(dt)
     local level = game.level
     local p = game.pointer
+    if keyPressed.ESCAPE then
+        setPaused(not level.paused)
+    end
+    if level.paused then
+        return
+    end
     level.time = level.time + dt
     level.frame = level.frame + 1
     g_sling_scope_animation = level.time
-    if keyPressed.ESCAPE then
-        leaveLevel()
-        showScreen("levels")
-        return
+    -- The last target gone, the level ends after a beat, whatever moves.
+    if level.targetsLeft == 0 then
+        level.clearedTime = level.clearedTime or level.time
+        if level.time - level.clearedTime >= LEVEL_END_BEAT then
+            finishLevel(true)
+            return
+        end
     end
+    -- A press on the sling while it is not ready is kept while it is held:
+    -- the pull starts once the sling is ready.
     if level.state ~= "aim" and p.pressed and nearSling(p) and level.special ~= "split" then
-        level.notReadyTime = level.time
+        showSlingSign("HINT_NOT_READY")
+        level.heldPress = true
+    end
+    if p.released or not p.down then
+        level.heldPress = false
     end
     if level.state == "aim" then
         updateAim(p)
@@ -396,10 +449,37 @@ function updatePlay(dt)
     elseif level.state == "settle" then
         level.stillTime = hasMovingObjects and 0 or level.stillTime + dt
         level.settleTime = level.settleTime + dt
-        if level.stillTime > SHOT_SETTLE or level.settleTime > 6 then
-            finishLevel(level.targetsLeft == 0)
+        if level.targetsLeft > 0 and (level.stillTime > SHOT_SETTLE or quietTime() > SHOT_QUIET or
+                                      level.settleTime > 6) then
+            finishLevel(false)
         end
     end
+end
+
+-- Escape in a level pauses it (and resumes it): the world stands still and
+-- the pause panel offers to go on or to leave.
+function setPaused(paused)
+    local level = game.level
+    if level and level.state ~= "result" and level.paused ~= paused then
+        level.paused = paused
+        level.pulling = false
+        level.pull = nil
+        level.heldPress = false
+        setPhysicsEnabled(not paused)
+    end
+end
+
+-- The sign by the sling, for SLING_SIGN_SHOWN seconds.
+function showSlingSign(textId)
+    local level = game.level
+    level.slingSign = textId
+    level.slingSignTime = level.time
+end
+
+-- Seconds since the last hit of note, or since the launch.
+function quietTime()
+    local level = game.level
+    return level.time - math.max(level.launchTime or 0, level.lastHitTime or 0)
 end
 
 -- Whether the pointer is on the pouch, where a pull starts.
@@ -424,9 +504,10 @@ function updateAim(p)
     end
     local rx, ry = slingRest()
     local px, py = screenToWorld(p.x, p.y)
-    if p.pressed and nearSling(p) then
+    if not level.pulling and ((p.pressed and nearSling(p)) or (level.heldPress and p.down)) then
         level.pulling = true
-        level.notReadyTime = nil
+        level.heldPress = false
+        level.slingSign = nil
         playSound("sling_stretch", 0.6)
     end
     if level.pulling then
@@ -441,6 +522,8 @@ function updateAim(p)
             level.pulling = false
             if dx * dx + dy * dy >= MIN_PULL * MIN_PULL then
                 launch(dx * LAUNCH_FACTOR, dy * LAUNCH_FACTOR)
+            else
+                showSlingSign("HINT_PULL_FURTHER")
             end
             level.pull = nil
         end
@@ -477,6 +560,7 @@ function launch(vx, vy)
     level.flightTime = 0
     level.trailTime = 0
     level.stillTime = 0
+    level.launchTime = level.time
     startNewTrajectory()
     particles.addParticles("LAUNCH_PUFF", 4, x * WORLD_TO_PIXELS, y * WORLD_TO_PIXELS, 10, 10, 0, false, false)
     playSound("launch", 0.8)
@@ -528,18 +612,24 @@ function updateFlight(dt, p)
     end
     -- The shot is over once everything has come to rest, or once every
     -- projectile has left the screen to a side or fallen below the ground
-    -- (one above the screen comes back).
+    -- (one above the screen comes back), or once the projectiles on the
+    -- screen have settled and no hit of note has come for a while.
     local left = screenToWorld(0, 0)
     local right = screenToWorld(screenWidth, 0)
-    local away = true
+    local away, settled = true, true
     for _, name in ipairs(level.projectiles) do
         local body = objects.world[name]
         if body and body.x > left - 1 and body.x < right + 1 and body.y < 10 then
             away = false
+            local vx, vy = body.xVel or 0, body.yVel or 0
+            local slow = vx * vx + vy * vy < PROJECTILE_SETTLED_SPEED * PROJECTILE_SETTLED_SPEED
+            body.slowTime = slow and (body.slowTime or 0) + dt or 0
+            settled = settled and body.slowTime > SHOT_SETTLE
         end
     end
     level.stillTime = hasMovingObjects and 0 or level.stillTime + dt
-    if level.flightTime > SHOT_SETTLE and (away or level.stillTime > SHOT_SETTLE) or level.flightTime > 10 then
+    local over = away or level.stillTime > SHOT_SETTLE or (settled and quietTime() > SHOT_QUIET)
+    if level.flightTime > SHOT_SETTLE and over or level.flightTime > 10 then
         endShot()
     end
 end
@@ -618,16 +708,20 @@ end
 
 ---------------------------------------------------------------- engine calls
 
--- Rolling resistance of the targets on the ground (the ground's top is y = 0).
+-- Rolling resistance of the targets and projectiles on the ground (the
+-- ground's top is y = 0).
 function applyForcesAtPhysicsStep()
     local level = game.level
-    if not level then
+    if not level or level.paused then
         return
     end
-    for _, name in ipairs(level.targets) do
-        local body = objects.world[name]
-        if body then
-            holdBackRoll(name, body)
+    local groups = { { level.targets, ROLLING_RESISTANCE }, { level.projectiles, PROJECTILE_ROLLING_RESISTANCE } }
+    for _, group in ipairs(groups) do
+        for _, name in ipairs(group[1]) do
+            local body = objects.world[name]
+            if body then
+                holdBackRoll(name, body, group[2])
+            end
         end
     end
 end
@@ -635,7 +729,7 @@ end
 -- The engine writes no velocity into a block's table, only its position
 -- each frame: a target's velocity is how far it moved since the last frame.
 -- Slower than a hundredth of a unit a second it is only settling.
-function holdBackRoll(name, body)
+function holdBackRoll(name, body, resistance)
     local track = body.track
     if not track or body.sleeping then
         body.track = { x = body.x, y = body.y, time = game.time, vx = 0, vy = 0 }
@@ -651,7 +745,7 @@ function holdBackRoll(name, body)
         return
     end
     if speed >= ROLLING_STOP then
-        local force = ROLLING_RESISTANCE * body.mass * GRAVITY
+        local force = resistance * body.mass * GRAVITY
         applyForceNative(name, track.vx > 0 and -force or force, 0, body.x, body.y)
     else
         setVelocity(name, 0, 0)
@@ -697,6 +791,7 @@ function breakBlock(name, body)
     playSound(material.crash, 0.9, TRACK_EFFECTS)
     scoreTable.blocks.score = scoreTable.blocks.score + material.points
     level.blocksBroken = level.blocksBroken + 1
+    level.lastHitTime = level.time
     if body.isTarget then
         level.targetsLeft = level.targetsLeft - 1
     end
@@ -728,9 +823,21 @@ function hitSound(name, damage)
     end
 end
 
+-- A hit of note: one loud enough to hear, on a block it hurt (more than
+-- the block's defence). The ground, without strength, has none.
+function noteHit(name, damage)
+    local level = game.level
+    local body = objects.world[name]
+    if level and type(body) == "table" and type(body.strength) == "number" and damage >= HIT_OF_NOTE and
+        damage > (body.defence or 0) then
+        level.lastHitTime = level.time
+    end
+end
+
 function projectileCollision(projectile, other, damage, result)
     showDamage(other)
     hitSound(other, damage)
+    noteHit(other, damage)
 end
 
 function blockCollision(first, second, damage, hit)
@@ -739,6 +846,8 @@ function blockCollision(first, second, damage, hit)
         showDamage(second)
     end
     hitSound(first, damage)
+    noteHit(first, damage)
+    noteHit(second, damage)
 end
 
 function gamePaused()

@@ -16,6 +16,9 @@ TITLE_FONTS = { "FONT_BIG", "FONT_MEDIUM", "FONT_BASIC" }
 TEXT_FONTS = { "FONT_BASIC", "FONT_SMALL" }
 -- Room between a button's border and its text.
 BUTTON_PADDING = 8
+-- Room between the lines of a wrapped text: without it the outlines of one
+-- line touched the umlauts' dots of the next.
+LINE_GAP = 4
 -- The corner of the nine-part boxes (buttons, panels, plates) in ui.spr, as
 -- the art generator cuts them.
 BOX_CORNER = 16
@@ -27,6 +30,7 @@ MIN_SCREEN_HEIGHT = 300
 function showScreen(name)
     game.screen = name
     game.screenTime = 0
+    game.askingToQuit = false
     if name == "title" or name == "levels" or name == "settings" then
         if game.level then
             leaveLevel()
@@ -45,8 +49,9 @@ function updateScreen(dt)
     if game.screen == "play" then
         updatePlay(dt)
     elseif keyPressed.ESCAPE then
+        -- On the title Escape asks before quitting; again, it takes the question back.
         if game.screen == "title" then
-            requestExit()
+            game.askingToQuit = not game.askingToQuit
         else
             showScreen("title")
         end
@@ -98,9 +103,10 @@ end
 function ui.fit(textId, text, x, y, w, h, fonts, horizontal, vertical)
     local lines, font = ui.layout(text, w, h, fonts)
     local height = res.getFontHeight()
+    local total = #lines * height + (#lines - 1) * LINE_GAP
     local top = y
     if vertical == "VCENTER" then
-        top = y + math.floor((h - #lines * height) / 2)
+        top = y + math.floor((h - total) / 2)
     end
     for i, line in ipairs(lines) do
         local width = res.getStringWidth(line)
@@ -110,7 +116,7 @@ function ui.fit(textId, text, x, y, w, h, fonts, horizontal, vertical)
         elseif horizontal == "RIGHT" then
             left = x + w - width
         end
-        local lineTop = top + (i - 1) * height
+        local lineTop = top + (i - 1) * (height + LINE_GAP)
         res.drawString(RAW, line, left, lineTop, "TOP", "LEFT")
         if ui.drawn then
             table.insert(ui.drawn, { id = textId or line, text = line, font = font, x = left, y = lineTop,
@@ -118,7 +124,7 @@ function ui.fit(textId, text, x, y, w, h, fonts, horizontal, vertical)
         end
     end
     res.useFont("FONT_BASIC")
-    return top + #lines * height
+    return top + total
 end
 
 -- The fonts from the first in which every one of the texts fits the width,
@@ -147,6 +153,12 @@ function ui.lineHeight(font)
     local height = res.getFontHeight()
     res.useFont("FONT_BASIC")
     return height
+end
+
+-- The height of count lines of a wrapped text in a font, with the gaps
+-- between them.
+function ui.linesHeight(count, font)
+    return count * ui.lineHeight(font) + math.max(0, count - 1) * LINE_GAP
 end
 
 -- Draws the nine-part box of ui.spr named prefix (PANEL, PLATE, BUTTON and
@@ -229,6 +241,36 @@ function ui.metrics()
         buttonW = clamp(math.floor(w * 0.5), 200, 260),
         buttonH = clamp(math.floor(h * 0.08), 36, 48),
     }
+end
+
+-- A question in a panel over the screen with a row of answers (text ids):
+-- the number of the answer clicked, if one was. The panel is as wide as the
+-- result panel, its answers at its foot as the result's buttons are.
+function ui.choice(textId, answers)
+    local m = ui.metrics()
+    local w = math.min(500, screenWidth - 2 * m.margin)
+    local innerW = w - 2 * BOX_CORNER
+    local fonts = ui.sharedFonts({ ui.textOf(textId) }, innerW - 16, TITLE_FONTS)
+    local titleH, bh = ui.lineHeight(fonts[1]), m.buttonH
+    local h = 2 * BOX_CORNER + m.gap + titleH + 2 * m.gap + bh
+    local x, y = math.floor((screenWidth - w) / 2), math.floor((screenHeight - h) / 2)
+    ui.panel(x, y, w, h)
+    ui.fitText(textId, x + BOX_CORNER + 8, y + BOX_CORNER + m.gap, innerW - 16, titleH, fonts, "HCENTER", "TOP")
+    local labels = {}
+    for i, id in ipairs(answers) do
+        labels[i] = ui.textOf(id)
+    end
+    local bw = math.min(190, math.floor((innerW - (#answers + 1) * 16) / #answers))
+    local buttonFonts = ui.sharedFonts(labels, bw - 2 * BUTTON_PADDING, TEXT_FONTS)
+    local between = (innerW - #answers * bw) / (#answers + 1)
+    local clicked
+    for i, id in ipairs(answers) do
+        local bx = math.floor(x + BOX_CORNER + between + (i - 1) * (bw + between))
+        if ui.button(TEXTS, id, bx, y + h - BOX_CORNER - bh, bw, bh, nil, buttonFonts) then
+            clicked = i
+        end
+    end
+    return clicked
 end
 
 -- Where the centre column's buttons go, from the row at 0.42 of the
@@ -325,10 +367,10 @@ end
 local function drawTitleText(textId, y, measure)
     y = math.floor(y)
     -- One line in the big font, or two in the smallest one.
-    local w, h = screenWidth - 32, math.max(ui.lineHeight("FONT_BIG"), 2 * ui.lineHeight(TITLE_FONTS[#TITLE_FONTS]))
+    local w, h = screenWidth - 32, math.max(ui.lineHeight("FONT_BIG"), ui.linesHeight(2, TITLE_FONTS[#TITLE_FONTS]))
     if measure then
         local lines, font = ui.layout(ui.textOf(textId), w, h, TITLE_FONTS)
-        return y + #lines * ui.lineHeight(font)
+        return y + ui.linesHeight(#lines, font)
     end
     return ui.fitText(textId, 16, y, w, h, TITLE_FONTS, "HCENTER", "TOP")
 end
@@ -363,6 +405,16 @@ local TITLE_BUTTONS = { "MENU_PLAY", "MENU_SETTINGS", "MENU_QUIT" }
 local function drawTitle()
     drawMenuScene()
     local below = drawTitleText("TITLE", screenHeight * 0.04)
+    -- The question stands in the logo's and the buttons' place.
+    if game.askingToQuit then
+        local choice = ui.choice("QUIT_QUESTION", { "MENU_QUIT", "QUIT_STAY" })
+        if choice == 1 then
+            requestExit()
+        elseif choice == 2 then
+            game.askingToQuit = false
+        end
+        return
+    end
     local fonts = columnFonts(TITLE_BUTTONS)
     local _, firstRow = column(0)
     drawLogo(below, firstRow)
@@ -425,8 +477,8 @@ local function drawLevels()
     local below = drawTitleText(titleId, titleTop(), true)
     if game.loadError then
         local lines, font = ui.layout(ui.textOf("LEVEL_FAILED_TO_LOAD"), screenWidth - 32,
-                                      2 * ui.lineHeight(TEXT_FONTS[1]), TEXT_FONTS)
-        errorH = #lines * ui.lineHeight(font)
+                                      ui.linesHeight(2, TEXT_FONTS[1]), TEXT_FONTS)
+        errorH = ui.linesHeight(#lines, font)
         if below + m.gap + stack + m.gap + errorH > backY - m.gap then
             titleId, errorH = "LEVEL_FAILED_TO_LOAD", 0
         else
@@ -471,12 +523,13 @@ local function drawSettings()
     local y = below + m.gap + labelH
     local pitch = math.floor(math.min(82, (screenHeight - m.margin - h - y) / 3))
     if ui.button(RAW, "-", x, y, 56, h, "BUTTON_SMALL") then
-        setVolume(settings.volume - 0.1)
+        stepVolume(-1)
     end
-    ui.fit(nil, string.format("%d%%", math.floor(settings.volume * 100 + 0.5)), x + 56, y, w - 112, h, TEXT_FONTS,
-           "HCENTER", "VCENTER")
+    -- The player's steps, not the master volume's scale.
+    ui.fit(nil, string.format("%d%%", stepOfVolume(settings.volume) * 100 / VOLUME_STEPS), x + 56, y, w - 112, h,
+           TEXT_FONTS, "HCENTER", "VCENTER")
     if ui.button(RAW, "+", x + w - 56, y, 56, h, "BUTTON_SMALL") then
-        setVolume(settings.volume + 0.1)
+        stepVolume(1)
     end
     y = y + pitch
     local audioText = settings.audioEnabled and "SETTINGS_AUDIO_ON" or "SETTINGS_AUDIO_OFF"
@@ -506,13 +559,13 @@ local function plateBlock(entries, x, y, w, horizontal)
     local placed, top, left, right = {}, y, math.huge, -math.huge
     for _, entry in ipairs(entries) do
         local fonts = entry[3]
-        local lines, font = ui.layout(entry[2], w, ui.lineHeight(fonts[1]) * (entry.lines or 1), fonts)
+        local lines, font = ui.layout(entry[2], w, ui.linesHeight(entry.lines or 1, fonts[1]), fonts)
         res.useFont(font)
         local width = 0
         for _, line in ipairs(lines) do
             width = math.max(width, res.getStringWidth(line))
         end
-        local height = #lines * res.getFontHeight()
+        local height = ui.linesHeight(#lines, font)
         local at = horizontal == "RIGHT" and x + w - width or horizontal == "HCENTER" and x + math.floor((w - width) / 2)
                        or x
         left, right = math.min(left, at), math.max(right, at + width)
@@ -590,47 +643,92 @@ local function drawHud(level)
     if labelled then
         ui.fitText("HUD_SHOTS", shotsX, top, shotsW, rowH, shotsFonts, "RIGHT", "TOP")
     end
-    -- The hints in one size across the screen.
-    local hintFonts = ui.sharedFonts({ ui.textOf("HINT_AIM"), ui.textOf("HINT_SPECIAL") }, screenWidth - 32, TEXT_FONTS)
+    -- The hints in one size across the screen: before the first shot the
+    -- goal (and in level 1 how to shoot), in flight what a click does.
+    local hints = {}
+    local hintIds = { "GOAL", "HINT_AIM", "HINT_SPECIAL" }
+    for _, id in ipairs(hintIds) do
+        table.insert(hints, ui.textOf(id))
+    end
+    local hintFonts = ui.sharedFonts(hints, screenWidth - 32, TEXT_FONTS)
     local hintY = math.max(below + 14, math.floor(screenHeight * 0.17))
-    if level.index == 1 and level.shotsLeft == #level.shots and level.state == "aim" then
-        plateBlock({ { "HINT_AIM", ui.textOf("HINT_AIM"), hintFonts, lines = 2 } }, 16, hintY, screenWidth - 32,
-                   "HCENTER")
+    local shown = {}
+    if level.state == "aim" and level.shotsLeft == #level.shots then
+        table.insert(shown, "GOAL")
+        if level.index == 1 then
+            table.insert(shown, "HINT_AIM")
+        end
     elseif level.state == "flying" and level.special == "split" then
-        plateBlock({ { "HINT_SPECIAL", ui.textOf("HINT_SPECIAL"), hintFonts, lines = 2 } }, 16, hintY,
-                   screenWidth - 32, "HCENTER")
+        table.insert(shown, "HINT_SPECIAL")
     end
-    -- A press on the sling while a shot is still under way.
-    if level.notReadyTime and level.time - level.notReadyTime < NOT_READY_SHOWN then
+    for i, id in ipairs(shown) do
+        shown[i] = { id, ui.textOf(id), hintFonts, lines = 2 }
+    end
+    local hintsBottom = plateBlock(shown, 16, hintY, screenWidth - 32, "HCENTER")
+    -- A sign over the sling: a press on it while a shot is still under way,
+    -- or a pull too short to fire.
+    if level.slingSign and level.time - level.slingSignTime < SLING_SIGN_SHOWN then
         local sx, sy = worldToScreen(slingRest())
-        local w = math.min(300, screenWidth - 16)
-        plateBlock({ { "HINT_NOT_READY", ui.textOf("HINT_NOT_READY"), TEXT_FONTS, lines = 2 } },
-                   clamp(math.floor(sx - 60), 8, screenWidth - 8 - w), math.floor(sy - 90), w, "LEFT")
+        local w = math.min(360, screenWidth - 32)
+        -- Both signs in one size.
+        local fonts = ui.sharedFonts({ ui.textOf("HINT_NOT_READY"), ui.textOf("HINT_PULL_FURTHER") }, w, TEXT_FONTS)
+        -- Under the hints, where a low window brings the sling up to them.
+        local y = math.max(math.floor(sy - 90), #shown > 0 and hintsBottom + 10 or 0)
+        plateBlock({ { level.slingSign, ui.textOf(level.slingSign), fonts, lines = 2 } },
+                   clamp(math.floor(sx - 60), 16, screenWidth - 16 - w), y, w, "LEFT")
     end
+    -- At the foot: that the scripted player is at the sling, on the left,
+    -- and the targets still standing in the rest of the width.
+    local footW = screenWidth - 32
     if demoPlayer and demoPlayer.active then
         local lineH = ui.lineHeight("FONT_BASIC")
+        res.useFont("FONT_BASIC")
+        footW = footW - res.getStringWidth(ui.textOf("DEMO")) - 24
         plateBlock({ { "DEMO", ui.textOf("DEMO"), TEXT_FONTS } }, 16, screenHeight - m.margin - lineH, half, "LEFT")
     end
+    local targetsText = ui.textOf("HUD_TARGETS") .. " " .. string.format("%d", level.targetsLeft)
+    local targetFonts = ui.sharedFonts({ ui.textOf("HUD_TARGETS") .. " 00" }, footW, TEXT_FONTS)
+    plateBlock({ { "HUD_TARGETS", targetsText, targetFonts } }, screenWidth - 16 - footW,
+               screenHeight - m.margin - ui.lineHeight(targetFonts[1]), footW, "RIGHT")
 end
 
 local function drawPlay()
+    local level = game.level
     drawPlayScene()
-    drawHud(game.level)
+    -- Paused, the panel stands in the head-up display's place.
+    if not level.paused then
+        drawHud(level)
+    else
+        local choice = ui.choice("PAUSE_TITLE", { "PAUSE_RESUME", "PAUSE_MENU" })
+        if choice == 1 then
+            setPaused(false)
+        elseif choice == 2 then
+            showScreen("levels")
+        end
+    end
 end
 
--- The result panel's lines: the id each shows, its text and its kind.
+-- The result panel's lines: the id each shows, its text and its kind. A
+-- cleared level adds a bonus for each shot it left over, a new best says so
+-- instead of the best, and the last level cleared ends the game.
 local function resultLines(level)
     local lines = {}
-    -- A cleared level adds a bonus for each shot it left over.
-    if level.cleared then
+    if level.cleared and level.shotsLeft > 0 then
         table.insert(lines, { "RESULT_BONUS", string.format("%s %d x %d = %d", ui.textOf("RESULT_BONUS"),
                                                              level.shotsLeft, SHOT_BONUS, level.bonus), "bonus" })
     end
     table.insert(lines, { "RESULT_SCORE", ui.textOf("RESULT_SCORE") .. " " .. string.format("%d", level.score),
                           "score" })
-    local best = highscores[level.name]
-    table.insert(lines, { "RESULT_BEST", ui.textOf("RESULT_BEST") .. " " ..
-                          string.format("%d", best and best.score or 0), "score" })
+    if level.newBest then
+        table.insert(lines, { "RESULT_NEW_BEST", ui.textOf("RESULT_NEW_BEST"), "news" })
+    else
+        local best = highscores[level.name]
+        table.insert(lines, { "RESULT_BEST", ui.textOf("RESULT_BEST") .. " " ..
+                              string.format("%d", type(best) == "table" and best.score or 0), "score" })
+    end
+    if level.cleared and level.index == #LEVELS then
+        table.insert(lines, { "RESULT_GAME_DONE", ui.textOf("RESULT_GAME_DONE"), "news" })
+    end
     return lines
 end
 
@@ -641,6 +739,7 @@ local function resultFonts(w)
     local samples = {
         bonus = { string.format("%s %d x %d = %d", ui.textOf("RESULT_BONUS"), 8, SHOT_BONUS, 8 * SHOT_BONUS) },
         score = { ui.textOf("RESULT_SCORE") .. " 0000000", ui.textOf("RESULT_BEST") .. " 0000000" },
+        news = { ui.textOf("RESULT_NEW_BEST"), ui.textOf("RESULT_GAME_DONE") },
     }
     local kinds = {}
     for kind, texts in pairs(samples) do
@@ -649,7 +748,7 @@ local function resultFonts(w)
         for _, text in ipairs(texts) do
             most = math.max(most, #ui.layout(text, w, ui.lineHeight(fonts[1]), fonts))
         end
-        kinds[kind] = { fonts = fonts, lines = most }
+        kinds[kind] = { fonts = fonts, lines = most, height = ui.linesHeight(most, fonts[1]) }
     end
     return kinds
 end
@@ -674,16 +773,19 @@ local function drawResult()
                                       TITLE_FONTS)
     local titleH = ui.lineHeight(titleFonts[1])
     local lines = resultLines(level)
-    local kinds = resultFonts(innerW - 16)
+    -- The lines take the whole width inside the corners: the bonus line
+    -- needs it in a small window.
+    local kinds = resultFonts(innerW)
     local linesH = 0
     for _, line in ipairs(lines) do
-        local kind = kinds[line[3]]
-        line.height = kind.lines * ui.lineHeight(kind.fonts[1])
+        line.height = kinds[line[3]].height
         linesH = linesH + line.height
     end
     local bh = m.buttonH
-    -- Big stars where the fullest panel (a cleared one) has room for them.
-    local fullest = linesH + (level.cleared and 0 or kinds.bonus.lines * ui.lineHeight(kinds.bonus.fonts[1]))
+    -- Big stars where the fullest panel (the last level cleared with a new
+    -- best) has room for them.
+    local fullest = kinds.bonus.height + kinds.score.height + math.max(kinds.score.height, kinds.news.height) +
+                        kinds.news.height
     local big = innerH - titleH - fullest - bh >= 64 + 40
     local starH = big and 64 or 32
     local spare = math.max(0, innerH - titleH - starH - linesH - bh)
@@ -694,7 +796,7 @@ local function drawResult()
     ui.stars(level.stars, screenWidth / 2, top + starH / 2, big and "big" or nil)
     top = top + starH + gap
     for _, line in ipairs(lines) do
-        ui.fit(line[1], line[2], innerX + 8, top, innerW - 16, line.height, kinds[line[3]].fonts, "HCENTER", "TOP")
+        ui.fit(line[1], line[2], innerX, top, innerW, line.height, kinds[line[3]].fonts, "HCENTER", "TOP")
         top = top + line.height
     end
     -- The buttons at the foot, with equal gaps between them and to the

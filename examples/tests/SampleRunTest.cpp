@@ -353,6 +353,66 @@ TEST_F(SampleRunTest, AKnockedTargetRollsToRestOnTheGround)
     }
 }
 
+// A shot is over once what still moves cannot matter, and a cleared level a
+// beat after its last target went. A ball landing short of the first tower
+// rolls to rest on the grass within about a second (it rolled on for
+// seconds, into the tower, and the next shot waited for it); the last one
+// ends a lost level as soon; and a lob still in the air when the last
+// target goes does not hold the result back.
+TEST_F(SampleRunTest, AShotEndsOnceWhatMovesCannotMatterAndALevelABeatAfterItsLastTarget)
+{
+    configure(BRIX_SAMPLE_DIR "/config.lua");
+    QuillstormVanta app(device.get(), &os);
+    GameLua* host = app.getGameLua();
+    struct Case
+    {
+        const char* what;
+        const char* shot;
+        int shotsLeft;
+        bool targetsBroken; // all of them, 10 frames after the launch
+        const char* until;  // the state that follows
+        int least, most;    // frames from the launch (the world steps every other frame)
+        const char* before; // the state before it
+    };
+    const Case cases[] = {
+        {"a ball landing short", "launch(8, -2)", 4, false, "aim", 45, 120, "flying"},
+        {"the last ball landing short", "launch(8, -2)", 1, false, "result", 45, 120, "settle"},
+        {"a lob in the air as the last target goes", "launch(10, -30)", 4, true, "result", 10 + 60, 10 + 63, "flying"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        host->call("startLevel", 1.0f);
+        for (int frame = 0; frame < 30; ++frame)
+            app.update(1.0f / 60, device.get(), 0);
+        runInHost(app, "game.level.shotsLeft = " + std::to_string(c.shotsLeft) + " " + c.shot);
+        float farthest = 0;
+        std::string state = "flying", before;
+        int frame = 0;
+        for (; frame < 60 * 10 && state != c.until; ++frame)
+        {
+            if (frame == 10 && c.targetsBroken)
+                runInHost(app, "for _, name in ipairs(game.level.targets) do "
+                               "deadBlocks[name] = objects.world[name] end");
+            app.update(1.0f / 60, device.get(), 0);
+            farthest = std::max(farthest, numberInHost(app, "local ball = objects.world[currentProjectileName or ''] "
+                                                            "return ball and ball.x or 0"));
+            std::string now = runInHost(app, "return game.level.state");
+            if (now != state)
+                before = state;
+            state = now;
+        }
+        EXPECT_EQ(c.until, state);
+        EXPECT_LE(c.least, frame);
+        EXPECT_GE(c.most, frame);
+        EXPECT_EQ(c.before, before);
+        if (!c.targetsBroken)
+        {
+            EXPECT_GT(24, farthest) << "rolled on to the first tower";
+        }
+    }
+}
+
 // Every text of the language file in each of its languages, drawn on the
 // screens and in the states that show it: each line, as its font measures
 // it, lies inside the box the screen gives it, and the box on the screen.
@@ -369,7 +429,12 @@ TEST_F(SampleRunTest, EveryTextFitsItsBoxInEveryLanguage)
         "startLevel(1)",
         "startLevel(2) game.level.shotsLeft = 3",
         "startLevel(3)",
-        "startLevel(3) launch(4, -4) game.level.notReadyTime = 0",
+        "startLevel(3) launch(4, -4) showSlingSign('HINT_NOT_READY')",
+        "startLevel(3) showSlingSign('HINT_PULL_FURTHER')",
+        "startLevel(2) setPaused(true)",
+        "showScreen('title') game.askingToQuit = true",
+        "highscores.level3 = nil startLevel(3) scoreTable.blocks.score = 50000 game.level.shotsLeft = 1 "
+        "finishLevel(true)",
         "shownDemo = demoPlayer "
         "demoPlayer = { active = true, drive = function() end, update = function() end } startLevel(1)",
         "demoPlayer = shownDemo startLevel(1) scoreTable.blocks.score = 98765 game.level.shotsLeft = 3 "
@@ -410,6 +475,26 @@ TEST_F(SampleRunTest, EveryTextFitsItsBoxInEveryLanguage)
             EXPECT_TRUE(shown.count(id)) << id << " was not drawn";
     }
     EXPECT_EQ(std::string::npos, log.text().find("EXCEPTION")) << log.text();
+}
+
+// The signs over the sling are short enough for one line in the basic font
+// in every language: wrapped, their lines stood with no gap between them.
+TEST_F(SampleRunTest, TheSlingsSignsTakeOneLineOfTheBasicFontInEveryLanguage)
+{
+    configure(BRIX_SAMPLE_DIR "/config.lua");
+    QuillstormVanta app(device.get(), &os);
+    // The font of each line the sign took, apart by spaces.
+    const std::string fonts = "local fonts = {} for _, line in ipairs(ui.drawn) do "
+                              "if line.id == level.slingSign then table.insert(fonts, line.font) end end "
+                              "ui.drawn = nil return table.concat(fonts, ' ')";
+    for (const char* language : {"en_EN", "de_DE"})
+        for (const char* sign : {"HINT_NOT_READY", "HINT_PULL_FURTHER"})
+        {
+            runInHost(app, std::string("setLanguage('") + language + "') startLevel(1) showSlingSign('" + sign + "')");
+            runInHost(app, "ui.drawn = {}");
+            app.update(1.0f / 60, device.get(), 0);
+            EXPECT_EQ("FONT_BASIC", runInHost(app, "local level = game.level " + fonts)) << language << " " << sign;
+        }
 }
 
 TEST_F(SampleRunTest, DamagedContentIsReportedAndTheRunGoesOnOrStops)

@@ -122,10 +122,12 @@ TEST_F(SampleScriptsTest, TheMenusChangeAndSaveTheSettingsAndOpenALevel)
 {
     // Centres of the buttons on an 800 x 600 screen: settings, volume down,
     // sound, language, back, play, level 1 (found by its text: the German
-    // names stand wider apart than the English ones), then Escape twice.
+    // names stand wider apart than the English ones), then Escape (the
+    // pause), its Menu, and Escape from the level choice.
     play("run(nil, 400, { {400, 338}, {308, 152}, {400, 234}, {400, 316}, {400, 400}, {400, 276}, { button = '1' },"
-         " { wait = 60 }, { key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' } })");
-    EXPECT_EQ("0.9", eval("return string.format('%.1f', host.settings.volume)"));
+         " { wait = 60 }, { key = 'ESCAPE' }, { wait = 2 }, { button = 'PAUSE_MENU' }, { wait = 2 },"
+         " { key = 'ESCAPE' } })");
+    EXPECT_EQ("0.97", eval("return string.format('%.2f', host.settings.volume)"));
     EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
     EXPECT_EQ("de_DE", eval("return host.settings.language"));
     EXPECT_EQ("true", eval("return host.mockCalls['save settings.lua'] >= 3"));
@@ -140,7 +142,7 @@ TEST_F(SampleScriptsTest, AClickPressedAndReleasedWithinOneFrameWorksEveryButton
     // the same two frames.
     play("run(nil, 400, { {400, 338, tap = true}, {308, 152, tap = true}, {400, 234, tap = true},"
          " {400, 316, tap = true}, {400, 400, tap = true}, {400, 276, tap = true}, { button = '1', tap = true } })");
-    EXPECT_EQ("0.9", eval("return string.format('%.1f', host.settings.volume)"));
+    EXPECT_EQ("0.97", eval("return string.format('%.2f', host.settings.volume)"));
     EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
     EXPECT_EQ("de_DE", eval("return host.settings.language"));
     EXPECT_EQ("1", eval("return host.mockCalls.loadLevel"));
@@ -204,28 +206,30 @@ TEST_F(SampleScriptsTest, AShotIsOverOnceItRestsOrLeavesTheScreenAndTheSlingSays
     }
 }
 
-TEST_F(SampleScriptsTest, APullShorterThan25PixelsReturnsTheShotToThePouch)
+TEST_F(SampleScriptsTest, APullShorterThan25PixelsReturnsTheShotToThePouchWithASign)
 {
     struct Case
     {
         const char* drag; // from the pouch at (120, 422), in pixels
         const char* shotsLeft;
         const char* state;
+        const char* sign; // whether the sling said the pull was too short
     };
     const Case cases[] = {
-        {"120, 422, 110, 422", "4", "aim"},   // 10 px
-        {"120, 422, 96, 422", "4", "aim"},    // 24 px
-        {"120, 422, 94, 422", "3", "flying"}, // 26 px
+        {"120, 422, 110, 422", "4", "aim", "true"},    // 10 px
+        {"120, 422, 96, 422", "4", "aim", "true"},     // 24 px
+        {"120, 422, 94, 422", "3", "flying", "false"}, // 26 px
     };
     for (const Case& c : cases)
     {
         play(std::string("run(nil, 50, { {400, 276}, {244, 228}, { wait = 30 }, { drag = { ") + c.drag + " } } })");
         EXPECT_EQ(c.shotsLeft, eval("return host.game.level.shotsLeft")) << c.drag;
         EXPECT_EQ(c.state, eval("return host.game.level.state")) << c.drag;
+        EXPECT_EQ(c.sign, eval("return (host.mockTexts.HINT_PULL_FURTHER or 0) > 0")) << c.drag;
     }
 }
 
-TEST_F(SampleScriptsTest, TheResultPanelShowsTheBonusAndSpacesItsButtonsEvenlyInsideItsFrame)
+TEST_F(SampleScriptsTest, TheResultPanelSaysWhatCameOfTheLevelAndSpacesItsButtonsEvenlyInsideItsFrame)
 {
     play("run(nil, 1)");
     struct Case
@@ -236,12 +240,17 @@ TEST_F(SampleScriptsTest, TheResultPanelShowsTheBonusAndSpacesItsButtonsEvenlyIn
         int shotsLeft;
         int buttons;
         const char* bonus; // the bonus line, or "none"
+        const char* lines; // the ids of the lines under the stars
     };
+    // In order, on one set of highscores: a new best says so instead of the
+    // best; no bonus line without a shot left; the last level cleared ends
+    // the game.
     const Case cases[] = {
-        {"level 1 cleared", 1, true, 2, 3, "Shots left 2 x 10000 = 20000"},
-        {"level 1 cleared with no shot left", 1, true, 0, 3, "Shots left 0 x 10000 = 0"},
-        {"level 1 lost", 1, false, 0, 2, "none"},
-        {"the last level cleared", 3, true, 1, 2, "Shots left 1 x 10000 = 10000"},
+        {"level 1 cleared", 1, true, 2, 3, "Shots left 2 x 10000 = 20000", "BONUS SCORE NEW_BEST"},
+        {"level 1 cleared with no shot left", 1, true, 0, 3, "none", "SCORE BEST"},
+        {"level 1 lost", 1, false, 0, 2, "none", "SCORE BEST"},
+        {"the last level cleared", 3, true, 1, 2, "Shots left 1 x 10000 = 10000", "BONUS SCORE NEW_BEST GAME_DONE"},
+        {"the last level lost", 3, false, 1, 2, "none", "SCORE BEST"},
     };
     // The panel is a nine-part box: its frame lies within the corners.
     const std::string measure =
@@ -255,10 +264,13 @@ TEST_F(SampleScriptsTest, TheResultPanelShowsTheBonusAndSpacesItsButtonsEvenlyIn
         "local least, most = math.huge, -math.huge for _, g in ipairs(gaps) do "
         "least, most = math.min(least, g), math.max(most, g) end "
         "local under = true for _, b in ipairs(buttons) do under = under and b.y + b.h + 8 <= bottom end "
-        "local bonus = 'none' for _, line in ipairs(host.ui.drawn) do "
-        "if line.id == 'RESULT_BONUS' then bonus = line.text end end "
-        "return string.format('%d %s %s %s', #buttons, tostring(least >= 8 and most - least <= 1), "
-        "tostring(under), bonus)";
+        "local bonus, lines = 'none', {} for _, line in ipairs(host.ui.drawn) do "
+        "if line.id == 'RESULT_BONUS' then bonus = line.text end "
+        "local id = line.id:match('^RESULT_(.*)') "
+        "if id and ({ BONUS = 1, SCORE = 1, BEST = 1, NEW_BEST = 1, GAME_DONE = 1 })[id] then "
+        "table.insert(lines, id) end end "
+        "return string.format('%d %s %s %s; %s', #buttons, tostring(least >= 8 and most - least <= 1), "
+        "tostring(under), bonus, table.concat(lines, ' '))";
     for (const Case& c : cases)
     {
         const std::string setUp =
@@ -267,7 +279,7 @@ TEST_F(SampleScriptsTest, TheResultPanelShowsTheBonusAndSpacesItsButtonsEvenlyIn
             " host.finishLevel(" + (c.cleared ? "true" : "false") +
             ") host.mockRects = {} host.ui.drawn = {} host.update(1 / 60, 1 / 60)";
         ASSERT_EQ("nil", eval(setUp)) << c.what;
-        EXPECT_EQ(std::to_string(c.buttons) + " true true " + c.bonus, eval(measure)) << c.what;
+        EXPECT_EQ(std::to_string(c.buttons) + " true true " + c.bonus + "; " + c.lines, eval(measure)) << c.what;
         EXPECT_EQ(std::to_string(5000 + 10000 * (c.cleared ? c.shotsLeft : 0)), eval("return host.game.level.score"))
             << c.what;
     }
@@ -276,8 +288,9 @@ TEST_F(SampleScriptsTest, TheResultPanelShowsTheBonusAndSpacesItsButtonsEvenlyIn
 // Every screen and the states of a level with texts of their own, in both
 // languages, in the smallest windows the menus are laid out for and in the
 // usual one: nothing overlaps (logo, titles, buttons, level names, Back,
-// the head-up display's lines and the hints), nothing leaves the screen, no
-// text leaves its box.
+// the head-up display's lines, the hints and the goal, the sling's signs,
+// the pause panel, the title's question and the result panels), nothing
+// leaves the screen, no text leaves its box.
 TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
 {
     play("run(nil, 1)");
@@ -288,11 +301,15 @@ TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
         "host.game.loadError = nil host.showScreen('settings')",
         "host.startLevel(1)",
         "host.startLevel(3)",
-        "host.startLevel(3) host.launch(4, -4) host.game.level.notReadyTime = 0",
-        "host.startLevel(1) host.scoreTable.blocks.score = 98765 host.game.level.shotsLeft = 3 "
-        "host.finishLevel(true)",
-        "host.startLevel(3) host.scoreTable.blocks.score = 98765 host.game.level.shotsLeft = 1 "
-        "host.finishLevel(true)",
+        "host.startLevel(3) host.launch(4, -4) host.showSlingSign('HINT_NOT_READY')",
+        "host.startLevel(2) host.showSlingSign('HINT_PULL_FURTHER')",
+        "host.startLevel(2) host.setPaused(true)",
+        "host.showScreen('title') host.game.askingToQuit = true",
+        "host.highscores.level1 = nil host.startLevel(1) host.scoreTable.blocks.score = 98765 "
+        "host.game.level.shotsLeft = 3 host.finishLevel(true)",
+        "host.startLevel(1) host.game.level.shotsLeft = 0 host.finishLevel(true)",
+        "host.highscores.level3 = nil host.startLevel(3) host.scoreTable.blocks.score = 98765 "
+        "host.game.level.shotsLeft = 1 host.finishLevel(true)",
         "host.startLevel(2) host.game.level.shotsLeft = 0 host.finishLevel(false)",
     };
     for (const char* size : {"800, 600", "640, 480", "400, 300"})
@@ -304,6 +321,12 @@ TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
                                       state + " host.mockScreen = {} host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
                     << size << " " << language << ": " << state;
                 EXPECT_EQ("", eval("return screenFaults(host)")) << size << " " << language << ": " << state;
+                // Each line of a result panel keeps to one line.
+                EXPECT_EQ("", eval("local seen, wrapped = {}, {} for _, line in ipairs(host.ui.drawn) do "
+                                   "if line.id:match('^RESULT_') and seen[line.id] then "
+                                   "table.insert(wrapped, line.id) end seen[line.id] = true end "
+                                   "return table.concat(wrapped, ' ')"))
+                    << size << " " << language << ": " << state;
             }
 }
 
@@ -323,6 +346,136 @@ TEST_F(SampleScriptsTest, AWindowSmallerThanTheMenusAreLaidOutForIsMadeBigEnough
         EXPECT_EQ(c.asked, eval(std::string("host.mockResolution = nil host.resolutionChanged(") + c.window +
                                 ") return host.mockResolution or 'none'"))
             << c.window;
+}
+
+TEST_F(SampleScriptsTest, APressHeldFromTheNotReadyMomentStartsThePullOnceTheSlingIsReady)
+{
+    // Level 1, a shot straight down beside the sling (at rest within 45
+    // frames), then a press held for two seconds while it moves 40 pixels
+    // back from the pouch at (120, 422), and let go there.
+    struct Case
+    {
+        const char* what;
+        const char* hold;      // x1, y1, x2, y2, frames
+        const char* shotsLeft; // of 4, after both
+    };
+    const Case cases[] = {
+        {"held on the pouch", "120, 422, 80, 422, 120", "2"},
+        {"let go before the sling was ready", "120, 422, 80, 422, 10", "3"},
+        {"held, but pressed away from the pouch", "400, 300, 80, 422, 120", "3"},
+    };
+    for (const Case& c : cases)
+    {
+        play(std::string("run(nil, 400, { {400, 276}, {244, 228}, { wait = 30 }, { drag = { 120, 422, 120, 382 } },"
+                         " { wait = 3 }, { hold = { ") +
+             c.hold + " } }, { wait = 60 } })");
+        EXPECT_EQ(c.shotsLeft, eval("return host.game.level.shotsLeft")) << c.what;
+        EXPECT_EQ("false", eval("return host.game.level.pulling == true")) << c.what;
+    }
+    // Two seconds into the held press: pulling, and the sign went with the
+    // start of the pull.
+    play("run(nil, 52 + 110, { {400, 276}, {244, 228}, { wait = 30 }, { drag = { 120, 422, 120, 382 } }, { wait = 3 },"
+         " { hold = { 120, 422, 120, 422, 120 } } })");
+    EXPECT_EQ("true", eval("return host.game.level.pulling and host.game.level.slingSign == nil"));
+    EXPECT_EQ("true", eval("return (host.mockTexts.HINT_NOT_READY or 0) > 0"));
+}
+
+TEST_F(SampleScriptsTest, TheVolumeStepsAreThreeDecibelsApartDownToSilenceAndShownAsTheirShare)
+{
+    // The master volume loses 10 dB for each tenth below 1. A volume of an
+    // older file (tenths) or of the engine's volume keys is taken as the
+    // nearest step, anything above silence as the first one at least.
+    play("run(nil, 1) host.showScreen('settings')");
+    struct Case
+    {
+        const char* volume;
+        const char* shown;
+        const char* down; // the volume after "-", then after "+" from the same start
+        const char* up;
+    };
+    const Case cases[] = {
+        {"1", "100%", "0.97", "1.00"},  {"0.97", "90%", "0.94", "1.00"}, {"0.9", "70%", "0.88", "0.94"},
+        {"0.5", "10%", "0.00", "0.76"}, {"0.73", "10%", "0.00", "0.76"}, {"0", "0%", "0.00", "0.73"},
+    };
+    ASSERT_EQ("nil", eval("function shown() host.ui.drawn = {} host.update(1 / 60, 1 / 60) "
+                          "for _, line in ipairs(host.ui.drawn) do "
+                          "if line.text:match('^%d+%%$') then return line.text end end return 'nothing' end"));
+    for (const Case& c : cases)
+    {
+        const std::string from = std::string("host.settings.volume = ") + c.volume + " ";
+        EXPECT_EQ(c.shown, eval(from + "return shown()")) << c.volume;
+        EXPECT_EQ(c.down, eval(from + "host.stepVolume(-1) return string.format('%.2f', host.settings.volume)"))
+            << c.volume;
+        EXPECT_EQ(c.up, eval(from + "host.stepVolume(1) return string.format('%.2f', host.settings.volume)"))
+            << c.volume;
+    }
+    // All the way down from full: 3 dB a step, each shown 10% lower, the
+    // last one silent, and no lower.
+    EXPECT_EQ("100%:0 90%:-3 80%:-6 70%:-9 60%:-12 50%:-15 40%:-18 30%:-21 20%:-24 10%:-27 0%:silent 0%:silent",
+              eval("host.settings.volume = 1 local out = {} for i = 1, 12 do local v = host.settings.volume "
+                   "table.insert(out, shown() .. ':' .. (v > 0 and string.format('%d', math.floor((v - 1) * 100 "
+                   "+ 0.5)) or 'silent')) host.stepVolume(-1) end return table.concat(out, ' ')"));
+    EXPECT_EQ("true", eval("return host.mockCalls['save settings.lua'] >= 12"));
+}
+
+TEST_F(SampleScriptsTest, EscapePausesALevelAndOnTheTitleAsksBeforeQuitting)
+{
+    // From the title; in level 1 the pouch rests at (120, 422) on 800 x 600;
+    // a panel's answers are found by their texts.
+    const std::string toLevel = "{400, 276}, {244, 228}, { wait = 30 }, ";
+    const std::string pull = "{ drag = { 120, 422, 80, 422 } }, { wait = 3 }, ";
+    struct Case
+    {
+        const char* what;
+        std::string walk;
+        const char* after; // screen, paused, quit, asking to quit, shots left
+    };
+    const Case cases[] = {
+        {"paused: the sling does not answer", toLevel + "{ key = 'ESCAPE' }, { wait = 60 }, " + pull,
+         "play paused stays - 4"},
+        {"resumed by its button", toLevel + "{ key = 'ESCAPE' }, { button = 'PAUSE_RESUME' }, " + pull,
+         "play - stays - 3"},
+        {"resumed by Escape", toLevel + "{ key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' }, " + pull,
+         "play - stays - 3"},
+        {"left by its menu button", toLevel + "{ key = 'ESCAPE' }, { button = 'PAUSE_MENU' }, ", "levels - stays - -"},
+        {"Escape on the title asks", "{ key = 'ESCAPE' }, { wait = 2 }, ", "title - stays asking -"},
+        {"Escape again takes it back", "{ key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' }, ", "title - stays - -"},
+        {"the question answered by quitting", "{ key = 'ESCAPE' }, { button = 'MENU_QUIT' }, ",
+         "title - quits asking -"},
+        {"the question answered by staying, then Play", "{ key = 'ESCAPE' }, { button = 'QUIT_STAY' }, {400, 276}, ",
+         "levels - stays - -"},
+    };
+    for (const Case& c : cases)
+    {
+        play("run(nil, 200, { " + c.walk + "})");
+        EXPECT_EQ(c.after, eval("local l = host.game.level return string.format('%s %s %s %s %s', host.game.screen, "
+                                "l and l.paused and 'paused' or '-', host.mockExited and 'quits' or 'stays', "
+                                "host.game.askingToQuit and 'asking' or '-', l and l.shotsLeft or '-')"))
+            << c.what;
+    }
+    // While paused the level's time and its world stand still.
+    play("run(nil, 200, { " + toLevel + "{ key = 'ESCAPE' } })");
+    EXPECT_EQ("true false", eval("return tostring(host.game.level.time < 1) .. ' ' .. "
+                                 "tostring(host.mockPhysicsEnabled)"));
+}
+
+TEST_F(SampleScriptsTest, ALevelEndsABeatAfterItsLastTargetWhileItsShotIsStillInTheAir)
+{
+    // A high lob from level 1's sling, and every target broken by the world
+    // soon after: the result comes a second after, with the ball still up.
+    play("run(nil, 300, { {400, 276}, {244, 228}, { wait = 30 }, { call = function(h) h.launch(10, -30) end },"
+         " { wait = 10 }, { call = function(h) for _, name in ipairs(h.game.level.targets) do "
+         "h.deadBlocks[name] = h.objects.world[name] end end } })");
+    EXPECT_EQ("true", eval("return host.game.level.cleared"));
+    const std::string frames = eval("local launched, result for _, s in ipairs(host.mockStates) do "
+                                    "local frame, state = s:match('(%d+) (%a+)') "
+                                    "if state == 'flying' then launched = tonumber(frame) end "
+                                    "if state == 'result' then result = tonumber(frame) end end "
+                                    "return launched and result and result - launched - 11 or "
+                                    "table.concat(host.mockStates, ', ')");
+    EXPECT_LE(59, std::atoi(frames.c_str())) << frames;
+    EXPECT_GE(62, std::atoi(frames.c_str())) << frames;
+    EXPECT_EQ("flying", eval("return host.mockStates[#host.mockStates - 1]:match('%a+$')"));
 }
 
 } // namespace

@@ -296,12 +296,18 @@ function makeHost(profile)
             end
         end
     end
+    -- The world steps only while it is enabled, as the engine's does.
+    function host.setPhysicsEnabled(enabled)
+        checkArgs("setPhysicsEnabled", "boolean")(enabled)
+        note("setPhysicsEnabled")
+        host.mockPhysicsEnabled = enabled
+    end
     function host.setSprite(name, sprite)
         checkArgs("setSprite", "string", "string")(name, sprite)
         checkSprite(sprite)
     end
     for name, types in pairs({
-        setRotation = { "string", "number" }, setPhysicsEnabled = { "boolean" },
+        setRotation = { "string", "number" },
         setPhysicsSimulationScale = { "number" }, setTopLeft = { "number", "number" }, setWorldScale = { "number" },
         startNewTrajectory = {}, addToTrajectory = { "number", "number", "number" },
         addPuffToTrajectory = { "number", "number", "number" }, drawBackgroundNative = {}, drawGameNative = {},
@@ -493,8 +499,10 @@ end
 -- run's result keeps, for each state of a level, what the last frame in
 -- that state drew (mockDrawsByState), and the frames at which the state
 -- changed (mockStates). A walk's points are clicks { x, y [, tap = true] }
--- or { button = text id [, tap = true] },
--- drags { drag = { x1, y1, x2, y2 } }, { key = name } and { wait = frames }.
+-- or { button = text id [, tap = true] }, drags { drag = { x1, y1, x2, y2 } }
+-- (over ten frames), presses held while they move
+-- { hold = { x1, y1, x2, y2, frames } }, { key = name }, { wait = frames }
+-- and { call = function(host) } (in that frame, before the world's step).
 function run(profile, frames, walk, savesFail)
     local host = makeHost(profile)
     host.mockDrawsByState = {}
@@ -521,6 +529,15 @@ function run(profile, frames, walk, savesFail)
             end
         elseif point.key then
             table.insert(script, { key = point.key })
+        elseif point.call then
+            table.insert(script, { call = point.call })
+        elseif point.hold then
+            local x1, y1, x2, y2, count = unpack(point.hold)
+            table.insert(script, { x = x1, y = y1, down = false })
+            for i = 0, count do
+                table.insert(script, { x = x1 + (x2 - x1) * i / count, y = y1 + (y2 - y1) * i / count, down = true })
+            end
+            table.insert(script, { x = x2, y = y2, down = false })
         elseif point.drag then
             -- Pressed at the first point, moved to the second over ten
             -- frames, released there.
@@ -568,13 +585,15 @@ function run(profile, frames, walk, savesFail)
         end
         if input and input.key then
             host.keyPressed[input.key] = true
+        elseif input and input.call then
+            input.call(host)
         elseif input then
             local was = host.keyHold.LBUTTON == true
             host.cursor.x, host.cursor.y, host.keyHold.LBUTTON = input.x, input.y, input.down
             host.keyPressed.LBUTTON = input.tapped or (input.down and not was)
             host.keyReleased.LBUTTON = input.tapped or (was and not input.down)
         end
-        if host.game.level and host.game.level.state ~= "result" then
+        if host.game.level and host.game.level.state ~= "result" and host.mockPhysicsEnabled then
             step(host, dt)
         end
         host.mockDraws = {}

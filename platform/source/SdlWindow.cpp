@@ -3,6 +3,7 @@
 
 #include <platform/SdlGLContext.h>
 
+#include "GLDriver.h"
 #include "X11Display.h"
 
 #include <SDL.h>
@@ -69,19 +70,18 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
         throw std::runtime_error(std::string("Could not open the display: ") + SDL_GetError());
     }
 
+    logXErrors();
+
+    // The window is made hidden at its windowed place and shown when all is
+    // set: a window manager then knows the windowed placement that leaving
+    // full screen goes back to, also for a window that starts in full screen.
     Rect rect{settings.x, settings.y, settings.width, settings.height};
     m_savedRect = rect;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    if (settings.fullscreen)
-    {
-        rect = primaryDisplayBounds();
-        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-    }
-    else if (settings.resizable)
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (settings.resizable)
     {
         flags |= SDL_WINDOW_RESIZABLE;
     }
-    m_resizable = settings.resizable;
 
     for (int depthBits : {32, 24})
     {
@@ -98,9 +98,22 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("Could not create the window: " + reason);
     }
-    m_fullscreen = settings.fullscreen;
-    // Without a window manager nobody gives the new window the focus.
-    activate();
+    // Making a window for OpenGL has loaded the driver.
+    pinLoadedGLDrivers();
+    m_managed = hasWindowManager(m_window);
+    if (settings.fullscreen)
+    {
+        enterFullscreen(primaryDisplayBounds());
+    }
+    // Shown only now: SDL waits until the server has mapped it and, with no
+    // window manager to give it, takes the focus itself; under a window
+    // manager the manager gives it once the window is on the screen (asking
+    // for the focus before that is refused with an X error). The manager's
+    // placement is waited for, so that what the caller reads of the window
+    // (its place, its size) is what the screen shows.
+    SDL_ShowWindow(m_window);
+    const Rect bounds = primaryDisplayBounds();
+    settle([&] { return isViewable(m_window) && (!m_fullscreen || clientRect() == bounds); });
 }
 
 SdlWindow::~SdlWindow()
@@ -138,7 +151,10 @@ std::string SdlWindow::title() const
 Rect SdlWindow::clientRect() const
 {
     Rect r;
-    SDL_GetWindowPosition(m_window, &r.x, &r.y);
+    if (!clientOrigin(m_window, r.x, r.y))
+    {
+        SDL_GetWindowPosition(m_window, &r.x, &r.y);
+    }
     SDL_GetWindowSize(m_window, &r.width, &r.height);
     return r;
 }
@@ -150,6 +166,13 @@ void SdlWindow::setClientSize(int width, int height)
 
 void SdlWindow::setClientRect(const Rect& rect)
 {
+    // Under a window manager a full-screen window is the manager's to place:
+    // the place asked for is a windowed one.
+    if (m_fullscreen && m_managed)
+    {
+        requestFullscreen(m_window, false);
+        m_fullscreen = false;
+    }
     SDL_SetWindowPosition(m_window, rect.x, rect.y);
     resize(m_window, rect.width, rect.height);
 }
@@ -168,19 +191,33 @@ bool SdlWindow::setFullscreen(bool on)
             return false;
         }
         m_savedRect = clientRect();
-        SDL_SetWindowResizable(m_window, SDL_FALSE);
-        SDL_SetWindowBordered(m_window, SDL_FALSE);
-        SDL_SetWindowAlwaysOnTop(m_window, SDL_TRUE);
-        placeOn(bounds);
+        enterFullscreen(bounds);
+        settle([&] { return clientRect() == bounds; });
+        return true;
     }
-    else
+    m_fullscreen = false;
+    if (!m_managed)
     {
-        SDL_SetWindowAlwaysOnTop(m_window, SDL_FALSE);
-        SDL_SetWindowBordered(m_window, SDL_TRUE);
-        SDL_SetWindowResizable(m_window, m_resizable ? SDL_TRUE : SDL_FALSE);
-        setClientRect(m_savedRect);
+        SDL_SetWindowPosition(m_window, m_savedRect.x, m_savedRect.y);
+        resize(m_window, m_savedRect.width, m_savedRect.height);
+        return true;
     }
-    m_fullscreen = on;
+    // The manager puts the window back where it was, with its frame; the
+    // place is the manager's (a window that started in full screen goes
+    // where the manager puts a new window), the size is the saved one.
+    requestFullscreen(m_window, false);
+    auto restored = [&]
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(m_window, &width, &height);
+        return width == m_savedRect.width && height == m_savedRect.height;
+    };
+    if (!settle(restored))
+    {
+        resize(m_window, m_savedRect.width, m_savedRect.height);
+        settle(restored);
+    }
     return true;
 }
 
@@ -191,7 +228,8 @@ bool SdlWindow::isFullscreen() const
 
 void SdlWindow::refitFullscreen()
 {
-    if (m_fullscreen)
+    // A window manager keeps a full-screen window on its monitor itself.
+    if (m_fullscreen && !m_managed)
     {
         Rect bounds = displayBounds();
         if (bounds.width > 0 && bounds.height > 0)
@@ -229,13 +267,22 @@ void SdlWindow::minimize()
 
 void SdlWindow::restore()
 {
+    // SDL's restore also takes back a maximised state, and some managers
+    // (fluxbox) hear that as leaving full screen too.
+    if (m_fullscreen && m_managed)
+    {
+        showAgain(m_window);
+        return;
+    }
     SDL_RestoreWindow(m_window);
 }
 
 void SdlWindow::activate()
 {
+    // Raising asks the window manager to activate the window, and the
+    // manager gives the focus; only without one is the focus taken directly.
     SDL_RaiseWindow(m_window);
-    if (!hasFocus())
+    if (!m_managed && !hasFocus())
     {
         SDL_SetWindowInputFocus(m_window);
     }
@@ -388,10 +435,47 @@ std::uint32_t SdlWindow::id() const
     return SDL_GetWindowID(m_window);
 }
 
+void SdlWindow::enterFullscreen(const Rect& bounds)
+{
+    m_fullscreen = true;
+    if (m_managed)
+    {
+        // The manager's own full-screen state: the monitor covered without a
+        // frame and above other windows, and the windowed placement kept.
+        requestFullscreen(m_window, true);
+    }
+    else
+    {
+        // With nobody to frame or stack it, covering the monitor is all it takes.
+        placeOn(bounds);
+    }
+}
+
 void SdlWindow::placeOn(const Rect& bounds)
 {
     SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
     SDL_SetWindowSize(m_window, bounds.width, bounds.height);
+}
+
+// The window manager applies a change some time after it was asked for; the
+// callers read the client rectangle right after (to clip the cursor to it,
+// to size the device), so the change is waited for, a short while at most.
+bool SdlWindow::settle(const std::function<bool()>& done)
+{
+    const Uint64 deadline = SDL_GetTicks64() + SETTLE_MILLIS;
+    for (;;)
+    {
+        SDL_PumpEvents();
+        if (done())
+        {
+            return true;
+        }
+        if (SDL_GetTicks64() >= deadline)
+        {
+            return false;
+        }
+        SDL_Delay(5);
+    }
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 // One running copy per user: a flock lock file and an abstract Unix socket
-// through which a later copy pokes the first.
+// through which a later copy pokes the first. Any local user can compute the
+// socket's name and connect to it, or bind it first, so both ends check the
+// other's user through the socket's peer credentials.
 #include <platform/SingleInstance.h>
 
 #include <platform/MonotonicClock.h>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace platform
 {
@@ -66,6 +69,42 @@ std::string lockFolder()
     return "/tmp";
 }
 
+// The user of the process at the other end of a connected Unix socket.
+bool peerUser(int fd, uid_t& user)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
+    {
+        return false;
+    }
+    user = credentials.uid;
+    return true;
+}
+
+// Why the socket's name cannot be bound: another user's listener on it, or
+// the system's error.
+std::string whyNotBound(int error, const sockaddr_un& address, socklen_t length)
+{
+    if (error == EADDRINUSE)
+    {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        uid_t holder = 0;
+        bool known =
+            fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && peerUser(fd, holder);
+        if (fd >= 0)
+        {
+            close(fd);
+        }
+        if (known && holder != getuid())
+        {
+            return "the poke socket's name is held by user " + std::to_string(static_cast<unsigned long>(holder));
+        }
+        return "the poke socket's name is held by another process";
+    }
+    return std::string("the poke socket cannot be made: ") + std::strerror(error);
+}
+
 socklen_t abstractAddress(const std::string& name, sockaddr_un& address)
 {
     std::memset(&address, 0, sizeof address);
@@ -77,7 +116,8 @@ socklen_t abstractAddress(const std::string& name, sockaddr_un& address)
 
 } // namespace
 
-SingleInstance::SingleInstance(const std::string& name, std::function<void()> onPoke) : m_onPoke(std::move(onPoke))
+SingleInstance::SingleInstance(const std::string& name, std::function<void()> onPoke) :
+    m_onPoke(std::move(onPoke)), m_user(getuid())
 {
     std::string id = identity(name);
     m_lockPath = lockFolder() + "/" + id + ".lock";
@@ -131,13 +171,21 @@ bool SingleInstance::acquire()
     m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listenFd < 0)
     {
+        m_noPokesReason = std::string("the poke socket cannot be made: ") + std::strerror(errno);
         return true;
     }
     sockaddr_un address;
     socklen_t length = abstractAddress(m_socketName, address);
-    if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listenFd, 8) != 0 ||
-        pipe2(m_wakeFds, O_CLOEXEC) != 0)
+    if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), length) != 0)
     {
+        m_noPokesReason = whyNotBound(errno, address, length);
+        close(m_listenFd);
+        m_listenFd = -1;
+        return true;
+    }
+    if (::listen(m_listenFd, 8) != 0 || pipe2(m_wakeFds, O_CLOEXEC) != 0)
+    {
+        m_noPokesReason = std::string("the poke socket cannot listen: ") + std::strerror(errno);
         close(m_listenFd);
         m_listenFd = -1;
         return true;
@@ -168,11 +216,15 @@ void SingleInstance::listen()
             int peer = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (peer >= 0)
             {
-                close(peer);
-                if (m_onPoke)
+                // Only a copy run by the same user may bring this one forward.
+                uid_t user = 0;
+                if (peerUser(peer, user) && user == m_user && m_onPoke)
                 {
                     m_onPoke();
                 }
+                // Closed after the poke is handled, so a poker that waits for
+                // the end of the stream knows it was heard.
+                close(peer);
             }
         }
     }
@@ -192,10 +244,13 @@ bool SingleInstance::pokeFirst()
         }
         int r = connect(fd, reinterpret_cast<sockaddr*>(&address), length);
         int e = errno;
+        uid_t listener = 0;
+        bool ours = r == 0 && peerUser(fd, listener) && listener == m_user;
         close(fd);
         if (r == 0)
         {
-            return true;
+            // Another user's listener on the name is not the first copy.
+            return ours;
         }
         if (e != ECONNREFUSED && e != EAGAIN && e != EINTR)
         {

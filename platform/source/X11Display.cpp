@@ -1,13 +1,18 @@
 // Questions to the X server of a window that SDL does not answer: the role
-// of an Alt key in the current keyboard layout and the server's touch input.
+// of an Alt key in the current keyboard layout, the server's touch input and
+// the window manager; and X errors logged rather than fatal.
 #include "X11Display.h"
 
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace platform
 {
@@ -15,13 +20,78 @@ namespace platform
 namespace
 {
 
-Display* displayOf(SDL_Window* window)
+Display* displayOf(SDL_Window* window, ::Window* xwindow = nullptr)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return nullptr;
+    if (xwindow)
+        *xwindow = info.info.x11.window;
     return info.info.x11.display;
+}
+
+// The window's _NET_WM_STATE with one atom added or taken out, written on
+// the window itself: how a window that is not shown yet tells the manager.
+void markState(Display* display, ::Window window, Atom state, Atom entry, bool on)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &left, &data) ==
+            Success &&
+        data)
+    {
+        if (format == 32)
+        {
+            const Atom* items = reinterpret_cast<const Atom*>(data);
+            atoms.assign(items, items + count);
+        }
+        XFree(data);
+    }
+    atoms.erase(std::remove(atoms.begin(), atoms.end(), entry), atoms.end());
+    if (on)
+        atoms.push_back(entry);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+}
+
+// The window that root's _NET_SUPPORTING_WM_CHECK names, or None. A window
+// manager that has gone leaves the property behind, naming a window that no
+// longer exists (BadWindow) or no longer names itself: both mean none runs.
+::Window windowManagerCheck(Display* display, ::Window window, Atom check)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    ::Window named = None;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data) ==
+            Success &&
+        data)
+    {
+        if (count == 1 && format == 32)
+            named = *reinterpret_cast<::Window*>(data);
+        XFree(data);
+    }
+    return named;
+}
+
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+int logError(Display* display, XErrorEvent* error)
+{
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error ignored: %s (request %d.%d)\n", text, error->request_code, error->minor_code);
+    return 0;
 }
 
 } // namespace
@@ -80,6 +150,86 @@ bool offersTouchInput(SDL_Window* window)
                        XIQueryVersion(display, &major, &minor) == Success && (major > 2 || minor >= 2);
     XCloseDisplay(display);
     return touch;
+}
+
+bool hasWindowManager(SDL_Window* window)
+{
+    Display* display = displayOf(window);
+    if (!display)
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XSync(display, False);
+    // Only this question's BadWindow is passed over; the handler it replaces
+    // comes back before anything else is asked.
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreError);
+    const ::Window manager = windowManagerCheck(display, DefaultRootWindow(display), check);
+    const bool running = manager != None && windowManagerCheck(display, manager, check) == manager;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return running;
+}
+
+bool isViewable(SDL_Window* window)
+{
+    ::Window xwindow = None;
+    Display* display = displayOf(window, &xwindow);
+    if (!display)
+        return true;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool clientOrigin(SDL_Window* window, int& x, int& y)
+{
+    ::Window xwindow = None;
+    Display* display = displayOf(window, &xwindow);
+    ::Window child = None;
+    return display && XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+}
+
+void showAgain(SDL_Window* window)
+{
+    ::Window xwindow = None;
+    if (Display* display = displayOf(window, &xwindow))
+    {
+        XMapRaised(display, xwindow);
+        XFlush(display);
+    }
+}
+
+void requestFullscreen(SDL_Window* window, bool on)
+{
+    ::Window xwindow = None;
+    Display* display = displayOf(window, &xwindow);
+    if (!display)
+        return;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsUnmapped)
+    {
+        markState(display, xwindow, state, fullscreen, on);
+    }
+    else
+    {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.xclient.type = ClientMessage;
+        event.xclient.window = xwindow;
+        event.xclient.message_type = state;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = on ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+        event.xclient.data.l[1] = static_cast<long>(fullscreen);
+        event.xclient.data.l[3] = 1; // asked by the application
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    }
+    XFlush(display);
+}
+
+void logXErrors()
+{
+    XSetErrorHandler(logError);
 }
 
 } // namespace platform

@@ -2,8 +2,8 @@
 // object, and captured bytes that arrive in order without gaps, from the
 // in-memory device and from SDL's disk driver.
 #include "AudioFixtures.h"
-#include "FakeDevice.h"
 #include "SoundEnvironment.h"
+#include "support/InstalledSoundDevice.h"
 #include "support/TempDir.h"
 
 #include <audio/common/AudioInput.h>
@@ -20,7 +20,7 @@ using Bytes = std::vector<unsigned char>;
 
 TEST(AudioInput, ConstructionChecksFormatAndDevice)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     struct Case
     {
         audio::AudioFormat format;
@@ -86,7 +86,7 @@ void expectRampArrives(audio::AudioInputImpl& input, int total)
 
 TEST(AudioInput, CapturedBytesArriveInOrderFromTheRing)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     audio::AudioInputImpl input(audio::AudioFormat{2, 16, 22050});
     ASSERT_TRUE(input.start());
     platform::FakeSoundBuffer& ring = *device.capture();

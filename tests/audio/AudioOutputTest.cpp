@@ -2,7 +2,7 @@
 // fill, what the mixing step writes where, start and stop, and the master
 // volume. The test moves the play cursor and runs the mixing steps itself.
 #include "AudioFixtures.h"
-#include "FakeDevice.h"
+#include "support/InstalledSoundDevice.h"
 
 #include <audio/common/AudioClip.h>
 #include <audio/common/AudioOutput.h>
@@ -28,7 +28,7 @@ Bytes slice(const Bytes& bytes, size_t from, size_t to)
 
 TEST(AudioOutput, ConstructionChecksFormatAndDevice)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     struct Case
     {
         audio::AudioFormat format;
@@ -62,7 +62,7 @@ TEST(AudioOutput, ConstructionChecksFormatAndDevice)
 
 TEST(AudioOutput, RingHoldsFiftyMillisecondsInBlocksOfAtMostAnEighth)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     struct Case
     {
         audio::AudioFormat format;
@@ -86,7 +86,7 @@ TEST(AudioOutput, RingHoldsFiftyMillisecondsInBlocksOfAtMostAnEighth)
 
 TEST(AudioOutput, MixingWaitsForAnEighthAndFollowsThePlayCursor)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     lang::Ptr<audio::AudioOutputImpl> output = new audio::AudioOutputImpl(STEREO16);
     platform::FakeSoundBuffer& ring = *device.output();
     const Bytes data = rampBytes(0, 40000);
@@ -117,7 +117,7 @@ TEST(AudioOutput, MixingWaitsForAnEighthAndFollowsThePlayCursor)
 
 TEST(AudioOutput, WhatPlaysIsTheRingsSilenceThenTheClipWithoutGaps)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     lang::Ptr<audio::AudioOutputImpl> output = new audio::AudioOutputImpl(STEREO16);
     platform::FakeSoundBuffer& ring = *device.output();
     const Bytes data = rampBytes(0, 30000);
@@ -146,7 +146,7 @@ TEST(AudioOutput, WhatPlaysIsTheRingsSilenceThenTheClipWithoutGaps)
 
 TEST(AudioOutput, StopKeepsChannelsAndStartGoesOn)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     lang::Ptr<audio::AudioOutputImpl> output = new audio::AudioOutputImpl(STEREO16);
     platform::FakeSoundBuffer& ring = *device.output();
     const Bytes data = rampBytes(0, 20000);
@@ -171,7 +171,7 @@ TEST(AudioOutput, StopKeepsChannelsAndStartGoesOn)
 
 TEST(AudioOutput, RefusedStartLeavesTheOutputStoppedUntilARetry)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     lang::Ptr<audio::AudioOutput> output = new audio::AudioOutput(STEREO16);
     lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(nullptr, 100, STEREO16);
     device.output()->refuseStart(true);
@@ -189,7 +189,7 @@ TEST(AudioOutput, RefusedStartLeavesTheOutputStoppedUntilARetry)
 
 TEST(AudioOutput, MasterVolumeInHundredthsOfADecibel)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     lang::Ptr<audio::AudioOutput> output = new audio::AudioOutput(STEREO16);
     // The volume keys move the master volume in steps of 0.1.
     for (int step = 0; step <= 10; ++step)
@@ -214,7 +214,7 @@ TEST(AudioOutput, MasterVolumeInHundredthsOfADecibel)
 
 TEST(AudioOutput, ForwardsChannelAndTrackOperationsToTheMixer)
 {
-    FakeDevice device;
+    test::InstalledSoundDevice device;
     lang::Ptr<audio::AudioOutput> output = new audio::AudioOutput(STEREO16);
     lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(nullptr, 100, STEREO16);
     ASSERT_TRUE(output->start());

@@ -18,6 +18,9 @@ import struct
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from fixture_arguments import fixture_arguments  # noqa: E402
+
 out_dir = None
 written = {}
 
@@ -75,14 +78,7 @@ def sweep_samples(rate, seconds, amplitude):
 
 def main():
     global out_dir
-    args = sys.argv[1:]
-    seeds = None
-    if "--seeds" in args:
-        i = args.index("--seeds")
-        seeds = args[i + 1]
-        del args[i:i + 2]
-    out_dir = args[0]
-    os.makedirs(out_dir, exist_ok=True)
+    out_dir, seeds = fixture_arguments(__doc__)
 
     for channels in (1, 2):
         for bits in (8, 16):

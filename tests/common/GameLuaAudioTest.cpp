@@ -111,9 +111,30 @@ TEST_F(GameLuaAudioTest, TheOutputRestartsWhileAudioIsActiveAndThePlayerHasSound
     }
 }
 
+// The player's switch read the two ways the application has it: activation
+// starts the output unless the switch is off, the frame's restart only when
+// it is on (TheOutputRestartsWhileAudioIsActiveAndThePlayerHasSoundOn).
+TEST_F(GameLuaAudioTest, ActivationStartsTheOutputUnlessThePlayerSwitchedItOff)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"settings.audioEnabled = true", true},   {"settings.audioEnabled = nil", true},
+        {"settings.audioEnabled = 1", true},      {"settings = 7", true},
+        {"settings.audioEnabled = false", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        eval("settings = {}");
+        app->setAudioActive(false);
+        ASSERT_FALSE(output().isStarted());
+        eval(c.first);
+        EXPECT_EQ(c.second, app->setAudioActive(true) && output().isStarted());
+    }
+}
+
 TEST_F(GameLuaAudioTest, RollingSoundsStartTurnAndStopWithTheBodies)
 {
-    host->getWorld()->SetGravity(b2Vec2(0, 0));
+    host->getScene().getWorld()->SetGravity(b2Vec2(0, 0));
     host->setPhysicsEnabled(true);
     ASSERT_TRUE(output().start());
     resources().createAudio("roll.wav", "ROLL", false);

@@ -225,7 +225,7 @@ TEST_F(GameLuaContactsTest, MissingTablesFailTheFrameAndLeaveTheWorldUsable)
             blocks("{}", "{}");
         }
         EXPECT_THROW(steps(1), lua::LuaException);
-        EXPECT_FALSE(host->getWorld()->IsLocked());
+        EXPECT_FALSE(host->getScene().getWorld()->IsLocked());
         eval("for _, name in ipairs({'a', 'b', 'p', 'k'}) do removeObject(name) end "
              "createBox('c', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0) setVelocity('c', 3, 0)");
         steps(5);

@@ -2,12 +2,12 @@
 // made once, the mixer limits, the language choice, the table dump, the
 // updating switch and the quit request through the application's frame.
 #include "HostFixture.h"
-#include "HostStandIns.h"
 #include "scene/Particles.h"
 
-#include "audio/FakeDevice.h"
 #include "support/DebugCapture.h"
 #include "support/Failures.h"
+#include "support/InstalledSoundDevice.h"
+#include "support/ManualClock.h"
 
 #include <audio/common/AudioOutput.h>
 #include <game/LuaResources.h>
@@ -60,7 +60,7 @@ class GameLuaControlTest : public HostTest
 {
 protected:
     // The host's output goes before the device.
-    FakeDevice soundDevice;
+    test::InstalledSoundDevice soundDevice;
 
     game::Resources& resources() { return *host->getResources(); }
 };

@@ -3,12 +3,12 @@
 // installed-games list reaching the scripts and the update check on a
 // scripted launcher.
 #include "HostFixture.h"
-#include "HostStandIns.h"
 #include "services/InstalledGames.h"
 #include "services/UpdateCheck.h"
 
 #include "support/DebugCapture.h"
 #include "support/Failures.h"
+#include "support/RecordingLauncher.h"
 
 #include <lang/Exception.h>
 #include <lua/LuaException.h>

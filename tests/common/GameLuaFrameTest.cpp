@@ -3,8 +3,6 @@
 // once each; an application without an OS gets the stand-in's answers.
 #include "HostFixture.h"
 
-#include "QuillstormVanta.h"
-
 namespace test
 {
 namespace
@@ -81,13 +79,7 @@ TEST_F(GameLuaFrameTest, KeyTablesAreWrittenRawIntoTheTablesTheScriptsHold)
 
 TEST_F(GameLuaFrameTest, WithoutAnOSTheWindowEntriesAnswerNothing)
 {
-    framework::GameConfig& config = framework::gameConfig();
-    config.dataPath = dir.path().c_str();
-    config.scriptPath = "scripts";
-    config.commonScriptPath = "common";
-    writeShipped("common/gamelogic.lua", gamelogic);
-    app.reset(new QuillstormVanta(&device, nullptr));
-    host = app->getGameLua();
+    startOn(&device, nullptr);
     eval("setResolution(400, 300) setFullScreenMode(true) captureMouse(true) setGameOn(true)");
     EXPECT_EQ("false false false ''",
               eval("return tostring(isInFullScreenMode()) .. ' ' .. tostring(isMouseCaptured()) .. ' ' .. "

@@ -1,7 +1,7 @@
 // The joint entries driven from Lua: defaults and mirrors of each type,
 // distance anchors by coordinate type, rigid and sprung distance joints,
-// motors driven into their limits and reversed, sliders along an axis that
-// is not a unit vector, bad definitions, removal, and the anchors the frame
+// a motor reversed at its limit, sliders along an axis that is not a unit
+// vector, refusals and the mirrors, removal, and the anchors the frame
 // update writes back.
 #include "PhysicsFixture.h"
 
@@ -89,10 +89,10 @@ TEST_F(GameLuaJointsTest, WeldsAndTimedLinks)
 
     eval("destroyJoint('t')");
     EXPECT_EQ(0, host->getTimedLinks().size());
-    EXPECT_EQ(1, host->getWorld()->GetJointCount());
+    EXPECT_EQ(1, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ("nil table", eval("return tostring(objects.joints.t) .. ' ' .. type(objects.joints.w)"));
     eval("destroyJoint('w')");
-    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ(0, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ("nil", eval("return tostring(objects.joints.w)"));
 }
 
@@ -220,59 +220,6 @@ TEST_F(GameLuaJointsTest, CheckJointLimitsReversesAMotorAtItsLimit)
     EXPECT_EQ(-2.0f, hinge->GetMotorSpeed()) << "without its limit";
 }
 
-// Driven back and forth: each reversal comes within a few steps of reaching
-// the limit, and the joint never passes the limit by more than the slop.
-TEST_F(GameLuaJointsTest, MotorsDrivenIntoTheirLimitsTurnBack)
-{
-    struct Case
-    {
-        const char* what;
-        const char* definition;
-        float lower, upper, slop;
-    };
-    const Case cases[] = {
-        {"hinge", "type = 3, motor = true, motorSpeed = 3, maxTorque = 1000, limit = true, upperLimit = 1", 0, 1,
-         b2_angularSlop},
-        {"slider along a long axis",
-         "type = 4, motorSpeed = 6, maxTorque = 1000, upperLimit = 4, worldAxisX = 2, worldAxisY = 0", 0, 2,
-         b2_linearSlop},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        eval(std::string("createBox('arm', '', 2, 0, 2, 0.5, 1, 0, 0, true, false, 0) "
-                         "createJoint({name = 'j', end1 = 'base', end2 = 'arm', ") +
-             c.definition + "})");
-        b2Joint* driven = joint("j");
-        auto position = [&]
-        {
-            return driven->GetType() == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(driven)->GetJointAngle()
-                                                        : static_cast<b2PrismaticJoint*>(driven)->GetJointTranslation();
-        };
-        int reversals = 0;
-        float previous = 0;
-        bool rising = true;
-        for (int i = 0; i < 150; ++i)
-        {
-            steps(1);
-            eval("checkJointLimits('j')");
-            float now = position();
-            EXPECT_LE(now, c.upper + c.slop);
-            EXPECT_GE(now, c.lower - c.slop);
-            if ((rising && now < previous - 1e-4f) || (!rising && now > previous + 1e-4f))
-            {
-                EXPECT_NEAR(rising ? c.upper : c.lower, previous, 2 * c.slop);
-                rising = !rising;
-                ++reversals;
-            }
-            previous = now;
-        }
-        // Half a second per sweep at 3 rad/s (or 3 units/s along the slider).
-        EXPECT_GE(reversals, 6);
-        eval("removeObject('arm')");
-    }
-}
-
 TEST_F(GameLuaJointsTest, SlidersScaleBySlidingAlongTheirAxis)
 {
     eval("createJoint({type = 4, name = 's', end1 = 'base', end2 = 'arm', motorSpeed = 4, upperLimit = 3, "
@@ -292,36 +239,42 @@ TEST_F(GameLuaJointsTest, SlidersScaleBySlidingAlongTheirAxis)
                               "t.lowerLimit"));
 }
 
-TEST_F(GameLuaJointsTest, BadDefinitionsChangeNothing)
+// Which definitions and changes the scene refuses is its own rule
+// (tests/common/physics); here a refusal reaches the caller and leaves the
+// mirrors as they were.
+TEST_F(GameLuaJointsTest, RefusalsLeaveTheMirrors)
 {
     eval("createJoint({type = 3, name = 'h', end1 = 'base', end2 = 'arm', limit = true, upperLimit = 1})");
     const char* cases[] = {
         "createJoint({type = 3, name = 'x', end1 = 'base', end2 = 'nobody'})",
-        "createJoint({type = 5, name = 'x', end1 = 'nobody', end2 = 'arm'})",
-        "createJoint({type = 2, name = 'x', end1 = 'arm', end2 = 'arm'})",
         "createJoint({type = 0, name = 'x', end1 = 'base', end2 = 'arm'})",
-        "createJoint({type = 6, name = 'x', end1 = 'base', end2 = 'arm'})",
-        "createJoint({type = 3, name = 'x', end1 = 'base', end2 = 'arm', lowerLimit = 2, upperLimit = 1})",
-        "createJoint({type = 4, name = 'x', end1 = 'base', end2 = 'arm', lowerLimit = 6})",
         "setJointParameters({name = 'h', lowerLimit = 2, motor = true})",
-        "setJointParameters({name = 'h', upperLimit = -1, motorSpeed = 5})",
     };
     for (const char* call : cases)
     {
         SCOPED_TRACE(call);
         EXPECT_THROW(eval(call), lang::Exception);
-        EXPECT_EQ(1, host->getWorld()->GetJointCount());
+        EXPECT_EQ(1, host->getScene().getWorld()->GetJointCount());
         EXPECT_EQ("nil", eval("return tostring(objects.joints.x)"));
-        b2RevoluteJoint* hinge = static_cast<b2RevoluteJoint*>(joint("h"));
-        EXPECT_EQ(0.0f, hinge->GetLowerLimit());
-        EXPECT_EQ(1.0f, hinge->GetUpperLimit());
-        EXPECT_FALSE(hinge->IsMotorEnabled());
-        EXPECT_EQ(0.0f, hinge->GetMotorSpeed());
-        EXPECT_EQ("1 false", eval("return objects.joints.h.upperLimit .. ' ' .. tostring(objects.joints.h.motor)"));
+        EXPECT_EQ("0 1 false", eval("local t = objects.joints.h return t.lowerLimit .. ' ' .. t.upperLimit .. ' ' .. "
+                                    "tostring(t.motor)"));
     }
-    // Checked after all keys: both limits move together past the old upper one.
-    eval("setJointParameters({name = 'h', lowerLimit = 2, upperLimit = 3})");
-    EXPECT_EQ(2.0f, static_cast<b2RevoluteJoint*>(joint("h"))->GetLowerLimit());
+}
+
+// What a level may define without the "Error!" box: crossed limits while
+// the limit is off, and a timed link from a body to itself.
+TEST_F(GameLuaJointsTest, CrossedLimitsWithTheLimitOffAndALinkToItselfAreTaken)
+{
+    eval("createJoint({type = 3, name = 'h', end1 = 'base', end2 = 'arm', lowerLimit = 2, upperLimit = 1}) "
+         "createJoint({type = 4, name = 's', end1 = 'base', end2 = 'arm', limit = false, lowerLimit = 6}) "
+         "setJointParameters({name = 'h', lowerLimit = 3}) "
+         "createJoint({type = 5, name = 't', end1 = 'arm', end2 = 'arm'})");
+    EXPECT_EQ("3 1 false 6 5 false arm",
+              eval("local h, s = objects.joints.h, objects.joints.s return h.lowerLimit .. ' ' .. h.upperLimit .. "
+                   "' ' .. tostring(h.limit) .. ' ' .. s.lowerLimit .. ' ' .. s.upperLimit .. ' ' .. "
+                   "tostring(s.limit) .. ' ' .. objects.joints.t.end2"));
+    EXPECT_THROW(eval("setJointParameters({name = 'h', limit = true})"), lang::Exception);
+    EXPECT_EQ("false", eval("return tostring(objects.joints.h.limit)"));
 }
 
 TEST_F(GameLuaJointsTest, TheFrameWritesTheAnchorsBack)
@@ -346,7 +299,7 @@ TEST_F(GameLuaJointsTest, LoadingALevelDropsEveryJoint)
     // The level itself is missing: the scene is cleared all the same.
     eval("loadLevel('nosuchlevel')");
     EXPECT_EQ(nullptr, object("arm"));
-    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ(0, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ(0, host->getJoints().size());
     EXPECT_EQ(0, host->getTimedLinks().size());
     // The frame's anchor write-back finds no joint of the bodies gone.

@@ -82,7 +82,7 @@ TEST_F(LevelsTest, ALevelIsReadIntoLoadedObjectsAfterTheSceneIsCleared)
     EXPECT_EQ(eval("return loadedObjects.world.stone.x"), "4");
     EXPECT_EQ(eval("return loadedObjects.marker"), "nil");
     EXPECT_EQ(host->findObject("old"), nullptr);
-    EXPECT_EQ(host->getWorld()->GetBodyCount(), 0);
+    EXPECT_EQ(host->getScene().getWorld()->GetBodyCount(), 0);
     EXPECT_EQ(particles->getSoftLimit(), Particles::START_SOFT_LIMIT);
     EXPECT_EQ(particles->getHardLimit(), Particles::START_HARD_LIMIT);
     EXPECT_EQ(host->getTrails().getTrail(0).size(), 0);
@@ -140,7 +140,7 @@ TEST_F(LevelsTest, ALevelAskedForInsideAStepIsRefusedAndTheSceneStaysWhole)
     EXPECT_EQ(eval("return calls"), "2");
     EXPECT_EQ(eval("return answers"), "0 0 ");
     EXPECT_EQ(eval("return loadedObjects.marker"), "1");
-    EXPECT_EQ(host->getWorld()->GetBodyCount(), 4);
+    EXPECT_EQ(host->getScene().getWorld()->GetBodyCount(), 4);
     for (const char* name : {"a", "b", "c", "d"})
         EXPECT_NE(host->findObject(name), nullptr) << name;
     EXPECT_EQ(log.text(), "loadLevel: cannot load \"levels/next\" while the physics world steps; load it after the "
@@ -151,7 +151,7 @@ TEST_F(LevelsTest, ALevelAskedForInsideAStepIsRefusedAndTheSceneStaysWhole)
 
     // After the step the same level loads.
     EXPECT_EQ(load("levels/next"), "loaded");
-    EXPECT_EQ(host->getWorld()->GetBodyCount(), 0);
+    EXPECT_EQ(host->getScene().getWorld()->GetBodyCount(), 0);
     EXPECT_EQ(eval("return loadedObjects.world.stone.x"), "4");
 }
 
@@ -175,7 +175,7 @@ TEST_F(LevelsTest, TheSceneClearInsideAStepWaitsForTheStepsEnd)
     twoPairsAboutToCollide("bodies = bodies .. a .. b .. ' ' removeAll()");
     frame(GameLua::STEP);
     EXPECT_EQ(eval("return calls"), "2");
-    EXPECT_EQ(host->getWorld()->GetBodyCount(), 0);
+    EXPECT_EQ(host->getScene().getWorld()->GetBodyCount(), 0);
     EXPECT_EQ(host->findObject("a"), nullptr);
     frame(GameLua::STEP);
     EXPECT_EQ(eval("return calls"), "2");

@@ -1,10 +1,9 @@
 // The body entries driven from Lua: what a created body is and what its table
-// says, polygons from the vertex list, removal with joints and timed links, a
+// says, polygons from the vertex list, removal with the joints' mirrors, a
 // name created again, the move and query entries, the world's settings, the
-// physics rules the game's tuning depends on (damping, sleeping statics,
-// type changes, the translation limit) and changes asked for inside a step.
+// fall the game's tuning depends on, and each entry whose rule the bare
+// scene tests reaching the scene.
 #include "PhysicsFixture.h"
-#include "physics/BodyStates.h"
 #include "physics/PhysicsScene.h"
 
 #include <lang/Exception.h>
@@ -13,8 +12,7 @@
 #include <math/constants.h>
 
 #include <cmath>
-#include <cstring>
-#include <vector>
+#include <functional>
 
 namespace test
 {
@@ -96,7 +94,7 @@ TEST_F(GameLuaPhysicsTest, CreatedBodiesAndTheirTables)
     ball->storedVelocity = b2Vec2(5, 0);
     ball->velocityPending = true;
     object("box")->velocityPending = true;
-    host->getWorld()->SetGravity(b2Vec2(0, 0));
+    host->getScene().getWorld()->SetGravity(b2Vec2(0, 0));
     steps(1);
     EXPECT_FALSE(ball->velocityPending);
     EXPECT_TRUE(object("box")->velocityPending);
@@ -136,7 +134,7 @@ TEST_F(GameLuaPhysicsTest, PolygonsFromTheVertexList)
         SCOPED_TRACE(c.what);
         eval("createBox('old', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
         eval(std::string("clearVertices() ") + c.vertices);
-        int bodies = host->getWorld()->GetBodyCount();
+        int bodies = host->getScene().getWorld()->GetBodyCount();
         if (c.mass == 0)
         {
             try
@@ -149,12 +147,12 @@ TEST_F(GameLuaPhysicsTest, PolygonsFromTheVertexList)
                 EXPECT_NE(std::string::npos, std::string(e.getMessage().toString().c_str()).find("\"old\""));
             }
             // Nothing made, and the body of that name is still the old one.
-            EXPECT_EQ(bodies, host->getWorld()->GetBodyCount());
+            EXPECT_EQ(bodies, host->getScene().getWorld()->GetBodyCount());
             EXPECT_EQ("box", eval("return objects.world.old.type"));
             continue;
         }
         eval("createPolygon('old', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
-        EXPECT_EQ(bodies, host->getWorld()->GetBodyCount());
+        EXPECT_EQ(bodies, host->getScene().getWorld()->GetBodyCount());
         EXPECT_NEAR(c.mass, body("old")->GetMass(), 1e-5);
         EXPECT_EQ("polygon", eval("return objects.world.old.type"));
     }
@@ -181,50 +179,49 @@ TEST_F(GameLuaPhysicsTest, ANameCreatedAgainReplacesTheBodyAndItsJoints)
         createCircle("shot", "", 3, 0, 0.5, 1, 0, 0, true, 0)
         createJoint({type = 1, name = "rope", end1 = "anchor", end2 = "shot"})
         createJoint({type = 5, name = "link", end1 = "anchor", end2 = "shot"}))");
-    ASSERT_EQ(2, host->getWorld()->GetBodyCount());
+    ASSERT_EQ(2, host->getScene().getWorld()->GetBodyCount());
     eval("createCircle('shot', '', 4, 0, 0.5, 1, 0, 0, true, 0)");
-    EXPECT_EQ(2, host->getWorld()->GetBodyCount());
-    EXPECT_EQ(0, host->getWorld()->GetJointCount());
+    EXPECT_EQ(2, host->getScene().getWorld()->GetBodyCount());
+    EXPECT_EQ(0, host->getScene().getWorld()->GetJointCount());
     EXPECT_EQ(0, host->getJoints().size());
     EXPECT_EQ("nil", eval("return objects.joints.rope"));
     // The timed link names bodies, not a physics joint: it stays.
     EXPECT_EQ(1, host->getTimedLinks().size());
     EXPECT_EQ(4.0f, body("shot")->GetPosition().x);
     // Stepping touches only live records (a freed one would be read here).
-    host->getWorld()->SetGravity(b2Vec2(0, 0));
+    host->getScene().getWorld()->SetGravity(b2Vec2(0, 0));
     object("shot")->storedVelocity = b2Vec2(1, 0);
     object("shot")->velocityPending = true;
     steps(2);
     EXPECT_NEAR(1.0f, body("shot")->GetLinearVelocity().x, 1e-6);
 }
 
-TEST_F(GameLuaPhysicsTest, RemoveObjectTakesJointsAndStartsTimedLinks)
+// The scene's removal rules are its own (tests/common/physics); here the
+// entry reaches them, the joints' mirrors go with their records and a timed
+// link's delay is the one its mirror holds.
+TEST_F(GameLuaPhysicsTest, RemoveObjectTakesTheJointMirrorsAndTimesTheLinkFromItsMirror)
 {
     eval(R"(
         for _, name in ipairs({"a", "b", "c", "d"}) do createBox(name, "", 0, 0, 1, 1, 1, 0, 0, true, false, 0) end
         createCircle("shot", "", 3, 0, 0.5, 1, 0, 0, true, 0)
         createJoint({type = 2, name = "weld", end1 = "b", end2 = "a"})
         createJoint({type = 3, name = "hinge", end1 = "c", end2 = "d"})
-        createJoint({type = 5, name = "fuse", end1 = "a", end2 = "c", destroyTimer = 2.5})
+        createJoint({type = 5, name = "fuse", end1 = "a", end2 = "c", destroyTimer = 2})
         createJoint({type = 5, name = "back", end1 = "d", end2 = "a"})
+        objects.joints.fuse.destroyTimer = 2.5
         removeObject("a")
         removeObject("shot"))");
     EXPECT_EQ(nullptr, object("a"));
+    EXPECT_EQ(nullptr, object("shot"));
     EXPECT_EQ("nil nil nil table",
               eval("return tostring(objects.joints.weld) .. ' ' .. tostring(objects.joints.fuse) "
                    ".. ' ' .. tostring(objects.joints.back) .. ' ' .. type(objects.joints.hinge)"));
-    EXPECT_EQ(1, host->getJoints().size());
-    EXPECT_EQ(0, host->getTimedLinks().size());
     EXPECT_TRUE(object("c")->destroyTimerActive);
     EXPECT_FLOAT_EQ(2.5f, object("c")->destroyTimer);
-    EXPECT_FALSE(object("d")->destroyTimerActive);
-    EXPECT_EQ(3, host->getWorld()->GetBodyCount());
     // The world's table entry stays for the scripts to clear.
     EXPECT_EQ("table", eval("return type(objects.world.a)"));
-    // A name that is no body still drops its joints.
     eval("removeObject('d')");
-    EXPECT_EQ(0, host->getJoints().size());
-    eval("removeObject('nobody')");
+    EXPECT_EQ("nil", eval("return tostring(objects.joints.hinge)"));
 }
 
 TEST_F(GameLuaPhysicsTest, MovingTurningAndQueries)
@@ -307,7 +304,7 @@ TEST_F(GameLuaPhysicsTest, WorldSettings)
 {
     eval("setWorldGravity(1, 2) setPhysicsSimulationScale(3) setTopLeft(4, 5) setEditing(true) "
          "setPhysicsEnabled(false) setLevelLimits(-7.9, 100, 12.5, -100)");
-    EXPECT_EQ(b2Vec2(1, 2), host->getWorld()->GetGravity());
+    EXPECT_EQ(b2Vec2(1, 2), host->getScene().getWorld()->GetGravity());
     EXPECT_EQ(3.0f, host->getSimulationScale());
     EXPECT_EQ(4.0f, host->getView().getTopLeftX());
     EXPECT_EQ(5.0f, host->getView().getTopLeftY());
@@ -395,158 +392,93 @@ TEST_F(GameLuaPhysicsTest, AFallFollowsTheStepRule)
     }
 }
 
-TEST_F(GameLuaPhysicsTest, TheTranslationPerStepIsLimited)
+// The scene's rules of sleep, type changes, the translation limit, the
+// changes asked for inside a step and a failing scorer are tested on the
+// bare scene (tests/common/physics); here each entry reaches them and the
+// tables show it.
+TEST_F(GameLuaPhysicsTest, TheEntriesReachTheSceneAndTheTablesShowIt)
 {
-    eval("setWorldGravity(0, 0) createCircle('ball', '', 0, 0, 0.5, 1, 0, 0, false, 0) setVelocity('ball', 150, 0)");
-    steps(1);
-    EXPECT_NEAR(2.0f, body("ball")->GetPosition().x, 1e-5);
-    eval("setMaxTranslation(10) setPosition('ball', 0, 0) setVelocity('ball', 150, 0)");
-    steps(1);
-    EXPECT_NEAR(5.0f, body("ball")->GetPosition().x, 1e-5);
-    EXPECT_EQ(10.0f, host->getScene().getMaxTranslation());
-}
-
-TEST_F(GameLuaPhysicsTest, AStaticBodySleepsAndWakesWithWhatTouchesIt)
-{
-    eval("createBox('ground', '', 0, 10, 20, 1, 0, 1, 0, true, false, 0)");
-    auto sleeping = [&] { return eval("return tostring(objects.world.ground.sleeping)"); };
-    steps(60);
-    EXPECT_EQ("false", sleeping()) << "alone";
-    EXPECT_EQ("true", eval("return tostring(hasAwakeObjects)"));
-
-    eval("createBox('box', '', 0, 9, 1, 1, 1, 1, 0, true, false, 0)");
-    steps(90);
-    EXPECT_EQ("true", eval("return tostring(objects.world.box.sleeping)"));
-    EXPECT_EQ("true", sleeping()) << "under a settled box";
-    steps(2);
-    EXPECT_EQ("false", eval("return tostring(hasAwakeObjects)"));
-
-    eval("createBox('hit', '', 0, 6, 1, 1, 1, 1, 0, true, false, 0)");
-    int woken = 0;
-    for (int i = 1; i <= 30 && !woken; ++i)
+    struct Case
     {
-        steps(1);
-        if (sleeping() == "false")
-            woken = i;
-    }
-    // The falling box reaches the resting one after about 14 steps.
-    EXPECT_GT(woken, 10) << "after a hit";
-}
-
-TEST_F(GameLuaPhysicsTest, ATypeChangeUnderARestingBoxBeginsNoContact)
-{
-    bindLevel();
-    eval(R"(
-        createBox("ground", "", 0, 10, 20, 1, 0, 1, 0, true, false, 0)
-        createBox("box", "", 0, 9, 1, 1, 1, 1, 0, true, false, 0))");
-    steps(10);
-    ASSERT_EQ("b ground box 0.0000 true;", collisions());
-    eval("setObjectParameter('ground', 2, 1)");
-    steps(3);
-    eval("setObjectParameter('ground', 2, 0) setObjectParameter('box', 2, 0) setObjectParameter('box', 2, 1)");
-    steps(3);
-    EXPECT_EQ("b ground box 0.0000 true;", collisions());
-}
-
-TEST_F(GameLuaPhysicsTest, InsideAStepCreatingFailsAndChangesWaitForItsEnd)
-{
-    bindLevel();
-    eval(R"(
-        setWorldGravity(0, 0)
-        createBox("a", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0)
-        createBox("b", "", 1.1, 0, 1, 1, 1, 0, 0, true, false, 0)
-        createBox("c", "", 10, 0, 1, 1, 1, 0, 0, true, false, 0)
-        createBox("d", "", 20, 0, 1, 1, 1, 0, 0, true, false, 0)
-        createJoint({type = 3, name = "h", end1 = "c", end2 = "d"})
-        setVelocity("a", 30, 0)
-        function blockCollision(a, b)
-            seen = type(objects.world.b)
-            setPosition("c", 12, 3)
-            setRotation("c", 1)
-            removeObject("b")
-            destroyJoint("h")
-            setObjectParameter("d", 2, 0)
-            setPosition("b", 5, 5)
-            after = objects.world.c.x
-        end)");
-    steps(1);
-    EXPECT_EQ(nullptr, object("b"));
-    EXPECT_EQ("table 10", eval("return seen .. ' ' .. after"));
-    EXPECT_EQ(b2Vec2(12, 3), body("c")->GetPosition());
-    EXPECT_FLOAT_EQ(1.0f, body("c")->GetAngle());
-    EXPECT_EQ("12 3 1", eval("local t = objects.world.c return t.x .. ' ' .. t.y .. ' ' .. t.angle"));
-    EXPECT_EQ(0, host->getWorld()->GetJointCount());
-    EXPECT_EQ("nil", eval("return tostring(objects.joints.h)"));
-    EXPECT_EQ(b2_staticBody, body("d")->GetType());
-
-    const char* creators[] = {"createBox('x', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)",
-                              "createCircle('x', '', 0, 0, 1, 1, 0, 0, false, 0)",
-                              "clearVertices() addVertex(0,0) addVertex(1,0) addVertex(0,1) "
-                              "createPolygon('x', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)",
-                              "createJoint({type = 2, name = 'x', end1 = 'a', end2 = 'c'})"};
-    for (const char* creator : creators)
-    {
-        SCOPED_TRACE(creator);
-        eval("setPosition('a', 0, 0) setVelocity('a', 30, 0) createBox('b', '', 1.1, 0, 1, 1, 1, 0, 0, true, false, 0) "
-             "function blockCollision() " +
-             std::string(creator) + " end");
-        try
-        {
-            steps(1);
-            FAIL() << "created during the step";
-        }
-        catch (const lang::Throwable& e)
-        {
-            EXPECT_NE(std::string::npos,
-                      std::string(e.getMessage().toString().c_str()).find("while the physics world steps"));
-        }
-        EXPECT_FALSE(host->getWorld()->IsLocked());
-        EXPECT_EQ(nullptr, object("x"));
-    }
-}
-
-TEST_F(GameLuaPhysicsTest, AFailingCollisionFunctionReachesTheCallerAndLeavesTheWorldUsable)
-{
-    bindLevel();
-    for (int round = 0; round < 2; ++round)
-    {
-        SCOPED_TRACE(round);
-        eval(std::string(TWO_COLLIDING_PAIRS) +
-             "calls = 0 function blockCollision() calls = calls + 1 error('broken script') end");
-        EXPECT_THROW(steps(1), lua::LuaException);
-        EXPECT_FALSE(host->getWorld()->IsLocked());
-        // The second contact of the failed step did nothing.
-        EXPECT_EQ("1", eval("return calls"));
-        eval("function blockCollision() end createBox('e', '', 40, 0, 1, 1, 1, 0, 0, true, false, 0)");
-        ASSERT_NE(nullptr, object("e"));
-        steps(100);
-    }
-}
-
-TEST_F(GameLuaPhysicsTest, TwoIdenticalScenesMatchBitForBit)
-{
-    auto run = [&]
-    {
-        eval(R"(
-            createBox("ground", "", 0, 10, 40, 1, 0, 0.8, 0, true, false, 0)
-            for row = 0, 5 do
-                for i = 0, 5 - row do
-                    createBox("b" .. row .. "_" .. i, "", i * 1.05 - row * 0.5, 9 - row, 1, 1, 1, 0.5, 0.1,
-                              true, false, 0)
-                end
-            end
-            createCircle("shot", "", -15, 7, 0.5, 3, 0.5, 0.2, true, 0)
-            setVelocity("shot", 25, -2))");
-        steps(300);
-        return test::bodyStates(*host->getWorld());
+        const char* what;
+        const char* script;
+        std::function<void()> check;
     };
-    std::vector<float> first = run();
-    app.reset();
-    start();
-    host->setPhysicsEnabled(true);
-    std::vector<float> second = run();
-    ASSERT_EQ(first.size(), second.size());
-    EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(float)));
+    const Case cases[] = {
+        {"setMaxTranslation", "setMaxTranslation(10) setVelocity('a', 150, 0) setPosition('a', -20, 0)",
+         [&]
+         {
+             steps(1);
+             EXPECT_EQ(10.0f, host->getScene().getMaxTranslation());
+             EXPECT_NEAR(-15.0f, body("a")->GetPosition().x, 1e-5);
+         }},
+        {"the tables say which bodies sleep",
+         "for _, name in ipairs({'a', 'b', 'c', 'd'}) do removeObject(name) end "
+         "createBox('ground', '', 0, 10, 20, 1, 0, 1, 0, true, false, 0) "
+         "createBox('box', '', 0, 9, 1, 1, 1, 1, 0, true, false, 0) setWorldGravity(0, 20)",
+         [&]
+         {
+             steps(1);
+             EXPECT_EQ("false true",
+                       eval("return tostring(objects.world.box.sleeping) .. ' ' .. tostring(hasAwakeObjects)"));
+             steps(92);
+             EXPECT_EQ("true true false",
+                       eval("return tostring(objects.world.box.sleeping) .. ' ' .. "
+                            "tostring(objects.world.ground.sleeping) .. ' ' .. tostring(hasAwakeObjects)"));
+         }},
+        {"inside a step the body entries wait and the tables show them after it",
+         "function blockCollision() blockCollision = function() end seen = type(objects.world.b) "
+         "setPosition('c', 12, 3) setRotation('c', 1) removeObject('b') setObjectParameter('d', 2, 0) "
+         "after = objects.world.c.x end",
+         [&]
+         {
+             steps(1);
+             EXPECT_EQ("table 0", eval("return seen .. ' ' .. after"));
+             EXPECT_EQ(nullptr, object("b"));
+             EXPECT_EQ("12 3 1", eval("local t = objects.world.c return t.x .. ' ' .. t.y .. ' ' .. t.angle"));
+             EXPECT_EQ(b2_staticBody, body("d")->GetType());
+         }},
+        {"inside a step creating fails with the scene's refusal",
+         "function blockCollision() blockCollision = function() end "
+         "createCircle('x', '', 0, 0, 1, 1, 0, 0, false, 0) end",
+         [&]
+         {
+             try
+             {
+                 steps(1);
+                 ADD_FAILURE() << "created during the step";
+             }
+             catch (const lang::Throwable& e)
+             {
+                 EXPECT_NE(std::string::npos,
+                           std::string(e.getMessage().toString().c_str())
+                               .find("createCircle: cannot create \"x\" while the physics world steps; create it "
+                                     "after the step"));
+             }
+             EXPECT_EQ(nullptr, object("x"));
+         }},
+        {"a failing collision function reaches the caller",
+         "function blockCollision() blockCollision = function() end error('broken script') end",
+         [&]
+         {
+             EXPECT_THROW(steps(1), lua::LuaException);
+             EXPECT_FALSE(host->getScene().isStepping());
+             eval("createBox('e', '', 40, 0, 1, 1, 1, 0, 0, true, false, 0)");
+             EXPECT_NE(nullptr, object("e"));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        start();
+        eval(PHYSICS_GAMELOGIC);
+        host->setPhysicsEnabled(true);
+        bindLevel();
+        eval(TWO_COLLIDING_PAIRS);
+        eval(c.script);
+        c.check();
+    }
 }
 
 } // namespace

@@ -84,16 +84,10 @@ protected:
             gl = gr::GL1_createContext(*window, 0);
         else
             gl = gr::GL_createContext(*window);
-        framework::GameConfig& config = framework::gameConfig();
-        config.dataPath = dir.path().c_str();
-        config.scriptPath = "scripts";
-        config.commonScriptPath = "common";
         // The application finds its effects below the data folder.
-        config.shaderPath = "shaders";
+        framework::gameConfig().shaderPath = "shaders";
         std::filesystem::create_directory_symlink(BRIX_SOURCE_DIR "/shaders", dir.file("shaders"));
-        writeShipped("common/gamelogic.lua", gamelogic);
-        app.reset(new QuillstormVanta(gl.get(), &os));
-        host = app->getGameLua();
+        startOn(gl.get(), &os);
         gl->clear(0xFF000000, true, true, false);
     }
 

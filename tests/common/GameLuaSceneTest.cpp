@@ -36,7 +36,7 @@ protected:
     {
         b2BodyDef definition;
         definition.type = dynamic ? b2_dynamicBody : b2_staticBody;
-        b2Body* made = host->getWorld()->CreateBody(&definition);
+        b2Body* made = host->getScene().getWorld()->CreateBody(&definition);
         b2CircleShape circle;
         circle.m_radius = 0.5f;
         made->CreateFixture(&circle, 1.0f);

@@ -2,9 +2,10 @@
 // function frame by frame, opening programs, device information and the
 // fixed answers and lines of the services this platform lacks.
 #include "HostFixture.h"
-#include "HostStandIns.h"
 
 #include "support/DebugCapture.h"
+#include "support/ManualClock.h"
+#include "support/RecordingLauncher.h"
 
 #include <lua/LuaException.h>
 

@@ -28,7 +28,7 @@ protected:
     {
         app.reset();
         start();
-        host->getWorld()->SetGravity(b2Vec2(0, 0));
+        host->getScene().getWorld()->SetGravity(b2Vec2(0, 0));
         host->setPhysicsEnabled(true);
         eval("trace = ''");
     }
@@ -121,7 +121,7 @@ TEST_F(GameLuaUpdateTest, FrozenStaysOnceSet)
     EXPECT_EQ("true", eval("return tostring(objects.world.falling.frozen)"));
 
     GameLua::RenderObjectData* outside = addBody("outside", 50, 0);
-    host->setLevelLimits(-10, 10);
+    host->getScene().setLevelLimits(-10, 10);
     outside->body->SetLinearVelocity(b2Vec2(0.1f, 0));
     frame(0.1f);
     EXPECT_EQ("true", eval("return tostring(objects.world.outside.frozen)"));
@@ -262,7 +262,7 @@ TEST_F(GameLuaUpdateTest, AFailingWorldCallbackIsRethrownAfterTheStep)
         record->body->GetFixtureList()->GetUserData().pointer = reinterpret_cast<uintptr_t>(record);
     EXPECT_THROW(frame(0.04f), lang::Exception);
     EXPECT_GT(scorer.contacts, 0);
-    EXPECT_FALSE(host->getWorld()->IsLocked());
+    EXPECT_FALSE(host->getScene().getWorld()->IsLocked());
 
     host->getScene().setScorer(host);
     GameLua::RenderObjectData* later = addBody("later", 20, 0);

@@ -9,6 +9,7 @@
 #include "QuillstormVanta.h"
 #include "api/GameLua.h"
 #include "api/RenderObjectData.h"
+#include "physics/PhysicsScene.h"
 
 #include "support/RecordingContext.h"
 #include "support/StandInOS.h"
@@ -136,16 +137,22 @@ protected:
     std::string readPlayer(const std::string& name) { return dir.readBack("appdata/" + name); }
     bool playerFileExists(const std::string& name) { return std::filesystem::exists(dir.file("appdata/" + name)); }
 
-    // The application reads the paths and then empties them, as at a real start.
-    // platform is the OS interface to run on, the quiet one when none is given.
-    void start(framework::OSInterface* platform = nullptr)
+    // The application on the recording device. platform is the OS interface
+    // to run on, the quiet one when none is given.
+    void start(framework::OSInterface* platform = nullptr) { startOn(&device, platform ? platform : &os); }
+
+    // The application on screen and platform (null for none), with the
+    // game logic written and the paths set as at a real start (the
+    // application reads them and then empties them); other settings the
+    // test made to the configuration stay.
+    void startOn(gr::Context* screen, framework::OSInterface* platform)
     {
         framework::GameConfig& config = framework::gameConfig();
         config.dataPath = dir.path().c_str();
         config.scriptPath = "scripts";
         config.commonScriptPath = "common";
         writeShipped("common/gamelogic.lua", gamelogic);
-        app.reset(new QuillstormVanta(&device, platform ? platform : &os));
+        app.reset(new QuillstormVanta(screen, platform));
         host = app->getGameLua();
     }
 
@@ -184,13 +191,14 @@ protected:
         b2BodyDef definition;
         definition.type = b2_dynamicBody;
         definition.position.Set(x, y);
-        b2Body* body = host->getWorld()->CreateBody(&definition);
+        b2Body* body = host->getScene().getWorld()->CreateBody(&definition);
         b2CircleShape circle;
         circle.m_radius = radius;
         body->CreateFixture(&circle, 1.0f);
         GameLua::RenderObjectData* record = new GameLua::RenderObjectData;
         record->body = body;
         record->radius = radius;
+        record->isCircle = true;
         record->isProjectile = projectile;
         record->table = lua::LuaTable(app->getLuaState());
         eval("objects.world = objects.world or {}");

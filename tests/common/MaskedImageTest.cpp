@@ -4,7 +4,7 @@
 // that share their images.
 #include "scene/MaskedImage.h"
 
-#include "hgr/FakeDevice.h"
+#include "support/FakeRenderDevice.h"
 #include "support/RecordingContext.h"
 
 #include <game/Sprite.h>
@@ -18,7 +18,7 @@ namespace
 {
 
 // Notes the draw range and the images of every render.
-class RangePrimitive : public hgrtest::FakePrimitive
+class RangePrimitive : public test::FakePrimitive
 {
 public:
     std::string renders;
@@ -35,7 +35,7 @@ public:
 };
 
 // The recording effect, with the colour texture it was last given.
-class MaskDevice : public hgrtest::FakeDevice
+class MaskDevice : public test::FakeRenderDevice
 {
 public:
     lang::Ptr<RangePrimitive> primitive;
@@ -127,7 +127,7 @@ TEST_F(MaskedImageTest, EachRunOfQuadsIsDrawnWithItsOwnTextures)
     MaskedImage masked(device.get());
     ASSERT_NE(masked.getEffect(), nullptr);
     EXPECT_EQ(device->shaderLoads.count("2d-sprite-alpha-masked"), 1u);
-    hgrtest::FakeShader* effect = device->lastShader.get();
+    test::FakeShader* effect = device->lastShader.get();
 
     // Nothing collected: the effect is not even begun.
     masked.draw();

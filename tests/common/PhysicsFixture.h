@@ -76,13 +76,6 @@ protected:
         host->setPhysicsEnabled(true);
     }
 
-    void TearDown() override
-    {
-        // Other tests start from the library's own setting.
-        host->setMaxTranslation(2.0f);
-        HostTest::TearDown();
-    }
-
     // The scoring tables as a level sets them up, bound as the level loader binds them.
     void bindLevel(const std::string& extra = "")
     {

@@ -22,18 +22,12 @@ class SceneTest : public HostTest
 protected:
     lang::Ptr<RecordingContext> screen = new RecordingContext(1024, 768);
 
-    // As HostTest::start, on the recording device; its images are 64 x 64.
+    // The application on the screen, whose images are 64 x 64.
     void startScene()
     {
-        framework::GameConfig& config = framework::gameConfig();
-        config.dataPath = dir.path().c_str();
-        config.scriptPath = "scripts";
-        config.commonScriptPath = "common";
-        writeShipped("common/gamelogic.lua", gamelogic);
         screen->fixedImageWidth = 64;
         screen->fixedImageHeight = 64;
-        app.reset(new QuillstormVanta(screen.get(), &os));
-        host = app->getGameLua();
+        startOn(screen.get(), &os);
     }
 
     void frameOnScreen(float dt) { app->update(dt, screen.get(), framework::App::UPDATE_FRAME); }

@@ -4,13 +4,13 @@
 // sound on the dummy driver.
 #include "AssetFixtures.h"
 #include "support/RecordingContext.h"
+#include "support/RecordingLauncher.h"
 
 #include <audio/common/AudioClip.h>
 #include <game/LuaResources.h>
 #include <io/ByteArrayInputStream.h>
 #include <lang/Ptr.h>
 #include <lua/LuaState.h>
-#include <platform/ProcessLauncher.h>
 
 #include <gtest/gtest.h>
 
@@ -22,23 +22,6 @@ using namespace game;
 
 namespace
 {
-
-// Records the documents opened instead of starting a program.
-class RecordingLauncher : public platform::ProcessLauncher
-{
-public:
-    std::vector<std::string> opened;
-
-    std::unique_ptr<platform::Process> start(const std::string&, const std::vector<std::string>&, int*) override
-    {
-        return nullptr;
-    }
-    bool openDocument(const std::string& name) override
-    {
-        opened.push_back(name);
-        return false;
-    }
-};
 
 struct Script
 {
@@ -229,8 +212,7 @@ TEST(LuaResources, DrawStringDefaultsToTopLeft)
 
 TEST(LuaResources, Results)
 {
-    RecordingLauncher launcher;
-    platform::ProcessLauncher* previous = platform::ProcessLauncher::install(&launcher);
+    test::RecordingLauncher launcher;
     const std::pair<const char*, const char*> cases[] = {
         {"res.getCompoSpriteBounds('wide')", "-10,-5,30,15"},
         {"res:getCompoSpriteBounds('wide')", "-10,-5,30,15"},
@@ -266,8 +248,7 @@ TEST(LuaResources, Results)
         Script s;
         EXPECT_EQ(s.results(c.first), c.second) << c.first;
     }
-    platform::ProcessLauncher::install(previous);
-    EXPECT_EQ(launcher.opened, std::vector<std::string>({"http://localhost/page"}));
+    EXPECT_EQ(launcher.opened(), std::vector<std::string>({"http://localhost/page"}));
 }
 
 TEST(LuaResources, CreateTakesOnlyABooleanAsReload)

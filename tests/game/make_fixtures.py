@@ -19,6 +19,13 @@ import subprocess
 import sys
 import zlib
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+# The chunk files are written as the sample's generators write them.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "examples", "generate"))
+from chunks import chunk, container, s16, text, u16, u32  # noqa: E402
+from fixture_arguments import fixture_arguments  # noqa: E402
+
 out_dir = None
 seeds = {}
 
@@ -73,31 +80,6 @@ def tga(rows):
 
 
 # ---------------------------------------------------------------- chunk files
-
-def s16(v):
-    return struct.pack(">h", v)
-
-
-def u16(v):
-    return struct.pack(">H", v)
-
-
-def u32(v):
-    return struct.pack(">I", v)
-
-
-def text(s):
-    b = s.encode("utf-8")
-    return s16(len(b)) + b
-
-
-def chunk(tag, payload, size=None):
-    return tag + u32(len(payload) if size is None else size) + payload
-
-
-def container(chunks, size=None):
-    return b"BRIX" + u32(len(chunks) if size is None else size) + chunks
-
 
 def sprite_records(sprites):
     out = s16(len(sprites))
@@ -305,14 +287,7 @@ def sounds():
 
 def main():
     global out_dir
-    args = sys.argv[1:]
-    seed_dir = None
-    if "--seeds" in args:
-        i = args.index("--seeds")
-        seed_dir = args[i + 1]
-        del args[i:i + 2]
-    out_dir = args[0]
-    os.makedirs(out_dir, exist_ok=True)
+    out_dir, seed_dir = fixture_arguments(__doc__)
     sheets()
     composites()
     fonts()

@@ -1,8 +1,9 @@
-// The effect scope guards and commitAndRelease.
+// The effect scope guards, the transform scope and commitAndRelease.
 #include <gtest/gtest.h>
 
 #include <gr/ShaderPassScope.h>
 #include <gr/ShaderScope.h>
+#include <gr/TransformScope.h>
 #include <gr/commitAndRelease.h>
 #include <lang/Ptr.h>
 
@@ -167,4 +168,45 @@ TEST(CommitAndRelease, ReleasesEvenWhenCommitThrows)
     EXPECT_THROW(gr::commitAndRelease(object), std::runtime_error);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(nullptr, object.get());
+}
+
+TEST(TransformScope, PutsTranslationAndScaleBackAndLeavesTheRest)
+{
+    gr::RenderState state;
+    state.translationX = 3;
+    state.translationY = 4;
+    state.scaleX = 2;
+    state.scaleY = 0.5f;
+    {
+        gr::TransformScope scope(state);
+        EXPECT_FLOAT_EQ(3, scope.getTranslationX());
+        EXPECT_FLOAT_EQ(0.5f, scope.getScaleY());
+        state.translationX = 30;
+        state.translationY = 40;
+        state.scaleX = 20;
+        state.scaleY = 5;
+        state.alpha = 0.25f;
+        state.setRotation(1);
+    }
+    EXPECT_FLOAT_EQ(3, state.translationX);
+    EXPECT_FLOAT_EQ(4, state.translationY);
+    EXPECT_FLOAT_EQ(2, state.scaleX);
+    EXPECT_FLOAT_EQ(0.5f, state.scaleY);
+    // Not the scope's: drawing leaves them as it set them.
+    EXPECT_FLOAT_EQ(0.25f, state.alpha);
+    EXPECT_FLOAT_EQ(1, state.angle);
+
+    // Also when the drawing inside throws.
+    try
+    {
+        gr::TransformScope scope(state);
+        state.translationX = 99;
+        state.scaleY = 99;
+        throw std::runtime_error("drawing failed");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_FLOAT_EQ(3, state.translationX);
+    EXPECT_FLOAT_EQ(0.5f, state.scaleY);
 }

@@ -1,8 +1,8 @@
 // Particle systems on a fake device: loading with its folders, the frame
 // table, the start state, render and the quads of the three layouts.
 #include "DescriptionFiles.h"
-#include "FakeDevice.h"
 #include "support/DebugCapture.h"
+#include "support/FakeRenderDevice.h"
 
 #include <gr/VertexFormat.h>
 #include <hgr/Camera.h>
@@ -21,8 +21,8 @@
 namespace
 {
 
-using hgrtest::FakeDevice;
-using hgrtest::FakePrimitive;
+using test::FakePrimitive;
+using test::FakeRenderDevice;
 typedef hgr::ParticleSystem::Particle Particle;
 
 const char* const NOT_IMPLEMENTED =
@@ -32,7 +32,7 @@ class ParticleSystemTest : public testing::Test
 {
 protected:
     TempDir dir;
-    lang::Ptr<FakeDevice> device = new FakeDevice;
+    lang::Ptr<FakeRenderDevice> device = new FakeRenderDevice;
     lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(device.get());
 
     lang::Ptr<hgr::ParticleSystem> load(const hgrtest::KeyChanges& changes, const char* texturePath = "",

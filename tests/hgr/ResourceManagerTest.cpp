@@ -2,7 +2,7 @@
 // retry, shaders, cube textures, particle-system prototypes and copies, and
 // the default manager.
 #include "DescriptionFiles.h"
-#include "FakeDevice.h"
+#include "support/FakeRenderDevice.h"
 
 #include <gr/GraphicsException.h>
 #include <hgr/DefaultResourceManager.h>
@@ -18,7 +18,7 @@
 namespace
 {
 
-using hgrtest::FakeDevice;
+using test::FakeRenderDevice;
 
 std::string loadFailure(hgr::ResourceManager& manager, const char* name)
 {
@@ -35,7 +35,7 @@ std::string loadFailure(hgr::ResourceManager& manager, const char* name)
 
 TEST(ResourceManager, TexturesLoadOnce)
 {
-    lang::Ptr<FakeDevice> device = new FakeDevice;
+    lang::Ptr<FakeRenderDevice> device = new FakeRenderDevice;
     lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(device.get());
     gr::Texture* first = manager->getTexture("gfx/spark.png");
     EXPECT_EQ(first, manager->getTexture("gfx/spark.png"));
@@ -46,7 +46,7 @@ TEST(ResourceManager, TexturesLoadOnce)
 
 TEST(ResourceManager, FailedLoadRetriesThroughTheBaseName)
 {
-    lang::Ptr<FakeDevice> device = new FakeDevice;
+    lang::Ptr<FakeRenderDevice> device = new FakeRenderDevice;
     lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(device.get());
     // The first load fails; the retry under "spark" loads the full name again.
     device->failingTextures["gfx/spark.png"] = 1;
@@ -71,7 +71,7 @@ TEST(ResourceManager, FailedLoadRetriesThroughTheBaseName)
 
 TEST(ResourceManager, NameThatAlwaysFailsIsTriedAgain)
 {
-    lang::Ptr<FakeDevice> device = new FakeDevice;
+    lang::Ptr<FakeRenderDevice> device = new FakeRenderDevice;
     lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(device.get());
     device->failingTextures["gfx/missing.png"] = 100;
     EXPECT_EQ("Failed to load texture gfx/missing.png", loadFailure(*manager, "gfx/missing.png"));
@@ -86,7 +86,7 @@ TEST(ResourceManager, NameThatAlwaysFailsIsTriedAgain)
 
 TEST(ResourceManager, ShadersAreNotCachedAndCubeTexturesFail)
 {
-    lang::Ptr<FakeDevice> device = new FakeDevice;
+    lang::Ptr<FakeRenderDevice> device = new FakeRenderDevice;
     lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(device.get());
     lang::Ptr<gr::Shader> a = manager->getShader("fx/glow.fx", 0);
     lang::Ptr<gr::Shader> b = manager->getShader("fx/glow.fx", 0);
@@ -108,7 +108,7 @@ TEST(ResourceManager, ShadersAreNotCachedAndCubeTexturesFail)
 
 TEST(ResourceManager, ManagerHoldsItsDeviceAndReleasesItsObjects)
 {
-    lang::Ptr<FakeDevice> device = new FakeDevice;
+    lang::Ptr<FakeRenderDevice> device = new FakeRenderDevice;
     lang::Ptr<gr::Texture> texture;
     {
         lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(device.get());
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(DefaultManager, CreatedOnFirstNeedAndReplacedWithTheHolder)
 {
-    lang::Ptr<FakeDevice> device = new FakeDevice;
+    lang::Ptr<FakeRenderDevice> device = new FakeRenderDevice;
     hgr::Globals::releaseResourceManagerHolder();
     EXPECT_EQ(nullptr, hgr::Globals::getResourceManagerHolder());
     hgr::ResourceManager* first = hgr::ResourceManager::getDefault(device.get());
@@ -157,7 +157,7 @@ class ParticleSystems : public testing::Test
 {
 protected:
     TempDir dir;
-    lang::Ptr<FakeDevice> device = new FakeDevice;
+    lang::Ptr<FakeRenderDevice> device = new FakeRenderDevice;
     lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(device.get());
 
     std::string write(const std::string& name, const std::string& text)

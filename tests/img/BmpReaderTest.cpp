@@ -39,6 +39,10 @@ const BmpCase READABLE[] = {
     {"bmp124_32.bmp", 3, 4, SurfaceFormat::X8R8G8B8, 12, true},
     {"bmpcore_8.bmp", 5, 3, SurfaceFormat::P8, 8, true}, // 3-byte palette entries
     {"bmpcore_24.bmp", 3, 4, SurfaceFormat::R8G8B8, 12, true},
+    // A pixel offset that points into the headers: the rows follow the headers (and the palette).
+    {"bmp40_24_offset_in_header.bmp", 3, 4, SurfaceFormat::R8G8B8, 12, true},
+    {"bmp40_24_offset0.bmp", 3, 4, SurfaceFormat::R8G8B8, 12, true},
+    {"bmp40_8_offset0.bmp", 5, 3, SurfaceFormat::P8, 8, true},
 };
 
 TEST(BmpReader, ReadsHeaderVariantsPalettesAndRowOrder)
@@ -100,7 +104,6 @@ const Failure FAILURES[] = {
     {"bmp_rle8.bmp", "BMP {0} header corrupted, invalid compression (1)"},
     {"bmp_bitfields.bmp", "BMP {0} header corrupted, invalid compression (3)"},
     {"bmp40_8_300colours.bmp", "BMP {0} header corrupted, invalid no of used colors (300)"},
-    {"bmp_offset_in_header.bmp", "BMP {0} header corrupted, invalid pixel offset (30)"},
     {"bmp_too_wide.bmp", "BMP {0} header corrupted, invalid size (70000x1)"},
     {"bmp_huge.bmp", "Image {0} is too large (65535x65535)"},
     {"bmp_truncated_header.bmp", "Failed to read 14 bytes from {0}"},

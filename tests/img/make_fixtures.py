@@ -23,6 +23,9 @@ import zlib
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from fixture_arguments import fixture_arguments  # noqa: E402
+
 KIND = {".bmp": 1, ".tga": 2, ".jpg": 3, ".png": 6, ".ntx": 11, ".pvr": 12}
 
 out_dir = None
@@ -172,6 +175,8 @@ def bmp_fixtures():
     pal3 = b"".join(bytes((b, g, r)) for r, g, b in cols)
     put("bmpcore_8.bmp", bmp_file(bmp_core(w, h, 8), pal3, rows))
     expect("bmpcore_8.bmp", "A8R8G8B8", expected)
+    put("bmp40_8_offset0.bmp", bmp_file(bmp_info(40, w, h, 8), pal, rows, offset=0))
+    expect("bmp40_8_offset0.bmp", "A8R8G8B8", expected)
     put("bmpcore_24.bmp", bmp_file(bmp_core(w3, h3, 24), b"", rows24))
     expect("bmpcore_24.bmp", "A8R8G8B8", exp24)
 
@@ -187,7 +192,12 @@ def bmp_fixtures():
     put("bmp_planes2.bmp", bmp_file(bmp_info(40, w3, h3, 24, planes=2), b"", rows24))
     put("bmp_rle8.bmp", bmp_file(bmp_info(40, w3, h3, 8, compression=1), pal, rows24))
     put("bmp_bitfields.bmp", bmp_file(bmp_info(124, w3, h3, 32, compression=3), b"", rows32))
-    put("bmp_offset_in_header.bmp", bmp_file(bmp_info(40, w3, h3, 24), b"", rows24, offset=30))
+    # A pixel offset before the end of the headers (and palette): the rows
+    # are read from where those end.
+    put("bmp40_24_offset_in_header.bmp", bmp_file(bmp_info(40, w3, h3, 24), b"", rows24, offset=30))
+    expect("bmp40_24_offset_in_header.bmp", "A8R8G8B8", exp24)
+    put("bmp40_24_offset0.bmp", bmp_file(bmp_info(40, w3, h3, 24), b"", rows24, offset=0))
+    expect("bmp40_24_offset0.bmp", "A8R8G8B8", exp24)
     put("bmp_truncated_rows.bmp", bmp_file(bmp_info(40, w3, h3, 24), b"", rows24)[:-5])
     put("bmp_truncated_header.bmp", b"BM\0\0\0")
     # Ends inside the eleventh of 20 palette entries.
@@ -805,16 +815,7 @@ def ntx_fixtures():
 
 def main():
     global out_dir
-    args = sys.argv[1:]
-    seeds = None
-    if "--seeds" in args:
-        i = args.index("--seeds")
-        seeds = args[i + 1]
-        del args[i:i + 2]
-    if len(args) != 1:
-        raise SystemExit(__doc__)
-    out_dir = args[0]
-    os.makedirs(out_dir, exist_ok=True)
+    out_dir, seeds = fixture_arguments(__doc__)
     bmp_fixtures()
     tga_fixtures()
     jpeg_fixtures()

@@ -3,11 +3,12 @@
 // no millisecond count can hold.
 #include <gtest/gtest.h>
 
+#include "support/ManualClock.h"
+
 #include <pf/LocalNotifications.h>
 #include <pf/LocalNotificationsListener.h>
 
 #include <lang/debugPrint.h>
-#include <platform/Clock.h>
 
 #include <cmath>
 #include <limits>
@@ -17,23 +18,7 @@
 namespace
 {
 
-// A clock that only moves when the test says so; installed for one test.
-class ManualClock : public platform::Clock
-{
-public:
-    explicit ManualClock(std::int64_t startMillis) : m_millis(startMillis) { m_previous = install(this); }
-    ~ManualClock() override { install(m_previous); }
-
-    std::int64_t micros() override { return m_millis * 1000; }
-    std::int64_t millis() override { return m_millis; }
-    void sleepMillis(int ms) override { m_millis += ms > 0 ? ms : 0; }
-
-    void advance(std::int64_t ms) { m_millis += ms; }
-
-private:
-    std::int64_t m_millis;
-    platform::Clock* m_previous;
-};
+using test::ManualClock;
 
 struct RecordingListener : pf::LocalNotificationsListener
 {

@@ -14,7 +14,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <link.h>
 #include <memory>
 
 using namespace platform;
@@ -23,6 +25,24 @@ namespace
 {
 
 using test::eventually;
+
+// Whether a GL driver (the library the GL stack picks for the display) is
+// mapped into the process now.
+bool aGLDriverIsMapped()
+{
+    bool found = false;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data)
+        {
+            const char* name = info->dlpi_name ? info->dlpi_name : "";
+            const std::size_t length = std::strlen(name);
+            if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0)
+                *static_cast<bool*>(data) = true;
+            return 0;
+        },
+        &found);
+    return found;
+}
 
 class SdlWindowTest : public ::testing::Test
 {
@@ -113,6 +133,23 @@ TEST_F(SdlWindowTest, OpensWithAnOpenGLContextAndIsActivated)
     // No window manager gives focus on Xvfb: the window takes it itself.
     EXPECT_TRUE(waitForEvent([](const Event& e) { return e.kind == EventKind::Activate && e.active; }));
     gl.reset();
+}
+
+// A window made for OpenGL loads the driver (SDL asks it for its extensions)
+// before any context of ours exists; closing the display unloads it again
+// unless it is kept, and with it goes what it holds for the process's life
+// (which the leak check at exit then reports as lost).
+TEST_F(SdlWindowTest, TheDriverAWindowLoadedStaysAfterTheDisplayClosesWithoutAContext)
+{
+    ASSERT_FALSE(aGLDriverIsMapped()) << "each test runs in a process of its own";
+    std::unique_ptr<SdlWindow> window = open();
+    ASSERT_TRUE(aGLDriverIsMapped());
+    window.reset();
+    adapter.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted = false;
+    ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    EXPECT_TRUE(aGLDriverIsMapped());
 }
 
 TEST_F(SdlWindowTest, ResizesAndSwitchesFullScreenAndBack)

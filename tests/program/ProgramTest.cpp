@@ -9,7 +9,12 @@
 #include "support/MinimalGame.h"
 #include "support/TempDir.h"
 
+#include "support/ManagedDisplay.h"
 #include "support/XWindows.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -262,5 +267,107 @@ TEST_F(ProgramTest, WithoutSingletonTwoCopiesRun)
     EXPECT_EQ(0, first.exitCode());
     EXPECT_EQ(0, second.exitCode());
 }
+
+// The program under real window managers (and none), on a display of the
+// test's own: it starts every time, and Alt+Enter takes it into full screen
+// over the whole display and back to where it was, round after round.
+class ManagedProgramTest : public ::testing::TestWithParam<test::WindowManager>
+{
+protected:
+    TempDir dir;
+    std::string content;
+    std::string dataHome;
+    std::string name = "Managed-" + std::filesystem::path(dir.path()).filename().string();
+    std::string title = name + " (320x240)";
+    std::unique_ptr<test::ManagedDisplay> display;
+
+    void SetUp() override
+    {
+        display = std::make_unique<test::ManagedDisplay>(GetParam());
+        ASSERT_EQ("", display->failure());
+        content = dir.file("game");
+        dataHome = dir.file("data-home");
+        std::filesystem::create_directories(dataHome);
+        test::writeMinimalGame(
+            content,
+            "name = \"" + name + "\"\nwidth = 320\nheight = 240\npublisher = \"brix-tests\"\nproduct = \"managed\"\n" +
+                test::minimalGamePaths(),
+            GAMELOGIC);
+    }
+
+    // The program's window once the manager shows it with the focus, or 0.
+    unsigned long shownWindow()
+    {
+        unsigned long window = 0;
+        waitUntil(
+            [&]
+            {
+                window = display->findClient(title);
+                return window && display->isViewable(window) && display->focusWindow() == window;
+            },
+            20);
+        return window && display->isViewable(window) ? window : 0;
+    }
+
+    // What a person types, through the server's test extension.
+    void pressAltEnter() const
+    {
+        Display* x = XOpenDisplay(display->name().c_str());
+        ASSERT_NE(nullptr, x);
+        const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L);
+        const KeyCode enter = XKeysymToKeycode(x, XK_Return);
+        XTestFakeKeyEvent(x, alt, True, 0);
+        XTestFakeKeyEvent(x, enter, True, 0);
+        XTestFakeKeyEvent(x, enter, False, 0);
+        XTestFakeKeyEvent(x, alt, False, 0);
+        XCloseDisplay(x);
+    }
+};
+
+TEST_P(ManagedProgramTest, StartsEveryTimeAndClosesByTheCloseButton)
+{
+    for (int start = 0; start < 5; ++start)
+    {
+        SCOPED_TRACE(start);
+        Child child(content, dir.file("run" + std::to_string(start)), dataHome, title);
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitForLine("frame 2\n")) << child.err();
+        const unsigned long window = shownWindow();
+        ASSERT_NE(0u, window) << child.err();
+        display->requestClose(window);
+        EXPECT_EQ(0, child.exitCode()) << child.err();
+        EXPECT_EQ(std::string::npos, child.err().find("X error")) << child.err();
+    }
+}
+
+TEST_P(ManagedProgramTest, AltEnterCoversTheDisplayAndComesBackToTheSamePlace)
+{
+    Child child(content, dir.file("run"), dataHome, title);
+    ASSERT_TRUE(child.waitForLine("frame 2\n")) << child.err();
+    const unsigned long window = shownWindow();
+    ASSERT_NE(0u, window) << child.err();
+    const platform::Rect windowed = display->clientRect(window);
+    const platform::Rect full{0, 0, test::ManagedDisplay::WIDTH, test::ManagedDisplay::HEIGHT};
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        pressAltEnter();
+        EXPECT_TRUE(waitUntil([&] { return display->clientRect(window) == full; }, 10));
+        // The device and the title follow the size.
+        EXPECT_TRUE(waitUntil([&] { return display->titleOf(window) == name + " (1280x1024)"; }, 10))
+            << display->titleOf(window);
+        pressAltEnter();
+        EXPECT_TRUE(waitUntil([&] { return display->clientRect(window) == windowed; }, 10));
+    }
+    EXPECT_TRUE(waitUntil([&] { return display->titleOf(window) == title; }, 10)) << display->titleOf(window);
+    display->requestClose(window);
+    EXPECT_EQ(0, child.exitCode()) << child.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderEachManager, ManagedProgramTest,
+                         ::testing::Values(test::WindowManager::NoManager, test::WindowManager::Fluxbox,
+                                           test::WindowManager::Openbox),
+                         [](const ::testing::TestParamInfo<test::WindowManager>& info)
+                         { return std::string(test::nameOf(info.param)); });
 
 } // namespace

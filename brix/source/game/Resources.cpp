@@ -11,7 +11,7 @@
 #include <io/IOException.h>
 #include <lang/Exception.h>
 #include <lang/debugPrint.h>
-#include <lua/LuaObject.h>
+#include <lang/toInt32.h>
 
 #include <climits>
 #include <vector>
@@ -448,10 +448,10 @@ int Resources::getSpritePivotY(const lang::String& name) const
 
 void Resources::setClipRect(float x, float y, float width, float height)
 {
-    m_clipLeft = lua::LuaObject::toInteger(x);
-    m_clipTop = lua::LuaObject::toInteger(y);
-    m_clipRight = lua::LuaObject::toInteger(x + width);
-    m_clipBottom = lua::LuaObject::toInteger(y + height);
+    m_clipLeft = lang::clampToInt32(x);
+    m_clipTop = lang::clampToInt32(y);
+    m_clipRight = lang::clampToInt32(x + width);
+    m_clipBottom = lang::clampToInt32(y + height);
     gr::RenderState& state = m_device->getRenderState();
     state.clipLeft = m_clipLeft;
     state.clipTop = m_clipTop;

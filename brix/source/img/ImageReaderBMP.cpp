@@ -1,5 +1,7 @@
 // BMP files: a 14-byte file header, an info header of one of five sizes, an
 // optional palette, then rows bottom row first unless the height is negative.
+// The rows start at the file header's pixel offset, or right after the
+// headers and palette when that offset points into the headers.
 #include <img/ImageReader.h>
 
 #include "ImageReaderState.h"
@@ -77,10 +79,10 @@ void ImageReader::readBMP()
         fail(lang::Format("BMP {0} header corrupted, invalid compression ({1})", name, 0));
     }
 
-    int64_t toSkip = pixelOffset - headerSize - 14;
-    if (toSkip < 0)
-        fail(lang::Format("BMP {0} header corrupted, invalid pixel offset ({1})", name,
-                          static_cast<long long>(pixelOffset)));
+    // A pixel offset inside the headers (0, say) tells nothing: the pixels
+    // are read from where the headers, and the palette, end.
+    const bool offsetInHeaders = pixelOffset < 14 + int64_t(headerSize);
+    int64_t toSkip = offsetInHeaders ? 0 : pixelOffset - headerSize - 14;
     if (entrySize > 0)
     {
         int64_t count = coloursUsed;
@@ -94,7 +96,11 @@ void ImageReader::readBMP()
         toSkip -= count * entrySize;
         m_state->paletteFormat = gr::SurfaceFormat::X8B8G8R8;
     }
-    if (toSkip < 0)
+    if (offsetInHeaders)
+    {
+        toSkip = 0;
+    }
+    else if (toSkip < 0)
     {
         // The pixels start inside the palette that was read: go back to them.
         if (!m_state->stream->seek(static_cast<int>(toSkip), io::InputStream::SEEK_FROM_CURRENT))

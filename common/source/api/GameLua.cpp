@@ -7,7 +7,6 @@
 #include "GameLuaApi.h"
 #include "LuaParticles.h"
 #include "RenderObjectData.h"
-#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsScene.h"
 #include "scene/FlightTrails.h"
 #include "scene/MaskedImage.h"
@@ -23,15 +22,11 @@
 #include <framework/OSInterface.h>
 #include <gr/Context.h>
 #include <lang/Format.h>
-#include <lang/Throwable.h>
+#include <lang/catchFailures.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
 #include <pf/DeviceID.h>
-
-#include <climits>
-#include <cmath>
-#include <exception>
 
 namespace
 {
@@ -158,8 +153,8 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
     m_context(context), m_resources(resources), m_keyPressed(state), m_keyReleased(state), m_keyHold(state),
     m_keyNameStrings(state), m_cursor(state), m_multitouchSweep(state), m_multitouchZoom(state), m_objectsTable(state),
     m_worldTable(state), m_deadBlocksTable(state), m_blockTableCopy(state), m_clippedText(state),
-    m_levelLimitLeft(INT_MIN), m_levelLimitRight(INT_MAX), m_playerFiles(framework::gameConfig().saveFileKey),
-    m_dataFiles(framework::gameConfig().resourceFileKey), m_webView(state)
+    m_playerFiles(framework::gameConfig().saveFileKey), m_dataFiles(framework::gameConfig().resourceFileKey),
+    m_webView(state)
 {
     m_osServices.reset(new OSServices(environment.os, environment.dataPath));
     m_updateCheck.reset(new UpdateCheck);
@@ -214,18 +209,8 @@ GameLua::GameLua(lua::LuaState* state, const Environment& environment, game::Res
 
 GameLua::~GameLua()
 {
-    try
-    {
-        call("calculatePlaytime");
-    }
-    catch (const lang::Throwable& e)
-    {
-        lang::debugPrint("calculatePlaytime failed: %s\n", e.getMessage().toString().c_str());
-    }
-    catch (const std::exception& e)
-    {
-        lang::debugPrint("calculatePlaytime failed: %s\n", e.what());
-    }
+    lang::catchFailures([this] { call("calculatePlaytime"); },
+                        [](const char* message) { lang::debugPrint("calculatePlaytime failed: %s\n", message); });
     saveOnExit("settings.lua", "settings");
     saveOnExit("bi_data.lua", "bi_data");
 
@@ -241,19 +226,13 @@ void GameLua::registerApi(bool late)
 
 void GameLua::saveOnExit(const char* file, const char* field)
 {
-    try
-    {
-        lua::LuaTable table = getTable(field);
-        saveTable(file, table, true);
-    }
-    catch (const lang::Throwable& e)
-    {
-        lang::debugPrint("Saving %s failed: %s\n", file, e.getMessage().toString().c_str());
-    }
-    catch (const std::exception& e)
-    {
-        lang::debugPrint("Saving %s failed: %s\n", file, e.what());
-    }
+    lang::catchFailures(
+        [&]
+        {
+            lua::LuaTable table = getTable(field);
+            saveTable(file, table, true);
+        },
+        [file](const char* message) { lang::debugPrint("Saving %s failed: %s\n", file, message); });
 }
 
 void GameLua::activate(bool active)
@@ -280,13 +259,63 @@ GameLua::FrameRequests GameLua::takeRequests()
 {
     FrameRequests requests = m_requests;
     m_requests = FrameRequests();
+    m_cursor.setBoolean("wheelTriggered", false);
     return requests;
 }
 
-void GameLua::setLevelLimits(int left, int right)
+void GameLua::pointerMoved(int x, int y)
 {
-    m_levelLimitLeft = left;
-    m_levelLimitRight = right;
+    m_cursor.setNumber("x", static_cast<float>(x));
+    m_cursor.setNumber("y", static_cast<float>(y));
+}
+
+void GameLua::wheelTurned(int clicks)
+{
+    m_cursor.setNumber("wheel", static_cast<float>(clicks));
+    m_cursor.setBoolean("wheelTriggered", true);
+}
+
+void GameLua::setConfiguration(const framework::GameConfig& config)
+{
+    setString("imagePath", config.imagePath);
+    setString("fontPath", config.fontPath);
+    setString("audioPath", config.audioPath);
+    setString("localizationPath", config.localizationPath);
+    setString("levelPath", config.levelPath);
+    setString("scriptPath", config.scriptPath);
+    setString("commonScriptPath", config.commonScriptPath);
+    setString("deviceModel", config.deviceModel);
+    setBoolean("isLiteVersion", config.isLiteVersion);
+    setBoolean("isHDVersion", config.isHDVersion);
+    setBoolean("isBetaVersion", config.isBetaVersion);
+}
+
+float GameLua::getPlayerVolume()
+{
+    if (isTable("settings") && getTable("settings").isNumber("volume"))
+        return getTable("settings").getNumber("volume");
+    return 1.0f;
+}
+
+void GameLua::setPlayerVolume(float volume)
+{
+    getTable("settings").setNumber("volume", volume);
+}
+
+GameLua::AudioSwitch GameLua::getAudioSwitch()
+{
+    if (!isTable("settings"))
+        return AUDIO_UNSET;
+    lua::LuaTable settings = getTable("settings");
+    if (!settings.isBoolean("audioEnabled"))
+        return AUDIO_UNSET;
+    return settings.getBoolean("audioEnabled") ? AUDIO_ON : AUDIO_OFF;
+}
+
+void GameLua::switchAudioOff()
+{
+    if (isTable("settings"))
+        getTable("settings").setBoolean("audioEnabled", false);
 }
 
 void GameLua::addObject(const lang::String& name, RenderObjectData* record)
@@ -381,54 +410,37 @@ void GameLua::destroyTimerExpired(PhysicsBody& body)
 void GameLua::writeBack()
 {
     m_rollingVolumes.clear();
-    bool awakeObjects = false;
-    bool movingObjects = false;
-    bool movingAboveTolerance = false;
     BodyFieldWriter fields(getState()->getLua());
-    for (lang::Hashtable<lang::String, PhysicsBody*>::ConstIterator it(m_scene->getBodies()); it.next();)
-    {
-        RenderObjectData* object = static_cast<RenderObjectData*>(it.value());
-        b2Body* body = object->body;
-        fields.open(object->table);
-        bool awake = body->IsAwake();
-        if (awake || object->wasAwake)
+    FrameMotion scene = m_scene->reportMotion(
+        [&](PhysicsBody& body, const BodyMotion& motion)
         {
-            awakeObjects = true;
-            fields.setNumber(BodyFieldWriter::X, object->x);
-            fields.setNumber(BodyFieldWriter::Y, object->y);
-            if (body->GetMass() > 0 &&
-                (object->y > 20 || object->x < m_levelLimitLeft || object->x > m_levelLimitRight))
-                fields.setBoolean(BodyFieldWriter::FROZEN, true);
-            b2Vec2 v = body->GetLinearVelocity();
-            float w = body->GetAngularVelocity();
-            bool jointless = body->GetJointList() == nullptr;
-            float speedSquared = v.x * v.x + v.y * v.y;
-            if (speedSquared > 0.0005f && !object->isProjectile && jointless)
-                movingAboveTolerance = true;
-            // The signed angular velocity: a body turning one way counts, the other way not.
-            if (speedSquared > 9 || (w > 0.1f && jointless))
-                movingObjects = true;
-            if (object->isProjectile)
+            RenderObjectData& object = static_cast<RenderObjectData&>(body);
+            fields.open(object.table);
+            if (motion.movingOn)
             {
-                fields.setNumber(BodyFieldWriter::X_VELOCITY, v.x);
-                fields.setNumber(BodyFieldWriter::Y_VELOCITY, v.y);
+                fields.setNumber(BodyFieldWriter::X, object.x);
+                fields.setNumber(BodyFieldWriter::Y, object.y);
+                if (motion.frozen)
+                    fields.setBoolean(BodyFieldWriter::FROZEN, true);
+                if (object.isProjectile)
+                {
+                    fields.setNumber(BodyFieldWriter::X_VELOCITY, motion.velocity.x);
+                    fields.setNumber(BodyFieldWriter::Y_VELOCITY, motion.velocity.y);
+                }
+                else if (object.hasRollingSound)
+                {
+                    float& loudest = m_rollingVolumes[object.rollingSound];
+                    if (motion.rollingVolume > loudest)
+                        loudest = motion.rollingVolume;
+                }
             }
-            else if (object->hasRollingSound)
-            {
-                float volume = std::fmin(1.0f, body->GetMass() * std::fabs(w) * object->radius / 400.0f);
-                float& loudest = m_rollingVolumes[object->rollingSound];
-                if (volume > loudest)
-                    loudest = volume;
-            }
-        }
-        object->wasAwake = awake;
-        fields.setNumber(BodyFieldWriter::ANGLE, body->GetAngle());
-        fields.setBoolean(BodyFieldWriter::SLEEPING, !awake);
-        fields.close();
-    }
-    setBoolean("hasMovingObjects", movingObjects);
-    setBoolean("hasAwakeObjects", awakeObjects);
-    setBoolean("hasMovingObjectsAboveTolerance", movingAboveTolerance);
+            fields.setNumber(BodyFieldWriter::ANGLE, motion.angle);
+            fields.setBoolean(BodyFieldWriter::SLEEPING, !motion.awake);
+            fields.close();
+        });
+    setBoolean("hasMovingObjects", scene.movingObjects);
+    setBoolean("hasAwakeObjects", scene.awakeObjects);
+    setBoolean("hasMovingObjectsAboveTolerance", scene.movingAboveTolerance);
 }
 
 void GameLua::deliverBackgroundResults()

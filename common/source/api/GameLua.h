@@ -38,6 +38,11 @@ namespace gr
 class Context;
 }
 
+namespace framework
+{
+struct GameConfig;
+}
+
 namespace game
 {
 class Resources;
@@ -55,12 +60,10 @@ class OSServices;
 class Particles;
 class UpdateCheck;
 class PhysicsScene;
+struct BodyDefinition;
 struct PhysicsBody;
 struct PhysicsJoint;
 class ProjectileContact;
-// The physics library's world and shapes, only ever by pointer or reference here.
-class b2Shape;
-class b2World;
 class SceneRenderer;
 class SceneThemes;
 
@@ -120,12 +123,11 @@ public:
     bool checkForLuaFile(const lang::String& file);
 
     // The physics objects: add takes ownership of the record (its body lives
-    // in getWorld()); a name given again replaces the old record, destroying
-    // its body with the physics joints and their records.
+    // in the scene's world); a name given again replaces the old record,
+    // destroying its body with the physics joints and their records.
     void addObject(const lang::String& name, RenderObjectData* record);
     RenderObjectData* findObject(const lang::String& name);
     PhysicsScene& getScene();
-    b2World* getWorld();
 
     void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
     bool isPhysicsEnabled() const { return m_physicsEnabled; }
@@ -135,15 +137,10 @@ public:
     uint32_t getClearColour() const { return m_clearColour; }
     float getStepAccumulator() const;
     float getElapsedTime() const { return m_elapsedTime; }
-    void setLevelLimits(int left, int right);
     // The loudest rolling-sound volume of the last frame by sound name.
     const lang::Hashtable<lang::String, float>& getRollingVolumes() const { return m_lastRollingVolumes; }
 
-    // The input tables: the keys from each frame's input, the cursor as the
-    // application's events arrive.
-    lua::LuaTable& getKeyPressed() { return m_keyPressed; }
-    lua::LuaTable& getKeyReleased() { return m_keyReleased; }
-    lua::LuaTable& getKeyHold() { return m_keyHold; }
+    // The cursor table, written as the application's pointer events arrive.
     lua::LuaTable& getCursor() { return m_cursor; }
 
     gr::Context* getContext() const { return m_context; }
@@ -172,9 +169,6 @@ public:
         bool held[framework::App::KEY_COUNT] = {};
         // The active touches in arrival order.
         lang::Array<framework::App::TouchPoint> touches;
-        // The wheel clicks since the last frame, for the view's zoom (which
-        // the application still animates itself).
-        int wheelClicks = 0;
         // Whether the application's audio is active.
         bool audioActive = false;
     };
@@ -192,8 +186,28 @@ public:
 
     // Writes the key tables and keeps the rest for the frame's update().
     void beginFrame(const FrameInput& input);
-    // The requests since the last take, which are then cleared.
+    // The requests since the last take, which are then cleared. The frame
+    // is over: the cursor's wheel trigger is cleared too.
     FrameRequests takeRequests();
+    // The pointer's events as they arrive between frames, into "cursor".
+    void pointerMoved(int x, int y);
+    void wheelTurned(int clicks);
+    // The configured paths and edition flags, as the scripts read them.
+    void setConfiguration(const framework::GameConfig& config);
+    // What the application keeps of the player's "settings": the master
+    // volume (1 when it holds none; setting it needs "settings" to be a
+    // table) and the audio switch "audioEnabled", a boolean or unset.
+    float getPlayerVolume();
+    void setPlayerVolume(float volume);
+    enum AudioSwitch
+    {
+        AUDIO_UNSET,
+        AUDIO_ON,
+        AUDIO_OFF
+    };
+    AudioSwitch getAudioSwitch();
+    // Turns the switch off, when "settings" is a table.
+    void switchAudioOff();
 
     OSServices& getOSServices() const { return *m_osServices; }
     UpdateCheck& getUpdateCheck() const { return *m_updateCheck; }
@@ -293,9 +307,6 @@ private:
     bool m_editing = false;
     bool m_scriptsReady = false;
     bool m_menuParticlesDrawn = false;
-    // Open until the scripts set the level's limits.
-    int m_levelLimitLeft;
-    int m_levelLimitRight;
     // The player's files (with their damaged list) and the shipped data files.
     PlayerFiles m_playerFiles;
     DataFiles m_dataFiles;
@@ -457,9 +468,8 @@ public:
     // The physics library's maximum translation per step, and its square.
     void setMaxTranslation(float distance);
 
-    // The joint entries. Bad definitions (an end naming no body, both ends on
-    // one body, an unknown type or coordinate type, a lower limit above the
-    // upper one) throw lang::Exception and change nothing.
+    // The joint entries. Bad definitions and changes (PhysicsScene::createJoint
+    // and changeJoint) throw lang::Exception and change nothing.
     int createJoint(lua::LuaState* state);
     int setJointParameters(lua::LuaState* state);
     void checkJointLimits(const lang::String& name);
@@ -498,12 +508,9 @@ public:
     bool isEditing() const { return m_editing; }
 
 private:
-    RenderObjectData* createBody(const char* what, const lang::String& name, const lang::String& sprite,
-                                 const char* type, float x, float y, float density, const b2Shape& shape,
-                                 float friction, float restitution);
-    // Logs that the entry what cannot verb name inside the step and answers
-    // true while the world steps.
-    bool refuseWhileStepping(const char* what, const char* verb, const lang::String& name) const;
+    // The scene's body of the definition, with its Lua table under the name
+    // in objects.world.
+    RenderObjectData* createObject(const BodyDefinition& definition, const lang::String& sprite, const char* type);
     // Pushes the point of a raw entry's arguments (name, x, y), converted by
     // the named body to world coordinates (toWorld) or to its own, or (0, 0)
     // for no such body.

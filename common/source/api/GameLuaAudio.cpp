@@ -16,11 +16,10 @@ const int ROLLING_TRACK = 2;
 
 void GameLua::restartAudio()
 {
+    // Only a switch turned on restarts the output; an unset one leaves it
+    // to the application's activation.
     audio::AudioOutput* output = m_resources->getAudioOutput();
-    if (!output || output->isStarted() || !m_input.audioActive || !isTable("settings"))
-        return;
-    lua::LuaTable settings = getTable("settings");
-    if (settings.isBoolean("audioEnabled") && settings.getBoolean("audioEnabled"))
+    if (output && !output->isStarted() && m_input.audioActive && getAudioSwitch() == AUDIO_ON)
         m_resources->startAudioOutput();
 }
 

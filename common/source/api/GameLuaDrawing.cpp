@@ -1,6 +1,7 @@
 // The scripts' drawing entries: the clear colour and the 2D render state,
-// rectangles and lines, nine-part boxes, localised texts, the sling's aiming
-// dots, the flight trails, the particle lists and the clipped texts (over text/).
+// rectangles and lines, nine-part boxes, localised texts and the sling's
+// aiming dots (read into the parts of scene/ and text/ that draw them), the
+// flight trails, the particle lists and the clipped texts.
 #include "GameLua.h"
 
 #include "LuaParticles.h"
@@ -8,17 +9,18 @@
 #include "physics/PhysicsScene.h"
 #include "scene/FlightTrails.h"
 #include "scene/MaskedImage.h"
+#include "scene/NinePartBox.h"
 #include "scene/Particles.h"
 #include "scene/SceneRenderer.h"
 #include "scene/SceneThemes.h"
+#include "scene/SlingScope.h"
 #include "scene/drawRect.h"
-#include "text/ClippedLine.h"
 #include "text/LineBreaker.h"
+#include "text/UIText.h"
 
 #include <game/Resources.h>
 #include <game/Sprite.h>
 #include <game/SpriteSheet.h>
-#include <game/parseAnchor.h>
 #include <gr/Context.h>
 #include <gr/Image.h>
 #include <gr/RenderState.h>
@@ -28,8 +30,6 @@
 
 #include <box2d/box2d.h>
 #include <lauxlib.h>
-
-#include <cmath>
 
 namespace
 {
@@ -147,247 +147,147 @@ void GameLua::drawRectLines(float x1, float y1, float x2, float y2, float width,
 
 int GameLua::drawBoxNative(lua::LuaState* state)
 {
-    gr::RenderState& rs = m_context->getRenderState();
-    rs.translationX = 0;
-    rs.translationY = 0;
-    rs.scaleX = 1;
-    rs.scaleY = 1;
-    rs.setRotation(0);
-
     lua::LuaTable pieces = state->toTable(1);
-    const float x = state->toNumber(2);
-    const float y = state->toNumber(3);
-    const float w = state->toNumber(4);
-    const float h = state->toNumber(5);
-    lang::String horizontal;
-    lang::String vertical;
-    state->toString(6, horizontal);
-    state->toString(7, vertical);
-
+    NinePartBox::Frame frame;
+    frame.x = state->toNumber(2);
+    frame.y = state->toNumber(3);
+    frame.width = state->toNumber(4);
+    frame.height = state->toNumber(5);
+    state->toString(6, frame.horizontal);
+    state->toString(7, frame.vertical);
     auto piece = [&](const char* key) { return pieces.isString(key) ? pieces.getString(key) : lang::String(); };
-    const lang::String topMiddle = piece("topMiddle");
-    const lang::String bottomMiddle = piece("bottomMiddle");
-    const lang::String left = piece("left");
-    const lang::String right = piece("right");
-    const float topHeight = static_cast<float>(m_resources->getSpriteHeight(topMiddle));
-    const float leftWidth = static_cast<float>(m_resources->getSpriteWidth(left));
-    const float rightWidth = static_cast<float>(m_resources->getSpriteWidth(right));
-    const float bottomHeight = static_cast<float>(m_resources->getSpriteHeight(bottomMiddle));
-
-    const float dx = horizontal == "HCENTER" ? -w / 2 : horizontal == "RIGHT" ? -w : 0;
-    const float dy = vertical == "VCENTER" ? -h / 2 : vertical == "BOTTOM" ? -h : 0;
-    const float X = std::floor(x + dx);
-    const float Y = std::floor(y + dy);
-    const float R = std::floor(x + w + dx);
-    const float B = std::floor(y + h + dy);
-
-    if (static_cast<float>(m_context->getHeight()) < std::floor(Y - topHeight) || std::floor(B + bottomHeight) < 0)
-        return 0;
-
-    if (!topMiddle.isEmpty())
-        m_resources->drawSpriteScaled(topMiddle, X, Y - topHeight, w, topHeight, 0, 0);
-    if (!bottomMiddle.isEmpty())
-        m_resources->drawSpriteScaled(bottomMiddle, X, B, w, bottomHeight, 0, 0);
-    if (!left.isEmpty())
-        m_resources->drawSpriteScaled(left, X - leftWidth, Y, leftWidth, h, 0, 0);
-    if (!right.isEmpty())
-        m_resources->drawSpriteScaled(right, R, Y, rightWidth, h, 0, 0);
-
-    struct Corner
-    {
-        const char* key;
-        float x, y;
-        int vertical, horizontal;
-    };
-    const Corner corners[] = {
-        {"topLeft", X, Y, 2, 2}, {"topRight", R, Y, 2, 0}, {"bottomLeft", X, B, 0, 2}, {"bottomRight", R, B, 0, 0}};
-    for (const Corner& corner : corners)
-    {
-        lang::String name = piece(corner.key);
-        if (!name.isEmpty())
-            m_resources->drawSprite(name, corner.x, corner.y, corner.vertical, corner.horizontal);
-    }
-
+    NinePartBox::Pieces names;
+    names.topLeft = piece("topLeft");
+    names.topMiddle = piece("topMiddle");
+    names.topRight = piece("topRight");
+    names.left = piece("left");
+    names.right = piece("right");
+    names.bottomLeft = piece("bottomLeft");
+    names.bottomMiddle = piece("bottomMiddle");
+    names.bottomRight = piece("bottomRight");
+    names.center = piece("center");
+    NinePartBox::Fill fill;
     if (lua_gettop(state->getLua()) >= 8 && lua_istable(state->getLua(), 8))
     {
         lua::LuaTable colour = state->toTable(8);
-        drawRect(colour.getNumberOr("red", 1), colour.getNumberOr("green", 1), colour.getNumberOr("blue", 1),
-                 colour.getNumberOr("alpha", 1), X, Y, R - 1, B - 1, false);
+        fill.filled = true;
+        fill.red = colour.getNumberOr("red", 1);
+        fill.green = colour.getNumberOr("green", 1);
+        fill.blue = colour.getNumberOr("blue", 1);
+        fill.alpha = colour.getNumberOr("alpha", 1);
     }
-    else
-    {
-        lang::String center = piece("center");
-        if (!center.isEmpty())
-            m_resources->drawSpriteScaled(center, X, Y, w, h, 0, 0);
-    }
+    NinePartBox(m_context, m_resources).draw(names, frame, fill);
     return 0;
 }
 
+namespace
+{
+
+// A clipped text's "lines", each read as the text reaches it and drawn by
+// its own "draw" method.
+class ScriptLines : public UIText::Lines
+{
+public:
+    ScriptLines(lua::LuaState* state, const lua::LuaTable& text) : m_state(state), m_text(text) {}
+
+    bool read(int number, UIText::Line& line) override
+    {
+        if (number == 1)
+            m_lines = m_text.getTable("lines");
+        if (m_lines.isNil(number))
+            return false;
+        m_line = m_lines.getTable(number);
+        line.x = m_line.getNumber("x");
+        line.y = m_line.getNumber("y");
+        line.horizontalAnchor = m_line.getString("hanchor");
+        line.verticalAnchor = m_line.getString("vanchor");
+        line.group = m_line.getString("group");
+        line.text = m_line.getString("text");
+        return true;
+    }
+
+    void draw(int, float x, float y, float scaleX, float scaleY, float angle) override
+    {
+        lua_State* lua = m_state->getLua();
+        lua::StackGuard guard(lua);
+        lua::LuaState::ensureStack(lua, 8);
+        m_line.pushField("draw");
+        m_state->pushTable(&m_line);
+        lua_pushnumber(lua, x);
+        lua_pushnumber(lua, y);
+        lua_pushnumber(lua, scaleX);
+        lua_pushnumber(lua, scaleY);
+        lua_pushnumber(lua, angle);
+        m_state->call(6, 0);
+    }
+
+private:
+    lua::LuaState* m_state;
+    const lua::LuaTable& m_text;
+    lua::LuaTable m_lines;
+    lua::LuaTable m_line;
+};
+
+} // namespace
+
 int GameLua::drawUITextNative(lua::LuaState* state)
 {
-    lua_State* lua = state->getLua();
-    const int n = lua_gettop(lua);
-    lua::LuaTable text = state->toTable(1);
-    const float ox = state->toNumber(2);
-    const float oy = state->toNumber(3);
-    float sx = 1;
-    float sy = 1;
-    float angle = 0;
-    float s = 1;
+    const int n = lua_gettop(state->getLua());
+    lua::LuaTable table = state->toTable(1);
+    UIText::Placement placement;
+    placement.x = state->toNumber(2);
+    placement.y = state->toNumber(3);
     if (n >= 5)
     {
-        sx = state->toNumber(4);
-        sy = state->toNumber(5);
+        placement.scaleX = state->toNumber(4);
+        placement.scaleY = state->toNumber(5);
     }
     if (n >= 6)
-        angle = state->toNumber(6);
+        placement.angle = state->toNumber(6);
     if (n >= 7)
-        s = state->toNumber(7);
-    if (!text.getBoolean("visible"))
-        return 0;
+        placement.scale = state->toNumber(7);
 
-    sx = text.getNumber("scaleX") * s * sx;
-    sy = text.getNumber("scaleY") * s * sy;
-
-    lang::String fontName = text.isString("font") ? text.getString("font") : lang::String("FONT_BASIC");
-    if (m_resources->getFont(fontName))
-        m_resources->useFont(fontName);
-
-    const float textX = text.getNumber("x");
-    const float textY = text.getNumber("y");
-    if (text.isBoolean("clipped") && text.getBoolean("clipped"))
-    {
-        lua::LuaTable lines = text.getTable("lines");
-        const float screenWidth = static_cast<float>(m_context->getWidth());
-        const float screenHeight = static_cast<float>(m_context->getHeight());
-        for (int i = 1; !lines.isNil(i); ++i)
-        {
-            lua::LuaTable line = lines.getTable(i);
-            const float x = (line.getNumber("x") + textX) * s + ox;
-            const float y = (line.getNumber("y") + textY) * s + oy;
-            int vertical = 0;
-            int horizontal = 0;
-            game::parseAnchor(line.getString("hanchor").c_str(), vertical, horizontal);
-            game::parseAnchor(line.getString("vanchor").c_str(), vertical, horizontal);
-
-            const lang::String shown = m_resources->getString(line.getString("group"), line.getString("text"));
-            const float ascent = static_cast<float>(m_resources->getFontMaxAscending()) * sy;
-            const float descent = static_cast<float>(m_resources->getFontMaxDescending()) * sy;
-            const ClippedLine rows = ClippedLine::at(y, vertical, ascent, descent);
-            if (!ClippedLine::meetsScreen(rows.top, rows.bottom, screenHeight))
-                continue;
-            const float rightEdge = x + static_cast<float>(m_resources->getStringWidth(shown, 0, shown.length())) * sx;
-            if (!ClippedLine::meetsScreen(x, rightEdge, screenWidth))
-                continue;
-
-            lua::StackGuard guard(lua);
-            lua::LuaState::ensureStack(lua, 8);
-            line.pushField("draw");
-            state->pushTable(&line);
-            lua_pushnumber(lua, textX * s + ox);
-            lua_pushnumber(lua, textY * s + oy);
-            lua_pushnumber(lua, sx);
-            lua_pushnumber(lua, sy);
-            lua_pushnumber(lua, angle);
-            state->call(6, 0);
-        }
-        return 0;
-    }
-
-    // A plain text without a scale (or with a broken one) has no size to draw
-    // at, nor one to divide its position by; the lines of a clipped text draw
-    // themselves and take the scale as it is.
-    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy))
-        return 0;
-    float x = (textX * s + ox) / sx;
-    float y = (textY * s + oy) / sy;
-    if (text.getBoolean("floorCoordinates"))
-    {
-        x = std::floor(x);
-        y = std::floor(y);
-    }
-    gr::RenderState& rs = m_context->getRenderState();
-    if (text.isNumber("rotationPivotX") && text.isNumber("rotationPivotY"))
-    {
-        rs.originX = text.getNumber("rotationPivotX");
-        rs.originY = text.getNumber("rotationPivotY");
-    }
-    else
-    {
-        rs.originX = 0;
-        rs.originY = 0;
-    }
-    const bool faded = text.isNumber("alpha") && text.getNumber("alpha") < 1;
-    if (faded)
-        rs.alpha = text.getNumber("alpha");
-    rs.setRotation(angle);
-    rs.scaleX = sx;
-    rs.scaleY = sy;
-    int vertical = 0;
-    int horizontal = 0;
-    game::parseAnchor(text.getString("hanchor").c_str(), vertical, horizontal);
-    game::parseAnchor(text.getString("vanchor").c_str(), vertical, horizontal);
-    m_resources->drawString(text.getString("group"), text.getString("text"), x, y, vertical, horizontal);
-    if (faded)
-        m_context->getRenderState().alpha = 1;
+    UIText::Text text;
+    text.visible = table.getBoolean("visible");
+    text.x = table.getNumber("x");
+    text.y = table.getNumber("y");
+    text.scaleX = table.getNumber("scaleX");
+    text.scaleY = table.getNumber("scaleY");
+    if (table.isString("font"))
+        text.font = table.getString("font");
+    text.clipped = table.isBoolean("clipped") && table.getBoolean("clipped");
+    text.group = table.getString("group");
+    text.text = table.getString("text");
+    text.horizontalAnchor = table.getString("hanchor");
+    text.verticalAnchor = table.getString("vanchor");
+    text.floorCoordinates = table.getBoolean("floorCoordinates");
+    text.pivoted = table.isNumber("rotationPivotX") && table.isNumber("rotationPivotY");
+    text.pivotX = table.getNumber("rotationPivotX");
+    text.pivotY = table.getNumber("rotationPivotY");
+    text.hasAlpha = table.isNumber("alpha");
+    text.alpha = table.getNumber("alpha");
+    ScriptLines lines(state, table);
+    UIText(m_context, m_resources).draw(text, placement, &lines);
     return 0;
 }
 
 void GameLua::drawSlingScopeNative(float vx, float vy, float force)
 {
-    const float maxSpeed = m_scene->getMaxTranslation() * 30;
-    const float speed = std::sqrt(vx * vx + vy * vy);
-    if (speed > maxSpeed)
-    {
-        vx = vx / speed * maxSpeed;
-        vy = vy / speed * maxSpeed;
-    }
-    const float u = vx / 30;
-    const float v = vy / 30;
-
+    SlingScope::Aim aim;
+    aim.velocityX = vx;
+    aim.velocityY = vy;
+    aim.force = force;
+    aim.maxTranslation = m_scene->getMaxTranslation();
     lua::LuaTable band = getTable("rubberBandPos");
-    const float x0 = band.getNumber("x");
-    const float y0 = band.getNumber("y");
-    const float gravityStep = m_scene->getWorld()->GetGravity().y / 900;
-    float extra = 0;
-    if (std::fabs(force) > 0.01f)
-    {
-        RenderObjectData* projectile = findObject(getString("currentProjectileName"));
-        // A static projectile has no mass to push: no extra pull.
-        if (projectile && projectile->body->GetMass() != 0)
-            extra = force / 900 / projectile->body->GetMass();
-    }
-    const float phase = std::fmod(getNumber("g_sling_scope_animation") * 0.2f, 0.2f);
-    const float k = getNumber("physicsToWorld");
-
-    gr::RenderState& rs = m_context->getRenderState();
-    const float savedX = rs.translationX;
-    const float savedY = rs.translationY;
-    const float savedScaleX = rs.scaleX;
-    const float savedScaleY = rs.scaleY;
-    auto xAt = [&](float step) { return x0 + step * u; };
-    auto yAt = [&](float step) { return y0 + step * v + (step + step * step) / 2 * (gravityStep + extra); };
-    for (int i = 0;; ++i)
-    {
-        const float t = phase + 0.2f * static_cast<float>(i);
-        if (!(t < 3))
-            break;
-        const float steps = t * 30;
-        const float whole = std::floor(steps);
-        const float fraction = steps - whole;
-        const float x = xAt(whole) + (xAt(whole + 1) - xAt(whole)) * fraction;
-        const float y = yAt(whole) + (yAt(whole + 1) - yAt(whole)) * fraction;
-        const float q = 1 - t / 3;
-        rs.translationX = savedX / q;
-        rs.translationY = savedY / q;
-        rs.scaleX = savedScaleX * q;
-        rs.scaleY = savedScaleY * q;
-        m_resources->drawSprite("PARTICLE_SLINGDOT", x * k / q, y * k / q, 4, 3);
-    }
-    rs.translationX = savedX;
-    rs.translationY = savedY;
-    rs.scaleX = savedScaleX;
-    rs.scaleY = savedScaleY;
+    aim.startX = band.getNumber("x");
+    aim.startY = band.getNumber("y");
+    aim.gravityY = m_scene->getWorld()->GetGravity().y;
+    RenderObjectData* projectile = findObject(getString("currentProjectileName"));
+    if (projectile && projectile->body)
+        aim.projectileMass = projectile->body->GetMass();
+    aim.animation = getNumber("g_sling_scope_animation");
+    aim.physicsToWorld = getNumber("physicsToWorld");
+    SlingScope(m_context, m_resources).draw(aim);
 }
 
 void GameLua::startNewTrajectory()

@@ -8,22 +8,12 @@
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsScene.h"
 
-#include <lang/Exception.h>
-#include <lang/Format.h>
 #include <lua/LuaState.h>
-#include <math/constants.h>
 
 #include <cmath>
 
 namespace
 {
-
-// What a definition's keys default to.
-const float DEFAULT_FREQUENCY = 4;
-const float DEFAULT_DAMPING_RATIO = 0.5f;
-const float DEFAULT_MAX_TORQUE = 10000;
-const float DEFAULT_SLIDER_UPPER_LIMIT = 5;
-const float DEFAULT_DESTROY_TIMER = 1;
 
 // The motor and limit keys of a change, present or not.
 JointChange readChange(const lua::LuaTable& table)
@@ -48,7 +38,8 @@ JointChange readChange(const lua::LuaTable& table)
     return change;
 }
 
-void copyMotorChange(const JointChange& change, lua::LuaTable& mirror)
+// What the joints took of a change, copied under the same keys.
+void copyChange(const JointChange& change, lua::LuaTable& mirror)
 {
     if (change.hasMotor)
         mirror.setBoolean("motor", change.motor);
@@ -62,21 +53,22 @@ void copyMotorChange(const JointChange& change, lua::LuaTable& mirror)
         mirror.setNumber("lowerLimit", change.lower);
     if (change.hasUpper)
         mirror.setNumber("upperLimit", change.upper);
+    if (change.hasFrequency)
+        mirror.setNumber("frequency", change.frequency);
+    if (change.hasDampingRatio)
+        mirror.setNumber("dampingRatio", change.dampingRatio);
 }
 
-// The motor and limit keys of a hinge or slider definition. A slider's motor
-// and limit are on unless the definition says otherwise, a hinge's off.
-JointMotor readMotor(const lua::LuaTable& table, bool on, float upperLimit)
+// The motor and limit keys of a hinge or slider definition, over the kind's defaults.
+void readMotor(const lua::LuaTable& table, JointMotor& motor)
 {
-    JointMotor motor;
-    motor.motor = table.getBooleanOr("motor", on);
-    motor.limit = table.getBooleanOr("limit", on);
-    motor.backAndForth = table.getBooleanOr("backAndForth", on);
-    motor.speed = table.getNumberOr("motorSpeed", 0);
-    motor.maxTorque = table.getNumberOr("maxTorque", DEFAULT_MAX_TORQUE);
-    motor.lower = table.getNumberOr("lowerLimit", 0);
-    motor.upper = table.getNumberOr("upperLimit", upperLimit);
-    return motor;
+    motor.motor = table.getBooleanOr("motor", motor.motor);
+    motor.limit = table.getBooleanOr("limit", motor.limit);
+    motor.backAndForth = table.getBooleanOr("backAndForth", motor.backAndForth);
+    motor.speed = table.getNumberOr("motorSpeed", motor.speed);
+    motor.maxTorque = table.getNumberOr("maxTorque", motor.maxTorque);
+    motor.lower = table.getNumberOr("lowerLimit", motor.lower);
+    motor.upper = table.getNumberOr("upperLimit", motor.upper);
 }
 
 void copyMotor(const JointMotor& motor, lua::LuaTable& mirror)
@@ -90,31 +82,30 @@ void copyMotor(const JointMotor& motor, lua::LuaTable& mirror)
     mirror.setBoolean("backAndForth", motor.backAndForth);
 }
 
-// The definition table (and, for world anchors, the raw arguments 6 to 9).
+// The definition table (and, for world anchors, the raw arguments 6 to 9)
+// over the defaults of its kind.
 JointDefinition readDefinition(lua::LuaState* state, const lua::LuaTable& table)
 {
-    JointDefinition definition;
-    definition.kind = lua::LuaObject::toInteger(table.getNumber("type"));
+    JointDefinition definition = JointDefinition::of(lua::LuaObject::toInteger(table.getNumber("type")));
     definition.name = table.getString("name");
     definition.end1 = table.getString("end1");
     definition.end2 = table.getString("end2");
     definition.coordType = lua::LuaObject::toInteger(std::floor(table.getNumber("coordType") + 0.5f));
-    definition.point1.Set(table.getNumber("x1"), table.getNumber("y1"));
-    definition.point2.Set(table.getNumber("x2"), table.getNumber("y2"));
+    definition.point1 = math::float2(table.getNumber("x1"), table.getNumber("y1"));
+    definition.point2 = math::float2(table.getNumber("x2"), table.getNumber("y2"));
     if (definition.kind == PhysicsJoint::DISTANCE && definition.coordType == 1)
     {
-        definition.worldPoint1.Set(state->toNumber(6), state->toNumber(7));
-        definition.worldPoint2.Set(state->toNumber(8), state->toNumber(9));
+        definition.worldPoint1 = math::float2(state->toNumber(6), state->toNumber(7));
+        definition.worldPoint2 = math::float2(state->toNumber(8), state->toNumber(9));
     }
-    definition.collideConnected = table.getBooleanOr("collideConnected", false);
-    definition.frequency = table.getNumberOr("frequency", DEFAULT_FREQUENCY);
-    definition.dampingRatio = table.getNumberOr("dampingRatio", DEFAULT_DAMPING_RATIO);
-    if (definition.kind == PhysicsJoint::HINGE)
-        definition.motor = readMotor(table, false, math::PI);
-    else if (definition.kind == PhysicsJoint::SLIDER)
-        definition.motor = readMotor(table, true, DEFAULT_SLIDER_UPPER_LIMIT);
-    definition.axis.Set(table.getNumberOr("worldAxisX", 0), table.getNumberOr("worldAxisY", 0));
-    definition.destroyTimer = table.getNumberOr("destroyTimer", DEFAULT_DESTROY_TIMER);
+    definition.collideConnected = table.getBooleanOr("collideConnected", definition.collideConnected);
+    definition.frequency = table.getNumberOr("frequency", definition.frequency);
+    definition.dampingRatio = table.getNumberOr("dampingRatio", definition.dampingRatio);
+    if (definition.kind == PhysicsJoint::HINGE || definition.kind == PhysicsJoint::SLIDER)
+        readMotor(table, definition.motor);
+    definition.axis = math::float2(table.getNumberOr("worldAxisX", definition.axis.x),
+                                   table.getNumberOr("worldAxisY", definition.axis.y));
+    definition.destroyTimer = table.getNumberOr("destroyTimer", definition.destroyTimer);
     return definition;
 }
 
@@ -137,18 +128,8 @@ int GameLua::createJoint(lua::LuaState* state)
     {
         // The world anchors the length was measured between; for local
         // anchors the definition's own numbers.
-        b2Vec2 worldA = definition.point1;
-        b2Vec2 worldB = definition.point2;
-        if (definition.coordType == 0)
-        {
-            worldA = record.joint->GetBodyA()->GetPosition();
-            worldB = record.joint->GetBodyB()->GetPosition();
-        }
-        else if (definition.coordType == 1)
-        {
-            worldA = definition.worldPoint1;
-            worldB = definition.worldPoint2;
-        }
+        math::float2 worldA = definition.coordType == 2 ? definition.point1 : record.worldAnchor1;
+        math::float2 worldB = definition.coordType == 2 ? definition.point2 : record.worldAnchor2;
         mirror.setNumber("x1", worldA.x);
         mirror.setNumber("y1", worldA.y);
         mirror.setNumber("x2", worldB.x);
@@ -190,32 +171,13 @@ int GameLua::setJointParameters(lua::LuaState* state)
 {
     lua::LuaTable table = state->toTable(-1);
     lang::String name = table.getString("name");
-    JointChange change = readChange(table);
-    m_scene->changeJoint(name, change);
+    JointChange taken = m_scene->changeJoint(name, readChange(table));
 
     lua::LuaTable joints = subTableOfObjects("joints");
-    if (!joints.isTable(name))
-        return 0;
-    lua::LuaTable mirror = joints.getTable(name);
-    for (const PhysicsJoint& record : m_scene->getJoints())
+    if (joints.isTable(name))
     {
-        if (record.name != name)
-            continue;
-        switch (record.joint->GetType())
-        {
-        case e_revoluteJoint:
-        case e_prismaticJoint:
-            copyMotorChange(change, mirror);
-            break;
-        case e_distanceJoint:
-            if (change.hasFrequency)
-                mirror.setNumber("frequency", record.frequency);
-            if (change.hasDampingRatio)
-                mirror.setNumber("dampingRatio", record.dampingRatio);
-            break;
-        default:
-            break;
-        }
+        lua::LuaTable mirror = joints.getTable(name);
+        copyChange(taken, mirror);
     }
     return 0;
 }
@@ -241,8 +203,8 @@ void GameLua::writeJointAnchors()
         if (record.coordType == 2 || !joints.isTable(record.name))
             continue;
         lua::LuaTable mirror = joints.getTable(record.name);
-        b2Vec2 anchorA = record.joint->GetAnchorA();
-        b2Vec2 anchorB = record.joint->GetAnchorB();
+        math::float2 anchorA, anchorB;
+        m_scene->getAnchors(record, &anchorA, &anchorB);
         mirror.setNumber("x1", anchorA.x);
         mirror.setNumber("y1", anchorA.y);
         mirror.setNumber("x2", anchorB.x);

@@ -14,15 +14,12 @@
 
 #include <framework/AppConfig.h>
 #include <io/PathName.h>
-#include <lang/Throwable.h>
+#include <lang/catchFailures.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaState.h>
 #include <lua/StackGuard.h>
 
-#include <box2d/box2d.h>
 #include <lua.h>
-
-#include <exception>
 
 namespace
 {
@@ -52,13 +49,17 @@ void GameLua::loadLevel(const lang::String& name)
 {
     // Inside the step (a collision function) the world destroys no body, and
     // the bodies of the new level could not be created until it ends.
-    if (refuseWhileStepping("loadLevel", "load", name))
+    lang::String refusal = m_scene->steppingRefusal("loadLevel", "load", name);
+    if (!refusal.isEmpty())
+    {
+        lang::debugPrint("%s\n", refusal.c_str());
         return;
+    }
     m_scene->resetClock();
     m_elapsedTime = 0;
     m_levelLoading = true;
     lang::debugPrint("Loading blocks...\n");
-    try
+    const auto load = [&]
     {
         loadLuaFile(getString("scriptPath") + "/blocks.lua", "blockTable");
         loadParticleFile();
@@ -76,32 +77,20 @@ void GameLua::loadLevel(const lang::String& name)
         lua::LuaTable level = readLevel(getState(), cipherText, framework::gameConfig().resourceFileKey,
                                         io::PathName(path).getFileName());
         setTable("loadedObjects", &level);
-        m_levelLoading = false;
-    }
-    catch (const lang::Throwable& e)
-    {
-        m_levelLoading = false;
-        lang::debugPrint("Unable to load level.\n");
-        lang::debugPrint("%s\n", e.getMessage().toString().c_str());
-    }
-    catch (const std::exception& e)
-    {
-        m_levelLoading = false;
-        lang::debugPrint("Unable to load level.\n");
-        lang::debugPrint("%s\n", e.what());
-    }
+    };
+    lang::catchFailures(load,
+                        [](const char* message)
+                        {
+                            lang::debugPrint("Unable to load level.\n");
+                            lang::debugPrint("%s\n", message);
+                        });
+    m_levelLoading = false;
 }
 
 void GameLua::clearScene()
 {
-    // The bodies, their records and both joint lists: no joint record may
-    // outlive the bodies its physics joint was destroyed with.
-    removeAllPhysicsObjects();
-    // An emptied world still remembers its past: the broad phase hands the
-    // new bodies the proxies of the old ones in the order they were freed,
-    // and its tree keeps its shape, so contacts would be found and solved in
-    // another order than on the level's first start and the same level
-    // would play differently. A fresh world (same gravity) repeats.
+    // Every body, record and joint, and a fresh world, so that the level
+    // plays as on its first start.
     m_scene->renewWorld();
     m_particles->clearAll();
     m_particles->resetLimits();

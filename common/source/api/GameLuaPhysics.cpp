@@ -5,23 +5,15 @@
 #include "GameLua.h"
 
 #include "RenderObjectData.h"
-#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsScene.h"
 
 #include <game/Resources.h>
 #include <game/SpriteSheet.h>
-#include <lang/Exception.h>
-#include <lang/Format.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaState.h>
 
-#include <cmath>
-
 namespace
 {
-
-// Points nearer than this are one point to the physics library's hull.
-const float WELD_DISTANCE = 0.5f * b2_linearSlop;
 
 // What setObjectParameter's second argument names.
 enum ObjectParameter
@@ -32,52 +24,28 @@ enum ObjectParameter
     SCALED_DRAWING = 6
 };
 
-// A projectile spins down faster than a block.
-const float PROJECTILE_ANGULAR_DAMPING = 2.0f;
-
-bool isFarLayer(float zOrder)
-{
-    return lua::LuaObject::toInteger(zOrder) == 999;
-}
-
-// Whether the vertices make a polygon the physics library keeps as given:
-// at least three distinct points that span an area. (The library would
-// otherwise put a 2 x 2 box in its place.)
-bool spansPolygon(const lang::Array<b2Vec2>& points)
-{
-    lang::Array<b2Vec2> distinct;
-    for (const b2Vec2& point : points)
-    {
-        bool unique = true;
-        for (const b2Vec2& kept : distinct)
-        {
-            if (b2DistanceSquared(point, kept) < WELD_DISTANCE * WELD_DISTANCE)
-                unique = false;
-        }
-        if (unique)
-            distinct.add(point);
-    }
-    for (int i = 0; i < distinct.size(); ++i)
-    {
-        for (int j = i + 1; j < distinct.size(); ++j)
-        {
-            for (int k = j + 1; k < distinct.size(); ++k)
-            {
-                float area = b2Cross(distinct[j] - distinct[i], distinct[k] - distinct[i]);
-                if (std::fabs(area) > 2 * b2_epsilon)
-                    return true;
-            }
-        }
-    }
-    return false;
-}
-
 // The two numbers after the body name of a raw entry.
-b2Vec2 readPoint(lua::LuaState* state, int index)
+math::float2 readPoint(lua::LuaState* state, int index)
 {
     float x = state->toNumber(index);
     float y = state->toNumber(index + 1);
-    return b2Vec2(x, y);
+    return math::float2(x, y);
+}
+
+BodyDefinition definitionOf(BodyDefinition::Shape shape, const lang::String& name, float x, float y, float density,
+                            float friction, float restitution, bool projectile, float zOrder)
+{
+    BodyDefinition definition;
+    definition.name = name;
+    definition.shape = shape;
+    definition.x = x;
+    definition.y = y;
+    definition.density = density;
+    definition.friction = friction;
+    definition.restitution = restitution;
+    definition.projectile = projectile;
+    definition.zOrder = zOrder;
+    return definition;
 }
 
 } // namespace
@@ -88,11 +56,6 @@ const float GameLua::SNAPSHOT_BOUND = PhysicsScene::SNAPSHOT_BOUND;
 PhysicsScene& GameLua::getScene()
 {
     return *m_scene;
-}
-
-b2World* GameLua::getWorld()
-{
-    return m_scene->getWorld();
 }
 
 float GameLua::getStepAccumulator() const
@@ -110,16 +73,6 @@ const lang::Array<GameLua::JointData>& GameLua::getTimedLinks() const
     return m_scene->getTimedLinks();
 }
 
-bool GameLua::refuseWhileStepping(const char* what, const char* verb, const lang::String& name) const
-{
-    if (!m_scene->isStepping())
-        return false;
-    // For entries that log their failures rather than throw; nothing has changed yet.
-    lang::debugPrint("%s: cannot %s \"%s\" while the physics world steps; %s it after the step\n", what, verb,
-                     name.c_str(), verb);
-    return true;
-}
-
 lua::LuaTable GameLua::subTableOfObjects(const char* key)
 {
     if (!m_objectsTable.isTable(key))
@@ -131,29 +84,39 @@ lua::LuaTable GameLua::subTableOfObjects(const char* key)
     return m_objectsTable.getTable(key);
 }
 
-GameLua::RenderObjectData* GameLua::createBody(const char* what, const lang::String& name, const lang::String& sprite,
-                                               const char* type, float x, float y, float density, const b2Shape& shape,
-                                               float friction, float restitution)
+GameLua::RenderObjectData* GameLua::createObject(const BodyDefinition& definition, const lang::String& sprite,
+                                                 const char* type)
 {
-    RenderObjectData* record = static_cast<RenderObjectData*>(m_scene->createBody(
-        what, std::unique_ptr<PhysicsBody>(new RenderObjectData), name, x, y, density, shape, friction, restitution));
+    RenderObjectData* record = static_cast<RenderObjectData*>(
+        m_scene->createBody(definition, std::unique_ptr<PhysicsBody>(new RenderObjectData)));
     record->spriteName = sprite;
+    record->zOrder = definition.zOrder;
 
     lua::LuaTable& table = record->table;
     table = lua::LuaTable(getState());
-    table.setString("name", name);
+    table.setString("name", definition.name);
     table.setString("sprite", sprite);
     table.setString("type", type);
-    table.setNumber("x", x);
-    table.setNumber("y", y);
+    table.setNumber("x", definition.x);
+    table.setNumber("y", definition.y);
     table.setNumber("angle", 0);
-    table.setNumber("density", density);
-    table.setNumber("friction", friction);
-    table.setNumber("restitution", restitution);
-    table.setNumber("mass", record->body->GetMass());
+    table.setNumber("density", definition.density);
+    table.setNumber("friction", definition.friction);
+    table.setNumber("restitution", definition.restitution);
+    table.setNumber("mass", record->getMass());
     table.setNumber("xVel", 0);
     table.setNumber("yVel", 0);
-    subTableOfObjects("world").setTable(name, &table);
+    if (definition.shape == BodyDefinition::CIRCLE)
+    {
+        table.setNumber("radius", definition.radius);
+    }
+    else
+    {
+        table.setNumber("width", definition.width);
+        table.setNumber("height", definition.height);
+    }
+    table.setNumber("z_order", definition.zOrder);
+    subTableOfObjects("world").setTable(definition.name, &table);
     return record;
 }
 
@@ -161,76 +124,42 @@ void GameLua::createBox(const lang::String& name, const lang::String& sprite, fl
                         float height, float density, float friction, float restitution, bool collides, bool projectile,
                         float zOrder)
 {
-    m_scene->checkNotStepping("createBox", name);
-    b2PolygonShape box;
-    box.SetAsBox(width / 2, height / 2);
-    RenderObjectData* record = createBody("createBox", name, sprite, "box", x, y, density, box, friction, restitution);
-    record->table.setNumber("width", width);
-    record->table.setNumber("height", height);
-    record->table.setNumber("z_order", zOrder);
+    BodyDefinition definition =
+        definitionOf(BodyDefinition::BOX, name, x, y, density, friction, restitution, projectile, zOrder);
+    definition.width = width;
+    definition.height = height;
+    definition.collides = collides;
+    RenderObjectData* record = createObject(definition, sprite, "box");
     record->sprite = sprite.isEmpty() ? nullptr : spriteProvider()->getSprite(sprite);
-    record->zOrder = zOrder;
-    record->collides = collides;
-    record->isProjectile = projectile;
 }
 
 void GameLua::createCircle(const lang::String& name, const lang::String& sprite, float x, float y, float radius,
                            float density, float friction, float restitution, bool projectile, float zOrder)
 {
-    m_scene->checkNotStepping("createCircle", name);
-    b2CircleShape circle;
-    circle.m_radius = radius;
-    // Only circles go into the projectile list (the record was added while it
-    // was no projectile yet).
-    RenderObjectData* record =
-        createBody("createCircle", name, sprite, "circle", x, y, density, circle, friction, restitution);
-    record->table.setNumber("radius", radius);
-    record->table.setNumber("z_order", zOrder);
+    BodyDefinition definition =
+        definitionOf(BodyDefinition::CIRCLE, name, x, y, density, friction, restitution, projectile, zOrder);
+    definition.radius = radius;
+    RenderObjectData* record = createObject(definition, sprite, "circle");
     record->sprite = sprite.isEmpty() ? nullptr : spriteProvider()->getSprite(sprite);
-    record->radius = radius;
-    record->zOrder = zOrder;
-    record->isCircle = true;
-    record->farLayer = isFarLayer(zOrder);
-    if (projectile)
-    {
-        record->isProjectile = true;
-        record->body->SetAngularDamping(PROJECTILE_ANGULAR_DAMPING);
-        m_scene->addProjectile(record);
-    }
 }
 
 void GameLua::createPolygon(const lang::String& name, const lang::String& sprite, float x, float y, float width,
                             float height, float density, float friction, float restitution, bool collides,
                             bool projectile, float zOrder)
 {
-    m_scene->checkNotStepping("createPolygon", name);
-    int count = m_polygonVertices.size();
-    if (count < 3 || count > b2_maxPolygonVertices)
-        throw lang::Exception(lang::Format("createPolygon: body \"{0}\" has {1} vertices; a polygon takes 3 to {2}",
-                                           name, count, b2_maxPolygonVertices));
-    lang::Array<b2Vec2> vertices;
-    for (const math::float2& vertex : m_polygonVertices)
-        vertices.add(b2Vec2(vertex.x, vertex.y));
-    if (!spansPolygon(vertices))
-        throw lang::Exception(lang::Format("createPolygon: the vertices of body \"{0}\" span no area", name));
-    b2PolygonShape polygon;
-    polygon.Set(vertices.data(), count);
-    RenderObjectData* record =
-        createBody("createPolygon", name, sprite, "polygon", x, y, density, polygon, friction, restitution);
-    record->table.setNumber("width", width);
-    record->table.setNumber("height", height);
-    record->table.setNumber("z_order", zOrder);
+    BodyDefinition definition =
+        definitionOf(BodyDefinition::POLYGON, name, x, y, density, friction, restitution, projectile, zOrder);
+    definition.width = width;
+    definition.height = height;
+    definition.vertices = m_polygonVertices;
+    definition.collides = collides;
+    RenderObjectData* record = createObject(definition, sprite, "polygon");
     if (!sprite.isEmpty())
     {
         record->sprite = spriteProvider()->getSprite(sprite);
         if (!record->sprite)
             lang::debugPrint("Sprite not found: %s\n", sprite.c_str());
     }
-    record->zOrder = zOrder;
-    record->collides = collides;
-    record->isProjectile = projectile;
-    if (projectile)
-        record->body->SetAngularDamping(PROJECTILE_ANGULAR_DAMPING);
 }
 
 void GameLua::clearVertices()
@@ -300,20 +229,17 @@ int GameLua::applyImpulse(lua::LuaState* state)
 {
     lang::String name;
     state->toString(1, name);
-    b2Vec2 impulse = readPoint(state, 2);
-    bool atPoint = lua_gettop(state->getLua()) >= 5;
-    b2Vec2 point = atPoint ? readPoint(state, 4) : b2Vec2(0, 0);
-    RenderObjectData* object = findObject(name);
-    if (object && object->body)
-        object->body->ApplyLinearImpulse(impulse, atPoint ? point : object->body->GetPosition(), true);
+    math::float2 impulse = readPoint(state, 2);
+    if (lua_gettop(state->getLua()) >= 5)
+        m_scene->applyImpulse(name, impulse, readPoint(state, 4));
+    else
+        m_scene->applyImpulse(name, impulse);
     return 0;
 }
 
 void GameLua::applyForceNative(const lang::String& name, float fx, float fy, float px, float py)
 {
-    RenderObjectData* object = findObject(name);
-    if (object && object->body)
-        object->body->ApplyForce(b2Vec2(fx, fy), b2Vec2(px, py), true);
+    m_scene->applyForce(name, math::float2(fx, fy), math::float2(px, py));
 }
 
 void GameLua::setPosition(const lang::String& name, float x, float y)
@@ -341,34 +267,23 @@ void GameLua::bodyTurned(PhysicsBody& body)
 
 void GameLua::setVelocity(const lang::String& name, float vx, float vy)
 {
-    RenderObjectData* object = findObject(name);
-    if (object && object->body)
-        object->body->SetLinearVelocity(b2Vec2(vx, vy));
+    m_scene->setVelocity(name, math::float2(vx, vy));
 }
 
 void GameLua::setAngularVelocity(const lang::String& name, float w)
 {
-    RenderObjectData* object = findObject(name);
-    if (object && object->body)
-        object->body->SetAngularVelocity(w);
+    m_scene->setAngularVelocity(name, w);
 }
 
 void GameLua::setLinearDamping(const lang::String& name, float damping)
 {
-    RenderObjectData* object = findObject(name);
-    if (!object || !object->body)
-    {
+    if (!m_scene->setLinearDamping(name, damping))
         lang::debugPrint("Body name : %s", name.c_str());
-        return;
-    }
-    object->body->SetLinearDamping(damping);
 }
 
 void GameLua::setSleeping(const lang::String& name, bool sleep)
 {
-    RenderObjectData* object = findObject(name);
-    if (object && object->body)
-        object->body->SetAwake(!sleep);
+    m_scene->setSleeping(name, sleep);
 }
 
 float GameLua::getAngle(const lang::String& name)
@@ -391,11 +306,8 @@ int GameLua::pushConvertedPoint(lua::LuaState* state, bool toWorld)
 {
     lang::String name;
     state->toString(1, name);
-    b2Vec2 point = readPoint(state, 2);
-    RenderObjectData* object = findObject(name);
-    b2Vec2 converted(0, 0);
-    if (object && object->body)
-        converted = toWorld ? object->body->GetWorldPoint(point) : object->body->GetLocalPoint(point);
+    math::float2 point = readPoint(state, 2);
+    math::float2 converted = toWorld ? m_scene->worldPoint(name, point) : m_scene->localPoint(name, point);
     lua_pushnumber(state->getLua(), converted.x);
     lua_pushnumber(state->getLua(), converted.y);
     return 2;
@@ -403,7 +315,7 @@ int GameLua::pushConvertedPoint(lua::LuaState* state, bool toWorld)
 
 void GameLua::setWorldGravity(float x, float y)
 {
-    m_scene->setGravity(b2Vec2(x, y));
+    m_scene->setGravity(x, y);
 }
 
 void GameLua::setTopLeft(float x, float y)
@@ -442,7 +354,7 @@ void GameLua::setTexture(const lang::String& name, const lang::String& sheetName
 
 void GameLua::setLevelLimits(float left, float, float right, float)
 {
-    setLevelLimits(toInteger(left), toInteger(right));
+    m_scene->setLevelLimits(toInteger(left), toInteger(right));
 }
 
 void GameLua::setMaxTranslation(float distance)

@@ -6,6 +6,7 @@
 #define COMMON_PHYSICS_PHYSICSJOINT_H
 
 #include <lang/String.h>
+#include <math/float2.h>
 
 #include <box2d/box2d.h>
 
@@ -41,6 +42,9 @@ struct PhysicsJoint
     // Timed links: how long the body at the other end lives on once the first
     // end is removed.
     float destroyTimer = 0;
+    // Distance joints: the world points the rest length was measured between.
+    math::float2 worldAnchor1;
+    math::float2 worldAnchor2;
 };
 
 // The motor and limits of a hinge (angles, torque) or slider (along the
@@ -51,14 +55,15 @@ struct JointMotor
     bool limit = false;
     bool backAndForth = false;
     float speed = 0;
-    float maxTorque = 0;
+    float maxTorque = 10000;
     float lower = 0;
     float upper = 0;
 };
 
-// What makes a joint. point1 and point2 are the x1, y1 and x2, y2 of the
-// definition; worldPoint1 and worldPoint2 the world anchors of a distance
-// joint of coordinate type 1.
+// What makes a joint, with the defaults of a definition that leaves a key
+// out (JointDefinition::of gives those of a kind). point1 and point2 are the
+// x1, y1 and x2, y2 of the definition; worldPoint1 and worldPoint2 the world
+// anchors of a distance joint of coordinate type 1.
 struct JointDefinition
 {
     int kind = 0;
@@ -66,16 +71,21 @@ struct JointDefinition
     lang::String end1;
     lang::String end2;
     int coordType = 0;
-    b2Vec2 point1 = b2Vec2(0, 0);
-    b2Vec2 point2 = b2Vec2(0, 0);
-    b2Vec2 worldPoint1 = b2Vec2(0, 0);
-    b2Vec2 worldPoint2 = b2Vec2(0, 0);
+    math::float2 point1;
+    math::float2 point2;
+    math::float2 worldPoint1;
+    math::float2 worldPoint2;
     bool collideConnected = false;
     float frequency = 4;
     float dampingRatio = 0.5f;
     JointMotor motor;
-    b2Vec2 axis = b2Vec2(0, 0);
+    math::float2 axis;
     float destroyTimer = 1;
+
+    // The defaults of a kind: a hinge's motor and limit are off, its limits
+    // 0 to pi; a slider's motor, limit and back-and-forth are on, its limits
+    // 0 to 5.
+    static JointDefinition of(int kind);
 };
 
 // A change of a named joint: only the fields flagged present change.

@@ -7,14 +7,87 @@
 
 #include <lang/Exception.h>
 #include <lang/Format.h>
+#include <lang/toInt32.h>
 #include <math/constants.h>
 
+#include <climits>
 #include <cmath>
 
 namespace
 {
 
+// A projectile circle or polygon spins down faster than a block (boxes
+// keep the blocks' damping, projectile or not).
 const float BODY_ANGULAR_DAMPING = 1.0f;
+const float PROJECTILE_ANGULAR_DAMPING = 2.0f;
+// The integer part of a circle's z-order that puts it on the far layer.
+const int FAR_LAYER = 999;
+// Points nearer than this are one point to Box2D's hull.
+const float WELD_DISTANCE = 0.5f * b2_linearSlop;
+
+// The entry of the scripts that makes a body of the shape, for the texts.
+const char* creatorOf(BodyDefinition::Shape shape)
+{
+    switch (shape)
+    {
+    case BodyDefinition::CIRCLE:
+        return "createCircle";
+    case BodyDefinition::POLYGON:
+        return "createPolygon";
+    default:
+        return "createBox";
+    }
+}
+
+// Whether the vertices make a polygon Box2D keeps as given: at least three
+// distinct points that span an area. (Box2D would otherwise put a 2 x 2 box
+// in its place.)
+bool spansPolygon(const lang::Array<b2Vec2>& points)
+{
+    lang::Array<b2Vec2> distinct;
+    for (const b2Vec2& point : points)
+    {
+        bool unique = true;
+        for (const b2Vec2& kept : distinct)
+        {
+            if (b2DistanceSquared(point, kept) < WELD_DISTANCE * WELD_DISTANCE)
+                unique = false;
+        }
+        if (unique)
+            distinct.add(point);
+    }
+    for (int i = 0; i < distinct.size(); ++i)
+    {
+        for (int j = i + 1; j < distinct.size(); ++j)
+        {
+            for (int k = j + 1; k < distinct.size(); ++k)
+            {
+                float area = b2Cross(distinct[j] - distinct[i], distinct[k] - distinct[i]);
+                if (std::fabs(area) > 2 * b2_epsilon)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The polygon of a definition's vertices, or the refusal.
+b2PolygonShape polygonOf(const BodyDefinition& definition)
+{
+    int count = definition.vertices.size();
+    if (count < 3 || count > b2_maxPolygonVertices)
+        throw lang::Exception(lang::Format("createPolygon: body \"{0}\" has {1} vertices; a polygon takes 3 to {2}",
+                                           definition.name, count, b2_maxPolygonVertices));
+    lang::Array<b2Vec2> points;
+    for (const math::float2& vertex : definition.vertices)
+        points.add(b2Vec2(vertex.x, vertex.y));
+    if (!spansPolygon(points))
+        throw lang::Exception(
+            lang::Format("createPolygon: the vertices of body \"{0}\" span no area", definition.name));
+    b2PolygonShape polygon;
+    polygon.Set(points.data(), count);
+    return polygon;
+}
 
 PhysicsBody* recordOf(b2Fixture* fixture)
 {
@@ -44,7 +117,8 @@ void ProjectileContact::breakThrough(bool slowed, float speedFactor, bool whenLa
 }
 
 PhysicsScene::PhysicsScene(PhysicsSceneListener* listener, ContactScorer* scorer) :
-    m_listener(listener ? listener : &m_noListener), m_scorer(scorer)
+    m_listener(listener ? listener : &m_noListener), m_scorer(scorer), m_levelLimitLeft(INT_MIN),
+    m_levelLimitRight(INT_MAX)
 {
     createWorld(b2Vec2(0, 20));
 }
@@ -84,16 +158,30 @@ void PhysicsScene::runAfterStepChanges()
         change();
 }
 
+lang::String PhysicsScene::steppingRefusal(const char* what, const char* verb, const lang::String& name) const
+{
+    if (!m_world->IsLocked())
+        return lang::String();
+    return lang::Format("{0}: cannot {1} \"{2}\" while the physics world steps; {1} it after the step", what, verb,
+                        name)
+        .toString();
+}
+
 void PhysicsScene::checkNotStepping(const char* what, const lang::String& name) const
 {
-    if (m_world->IsLocked())
-        throw lang::Exception(lang::Format(
-            "{0}: cannot create \"{1}\" while the physics world steps; create it after the step", what, name));
+    lang::String refusal = steppingRefusal(what, "create", name);
+    if (!refusal.isEmpty())
+        throw lang::Exception(lang::Format("{0}", refusal));
 }
 
 // ---- Bodies ----
 
-void PhysicsScene::addBody(const lang::String& name, std::unique_ptr<PhysicsBody> owned)
+void PhysicsScene::addBody(const lang::String& name, std::unique_ptr<PhysicsBody> record)
+{
+    fileRecord(name, record.release());
+}
+
+void PhysicsScene::fileRecord(const lang::String& name, PhysicsBody* record)
 {
     PhysicsBody** existing = m_bodies.find(name);
     if (existing)
@@ -101,55 +189,77 @@ void PhysicsScene::addBody(const lang::String& name, std::unique_ptr<PhysicsBody
         removeJointsOf(name);
         destroyRecord(*existing);
     }
-    // Written over in place: the order the scene's bodies are visited in stays.
-    PhysicsBody* record = owned.release();
     record->name = name;
     m_bodies[name] = record;
-    if (record->isProjectile)
+    if (record->isProjectile && record->isCircle)
         m_projectiles.add(record);
 }
 
-PhysicsBody* PhysicsScene::createBody(const char* what, std::unique_ptr<PhysicsBody> owned, const lang::String& name,
-                                      float x, float y, float density, const b2Shape& shape, float friction,
-                                      float restitution)
+PhysicsBody* PhysicsScene::createBody(const BodyDefinition& definition, std::unique_ptr<PhysicsBody> owned)
 {
-    checkNotStepping(what, name);
-    PhysicsBody* record = owned.get();
-    addBody(name, std::move(owned));
+    checkNotStepping(creatorOf(definition.shape), definition.name);
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    const b2Shape* shape = &polygon;
+    switch (definition.shape)
+    {
+    case BodyDefinition::BOX:
+        polygon.SetAsBox(definition.width / 2, definition.height / 2);
+        break;
+    case BodyDefinition::CIRCLE:
+        circle.m_radius = definition.radius;
+        shape = &circle;
+        break;
+    case BodyDefinition::POLYGON:
+        polygon = polygonOf(definition);
+        break;
+    }
 
-    b2BodyDef definition;
-    definition.type = density != 0 ? b2_dynamicBody : b2_staticBody;
-    definition.position.Set(x, y);
-    definition.angularDamping = BODY_ANGULAR_DAMPING;
-    record->body = m_world->CreateBody(&definition);
-
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = density;
-    fixture.friction = friction;
-    fixture.restitution = restitution;
-    fixture.userData.pointer = reinterpret_cast<uintptr_t>(record);
-    record->body->CreateFixture(&fixture);
-
+    if (!owned)
+        owned.reset(new PhysicsBody);
+    PhysicsBody* record = owned.release();
+    bool isCircle = definition.shape == BodyDefinition::CIRCLE;
+    record->isCircle = isCircle;
+    record->isProjectile = definition.projectile;
+    record->radius = isCircle ? definition.radius : -1.0f;
+    record->collides = isCircle || definition.collides;
+    record->farLayer = isCircle && lang::clampToInt32(definition.zOrder) == FAR_LAYER;
     for (PhysicsBody::Snapshot& snapshot : record->snapshots)
     {
-        snapshot.x = x;
-        snapshot.y = y;
+        snapshot.x = definition.x;
+        snapshot.y = definition.y;
     }
-    record->x = x;
-    record->y = y;
-    return record;
-}
+    record->x = definition.x;
+    record->y = definition.y;
+    fileRecord(definition.name, record);
 
-void PhysicsScene::addProjectile(PhysicsBody* record)
-{
-    m_projectiles.add(record);
+    b2BodyDef body;
+    body.type = definition.density != 0 ? b2_dynamicBody : b2_staticBody;
+    body.position.Set(definition.x, definition.y);
+    body.angularDamping = definition.projectile && definition.shape != BodyDefinition::BOX ? PROJECTILE_ANGULAR_DAMPING
+                                                                                           : BODY_ANGULAR_DAMPING;
+    record->body = m_world->CreateBody(&body);
+
+    b2FixtureDef fixture;
+    fixture.shape = shape;
+    fixture.density = definition.density;
+    fixture.friction = definition.friction;
+    fixture.restitution = definition.restitution;
+    fixture.userData.pointer = reinterpret_cast<uintptr_t>(record);
+    record->body->CreateFixture(&fixture);
+    return record;
 }
 
 PhysicsBody* PhysicsScene::findBody(const lang::String& name) const
 {
     PhysicsBody* const* found = m_bodies.find(name);
     return found ? *found : nullptr;
+}
+
+b2Body* PhysicsScene::bodyOf(const lang::String& name) const
+{
+    PhysicsBody* record = findBody(name);
+    return record ? record->body : nullptr;
 }
 
 void PhysicsScene::destroyRecord(PhysicsBody* record)

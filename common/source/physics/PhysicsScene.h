@@ -12,6 +12,7 @@
 #ifndef COMMON_PHYSICS_PHYSICSSCENE_H
 #define COMMON_PHYSICS_PHYSICSSCENE_H
 
+#include "BodyMotion.h"
 #include "ContactScorer.h"
 #include "PhysicsBody.h"
 #include "PhysicsJoint.h"
@@ -21,6 +22,7 @@
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
 #include <lang/String.h>
+#include <math/float2.h>
 
 #include <box2d/box2d.h>
 
@@ -58,15 +60,27 @@ public:
     // Throws "<what>: cannot create "<name>" while the physics world steps;
     // create it after the step" inside the step.
     void checkNotStepping(const char* what, const lang::String& name) const;
+    // Empty outside the step; inside it the reason why what cannot verb name
+    // now ("<what>: cannot <verb> "<name>" while the physics world steps;
+    // <verb> it after the step"), for entries that log rather than throw.
+    lang::String steppingRefusal(const char* what, const char* verb, const lang::String& name) const;
     // Takes the record, whose body (if any) lives in getWorld(), under the
-    // name; a body of the name is replaced, its joints destroyed with it.
+    // name; a body of the name is replaced, its joints destroyed with it. A
+    // projectile circle joins the projectiles whose velocity a break-through
+    // sets after the step.
     void addBody(const lang::String& name, std::unique_ptr<PhysicsBody> record);
-    // Adds the record as addBody does and makes its body at (x, y), dynamic
-    // when density is not 0, else static; throws as checkNotStepping.
-    PhysicsBody* createBody(const char* what, std::unique_ptr<PhysicsBody> record, const lang::String& name, float x,
-                            float y, float density, const b2Shape& shape, float friction, float restitution);
-    // The projectiles whose velocity a break-through sets after the step.
-    void addProjectile(PhysicsBody* record);
+    // Makes the defined body into record (a PhysicsBody when null) and adds
+    // it as addBody does: dynamic when the density is not 0, else static;
+    // angular damping 1, or 2 for a projectile circle or polygon; only
+    // circles are projectiles whose velocity waits for the step's end; a
+    // circle is on the far layer at z-order 999. Throws lang::Exception, and
+    // changes nothing, inside the step (as checkNotStepping, what being the
+    // creating entry of the shape: "createBox", "createCircle",
+    // "createPolygon") and for a polygon of fewer than 3 or more than 8
+    // vertices ("createPolygon: body "<name>" has <n> vertices; a polygon
+    // takes 3 to 8") or one that spans no area ("createPolygon: the vertices
+    // of body "<name>" span no area").
+    PhysicsBody* createBody(const BodyDefinition& definition, std::unique_ptr<PhysicsBody> record = nullptr);
     PhysicsBody* findBody(const lang::String& name) const;
     const lang::Hashtable<lang::String, PhysicsBody*>& getBodies() const { return m_bodies; }
     // The body, the timed links naming it (the other end's destroy timer
@@ -88,22 +102,44 @@ public:
     void moveBody(const lang::String& name, float x, float y);
     void turnBody(const lang::String& name, float angle);
 
+    // The body's motion, at once (also inside the step). A name that names
+    // no body changes nothing; setLinearDamping then answers false.
+    void setVelocity(const lang::String& name, const math::float2& velocity);
+    void setAngularVelocity(const lang::String& name, float velocity);
+    bool setLinearDamping(const lang::String& name, float damping);
+    // Asleep: at rest, velocities and forces cleared; awake: its sleep time restarts.
+    void setSleeping(const lang::String& name, bool sleeping);
+    // At the body's origin, or at a world point.
+    void applyImpulse(const lang::String& name, const math::float2& impulse);
+    void applyImpulse(const lang::String& name, const math::float2& impulse, const math::float2& point);
+    void applyForce(const lang::String& name, const math::float2& force, const math::float2& point);
+    // A body point in world coordinates and back; (0, 0) for no such body.
+    math::float2 worldPoint(const lang::String& name, const math::float2& local) const;
+    math::float2 localPoint(const lang::String& name, const math::float2& world) const;
+
     // ---- Joints ----
-    // Bad definitions (an end naming no body, both ends on one body, an
-    // unknown kind or coordinate type, a lower limit above the upper one)
+    // Bad definitions (an end naming no body, both ends of a physics joint
+    // on one body, an unknown kind or coordinate type, a lower limit above
+    // the upper one while the limit is on)
     // throw lang::Exception and change nothing. The answer is the record.
     const PhysicsJoint& createJoint(const JointDefinition& definition);
-    // Every joint record of the name is checked before any is changed.
-    void changeJoint(const lang::String& name, const JointChange& change);
+    // Every joint record of the name is checked before any is changed: a
+    // lower limit above the upper one is refused once the change leaves the
+    // limit on. The
+    // answer is what the joints took: the motor and limit fields for hinges
+    // and sliders, the spring's for distance joints, nothing for welds.
+    JointChange changeJoint(const lang::String& name, const JointChange& change);
     // Reverses the motor of a hinge or slider of the name at its limit.
     void reverseAtLimit(const lang::String& name);
     // Waits for the step's end.
     void destroyJoint(const lang::String& name);
     const lang::Array<PhysicsJoint>& getJoints() const { return m_joints; }
     const lang::Array<PhysicsJoint>& getTimedLinks() const { return m_timedLinks; }
+    // The two world anchors of a joint record of this scene ((0, 0) for a timed link).
+    void getAnchors(const PhysicsJoint& record, math::float2* anchorA, math::float2* anchorB) const;
 
     // ---- Steps ----
-    void setGravity(const b2Vec2& gravity) { m_world->SetGravity(gravity); }
+    void setGravity(float x, float y) { m_world->SetGravity(b2Vec2(x, y)); }
     // The longest way a body goes in one step; applied to Box2D's own
     // setting for this scene's steps only.
     void setMaxTranslation(float distance) { m_maxTranslation = distance; }
@@ -123,6 +159,15 @@ public:
     // A new level: no step owed, and no projectile waits for its velocity.
     void resetClock();
 
+    // ---- The frame's account of the motion ----
+    // Beyond these a body with mass has left the level; open until set.
+    void setLevelLimits(int left, int right);
+    // After interpolate(): each body in the scene's order with its motion
+    // (visit), then what the whole scene did. A body awake now or at the
+    // last report is reported as moving on; its awake state is then kept
+    // for the next report.
+    FrameMotion reportMotion(const std::function<void(PhysicsBody&, const BodyMotion&)>& visit);
+
 private:
     // ---- Data ----
     std::unique_ptr<b2World> m_world;
@@ -135,6 +180,8 @@ private:
     lang::Array<PhysicsJoint> m_joints;
     lang::Array<PhysicsJoint> m_timedLinks;
     float m_maxTranslation = DEFAULT_MAX_TRANSLATION;
+    int m_levelLimitLeft;
+    int m_levelLimitRight;
     float m_stepAccumulator = 0;
     int m_snapshotIndex = 0;
     // Changes asked for while the world steps, run in call order after it.
@@ -144,10 +191,14 @@ private:
 
     bool deferWhileStepping(std::function<void()> change);
     void runAfterStepChanges();
+    void createWorld(const b2Vec2& gravity);
+    // Under the name, in place of a record of that name (the order the
+    // bodies are visited in stays); projectile circles in the projectile list.
+    void fileRecord(const lang::String& name, PhysicsBody* record);
     // The one way a record goes: out of the projectile list, its body, itself.
     // The caller takes it out of the map.
-    void createWorld(const b2Vec2& gravity);
     void destroyRecord(PhysicsBody* record);
+    b2Body* bodyOf(const lang::String& name) const;
     void breakTimedLinksOf(const lang::String& name);
     void removeJointsOf(const lang::String& name);
     void takeSnapshots();

@@ -6,9 +6,18 @@
 
 #include <lang/Exception.h>
 #include <lang/Format.h>
+#include <math/constants.h>
 
 namespace
 {
+
+// The upper limit of a slider that names none.
+const float SLIDER_UPPER_LIMIT = 5;
+
+b2Vec2 toVector(const math::float2& point)
+{
+    return b2Vec2(point.x, point.y);
+}
 
 // A sprung joint's upper bound on its length: far beyond any level, and
 // finite, so that Box2D's bias towards it stays finite too.
@@ -126,21 +135,57 @@ void reverseMotorAtLimit(J* joint, float slop)
         joint->SetMotorSpeed(-speed);
 }
 
-void checkLimits(const lang::String& name, float lower, float upper)
+// Box2D needs the limits in order only while they hold: crossed limits are
+// refused once the limit is on, and kept as given while it is off.
+void checkLimits(const lang::String& name, bool limit, float lower, float upper)
 {
-    if (lower > upper)
+    if (limit && lower > upper)
         throw lang::Exception(
             lang::Format("joint \"{0}\": lower limit {1} is above upper limit {2}", name, lower, upper));
 }
 
+// Whether the joint's limit is on once the change is made.
+template <class J>
+bool limitAfter(const JointChange& change, const J* joint)
+{
+    return change.hasLimit ? change.limit : joint->IsLimitEnabled();
+}
+
+// The change without what a joint kind that was not changed would take.
+JointChange takenOf(JointChange change, bool motor, bool spring)
+{
+    if (!motor)
+        change.hasMotor = change.hasSpeed = change.hasMaxTorque = change.hasLimit = change.hasLower = change.hasUpper =
+            false;
+    if (!spring)
+        change.hasFrequency = change.hasDampingRatio = false;
+    return change;
+}
+
 } // namespace
+
+JointDefinition JointDefinition::of(int kind)
+{
+    JointDefinition definition;
+    definition.kind = kind;
+    if (kind == PhysicsJoint::HINGE)
+    {
+        definition.motor.upper = math::PI;
+    }
+    else if (kind == PhysicsJoint::SLIDER)
+    {
+        definition.motor.motor = true;
+        definition.motor.limit = true;
+        definition.motor.backAndForth = true;
+        definition.motor.upper = SLIDER_UPPER_LIMIT;
+    }
+    return definition;
+}
 
 const PhysicsJoint& PhysicsScene::createJoint(const JointDefinition& definition)
 {
     const lang::String& name = definition.name;
-    if (m_world->IsLocked())
-        throw lang::Exception(lang::Format(
-            "createJoint: cannot create \"{0}\" while the physics world steps; create it after the step", name));
+    checkNotStepping("createJoint", name);
     if (definition.kind < PhysicsJoint::DISTANCE || definition.kind > PhysicsJoint::TIMED_LINK)
         throw lang::Exception(
             lang::Format("createJoint: joint \"{0}\" has type {1}; types are 1 to 5", name, definition.kind));
@@ -149,7 +194,8 @@ const PhysicsJoint& PhysicsScene::createJoint(const JointDefinition& definition)
     if (!a || !a->body || !b || !b->body)
         throw lang::Exception(lang::Format("createJoint: joint \"{0}\" names no body \"{1}\"", name,
                                            !a || !a->body ? definition.end1 : definition.end2));
-    if (a == b)
+    // A timed link names bodies only: both ends may be one body.
+    if (a == b && definition.kind != PhysicsJoint::TIMED_LINK)
         throw lang::Exception(
             lang::Format("createJoint: joint \"{0}\" has both ends on body \"{1}\"", name, definition.end1));
 
@@ -197,16 +243,16 @@ void PhysicsScene::createDistanceJoint(const JointDefinition& definition, b2Body
     }
     else if (definition.coordType == 1)
     {
-        worldA = definition.worldPoint1;
-        worldB = definition.worldPoint2;
+        worldA = toVector(definition.worldPoint1);
+        worldB = toVector(definition.worldPoint2);
         // Differences of world coordinates: the bodies' angles are not applied.
         joint.localAnchorA = worldA - bodyA->GetPosition();
         joint.localAnchorB = worldB - bodyB->GetPosition();
     }
     else if (definition.coordType == 2)
     {
-        joint.localAnchorA = definition.point1;
-        joint.localAnchorB = definition.point2;
+        joint.localAnchorA = toVector(definition.point1);
+        joint.localAnchorB = toVector(definition.point2);
         worldA = bodyA->GetWorldPoint(joint.localAnchorA);
         worldB = bodyB->GetWorldPoint(joint.localAnchorB);
     }
@@ -216,6 +262,8 @@ void PhysicsScene::createDistanceJoint(const JointDefinition& definition, b2Body
                                            definition.name, definition.coordType));
     }
     joint.length = b2Distance(worldA, worldB);
+    record.worldAnchor1 = math::float2(worldA.x, worldA.y);
+    record.worldAnchor2 = math::float2(worldB.x, worldB.y);
     joint.collideConnected = definition.collideConnected;
     record.frequency = definition.frequency;
     record.dampingRatio = definition.dampingRatio;
@@ -227,7 +275,8 @@ void PhysicsScene::createDistanceJoint(const JointDefinition& definition, b2Body
 void PhysicsScene::createWeldJoint(const JointDefinition& definition, b2Body* bodyA, b2Body* bodyB,
                                    PhysicsJoint& record)
 {
-    b2Vec2 anchor = 0.5f * (bodyA->GetWorldPoint(definition.point1) + bodyB->GetWorldPoint(definition.point2));
+    b2Vec2 anchor =
+        0.5f * (bodyA->GetWorldPoint(toVector(definition.point1)) + bodyB->GetWorldPoint(toVector(definition.point2)));
     b2WeldJointDef joint;
     joint.Initialize(bodyA, bodyB, anchor);
     joint.collideConnected = definition.collideConnected;
@@ -238,9 +287,9 @@ void PhysicsScene::createHingeJoint(const JointDefinition& definition, b2Body* b
                                     PhysicsJoint& record)
 {
     const JointMotor& motor = definition.motor;
-    checkLimits(definition.name, motor.lower, motor.upper);
+    checkLimits(definition.name, motor.limit, motor.lower, motor.upper);
     b2RevoluteJointDef joint;
-    joint.Initialize(bodyA, bodyB, bodyA->GetWorldPoint(definition.point1));
+    joint.Initialize(bodyA, bodyB, bodyA->GetWorldPoint(toVector(definition.point1)));
     joint.enableMotor = motor.motor;
     joint.motorSpeed = motor.speed;
     joint.maxMotorTorque = motor.maxTorque;
@@ -255,11 +304,12 @@ void PhysicsScene::createSliderJoint(const JointDefinition& definition, b2Body* 
                                      PhysicsJoint& record)
 {
     const JointMotor& motor = definition.motor;
-    checkLimits(definition.name, motor.lower, motor.upper);
-    float length = definition.axis.Length();
+    checkLimits(definition.name, motor.limit, motor.lower, motor.upper);
+    b2Vec2 axis = toVector(definition.axis);
+    float length = axis.Length();
     record.axisLength = length > b2_epsilon ? length : 1.0f;
     b2PrismaticJointDef joint;
-    joint.Initialize(bodyA, bodyB, bodyA->GetWorldPoint(definition.point1), definition.axis);
+    joint.Initialize(bodyA, bodyB, bodyA->GetWorldPoint(toVector(definition.point1)), axis);
     joint.enableLimit = motor.limit;
     joint.lowerTranslation = motor.lower / record.axisLength;
     joint.upperTranslation = motor.upper / record.axisLength;
@@ -270,7 +320,7 @@ void PhysicsScene::createSliderJoint(const JointDefinition& definition, b2Body* 
     record.joint = m_world->CreateJoint(&joint);
 }
 
-void PhysicsScene::changeJoint(const lang::String& name, const JointChange& change)
+JointChange PhysicsScene::changeJoint(const lang::String& name, const JointChange& change)
 {
     for (const PhysicsJoint& record : m_joints)
     {
@@ -278,12 +328,22 @@ void PhysicsScene::changeJoint(const lang::String& name, const JointChange& chan
         if (record.name != name || (kind != e_revoluteJoint && kind != e_prismaticJoint))
             continue;
         float lower = 0, upper = 0;
+        bool limit = false;
         if (kind == e_revoluteJoint)
-            limitsAfter(change, static_cast<b2RevoluteJoint*>(record.joint), 1.0f, &lower, &upper);
+        {
+            const b2RevoluteJoint* hinge = static_cast<const b2RevoluteJoint*>(record.joint);
+            limitsAfter(change, hinge, 1.0f, &lower, &upper);
+            limit = limitAfter(change, hinge);
+        }
         else
-            limitsAfter(change, static_cast<b2PrismaticJoint*>(record.joint), record.axisLength, &lower, &upper);
-        checkLimits(name, lower, upper);
+        {
+            const b2PrismaticJoint* slider = static_cast<const b2PrismaticJoint*>(record.joint);
+            limitsAfter(change, slider, record.axisLength, &lower, &upper);
+            limit = limitAfter(change, slider);
+        }
+        checkLimits(name, limit, lower, upper);
     }
+    bool tookMotor = false, tookSpring = false;
     for (PhysicsJoint& record : m_joints)
     {
         if (record.name != name)
@@ -292,9 +352,11 @@ void PhysicsScene::changeJoint(const lang::String& name, const JointChange& chan
         {
         case e_revoluteJoint:
             applyMotorChange(change, static_cast<b2RevoluteJoint*>(record.joint), 1.0f);
+            tookMotor = true;
             break;
         case e_prismaticJoint:
             applyMotorChange(change, static_cast<b2PrismaticJoint*>(record.joint), record.axisLength);
+            tookMotor = true;
             break;
         case e_distanceJoint:
             if (change.hasFrequency)
@@ -304,11 +366,25 @@ void PhysicsScene::changeJoint(const lang::String& name, const JointChange& chan
             }
             if (change.hasDampingRatio)
                 record.dampingRatio = change.dampingRatio;
+            tookSpring = true;
             break;
         default:
             break;
         }
     }
+    return takenOf(change, tookMotor, tookSpring);
+}
+
+void PhysicsScene::getAnchors(const PhysicsJoint& record, math::float2* anchorA, math::float2* anchorB) const
+{
+    *anchorA = math::float2();
+    *anchorB = math::float2();
+    if (!record.joint)
+        return;
+    b2Vec2 a = record.joint->GetAnchorA();
+    b2Vec2 b = record.joint->GetAnchorB();
+    *anchorA = math::float2(a.x, a.y);
+    *anchorB = math::float2(b.x, b.y);
 }
 
 void PhysicsScene::reverseAtLimit(const lang::String& name)

@@ -12,6 +12,7 @@
 #include <game/Sprite.h>
 #include <gr/Context.h>
 #include <gr/RenderState.h>
+#include <gr/TransformScope.h>
 #include <lang/toInt32.h>
 
 #include <cmath>
@@ -143,19 +144,13 @@ void SceneRenderer::drawScaledBody(const DrawnBody& o)
     if (!usableScale(scaleX) || !usableScale(scaleY))
         return;
     gr::RenderState& rs = m_device->getRenderState();
-    const float savedX = rs.translationX;
-    const float savedY = rs.translationY;
-    const float savedScaleX = rs.scaleX;
-    const float savedScaleY = rs.scaleY;
+    const gr::TransformScope saved(rs);
     rs.scaleX = m_view->getWorldScale() * scaleX;
     rs.scaleY = m_view->getWorldScale() * scaleY;
     rs.translationX = 0;
     rs.translationY = 0;
-    drawBody(o, (WORLD_TO_PIXELS * o.x + savedX) / scaleX, (WORLD_TO_PIXELS * o.y + savedY) / scaleY);
-    rs.translationX = savedX;
-    rs.translationY = savedY;
-    rs.scaleX = savedScaleX;
-    rs.scaleY = savedScaleY;
+    drawBody(o, (WORLD_TO_PIXELS * o.x + saved.getTranslationX()) / scaleX,
+             (WORLD_TO_PIXELS * o.y + saved.getTranslationY()) / scaleY);
 }
 
 void SceneRenderer::drawFarBodies(const Bodies& bodies)

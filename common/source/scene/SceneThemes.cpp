@@ -79,16 +79,18 @@ void SceneThemes::addForeground(ThemeLayer layer)
     m_foreground.add(layer);
 }
 
+// A layer number's integer part picks the layer, so numbers between -1 and 0
+// name layer 0.
 ThemeLayer* SceneThemes::backgroundLayer(float number)
 {
-    if (!(number >= 0) || number >= static_cast<float>(m_background.size()))
+    if (!(number > -1) || number >= static_cast<float>(m_background.size()))
         return nullptr;
     return &m_background[static_cast<int>(number)];
 }
 
 ThemeLayer* SceneThemes::foregroundLayer(float number)
 {
-    if (!(number >= 0) || number >= static_cast<float>(m_foreground.size()))
+    if (!(number > -1) || number >= static_cast<float>(m_foreground.size()))
         return nullptr;
     return &m_foreground[static_cast<int>(number)];
 }

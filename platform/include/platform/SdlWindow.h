@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct SDL_Window;
@@ -67,12 +68,18 @@ public:
     static Rect primaryDisplayBounds();
 
 private:
+    void enterFullscreen(const Rect& bounds);
     void placeOn(const Rect& bounds);
+    bool settle(const std::function<bool()>& done);
+
+    static constexpr int SETTLE_MILLIS = 1000;
 
     SDL_Window* m_window = nullptr;
     bool m_fullscreen = false;
     bool m_clipped = false;
-    bool m_resizable = true;
+    // Whether a window manager runs on the display: it then places, frames and
+    // focuses the window and keeps its full-screen state.
+    bool m_managed = false;
     // The windowed client rectangle restored when full screen ends.
     Rect m_savedRect;
     static constexpr int CURSOR_KINDS = 12;

@@ -1,9 +1,14 @@
 // Keeps a program to one running copy per user: the first copy holds a lock
 // file (flock, in $XDG_RUNTIME_DIR or /tmp) and listens on an abstract Unix
 // socket; a later copy finds the lock taken, pokes the first through the
-// socket so that it comes forward, and ends.
+// socket so that it comes forward, and ends. The socket's name is no secret:
+// the first copy takes pokes only from its own user, a later copy counts
+// only a listener of its own user as the first copy, and when another user
+// holds the name the first copy runs on alone without pokes.
 #ifndef PLATFORM_SINGLEINSTANCE_H
 #define PLATFORM_SINGLEINSTANCE_H
+
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
@@ -28,8 +33,13 @@ public:
     // be opened: then a copy cannot tell, and runs as the first).
     bool acquire();
     // From a later copy: asks the first to come forward; true when it was
-    // reached.
+    // reached (a listener of another user is not it).
     bool pokeFirst();
+
+    // After acquire made this the first copy: why it listens for no pokes
+    // (the socket's name held by another user, or the system's error);
+    // empty while it listens.
+    const std::string& noPokesReason() const { return m_noPokesReason; }
 
     const std::string& lockPath() const { return m_lockPath; }
     // The socket's abstract name, without its leading zero byte.
@@ -39,7 +49,9 @@ private:
     void listen();
 
     std::function<void()> m_onPoke;
+    uid_t m_user;
     std::string m_lockPath;
+    std::string m_noPokesReason;
     std::string m_socketName;
     int m_lockFd = -1;
     int m_listenFd = -1;

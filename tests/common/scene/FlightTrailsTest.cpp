@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace
@@ -30,6 +31,10 @@ TEST(FlightTrailsTest, ATrailNumberCountsFromTheCurrentGroup)
         {"a fraction is truncated", 1, 2.9f, 5},
         {"a negative number", 0, -1, -1},
         {"a huge number", 1, 3e9f, -1},
+        {"a number past any list in group 0", 0, 1e30f, -1},
+        {"the largest int in group 1", 1, 2147483647.0f, -1},
+        {"infinity", 1, std::numeric_limits<float>::infinity(), -1},
+        {"minus infinity", 1, -std::numeric_limits<float>::infinity(), -1},
         {"the third shot is in group 0 again", 2, 1, 1},
     };
     for (const Case& c : cases)

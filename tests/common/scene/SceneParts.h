@@ -47,6 +47,15 @@ struct SceneParts
         screen->clearCalls();
     }
 
+    // A further sheet of the sprites on the same picture; its names win over
+    // the first sheet's (spriteOf does not know them).
+    void addSheet(const std::string& file, const std::vector<SpriteRecord>& sprites)
+    {
+        dir.write(file, sheetFile("sheet.png", sprites));
+        resources.createSpriteSheet(file.c_str(), true);
+        screen->clearCalls();
+    }
+
     // The sprite of an image draw, from its first u.
     static std::string spriteOf(const DrawCall& call)
     {

@@ -4,6 +4,7 @@
 #include "scene/SceneRenderer.h"
 
 #include "SceneParts.h"
+#include "support/ParticleSystems.h"
 
 #include "scene/DrawnBody.h"
 #include "scene/FlightTrails.h"
@@ -19,26 +20,6 @@
 namespace
 {
 
-// Every system: one still "dot" of lifetime 9 at scale 1.
-class StillDots : public ParticleDefinitions
-{
-public:
-    int asked = 0;
-
-    void define(const lang::String&, const std::function<ParticleSystemData&()>& keep) override
-    {
-        ++asked;
-        ParticleSystemData& data = keep();
-        data.lifeTime = 9;
-        data.minScaleBegin = data.maxScaleBegin = 1;
-        data.minScaleEnd = data.maxScaleEnd = 1;
-        data.randomizeBirthPosition = false;
-        lang::Array<lang::String> sprites;
-        sprites.add("dot");
-        data.sprites = sprites;
-    }
-};
-
 class SceneRendererTest : public ::testing::Test
 {
 protected:
@@ -46,11 +27,20 @@ protected:
     b2World world{b2Vec2(0, 10)};
     lang::Ptr<MaskedImage> masked = new MaskedImage(parts.screen.get());
     FlightTrails trails;
-    StillDots definitions;
+    test::ParticleSystems definitions;
     Particles particles{&definitions, &parts.resources, &parts.view};
     SceneRenderer renderer{parts.screen.get(), &parts.resources, &parts.view, masked.get(), &trails, &particles};
     std::vector<std::unique_ptr<DrawnBody>> records;
     SceneRenderer::Bodies bodies;
+
+    void SetUp() override
+    {
+        // One still "dot" of lifetime 9 at scale 1.
+        ParticleSystemData dot = test::ParticleSystems::of(9, {"dot"});
+        dot.minScaleBegin = dot.maxScaleBegin = 1;
+        dot.minScaleEnd = dot.maxScaleEnd = 1;
+        definitions.systems["p"] = dot;
+    }
 
     // A body at drawing x (physics x times 20) of the kind asked.
     DrawnBody* body(const char* name, float x, bool dynamic, float zOrder)
@@ -158,7 +148,7 @@ TEST_F(SceneRendererTest, WorldParticlesFollowTheViewAndEachSystemIsDefinedOnce)
     parts.view.setWorldScale(2, 1);
     particles.emit(particles.getIngame(), "p", 0, 2, 600, -10, 0, 0, 0, true);
     particles.emit(particles.getMenu(), "p", 0, 1, 50, 60, 0, 0, 0, true);
-    EXPECT_EQ(1, definitions.asked);
+    EXPECT_EQ(1, definitions.asked["p"]);
     renderer.drawParticles();
     std::vector<test::DrawCall> draws = parts.screen->imageDraws();
     ASSERT_EQ(2u, draws.size());

@@ -71,8 +71,18 @@ TEST_F(SceneThemesTest, ANumberNamesABackgroundLayerThenAForegroundOne)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {0, 1, true},  {1.5f, 2, true}, {2, 3, false},   {2.7f, 3, false},  {3, 4, false},
-        {4, 0, false}, {-1, 0, true},   {nan, 0, false}, {1e30f, 0, false},
+        {0, 1, true},
+        {1.5f, 2, true},
+        {2, 3, false},
+        {2.7f, 3, false},
+        {3, 4, false},
+        {4, 0, false},
+        {-1, 0, true},
+        {nan, 0, false},
+        {1e30f, 0, false},
+        // Between -1 and 0 the integer part is 0.
+        {-0.5f, 1, true},
+        {-0.99f, 1, true},
     };
     for (const Case& c : cases)
     {
@@ -83,7 +93,11 @@ TEST_F(SceneThemesTest, ANumberNamesABackgroundLayerThenAForegroundOne)
         EXPECT_EQ(c.background, background);
     }
     EXPECT_EQ(nullptr, themes.backgroundLayer(2));
-    EXPECT_EQ(nullptr, themes.foregroundLayer(-0.5f));
+    ASSERT_NE(nullptr, themes.foregroundLayer(-0.5f));
+    EXPECT_EQ(3, themes.foregroundLayer(-0.5f)->scale);
+    EXPECT_EQ(nullptr, themes.foregroundLayer(-1));
+    ASSERT_NE(nullptr, themes.backgroundLayer(-0.25f));
+    EXPECT_EQ(1, themes.backgroundLayer(-0.25f)->scale);
     ASSERT_NE(nullptr, themes.foregroundLayer(1.9f));
     EXPECT_EQ(4, themes.foregroundLayer(1.9f)->scale);
 }

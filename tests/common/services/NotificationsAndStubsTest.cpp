@@ -4,8 +4,8 @@
 #include "services/AbsentServices.h"
 #include "services/Notifications.h"
 
-#include "common/HostStandIns.h"
 #include "support/DebugCapture.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // own, and the desktop and device calls answer as this platform does.
 #include "services/OSServices.h"
 
-#include "common/HostStandIns.h"
+#include "support/RecordingLauncher.h"
 
 #include <framework/App.h>
 

@@ -4,7 +4,7 @@
 // covers the hand-off).
 #include "services/UpdateCheck.h"
 
-#include "common/HostStandIns.h"
+#include "support/RecordingLauncher.h"
 
 #include <platform/ExecutablePath.h>
 

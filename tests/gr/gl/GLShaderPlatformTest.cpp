@@ -3,8 +3,12 @@
 // the four upload caches, counted on GLEW's entry points.
 #include "GLDeviceTest.h"
 
+#include "support/TempDir.h"
+
 #include <gr/GraphicsException.h>
+#include <gr/Shader.h>
 #include <gr/Texture.h>
+#include <gr/gl/GL_Shader.h>
 #include <gr/gl/GL_Texture.h>
 
 #include <gtest/gtest.h>
@@ -135,13 +139,40 @@ TEST_F(GLDeviceTest, UploadsSendOnlyChangedValues)
 
 TEST_F(GLDeviceTest, ProgramsSharedByTwoUsersSendARepeatedValueOnce)
 {
-    lang::Ptr<GL_Shader_Platform> program = linkProgram(UNIFORMS_VS, UNIFORMS_FS);
-    gr::GL_State::useProgram(program->getProgram());
-    UniformMatrix4fvCounter matrices;
-    GL_Shader_Platform* first = program.get();
-    GL_Shader_Platform* second = program.get();
+    // Two users of one program: an effect and the clone that a second
+    // request of its name gets, whose passes hold the same program.
+    TempDir folder;
+    folder.write("uniforms.vs", UNIFORMS_VS);
+    folder.write("uniforms.fs", UNIFORMS_FS);
+    folder.write("shared.fx", "technique Default\n{\npass P\n{\nVertexShader = uniforms.vs ;\n"
+                              "PixelShader = uniforms.fs ;\n}\n}\n");
+    lang::Ptr<gr::Shader> first = device->createShader(folder.file("shared").c_str(), 0);
+    lang::Ptr<gr::Shader> second = device->createShader(folder.file("shared").c_str(), 0);
+    ASSERT_NE(first.get(), second.get());
+    ASSERT_EQ(&static_cast<gr::GL_Shader*>(first.get())->getTechnique(0)->getPass(0)->program(),
+              &static_cast<gr::GL_Shader*>(second.get())->getTechnique(0)->getPass(0)->program());
+
     math::float4x4 m = math::float4x4::identity();
-    first->setMatrix(first->getUniformLocation("WORLDTM"), m);
-    second->setMatrix(second->getUniformLocation("WORLDTM"), m);
+    m.m[0][3] = 7.0f;
+    UniformMatrix4fvCounter matrices;
+    for (gr::Shader* user : {first.get(), second.get()})
+    {
+        user->setMatrix(gr::Shader::PT_WORLDTM, m);
+        user->begin();
+        user->beginPass(0);
+        user->endPass();
+        user->end();
+    }
     EXPECT_EQ(1, UniformMatrix4fvCounter::calls());
+    // A value the second user changes is sent, and the first then sends its own again.
+    m.m[0][3] = 8.0f;
+    second->setMatrix(gr::Shader::PT_WORLDTM, m);
+    for (gr::Shader* user : {second.get(), first.get()})
+    {
+        user->begin();
+        user->beginPass(0);
+        user->endPass();
+        user->end();
+    }
+    EXPECT_EQ(3, UniformMatrix4fvCounter::calls());
 }

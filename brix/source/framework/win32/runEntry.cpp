@@ -19,7 +19,7 @@
 #include <io/IOException.h>
 #include <io/PathName.h>
 #include <lang/Exception.h>
-#include <lang/Throwable.h>
+#include <lang/catchFailures.h>
 #include <lang/debugPrint.h>
 #include <platform/AppDataFolder.h>
 #include <platform/Event.h>
@@ -140,17 +140,17 @@ public:
         int code = 0;
         try
         {
-            if (!startUp(arguments, code))
+            bool started = true;
+            lang::catchFailures(
+                [&]
+                {
+                    started = startUp(arguments, code);
+                    if (started)
+                        code = MainLoop(m_state, m_events, m_procedure, appConfig().framerate).run();
+                },
+                [&](const char* message) { code = fail(message); });
+            if (!started)
                 return code;
-            code = MainLoop(m_state, m_events, m_procedure, appConfig().framerate).run();
-        }
-        catch (const lang::Throwable& e)
-        {
-            code = fail(e.getMessage().toString().c_str());
-        }
-        catch (const std::exception& e)
-        {
-            code = fail(e.what());
         }
         catch (...)
         {
@@ -247,7 +247,12 @@ private:
                                                                     events->post(raise);
                                                                 });
         if (m_instance->acquire())
+        {
+            if (!m_instance->noPokesReason().empty())
+                lang::debugPrint("framework: later copies cannot bring this one forward: %s\n",
+                                 m_instance->noPokesReason().c_str());
             return true;
+        }
         if (!m_instance->pokeFirst())
             lang::debugPrint("framework: the running copy could not be reached\n");
         return false;
@@ -366,16 +371,8 @@ private:
     {
         try
         {
-            run();
-            return true;
-        }
-        catch (const lang::Throwable& e)
-        {
-            lang::debugPrint("framework: %s failed: %s\n", what, e.getMessage().toString().c_str());
-        }
-        catch (const std::exception& e)
-        {
-            lang::debugPrint("framework: %s failed: %s\n", what, e.what());
+            return lang::catchFailures(run, [what](const char* message)
+                                       { lang::debugPrint("framework: %s failed: %s\n", what, message); });
         }
         catch (...)
         {

@@ -1,9 +1,10 @@
-// A rendering device without a display for the hgr tests: it counts texture
+// A rendering device without a display for the resource manager's, the
+// particle systems' and the masked image's tests: it counts texture
 // and shader loads, fails the names a test chooses, refuses cube textures as
 // both real devices do, and keeps primitives in system memory so that a test
 // can read back the quads a particle system writes.
-#ifndef TESTS_HGR_FAKEDEVICE_H
-#define TESTS_HGR_FAKEDEVICE_H
+#ifndef TESTS_SUPPORT_FAKERENDERDEVICE_H
+#define TESTS_SUPPORT_FAKERENDERDEVICE_H
 
 #include "support/RecordingContext.h"
 
@@ -17,7 +18,7 @@
 #include <map>
 #include <string>
 
-namespace hgrtest
+namespace test
 {
 
 class FakeTexture : public gr::Texture
@@ -123,10 +124,10 @@ private:
 
 // The recording device as an OpenGL 2.0 one, with counted loads and the
 // projection, viewport, renderer kind and orientation a test sets.
-class FakeDevice : public test::RecordingContext
+class FakeRenderDevice : public RecordingContext
 {
 public:
-    FakeDevice() { rendererType = RENDERER_OPENGL_2_0; }
+    FakeRenderDevice() { rendererType = RENDERER_OPENGL_2_0; }
 
     // Loads per name.
     std::map<std::string, int> textureLoads;
@@ -184,6 +185,6 @@ public:
     const math::float4x4& getProjectionTransform() const override { return projection; }
 };
 
-} // namespace hgrtest
+} // namespace test
 
 #endif

@@ -1,10 +1,10 @@
-// Stand-ins for the host's tests: a clock that only moves when told, and a
-// launcher that records what the host starts and hands back scripted
-// processes. Each installs itself for its lifetime.
-#ifndef TESTS_COMMON_HOSTSTANDINS_H
-#define TESTS_COMMON_HOSTSTANDINS_H
+// A process launcher that records what is started and opened instead of
+// starting anything, handing back processes that behave as scripted;
+// installed as the platform's launcher for its lifetime. Its records may be
+// read while other threads start processes.
+#ifndef TESTS_SUPPORT_RECORDINGLAUNCHER_H
+#define TESTS_SUPPORT_RECORDINGLAUNCHER_H
 
-#include <platform/Clock.h>
 #include <platform/ProcessLauncher.h>
 
 #include <atomic>
@@ -17,22 +17,6 @@
 
 namespace test
 {
-
-class ManualClock : public platform::Clock
-{
-public:
-    ManualClock() { m_previous = platform::Clock::install(this); }
-    ~ManualClock() override { platform::Clock::install(m_previous); }
-
-    std::int64_t micros() override { return m_millis.load() * 1000; }
-    std::int64_t millis() override { return m_millis.load(); }
-    void sleepMillis(int ms) override { advance(ms > 0 ? ms : 0); }
-    void advance(std::int64_t ms) { m_millis += ms; }
-
-private:
-    std::atomic<std::int64_t> m_millis{1000000};
-    platform::Clock* m_previous;
-};
 
 // How a started process behaves: ends with a code, or never ends.
 struct ScriptedProcess

@@ -1,0 +1,121 @@
+// The motion of a physics scene's bodies (PhysicsScene.h): what the scripts
+// set directly (velocities, damping, sleep, impulses, forces), the points
+// converted between a body and the world, and the frame's account of what
+// moved.
+#include "PhysicsScene.h"
+
+#include <cmath>
+
+namespace
+{
+
+b2Vec2 toVector(const math::float2& point)
+{
+    return b2Vec2(point.x, point.y);
+}
+
+math::float2 toPoint(const b2Vec2& vector)
+{
+    return math::float2(vector.x, vector.y);
+}
+
+} // namespace
+
+void PhysicsScene::setVelocity(const lang::String& name, const math::float2& velocity)
+{
+    if (b2Body* body = bodyOf(name))
+        body->SetLinearVelocity(toVector(velocity));
+}
+
+void PhysicsScene::setAngularVelocity(const lang::String& name, float velocity)
+{
+    if (b2Body* body = bodyOf(name))
+        body->SetAngularVelocity(velocity);
+}
+
+bool PhysicsScene::setLinearDamping(const lang::String& name, float damping)
+{
+    b2Body* body = bodyOf(name);
+    if (!body)
+        return false;
+    body->SetLinearDamping(damping);
+    return true;
+}
+
+void PhysicsScene::setSleeping(const lang::String& name, bool sleeping)
+{
+    if (b2Body* body = bodyOf(name))
+        body->SetAwake(!sleeping);
+}
+
+void PhysicsScene::applyImpulse(const lang::String& name, const math::float2& impulse)
+{
+    if (b2Body* body = bodyOf(name))
+        body->ApplyLinearImpulse(toVector(impulse), body->GetPosition(), true);
+}
+
+void PhysicsScene::applyImpulse(const lang::String& name, const math::float2& impulse, const math::float2& point)
+{
+    if (b2Body* body = bodyOf(name))
+        body->ApplyLinearImpulse(toVector(impulse), toVector(point), true);
+}
+
+void PhysicsScene::applyForce(const lang::String& name, const math::float2& force, const math::float2& point)
+{
+    if (b2Body* body = bodyOf(name))
+        body->ApplyForce(toVector(force), toVector(point), true);
+}
+
+math::float2 PhysicsScene::worldPoint(const lang::String& name, const math::float2& local) const
+{
+    b2Body* body = bodyOf(name);
+    return body ? toPoint(body->GetWorldPoint(toVector(local))) : math::float2();
+}
+
+math::float2 PhysicsScene::localPoint(const lang::String& name, const math::float2& world) const
+{
+    b2Body* body = bodyOf(name);
+    return body ? toPoint(body->GetLocalPoint(toVector(world))) : math::float2();
+}
+
+void PhysicsScene::setLevelLimits(int left, int right)
+{
+    m_levelLimitLeft = left;
+    m_levelLimitRight = right;
+}
+
+FrameMotion PhysicsScene::reportMotion(const std::function<void(PhysicsBody&, const BodyMotion&)>& visit)
+{
+    FrameMotion scene;
+    for (lang::Hashtable<lang::String, PhysicsBody*>::Iterator it(m_bodies); it.next();)
+    {
+        PhysicsBody& record = *it.value();
+        const b2Body* body = record.body;
+        BodyMotion motion;
+        motion.awake = body->IsAwake();
+        motion.movingOn = motion.awake || record.wasAwake;
+        motion.angle = body->GetAngle();
+        if (motion.movingOn)
+        {
+            scene.awakeObjects = true;
+            float mass = body->GetMass();
+            motion.frozen = mass > 0 && (record.y > BodyMotion::FROZEN_DEPTH || record.x < m_levelLimitLeft ||
+                                         record.x > m_levelLimitRight);
+            b2Vec2 v = body->GetLinearVelocity();
+            float w = body->GetAngularVelocity();
+            bool jointless = body->GetJointList() == nullptr;
+            float speedSquared = v.x * v.x + v.y * v.y;
+            if (speedSquared > BodyMotion::DRIFT_SPEED_SQUARED && !record.isProjectile && jointless)
+                scene.movingAboveTolerance = true;
+            if (speedSquared > BodyMotion::MOVING_SPEED_SQUARED || (w > BodyMotion::TURNING_SPEED && jointless))
+                scene.movingObjects = true;
+            motion.velocity = toPoint(v);
+            if (!record.isProjectile)
+                motion.rollingVolume =
+                    std::fmin(1.0f, mass * std::fabs(w) * record.radius / BodyMotion::ROLLING_VOLUME_SCALE);
+        }
+        record.wasAwake = motion.awake;
+        visit(record, motion);
+    }
+    return scene;
+}
