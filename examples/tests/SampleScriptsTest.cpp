@@ -330,6 +330,22 @@ TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
             }
 }
 
+// A text that still wraps (the German split hint in flight, 400 x 300 wide)
+// keeps a gap between its lines: without one the outlines of a line touched
+// the umlauts' dots of the next.
+TEST_F(SampleScriptsTest, AWrappedTextKeepsAGapBetweenItsLines)
+{
+    play("run(nil, 1)");
+    ASSERT_EQ("nil", eval("host.screenWidth, host.screenHeight = 400, 300 host.resolutionChanged(400, 300) "
+                          "host.setLanguage('de_DE') host.startLevel(3) host.launch(4, -4) "
+                          "host.ui.drawn = {} host.update(1 / 60, 1 / 60)"));
+    EXPECT_EQ("2 lines, gaps 4", eval("local lines, gaps = {}, {} for _, line in ipairs(host.ui.drawn) do "
+                                      "if line.id == 'HINT_SPECIAL' then table.insert(lines, line) end end "
+                                      "for i = 2, #lines do "
+                                      "table.insert(gaps, lines[i].y - lines[i - 1].y - lines[i - 1].h) end "
+                                      "return #lines .. ' lines, gaps ' .. table.concat(gaps, ' ')"));
+}
+
 TEST_F(SampleScriptsTest, AWindowSmallerThanTheMenusAreLaidOutForIsMadeBigEnough)
 {
     play("run(nil, 1)");
