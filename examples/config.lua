@@ -28,7 +28,8 @@ shaderPath = "data/shaders"
 
 -- Read by the scripts only: "" plays, "demo <folder>" runs the scripted
 -- player over every level and writes its screenshots into the folder,
--- "test <folder>" plays level 1 once and quits.
+-- "test <folder>" plays level 1 once and quits, "tour <folder>" takes a
+-- screenshot of every screen in each language and quits.
 deviceModel = ""
 
 -- The keys of the shipped scripts and levels and of the player's files,

@@ -256,20 +256,42 @@ def grass_picture(w, h, rng):
     return img
 
 
+# The glyphs' outline: a dark pixel on every side of the ink, so that white
+# text reads over white clouds and a pale sky as well as over the buttons.
+GLYPH_OUTLINE = (30, 30, 40, 255)
+
+
 def glyph_picture(char, scale):
+    """The glyph's rows inked at scale, inside a one-pixel outline; the
+    picture's bottom row is the outline under the baseline."""
     rows = pixelfont.rows_of(char)
-    w, h = len(rows[0]) * scale + 1, 7 * scale + 1
+    w, h = len(rows[0]) * scale + 2, len(rows) * scale + 2
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    for offset, colour in (((1, 1), (30, 30, 40, 255)), ((0, 0), None)):
+    for grow, colour in ((1, GLYPH_OUTLINE), (0, None)):
         for r, line in enumerate(rows):
             for c, mark in enumerate(line):
                 if mark != "#":
                     continue
-                x, y = c * scale + offset[0], r * scale + offset[1]
-                fill = colour or mix((255, 255, 255), (225, 225, 210), r / 6) + (255,)
-                d.rectangle([x, y, x + scale - 1, y + scale - 1], fill=fill)
+                x, y = c * scale + 1, r * scale + 1
+                # The shading runs down the capitals' seven rows.
+                fill = colour or mix((255, 255, 255), (225, 225, 210), max(0, r - len(rows) + 7) / 6) + (255,)
+                d.rectangle([x - grow, y - grow, x + scale - 1 + grow, y + scale - 1 + grow], fill=fill)
     return img
+
+
+def extruded(img):
+    """The picture with a border of copies of its edge pixels: a sprite drawn
+    stretched samples half a texel beyond its edges, which would otherwise
+    be the sheet's transparent gap and fade the stretched piece's ends."""
+    w, h = img.size
+    out = Image.new("RGBA", (w + 2, h + 2), (0, 0, 0, 0))
+    out.paste(img, (1, 1))
+    out.paste(img.crop((0, 0, w, 1)), (1, 0))
+    out.paste(img.crop((0, h - 1, w, h)), (1, h + 1))
+    out.paste(out.crop((1, 0, 2, h + 2)), (0, 0))
+    out.paste(out.crop((w, 0, w + 1, h + 2)), (w + 1, 0))
+    return out
 
 
 class Sheet:
@@ -280,18 +302,36 @@ class Sheet:
         self.width = width
         self.items = []
 
-    def add(self, name, img, pivot="center"):
+    def add(self, name, img, pivot="center", stretched=False):
+        """stretched: the sprite is drawn at other sizes, so its edges are
+        extruded into the gap around it."""
         if pivot == "center":
             pivot = (img.width // 2, img.height // 2)
-        self.items.append((name, img, pivot))
+        self.items.append((name, img, pivot, stretched))
+
+    def add_nine_parts(self, name, img, corner):
+        """The picture cut into corners of corner x corner pixels, the four
+        edges between them and the middle, as NAME_TL, NAME_T, NAME_TR,
+        NAME_L, NAME_C, NAME_R, NAME_BL, NAME_B and NAME_BR: drawn as a box
+        of any size, the corners stay as they were drawn and only the edges
+        and the middle stretch."""
+        w, h = img.size
+        columns = ((0, corner), (corner, w - corner), (w - corner, w))
+        rows = ((0, corner), (corner, h - corner), (h - corner, h))
+        for r, (top, bottom) in enumerate(rows):
+            for c, (left, right) in enumerate(columns):
+                piece = img.crop((left, top, right, bottom))
+                self.add("%s_%s" % (name, NINE_PARTS[r][c]), piece, (0, 0), stretched=(r == 1 or c == 1))
 
     def pack(self):
         x = y = shelf = 0
         placed = []
-        for name, img, pivot in self.items:
+        for name, img, pivot, stretched in self.items:
+            if stretched:
+                img = extruded(img)
             if x + img.width > self.width:
                 x, y, shelf = 0, y + shelf + 1, 0
-            placed.append((name, img, pivot, x, y))
+            placed.append((name, img, pivot, x, y, 1 if stretched else 0))
             x += img.width + 1
             shelf = max(shelf, img.height)
         height = 1
@@ -299,9 +339,9 @@ class Sheet:
             height *= 2
         canvas = Image.new("RGBA", (self.width, height), (0, 0, 0, 0))
         records = []
-        for name, img, (px, py), x, y in placed:
+        for name, img, (px, py), x, y, border in placed:
             canvas.paste(img, (x, y))
-            records.append((name, x, y, img.width, img.height, px, py))
+            records.append((name, x + border, y + border, img.width - 2 * border, img.height - 2 * border, px, py))
         return canvas, records
 
     def write(self, folder):
@@ -311,6 +351,12 @@ class Sheet:
         with open(os.path.join(folder, self.name + ".spr"), "wb") as f:
             f.write(chunks.sprite_sheet(self.name + ".png", records))
         return records
+
+
+# The names of a nine-part box's pieces, by row and column.
+NINE_PARTS = (("TL", "T", "TR"), ("L", "C", "R"), ("BL", "B", "BR"))
+# The corner of every box the scripts draw from nine parts (menus.lua knows it).
+BOX_CORNER = 16
 
 
 def blocks_sheet(rng):
@@ -363,14 +409,39 @@ def theme_sheet(rng):
     return sheet
 
 
+# The buttons' faces (top and bottom of the gradient) and borders: at rest,
+# under the pointer and pressed; and the corner radius of each kind.
+BUTTONS = {
+    "BUTTON": (10, ((120, 200, 90), (60, 130, 50)), ((160, 230, 120), (80, 160, 65)), ((70, 150, 60), (50, 110, 40)),
+               (30, 70, 25)),
+    "BUTTON_SMALL": (10, ((240, 190, 70), (200, 130, 40)), ((255, 220, 120), (230, 160, 60)),
+                     ((200, 150, 50), (170, 105, 30)), (110, 70, 20)),
+    "BUTTON_LEVEL": (14, ((250, 200, 90), (210, 140, 50)), ((255, 228, 140), (235, 170, 70)),
+                     ((215, 165, 60), (180, 115, 35)), (110, 70, 20)),
+}
+
+
+# Under the pointer a button's border lights up as well as its face.
+HOVER_BORDER = (255, 240, 150)
+
+
 def ui_sheet(rng):
     sheet = Sheet("ui", 512)
-    sheet.add("BUTTON", rounded_panel(200, 48, (120, 200, 90), (60, 130, 50), (30, 70, 25)), (0, 0))
-    sheet.add("BUTTON_DOWN", rounded_panel(200, 48, (70, 150, 60), (50, 110, 40), (30, 70, 25)), (0, 0))
-    sheet.add("BUTTON_SMALL", rounded_panel(56, 48, (240, 190, 70), (200, 130, 40), (110, 70, 20)), (0, 0))
+    # Every button is drawn as a nine-part box, so that its corners stay
+    # round and sharp at the sizes the menus give it.
+    size = 2 * BOX_CORNER + 4
+    for name, (radius, rest, over, down, border) in BUTTONS.items():
+        for suffix, (top, bottom), edge in (("", rest, border), ("_HOVER", over, HOVER_BORDER), ("_DOWN", down, border)):
+            sheet.add_nine_parts(name + suffix, rounded_panel(size, size, top, bottom, edge, radius), BOX_CORNER)
     sheet.add("BUTTON_LOCKED", rounded_panel(96, 96, (130, 130, 140), (90, 90, 100), (50, 50, 60), 14), (0, 0))
-    sheet.add("BUTTON_LEVEL", rounded_panel(96, 96, (250, 200, 90), (210, 140, 50), (110, 70, 20), 14), (0, 0))
+    # The whole panel as one picture, for a script that draws it stretched.
     sheet.add("PANEL", rounded_panel(64, 64, (60, 70, 90), (30, 36, 50), (200, 200, 220), 12), (0, 0))
+    sheet.add_nine_parts("PANEL", rounded_panel(size, size, (60, 70, 90), (30, 36, 50), (200, 200, 220), 12),
+                         BOX_CORNER)
+    # A dark plate under texts that stand over the sky.
+    plate = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    ImageDraw.Draw(plate).rounded_rectangle([0, 0, size - 1, size - 1], radius=8, fill=(20, 24, 40, 120))
+    sheet.add_nine_parts("PLATE", plate, BOX_CORNER)
     sheet.add("STAR_ON", star_picture(32, True))
     sheet.add("STAR_OFF", star_picture(32, False))
     sheet.add("STAR_BIG_ON", star_picture(64, True))
@@ -410,12 +481,13 @@ def write_font(folder, name, scale, leading):
     for ch in chars:
         key = pixelfont.ALIASES.get(ch, ch)
         _, x, y, w, h, _, _ = where["g%04x" % ord(key)]
-        # The baseline is the bottom of the seven rows; the shadow row hangs below it.
-        glyphs.append((ord(ch), x, y, w, h, 7 * scale))
+        # The baseline is the bottom of the ink; the outline's row hangs below it.
+        glyphs.append((ord(ch), x, y, w, h, h - 1))
     os.makedirs(folder, exist_ok=True)
     premultiplied(canvas).save(os.path.join(folder, name + ".png"))
     with open(os.path.join(folder, name + ".fnt"), "wb") as f:
-        f.write(chunks.bitmap_font(name + ".png", leading, scale // 2 + 1, glyphs))
+        # The outlines of two neighbours take a pixel of the room between them.
+        f.write(chunks.bitmap_font(name + ".png", leading, scale // 2, glyphs))
 
 
 def main():

@@ -1,6 +1,9 @@
 """Our own 5 x 7 pixel alphabet: capitals, digits, punctuation and the
 accented letters the sample's two languages need. Small letters share the
-capitals' pictures. Each glyph is seven rows of five columns, "#" inked."""
+capitals' pictures. Each glyph is seven rows of five columns, "#" inked,
+standing on the baseline; the umlauts have two rows more on top, their dots
+and a row of air, so that the dots sit above the capitals instead of taking
+the letter's first row (squeezed in there, an A with dots read as an A)."""
 
 GLYPHS = {
     "A": [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
@@ -59,9 +62,9 @@ GLYPHS = {
     "&": [" ##  ", "#  # ", "# #  ", " #   ", "# # #", "#  # ", " ## #"],
     "<": ["   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # "],
     ">": [" #   ", "  #  ", "   # ", "    #", "   # ", "  #  ", " #   "],
-    "\u00c4": ["#   #", " ### ", "#   #", "#   #", "#####", "#   #", "#   #"],
-    "\u00d6": ["#   #", " ### ", "#   #", "#   #", "#   #", "#   #", " ### "],
-    "\u00dc": ["#   #", "     ", "#   #", "#   #", "#   #", "#   #", " ### "],
+    "\u00c4": [" # # ", "     ", " ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
+    "\u00d6": [" # # ", "     ", " ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
+    "\u00dc": [" # # ", "     ", "#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
     "\u00df": [" ### ", "#   #", "#  # ", "# #  ", "#  # ", "#   #", "# ## "],
     "\u00c9": ["   # ", "  #  ", "#####", "#    ", "#### ", "#    ", "#####"],
     " ": ["   ", "   ", "   ", "   ", "   ", "   ", "   "],

@@ -15,6 +15,9 @@ local PROFILES = {
     -- Not a fixed frame: frames take real time, so by frame 5 the world has
     -- moved a different amount on every run and build.
     test = { levels = { 1 }, secondsPerLevel = 20, shotStill = 0.8 },
+    -- Every screen and the states of a level that show something of their
+    -- own, in each language, for a person to look at ("tour <folder>").
+    tour = { tour = true },
 }
 
 function startDemoFromConfiguration()
@@ -31,7 +34,87 @@ function startDemoFromConfiguration()
     demoPlayer.levelIndex = 0
     demoPlayer.results = {}
     print("sample: " .. profileName .. " run, screenshots in " .. demoPlayer.folder .. "\n")
+    if profile.tour then
+        -- The tour changes the language and finishes levels for its
+        -- pictures: the player's files stay as they were.
+        savePlayerFile = function() return true end
+        demoPlayer.tourStep = 0
+        demoPlayer.nextStop()
+        return
+    end
     demoPlayer.nextLevel()
+end
+
+-- A tour stop that finishes a level at once with a score and the shots
+-- left; fresh, as if the level had no best yet.
+local function finishedLevel(index, score, shotsLeft, cleared, fresh)
+    return function()
+        if fresh then
+            highscores[LEVELS[index]] = nil
+        end
+        startLevel(index)
+        scoreTable.blocks.score = score
+        game.level.shotsLeft = shotsLeft
+        finishLevel(cleared)
+    end
+end
+
+-- The tour's stops: what each sets up, and how many frames it waits before
+-- its screenshot (a level's blocks settle within a second). The pointer
+-- rests on the first button of the title, to show how a button answers it.
+local TOUR = {
+    { "title", 20, function() showScreen("title") end },
+    { "title-hover", 20, function() showScreen("title") end, true },
+    { "title-quit", 20, function()
+        showScreen("title")
+        game.askingToQuit = true
+    end },
+    { "levels", 20, function() showScreen("levels") end },
+    { "settings", 20, function() showScreen("settings") end },
+    { "level1-aim", 60, function() startLevel(1) end },
+    { "level3-aim", 60, function() startLevel(3) end },
+    { "level3-flight", 20, function()
+        startLevel(3)
+        launch(4, -4)
+        showSlingSign("HINT_NOT_READY")
+    end },
+    { "level2-pull", 60, function()
+        startLevel(2)
+        showSlingSign("HINT_PULL_FURTHER")
+    end },
+    { "paused", 20, function()
+        startLevel(2)
+        setPaused(true)
+    end },
+    { "new-best", 20, finishedLevel(1, 98765, 3, true, "fresh") },
+    { "cleared", 20, finishedLevel(1, 5000, 1, true) },
+    { "game-done", 20, finishedLevel(3, 98765, 1, true, "fresh") },
+    { "lost", 20, finishedLevel(3, 0, 0, false) },
+}
+
+function demoPlayer.nextStop()
+    demoPlayer.tourStep = demoPlayer.tourStep + 1
+    local stop = TOUR[(demoPlayer.tourStep - 1) % #TOUR + 1]
+    local language = LANGUAGES[math.floor((demoPlayer.tourStep - 1) / #TOUR) + 1]
+    if not language then
+        demoPlayer.finish()
+        return
+    end
+    setLanguage(language)
+    demoPlayer.stop = { name = language .. "-" .. stop[1], frames = stop[2], hover = stop[4] }
+    stop[3]()
+end
+
+function demoPlayer.updateTour()
+    local stop = demoPlayer.stop
+    stop.frames = stop.frames - 1
+    if stop.frames == 0 then
+        local name = string.format("%s/%s.png", demoPlayer.folder, stop.name)
+        captureScreen(name)
+        print("sample: screenshot " .. name .. "\n")
+    elseif stop.frames < 0 then
+        demoPlayer.nextStop()
+    end
 end
 
 function demoPlayer.nextLevel()
@@ -136,6 +219,13 @@ end
 -- Writes the pointer for this frame.
 function demoPlayer.drive(p)
     p.down = false
+    if demoPlayer.stop then
+        p.x, p.y = -100, -100
+        if demoPlayer.stop.hover then
+            p.x, p.y = screenWidth / 2, screenHeight * 0.42 + 20
+        end
+        return
+    end
     local level = game.level
     local plan = demoPlayer.plan
     if not (level and plan) then
@@ -160,6 +250,10 @@ function demoPlayer.drive(p)
 end
 
 function demoPlayer.update(dt)
+    if demoPlayer.stop then
+        demoPlayer.updateTour()
+        return
+    end
     local profile = demoPlayer.profile
     local level = game.level
     demoPlayer.time = demoPlayer.time + dt

@@ -120,7 +120,8 @@ function createStartUpAssets()
     loadParticleFile()
     setTheme("MEADOW")
     setPhysicsSimulationScale(WORLD_TO_PIXELS)
-    placeCamera()
+    -- A window configured smaller than the menus can hold grows at once.
+    resolutionChanged(screenWidth or 800, screenHeight or 600)
     startDemoFromConfiguration()
 end
 
@@ -286,7 +287,12 @@ function useScreenState()
     setRenderState(0, 0, 1, 1, 0, 0, 0, 1)
 end
 
+-- The menus are laid out for windows down to MIN_SCREEN_WIDTH x
+-- MIN_SCREEN_HEIGHT (menus.lua); a smaller window is made that big.
 function resolutionChanged(width, height)
+    if (width < MIN_SCREEN_WIDTH or height < MIN_SCREEN_HEIGHT) and setResolution then
+        setResolution(math.max(width, MIN_SCREEN_WIDTH), math.max(height, MIN_SCREEN_HEIGHT))
+    end
     screenWidth, screenHeight = width, height
     placeCamera()
 end

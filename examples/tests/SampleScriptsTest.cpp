@@ -121,11 +121,12 @@ TEST_F(SampleScriptsTest, TheDemoPlaysEveryLevelAndShowsEachResult)
 TEST_F(SampleScriptsTest, TheMenusChangeAndSaveTheSettingsAndOpenALevel)
 {
     // Centres of the buttons on an 800 x 600 screen: settings, volume down,
-    // sound, language, back, play, level 1 (the German names stand wider
-    // apart than the English ones), then Escape (the pause), its Menu, and
-    // Escape from the level choice.
-    play("run(nil, 400, { {400, 338}, {308, 152}, {400, 234}, {400, 316}, {400, 400}, {400, 276}, {139, 228},"
-         " { wait = 60 }, { key = 'ESCAPE' }, { wait = 2 }, {512, 340}, { wait = 2 }, { key = 'ESCAPE' } })");
+    // sound, language, back, play, level 1 (found by its text: the German
+    // names stand wider apart than the English ones), then Escape (the
+    // pause), its Menu, and Escape from the level choice.
+    play("run(nil, 400, { {400, 338}, {308, 152}, {400, 234}, {400, 316}, {400, 400}, {400, 276}, { button = '1' },"
+         " { wait = 60 }, { key = 'ESCAPE' }, { wait = 2 }, { button = 'PAUSE_MENU' }, { wait = 2 },"
+         " { key = 'ESCAPE' } })");
     EXPECT_EQ("0.97", eval("return string.format('%.2f', host.settings.volume)"));
     EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
     EXPECT_EQ("de_DE", eval("return host.settings.language"));
@@ -140,7 +141,7 @@ TEST_F(SampleScriptsTest, AClickPressedAndReleasedWithinOneFrameWorksEveryButton
     // The walk above with taps: each press and its release arrive between
     // the same two frames.
     play("run(nil, 400, { {400, 338, tap = true}, {308, 152, tap = true}, {400, 234, tap = true},"
-         " {400, 316, tap = true}, {400, 400, tap = true}, {400, 276, tap = true}, {139, 228, tap = true} })");
+         " {400, 316, tap = true}, {400, 400, tap = true}, {400, 276, tap = true}, { button = '1', tap = true } })");
     EXPECT_EQ("0.97", eval("return string.format('%.2f', host.settings.volume)"));
     EXPECT_EQ("false", eval("return host.settings.audioEnabled"));
     EXPECT_EQ("de_DE", eval("return host.settings.language"));
@@ -251,12 +252,12 @@ TEST_F(SampleScriptsTest, TheResultPanelSaysWhatCameOfTheLevelAndSpacesItsButton
         {"the last level cleared", 3, true, 1, 2, "Shots left 1 x 10000 = 10000", "BONUS SCORE NEW_BEST GAME_DONE"},
         {"the last level lost", 3, false, 1, 2, "none", "SCORE BEST"},
     };
-    // The panel's picture is 64 pixels with a frame of 3, drawn stretched.
+    // The panel is a nine-part box: its frame lies within the corners.
     const std::string measure =
         "local panel, buttons = nil, {} for _, r in ipairs(host.mockRects) do "
         "if r.name == 'PANEL' then panel = r elseif r.name == 'BUTTON' then table.insert(buttons, r) end end "
-        "local left, right = panel.x + panel.w * 3 / 64, panel.x + panel.w * (1 - 3 / 64) "
-        "local bottom = panel.y + panel.h * (1 - 3 / 64) "
+        "local c = host.BOX_CORNER local left, right = panel.x + c, panel.x + panel.w - c "
+        "local bottom = panel.y + panel.h - c + 8 "
         "local gaps = { buttons[1].x - left } for i = 2, #buttons do "
         "table.insert(gaps, buttons[i].x - buttons[i - 1].x - buttons[i - 1].w) end "
         "table.insert(gaps, right - buttons[#buttons].x - buttons[#buttons].w) "
@@ -282,6 +283,85 @@ TEST_F(SampleScriptsTest, TheResultPanelSaysWhatCameOfTheLevelAndSpacesItsButton
         EXPECT_EQ(std::to_string(5000 + 10000 * (c.cleared ? c.shotsLeft : 0)), eval("return host.game.level.score"))
             << c.what;
     }
+}
+
+// Every screen and the states of a level with texts of their own, in both
+// languages, in the smallest windows the menus are laid out for and in the
+// usual one: nothing overlaps (logo, titles, buttons, level names, Back,
+// the head-up display's lines, the hints and the goal, the sling's signs,
+// the pause panel, the title's question and the result panels), nothing
+// leaves the screen, no text leaves its box.
+TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
+{
+    play("run(nil, 1)");
+    const char* const states[] = {
+        "host.showScreen('title')",
+        "host.highscores.level1 = { score = 128765, stars = 3, cleared = true } host.showScreen('levels')",
+        "host.game.loadError = 'level2' host.showScreen('levels')",
+        "host.game.loadError = nil host.showScreen('settings')",
+        "host.startLevel(1)",
+        "host.startLevel(3)",
+        "host.startLevel(3) host.launch(4, -4) host.showSlingSign('HINT_NOT_READY')",
+        "host.startLevel(2) host.showSlingSign('HINT_PULL_FURTHER')",
+        "host.startLevel(2) host.setPaused(true)",
+        "host.showScreen('title') host.game.askingToQuit = true",
+        "host.highscores.level1 = nil host.startLevel(1) host.scoreTable.blocks.score = 98765 "
+        "host.game.level.shotsLeft = 3 host.finishLevel(true)",
+        "host.startLevel(1) host.game.level.shotsLeft = 0 host.finishLevel(true)",
+        "host.highscores.level3 = nil host.startLevel(3) host.scoreTable.blocks.score = 98765 "
+        "host.game.level.shotsLeft = 1 host.finishLevel(true)",
+        "host.startLevel(2) host.game.level.shotsLeft = 0 host.finishLevel(false)",
+    };
+    for (const char* size : {"800, 600", "640, 480", "400, 300"})
+        for (const char* language : {"en_EN", "de_DE"})
+            for (const char* state : states)
+            {
+                ASSERT_EQ("nil", eval(std::string("host.screenWidth, host.screenHeight = ") + size +
+                                      " host.resolutionChanged(" + size + ") host.setLanguage('" + language + "') " +
+                                      state + " host.mockScreen = {} host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
+                    << size << " " << language << ": " << state;
+                EXPECT_EQ("", eval("return screenFaults(host)")) << size << " " << language << ": " << state;
+                // Each line of a result panel keeps to one line.
+                EXPECT_EQ("", eval("local seen, wrapped = {}, {} for _, line in ipairs(host.ui.drawn) do "
+                                   "if line.id:match('^RESULT_') and seen[line.id] then "
+                                   "table.insert(wrapped, line.id) end seen[line.id] = true end "
+                                   "return table.concat(wrapped, ' ')"))
+                    << size << " " << language << ": " << state;
+            }
+}
+
+// A text that still wraps (the German split hint in flight, 400 x 300 wide)
+// keeps a gap between its lines: without one the outlines of a line touched
+// the umlauts' dots of the next.
+TEST_F(SampleScriptsTest, AWrappedTextKeepsAGapBetweenItsLines)
+{
+    play("run(nil, 1)");
+    ASSERT_EQ("nil", eval("host.screenWidth, host.screenHeight = 400, 300 host.resolutionChanged(400, 300) "
+                          "host.setLanguage('de_DE') host.startLevel(3) host.launch(4, -4) "
+                          "host.ui.drawn = {} host.update(1 / 60, 1 / 60)"));
+    EXPECT_EQ("2 lines, gaps 4", eval("local lines, gaps = {}, {} for _, line in ipairs(host.ui.drawn) do "
+                                      "if line.id == 'HINT_SPECIAL' then table.insert(lines, line) end end "
+                                      "for i = 2, #lines do "
+                                      "table.insert(gaps, lines[i].y - lines[i - 1].y - lines[i - 1].h) end "
+                                      "return #lines .. ' lines, gaps ' .. table.concat(gaps, ' ')"));
+}
+
+TEST_F(SampleScriptsTest, AWindowSmallerThanTheMenusAreLaidOutForIsMadeBigEnough)
+{
+    play("run(nil, 1)");
+    struct Case
+    {
+        const char* window;
+        const char* asked; // the size the game asks the window for, or "none"
+    };
+    const Case cases[] = {
+        {"640, 480", "none"},      {"400, 300", "none"},    {"320, 240", "400 300"},
+        {"1024, 200", "1024 300"}, {"399, 600", "400 600"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.asked, eval(std::string("host.mockResolution = nil host.resolutionChanged(") + c.window +
+                                ") return host.mockResolution or 'none'"))
+            << c.window;
 }
 
 TEST_F(SampleScriptsTest, APressHeldFromTheNotReadyMomentStartsThePullOnceTheSlingIsReady)
@@ -356,8 +436,8 @@ TEST_F(SampleScriptsTest, TheVolumeStepsAreThreeDecibelsApartDownToSilenceAndSho
 
 TEST_F(SampleScriptsTest, EscapePausesALevelAndOnTheTitleAsksBeforeQuitting)
 {
-    // From the title; in level 1 the pouch rests at (120, 422) on 800 x 600,
-    // and a panel's two answers are centred at (288, 340) and (512, 340).
+    // From the title; in level 1 the pouch rests at (120, 422) on 800 x 600;
+    // a panel's answers are found by their texts.
     const std::string toLevel = "{400, 276}, {244, 228}, { wait = 30 }, ";
     const std::string pull = "{ drag = { 120, 422, 80, 422 } }, { wait = 3 }, ";
     struct Case
@@ -369,14 +449,16 @@ TEST_F(SampleScriptsTest, EscapePausesALevelAndOnTheTitleAsksBeforeQuitting)
     const Case cases[] = {
         {"paused: the sling does not answer", toLevel + "{ key = 'ESCAPE' }, { wait = 60 }, " + pull,
          "play paused stays - 4"},
-        {"resumed by its button", toLevel + "{ key = 'ESCAPE' }, {288, 340}, " + pull, "play - stays - 3"},
+        {"resumed by its button", toLevel + "{ key = 'ESCAPE' }, { button = 'PAUSE_RESUME' }, " + pull,
+         "play - stays - 3"},
         {"resumed by Escape", toLevel + "{ key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' }, " + pull,
          "play - stays - 3"},
-        {"left by its menu button", toLevel + "{ key = 'ESCAPE' }, {512, 340}, ", "levels - stays - -"},
+        {"left by its menu button", toLevel + "{ key = 'ESCAPE' }, { button = 'PAUSE_MENU' }, ", "levels - stays - -"},
         {"Escape on the title asks", "{ key = 'ESCAPE' }, { wait = 2 }, ", "title - stays asking -"},
         {"Escape again takes it back", "{ key = 'ESCAPE' }, { wait = 2 }, { key = 'ESCAPE' }, ", "title - stays - -"},
-        {"the question answered by quitting", "{ key = 'ESCAPE' }, {288, 340}, ", "title - quits asking -"},
-        {"the question answered by staying, then Play", "{ key = 'ESCAPE' }, {512, 340}, {400, 276}, ",
+        {"the question answered by quitting", "{ key = 'ESCAPE' }, { button = 'MENU_QUIT' }, ",
+         "title - quits asking -"},
+        {"the question answered by staying, then Play", "{ key = 'ESCAPE' }, { button = 'QUIT_STAY' }, {400, 276}, ",
          "levels - stays - -"},
     };
     for (const Case& c : cases)

@@ -41,17 +41,23 @@ local function runInto(path, environment, chunkName)
     return environment
 end
 
--- The names of a "BRIX" file's sprites ("SPRT") or composites ("COMP").
-local function chunkNames(path, names)
+-- A "BRIX" file's chunks, read by a callback per tag with readers of its
+-- big-endian numbers and strings.
+local function readChunks(path, readers)
     local bytes = readFile(path)
     local at = 9
-    local function u16()
+    local r = {}
+    function r.u16()
         local a, b = bytes:byte(at, at + 1)
         at = at + 2
         return a * 256 + b
     end
-    local function text()
-        local n = u16()
+    function r.s16()
+        local v = r.u16()
+        return v >= 32768 and v - 65536 or v
+    end
+    function r.text()
+        local n = r.u16()
         at = at + n
         return bytes:sub(at - n, at - 1)
     end
@@ -60,35 +66,100 @@ local function chunkNames(path, names)
         local a, b, c, d = bytes:byte(at + 4, at + 7)
         local stop = at + 8 + ((a * 256 + b) * 256 + c) * 256 + d
         at = at + 8
-        if tag == "SPRT" then
-            u16()
-            text()
-            for _ = 1, u16() do
-                names[text()] = true
-                at = at + 12
-            end
-        elseif tag == "COMP" then
-            u16()
-            for _ = 1, u16() do
-                names[text()] = true
-                for _ = 1, u16() do
-                    text()
-                    at = at + 4
-                end
-            end
+        if readers[tag] then
+            readers[tag](r)
         end
         at = stop
     end
-    return names
 end
 
-local SPRITES = {}
+-- The sheets' sprites by name (x, y, w, h and pivot), and the composites'
+-- parts (sprite, x, y).
+local SPRITES, COMPOSITES = {}, {}
+local function readSheet(path)
+    readChunks(path, {
+        SPRT = function(r)
+            r.u16()
+            r.text()
+            for _ = 1, r.u16() do
+                local name = r.text()
+                local x, y, w, h, px, py = r.s16(), r.s16(), r.s16(), r.s16(), r.s16(), r.s16()
+                SPRITES[name] = { w = w, h = h, px = px, py = py }
+            end
+        end,
+        COMP = function(r)
+            r.u16()
+            for _ = 1, r.u16() do
+                local name = r.text()
+                local parts = {}
+                for _ = 1, r.u16() do
+                    table.insert(parts, { sprite = r.text(), x = r.s16(), y = r.s16() })
+                end
+                COMPOSITES[name] = parts
+            end
+        end,
+    })
+end
+
 for _, file in ipairs({ "blocks.spr", "theme.spr", "ui.spr", "sprites.comp" }) do
-    chunkNames(SAMPLE .. "/data/images/" .. file, SPRITES)
+    readSheet(SAMPLE .. "/data/images/" .. file)
+end
+
+-- The staged fonts as the engine measures them: a text's width is its
+-- glyphs' widths and the tracking between them, a line's height the
+-- tallest glyph's rise above the baseline and the deepest one's fall below.
+local FONTS = {}
+for _, name in ipairs({ "FONT_SMALL", "FONT_BASIC", "FONT_MEDIUM", "FONT_BIG" }) do
+    local font = { widths = {}, ascent = 0, descent = 0 }
+    readChunks(SAMPLE .. "/data/fonts/" .. name .. ".fnt", {
+        FONT = function(r)
+            r.u16()
+            r.text()
+            r.s16()
+            font.tracking = r.s16()
+            for _ = 1, r.u16() do
+                local code = r.u16()
+                local _, _, w, h, baseline = r.s16(), r.s16(), r.s16(), r.s16(), r.s16()
+                font.widths[code] = w
+                font.ascent = math.max(font.ascent, baseline)
+                font.descent = math.max(font.descent, h - baseline)
+            end
+        end,
+    })
+    FONTS[name] = font
+end
+
+-- The code points of a UTF-8 text.
+local function codePoints(text)
+    local codes = {}
+    for char in string.gmatch(text, "[%z\1-\127\194-\244][\128-\191]*") do
+        local first = char:byte(1)
+        local code = first
+        if #char > 1 then
+            code = first % (2 ^ (7 - #char))
+            for i = 2, #char do
+                code = code * 64 + char:byte(i) % 64
+            end
+        end
+        table.insert(codes, code)
+    end
+    return codes
+end
+
+local function stringWidth(font, text)
+    local codes = codePoints(text)
+    if #codes == 0 then
+        return 0
+    end
+    local width = (#codes - 1) * font.tracking
+    for _, code in ipairs(codes) do
+        width = width + (font.widths[code] or 0)
+    end
+    return width
 end
 
 local function checkSprite(name)
-    if name ~= "" and not SPRITES[name] then
+    if name ~= "" and not SPRITES[name] and not COMPOSITES[name] then
         error("no sprite " .. tostring(name) .. " in the sample's sheets", 3)
     end
 end
@@ -203,6 +274,10 @@ function makeHost(profile)
     function host.requestExit()
         host.mockExited = true
     end
+    function host.setResolution(w, h)
+        checkArgs("setResolution", "number", "number")(w, h)
+        host.mockResolution = string.format("%d %d", w, h)
+    end
     function host.captureScreen(name)
         checkArgs("captureScreen", "string")(name)
         host.mockCaptures = (host.mockCaptures or "") .. name .. " "
@@ -238,7 +313,6 @@ function makeHost(profile)
         addPuffToTrajectory = { "number", "number", "number" }, drawBackgroundNative = {}, drawGameNative = {},
         drawForegroundNative = {}, getCurrentLocale = {},
         drawSlingScopeNative = { "number", "number", "number" },
-        setRenderState = { "number", "number", "number", "number", "number", "number", "number", "number" },
     }) do
         local check = checkArgs(name, unpack(types))
         host[name] = function(...)
@@ -251,9 +325,71 @@ function makeHost(profile)
     end
 
     -- What a frame draws, in order: the names of the drawing entries, sprite
-    -- names, and "line" for drawLine2D; and the sprites drawn at a size.
+    -- names, and "line" for drawLine2D; the sprites drawn at a size and the
+    -- boxes (by their pieces' prefix, over the whole box); and what is drawn
+    -- on the screen over the scene (mockScreen: sprites and boxes with the
+    -- rectangle they cover on the screen).
     host.mockDraws = {}
     host.mockRects = {}
+    host.mockScreen = {}
+    -- The render state: translation and scale (the drawing lands at
+    -- (x + tx) * s). Between the scripts' useWorldState and useScreenState
+    -- the drawing is the scene's, not one of the screen's widgets.
+    local state = { tx = 0, ty = 0, sx = 1, sy = 1 }
+    local checkState = checkArgs("setRenderState", "number", "number", "number", "number", "number", "number",
+                                 "number", "number")
+    function host.setRenderState(...)
+        checkState(...)
+        note("setRenderState")
+        state.tx, state.ty, state.sx, state.sy = ...
+    end
+    local function onScreen(name, x, y, w, h)
+        if not host.mockWorldDrawing then
+            table.insert(host.mockScreen, { name = name, x = (x + state.tx) * state.sx, y = (y + state.ty) * state.sy,
+                                            w = w * state.sx, h = h * state.sy })
+        end
+    end
+    -- Where a sprite lands: by its anchors ("TOP", "VCENTER", "BOTTOM";
+    -- "LEFT", "HCENTER", "RIGHT"), else by its pivot.
+    local function placed(sprite, x, y, v, hz, w, h)
+        local left = hz == "LEFT" and x or hz == "HCENTER" and x - w / 2 or hz == "RIGHT" and x - w or x - sprite.px
+        local top = v == "TOP" and y or v == "VCENTER" and y - h / 2 or v == "BOTTOM" and y - h or y - sprite.py
+        return left, top
+    end
+    local function spriteBounds(name, x, y, v, hz, w, h)
+        local parts = COMPOSITES[name]
+        if not parts then
+            local sprite = SPRITES[name]
+            local left, top = placed(sprite, x, y, v, hz, w or sprite.w, h or sprite.h)
+            return left, top, w or sprite.w, h or sprite.h
+        end
+        local x1, y1, x2, y2 = math.huge, math.huge, -math.huge, -math.huge
+        for _, part in ipairs(parts) do
+            local sprite = SPRITES[part.sprite]
+            local left, top = x + part.x - sprite.px, y + part.y - sprite.py
+            x1, y1 = math.min(x1, left), math.min(y1, top)
+            x2, y2 = math.max(x2, left + sprite.w), math.max(y2, top + sprite.h)
+        end
+        return x1, y1, x2 - x1, y2 - y1
+    end
+    local checkBox = checkArgs("drawBoxNative", "table", "number", "number", "number", "number", "string", "string")
+    function host.drawBoxNative(pieces, x, y, w, h, horizontal, vertical)
+        checkBox(pieces, x, y, w, h, horizontal, vertical)
+        assert(horizontal == "LEFT" and vertical == "TOP", "the sample's boxes are placed by their top left")
+        note("drawBoxNative")
+        state.tx, state.ty, state.sx, state.sy = 0, 0, 1, 1
+        for _, piece in pairs(pieces) do
+            checkSprite(piece)
+        end
+        -- The edges and corners lie outside the rectangle given.
+        local left, top = SPRITES[pieces.left].w, SPRITES[pieces.topMiddle].h
+        local right, bottom = SPRITES[pieces.right].w, SPRITES[pieces.bottomMiddle].h
+        local name = string.match(pieces.center, "^(.*)_C$")
+        table.insert(host.mockDraws, name)
+        local box = { name = name, x = x - left, y = y - top, w = w + left + right, h = h + top + bottom, box = true }
+        table.insert(host.mockRects, box)
+        table.insert(host.mockScreen, box)
+    end
     -- How many frames drew each text id (or each text drawn as it is).
     host.mockTexts = {}
     local checkLine = checkArgs("drawLine2D", "number", "number", "number", "number", "number", "number", "number",
@@ -265,18 +401,16 @@ function makeHost(profile)
     end
 
     local locale = "en_EN"
-    -- The staged fonts' sizes: a glyph's advance and the line's height.
-    local fonts = { FONT_SMALL = { 13, 15 }, FONT_BASIC = { 18, 22 }, FONT_MEDIUM = { 24, 29 }, FONT_BIG = { 29, 36 } }
-    local font = fonts.FONT_BASIC
+    local font = FONTS.FONT_BASIC
     res = setmetatable({
         useFont = function(name)
-            font = assert(fonts[name], "no font " .. tostring(name))
+            font = assert(FONTS[name], "no font " .. tostring(name))
         end,
         getStringWidth = function(text)
             checkArgs("getStringWidth", "string")(text)
-            return #text * font[1]
+            return stringWidth(font, text)
         end,
-        getFontHeight = function() return font[2] end,
+        getFontHeight = function() return font.ascent + font.descent end,
         getLocale = function() return locale end,
         useLocale = function(l) locale = l end,
         isAudioPlaying = function() return false end,
@@ -297,6 +431,7 @@ function makeHost(profile)
             if w then
                 table.insert(host.mockRects, { name = name, x = x, y = y, w = w, h = hh })
             end
+            onScreen(name, spriteBounds(name, x, y, v, h, w, hh))
         end,
     }, { __index = function() return function() end end })
     res.drawCompoSprite = res.drawSprite
@@ -363,17 +498,26 @@ end
 
 -- run's result keeps, for each state of a level, what the last frame in
 -- that state drew (mockDrawsByState), and the frames at which the state
--- changed (mockStates). A walk's points are clicks { x, y [, tap = true] },
--- drags { drag = { x1, y1, x2, y2 } } (over ten frames), presses held while
--- they move { hold = { x1, y1, x2, y2, frames } }, { key = name },
--- { wait = frames } and { call = function(host) } (in that frame, before the
--- world's step).
+-- changed (mockStates). A walk's points are clicks { x, y [, tap = true] }
+-- or { button = text id [, tap = true] }, drags { drag = { x1, y1, x2, y2 } }
+-- (over ten frames), presses held while they move
+-- { hold = { x1, y1, x2, y2, frames } }, { key = name }, { wait = frames }
+-- and { call = function(host) } (in that frame, before the world's step).
 function run(profile, frames, walk, savesFail)
     local host = makeHost(profile)
     host.mockDrawsByState = {}
     host.mockSavesFail = savesFail
     host.starTable = runInto(EXAMPLES .. "/scripts/starLimits.lua", {})
     runInto(EXAMPLES .. "/scripts/gamelogic.lua", host, "gamelogic.lua")
+    local useWorld, useScreen = host.useWorldState, host.useScreenState
+    function host.useWorldState()
+        useWorld()
+        host.mockWorldDrawing = true
+    end
+    function host.useScreenState()
+        useScreen()
+        host.mockWorldDrawing = false
+    end
     host.updateValues()
     host.blockTable = runInto(EXAMPLES .. "/scripts/blocks.lua", {})
     host.createStartUpAssets()
@@ -405,8 +549,26 @@ function run(profile, frames, walk, savesFail)
             table.insert(script, { x = x2, y = y2, down = false })
         else
             for _, f in ipairs(clickFrames(point[1], point[2], point.tap)) do
+                f.button = point.button
                 table.insert(script, f)
             end
+        end
+    end
+    -- A click on a button by its text id lands on the middle of the button
+    -- of that id the frame before drew (before the press, that frame may
+    -- still have shown the screen before).
+    local buttons = {}
+    local function aimAtButton(input)
+        if input and input.button then
+            input.x, input.y = host.cursor.x, host.cursor.y
+            local found = false
+            for _, b in ipairs(buttons) do
+                if b.id == input.button then
+                    input.x, input.y, found = b.x + b.w / 2, b.y + b.h / 2, true
+                end
+            end
+            assert(found or not (input.down or input.tapped),
+                   "no button " .. input.button .. " on the screen " .. tostring(host.game.screen))
         end
     end
     local dt = 1 / 60
@@ -415,6 +577,7 @@ function run(profile, frames, walk, savesFail)
     local lastState
     for frame = 1, frames do
         local input = script[frame]
+        aimAtButton(input)
         for _, keys in ipairs({ host.keyPressed, host.keyReleased }) do
             for key in pairs(keys) do
                 keys[key] = false
@@ -435,8 +598,10 @@ function run(profile, frames, walk, savesFail)
         end
         host.mockDraws = {}
         host.mockRects = {}
+        host.mockScreen = {}
         host.ui.drawn = {}
         host.update(dt, dt)
+        buttons = host.ui.drawn.buttons or {}
         local seen = {}
         for _, line in ipairs(host.ui.drawn) do
             if not seen[line.id] then
@@ -457,4 +622,46 @@ function run(profile, frames, walk, savesFail)
     end
     host.calculatePlaytime()
     return host
+end
+
+-- What is wrong with the layout of the frame the host drew last (run with
+-- ui.drawn a table): a text line, sprite or box beyond the screen, a line
+-- beyond its box, or two of them overlapping without one holding the other
+-- (a button its label, a panel its stars, a plate its lines). One line per
+-- fault.
+function screenFaults(host)
+    local W, H = host.screenWidth, host.screenHeight
+    local things = {}
+    for _, line in ipairs(host.ui.drawn) do
+        table.insert(things, { name = string.format("%q", line.text), x = line.x, y = line.y, w = line.w, h = line.h,
+                               box = line.box })
+    end
+    for _, s in ipairs(host.mockScreen) do
+        table.insert(things, { name = s.name, x = s.x, y = s.y, w = s.w, h = s.h })
+    end
+    local faults = {}
+    local function where(t)
+        return string.format("%s at %d,%d %dx%d", t.name, t.x, t.y, t.w, t.h)
+    end
+    local function holds(a, b)
+        return b.x >= a.x and b.y >= a.y and b.x + b.w <= a.x + a.w and b.y + b.h <= a.y + a.h
+    end
+    local screen = { x = 0, y = 0, w = W, h = H }
+    for i, a in ipairs(things) do
+        if not holds(screen, a) then
+            table.insert(faults, where(a) .. " leaves the screen")
+        end
+        if a.box and not holds(a.box, a) then
+            table.insert(faults, string.format("%s leaves its box %d,%d %dx%d", where(a), a.box.x, a.box.y, a.box.w,
+                                               a.box.h))
+        end
+        for j = i + 1, #things do
+            local b = things[j]
+            local apart = a.x + a.w <= b.x or b.x + b.w <= a.x or a.y + a.h <= b.y or b.y + b.h <= a.y
+            if not (apart or holds(a, b) or holds(b, a)) then
+                table.insert(faults, where(a) .. " overlaps " .. where(b))
+            end
+        end
+    end
+    return table.concat(faults, "\n")
 end
