@@ -340,6 +340,35 @@ TEST_P(ManagedProgramTest, StartsEveryTimeAndClosesByTheCloseButton)
     }
 }
 
+TEST_P(ManagedProgramTest, DeactivatedByAnotherWindowASecondCopyBringsItBackToTheFront)
+{
+    test::writeMinimalGame(content,
+                           "name = \"" + name +
+                               "\"\nwidth = 320\nheight = 240\npublisher = \"brix-tests\"\nproduct = \"managed\"\n"
+                               "singleton = true\n" +
+                               test::minimalGamePaths(),
+                           GAMELOGIC);
+    Child first(content, dir.file("first"), dataHome, title);
+    ASSERT_TRUE(first.waitForLine("frame 2\n")) << first.err();
+    const unsigned long window = shownWindow();
+    ASSERT_NE(0u, window) << first.err();
+    const std::string activated = "framework: Window \"" + title + "\" activated\n";
+    const std::string deactivated = "framework: Window \"" + title + "\" deactivated\n";
+    EXPECT_TRUE(waitUntil([&] { return first.err().find(activated) != std::string::npos; }, 10)) << first.err();
+
+    ASSERT_NE(0u, display->openOtherWindow("Other program"));
+    EXPECT_TRUE(waitUntil([&] { return first.err().find(deactivated) != std::string::npos; }, 10)) << first.err();
+
+    Child second(content, dir.file("second"), dataHome, title);
+    EXPECT_EQ(0, second.exitCode()) << second.err();
+    EXPECT_TRUE(waitUntil([&] { return display->focusWindow() == window; }, 10)) << first.err();
+    EXPECT_NE(std::string::npos, first.err().find("brought to the front")) << first.err();
+    EXPECT_NE(first.err().find(activated), first.err().rfind(activated)) << "activated again: " << first.err();
+
+    display->requestClose(window);
+    EXPECT_EQ(0, first.exitCode()) << first.err();
+}
+
 TEST_P(ManagedProgramTest, AltEnterCoversTheDisplayAndComesBackToTheSamePlace)
 {
     Child child(content, dir.file("run"), dataHome, title);
