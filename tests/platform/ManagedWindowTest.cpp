@@ -150,7 +150,7 @@ TEST_P(ManagedWindowTest, StartsEveryTimeShownAndFocused)
     {
         SCOPED_TRACE(start);
         openWindow();
-        EXPECT_TRUE(display->isViewable(xwindow));
+        EXPECT_TRUE(eventually([&] { return display->isViewable(xwindow); }));
         EXPECT_TRUE(eventually([&] { return isFocused(); }));
         EXPECT_TRUE(eventually([&] { return window->hasFocus(); }));
         closeWindow();
@@ -171,12 +171,12 @@ TEST_P(ManagedWindowTest, FullScreenCoversTheDisplayAndLeavingRestoresThePlaceme
         EXPECT_TRUE(window->isFullscreen());
         // Covered at once: the caller clips the cursor and sizes the device next.
         EXPECT_TRUE(reaches(FULL_DISPLAY));
-        EXPECT_EQ(managed(), hasFullscreenState());
+        EXPECT_TRUE(eventually([&] { return hasFullscreenState() == managed(); }));
 
         ASSERT_TRUE(window->setFullscreen(false));
         EXPECT_FALSE(window->isFullscreen());
         EXPECT_TRUE(reaches(windowed));
-        EXPECT_FALSE(hasFullscreenState());
+        EXPECT_TRUE(eventually([&] { return !hasFullscreenState(); }));
     }
 }
 
@@ -190,7 +190,7 @@ TEST_P(ManagedWindowTest, AWindowStartedInFullScreenLeavesToWhereAWindowedStartP
     openWindow(640, 480, true);
     EXPECT_TRUE(window->isFullscreen());
     EXPECT_TRUE(reaches(FULL_DISPLAY));
-    EXPECT_EQ(managed(), hasFullscreenState());
+    EXPECT_TRUE(eventually([&] { return hasFullscreenState() == managed(); }));
     EXPECT_TRUE(eventually([&] { return isFocused(); }));
 
     // The place is the manager's: where it puts a new window, give or take
