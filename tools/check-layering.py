@@ -10,7 +10,7 @@ brix/source/gr/gl); platform's headers belong to brix_platform except the
 random generator's, which is brix_crt.
 
 The game layer's native folders (common/source/physics, scene, services,
-text and files) know no Lua: no file there includes a Lua header, directly or
+text, files and data) know no Lua: no file there includes a Lua header, directly or
 through a header of the game layer, so none of them reaches the script host in
 api/, which may use all of them. files/ needs none either, although a player file is
 Lua text: it does the file work (paths, cipher, replacing, damaged copies, a
@@ -98,7 +98,7 @@ def files_of(name, folder, libraries, namespaces, stems):
 
 COMMON = os.path.join(ROOT, "common", "source")
 # Folders of the game layer whose classes know no script host.
-LUA_FREE_FOLDERS = ["physics", "scene", "services", "text", "files"]
+LUA_FREE_FOLDERS = ["physics", "scene", "services", "text", "files", "data"]
 LUA_HEADERS = re.compile(r"^(lua/|lua\.h$|lauxlib\.h$|lualib\.h$|luaconf\.h$)")
 
 

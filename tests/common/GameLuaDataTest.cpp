@@ -8,6 +8,7 @@
 
 #include "support/DebugCapture.h"
 #include "support/Failures.h"
+#include "support/FixedTimeZone.h"
 #include "support/RecordingLauncher.h"
 
 #include <lang/Exception.h>
@@ -16,7 +17,6 @@
 #include <platform/MonotonicClock.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -34,33 +34,6 @@ std::string afterCreation(const std::string& log)
     size_t end = log.find("\" )\n");
     return end == std::string::npos ? log : log.substr(end + 4);
 }
-
-// Local time three hours east of UTC, without daylight saving, for the test's life.
-class FixedTimeZone
-{
-public:
-    FixedTimeZone()
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("TZ", "XYZ-3", 1);
-        tzset();
-    }
-    ~FixedTimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 class GameLuaDataTest : public HostTest
 {
@@ -134,22 +107,17 @@ TEST_F(GameLuaDataTest, DateDifferences)
         const char* difference; // days hours minutes seconds
         const char* seconds;
     };
+    // The rules of dates are CalendarDate's (tests/common/data); these rows show
+    // the fields read from the tables and the results' shape.
     const Case cases[] = {
-        {"the same date", "{year=2012, month=5, day=3, hour=4, minutes=5, seconds=6}",
-         "{year=2012, month=5, day=3, hour=4, minutes=5, seconds=6}", "0 0 0 0", "0"},
-        {"ten seconds", "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=10}",
-         "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=0}", "0 0 0 10", "10"},
-        {"swapped", "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=0}",
-         "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=10}", "0 0 0 10", "-10"},
-        {"a day, an hour, a minute and a second", "{year=2013, month=3, day=2, hour=1, minutes=1, seconds=1}",
+        {"every field, a left-out time of day", "{year=2013, month=3, day=2, hour=1, minutes=1, seconds=1}",
          "{year=2013, month=3, day=1}", "1 1 1 1", "90061"},
-        {"no time of day is midnight", "{year=2013, month=3, day=1}",
-         "{year=2013, month=3, day=1, hour=0, minutes=0, seconds=0}", "0 0 0 0", "0"},
+        {"the first argument is the later date", "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=0}",
+         "{year=2012, month=1, day=1, hour=0, minutes=0, seconds=10}", "0 0 0 10", "-10"},
         {"a time of day that is no number is 0", "{year=2013, month=3, day=1, hour='soon', minutes=true}",
          "{year=2013, month=3, day=1}", "0 0 0 0", "0"},
-        {"month 13 is January of the next year", "{year=2012, month=13, day=1}", "{year=2013, month=1, day=1}",
-         "0 0 0 0", "0"},
-        {"a leap day", "{year=2012, month=3, day=1}", "{year=2012, month=2, day=28}", "2 0 0 0", "172800"},
+        {"a text Lua reads as a number is one", "{year='2013', month=3, day=1, hour='2'}",
+         "{year=2013, month=3, day=1}", "0 2 0 0", "7200"},
     };
     for (const Case& c : cases)
     {
@@ -226,10 +194,9 @@ TEST_F(GameLuaDataTest, JsonDifferences)
         const char* difference;
         const char* log;
     };
+    // The difference itself is util::diffJSONText's (tests/util/JSONDiffTest.cpp).
     const Case cases[] = {
-        {"{a = 1, b = 'x'}", "{b = 'x', a = 1}", "{}", ""},
-        {"{a = 1}", "{a = 2}", "{\"a\":2}", ""},
-        {"{a = 1, gone = true}", "{a = 1, added = {1, 2}}", "{\"added\":[1,2],\"gone\":null}", ""},
+        {"{a = 1, b = 'x'}", "{b = 'x', a = 2}", "{\"a\":2}", ""},
         {"nil", "{a = 1}", "{}", "AN EXCEPTION WAS THROWN\n"},
     };
     for (const Case& c : cases)
@@ -242,16 +209,15 @@ TEST_F(GameLuaDataTest, JsonDifferences)
     }
 }
 
-TEST_F(GameLuaDataTest, Base64StopsAtTheFirstZeroByte)
+TEST_F(GameLuaDataTest, Base64)
 {
+    // Where the text ends is util::decodeBase64Text's (tests/util/Base64Test.cpp).
     struct Case
     {
         const char* text;
         const char* decoded;
     };
-    const Case cases[] = {
-        {"aGVsbG8=", "hello"}, {"aGVs bG8=", "hello"}, {"aGVsbG8AeHl6", "hello"}, {"AGhp", ""}, {"a$Vs", ""}, {"", ""},
-    };
+    const Case cases[] = {{"aGVsbG8=", "hello"}, {"aGVsbG8AeHl6", "hello"}, {"a$Vs", ""}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);

@@ -1,6 +1,7 @@
 // Base64 decoding: groups, padding rules, blanks, failures, zero bytes and the
-// length limit.
+// length limit; the text form that ends at the first zero byte.
 #include <util/decodeBase64.h>
+#include <util/decodeBase64Text.h>
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,27 @@ TEST(DecodeBase64, NeverReadsPastTheLength)
         util::decodeBase64(static_cast<int>(n), bytes.get(), out);
     }
     SUCCEED();
+}
+
+TEST(DecodeBase64Text, EndsAtTheFirstZeroByteAndFailsEmpty)
+{
+    struct Case
+    {
+        const char* text;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"aGVsbG8=", "hello"},
+        {"aGVs bG8=", "hello"},
+        // "hello", a zero byte, "xyz".
+        {"aGVsbG8AeHl6", "hello"},
+        // A zero byte first.
+        {"AGhp", ""},
+        {"AAAA", ""},
+        {"a$Vs", ""},
+        {"T=", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.decoded, std::string(util::decodeBase64Text(c.text).c_str())) << "text: " << c.text;
 }

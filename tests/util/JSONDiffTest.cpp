@@ -1,8 +1,9 @@
-// Member sort and the difference documents, printed as the script host prints
-// them (cJSON without formatting).
+// Member sort and the difference documents, printed as the script host hands
+// them to the scripts (cJSON without formatting).
 #include "JSONTestSupport.h"
 
 #include <util/diffJSONMembers.h>
+#include <util/diffJSONText.h>
 #include <util/diffJSONValue.h>
 #include <util/sortJSONMembers.h>
 
@@ -22,19 +23,9 @@ std::string sorted(const char* text)
     return printUnformatted(tree.get());
 }
 
-// Parse both, sort both, diff the member lists into a new object, print.
 std::string diffOf(const char* oldText, const char* newText)
 {
-    JSONTree oldTree = parseTree(oldText);
-    JSONTree newTree = parseTree(newText);
-    if (!oldTree || !newTree)
-        return "<no parse>";
-    util::sortJSONMembers(oldTree.get());
-    util::sortJSONMembers(newTree.get());
-    JSONTree diff(cJSON_CreateObject(), cJSON_Delete);
-    util::diffJSONMembers(oldTree->child, newTree->child, diff.get());
-    // The diff shares the new document's content: print it before that goes.
-    return printUnformatted(diff.get());
+    return util::diffJSONText(oldText, newText).c_str();
 }
 
 } // namespace
@@ -125,9 +116,25 @@ TEST(DiffJSON, DifferenceDocuments)
         // Added members are printed in full.
         {"{}", "{\"n\":{\"z\":[1,{\"y\":\"w\"}]}}", "{\"n\":{\"z\":[1,{\"y\":\"w\"}]}}"},
         {"{\"gone\":[1],\"kept\":0}", "{\"kept\":0}", "{\"gone\":null}"},
+        // Removed and added names come out in name order.
+        {"{\"a\":1,\"gone\":true}", "{\"added\":[1,2],\"a\":1}", "{\"added\":[1,2],\"gone\":null}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.diff, diffOf(c.oldText, c.newText)) << c.oldText << " -> " << c.newText;
+}
+
+TEST(DiffJSON, TextsThatAreNoJSONGiveAnEmptyDifference)
+{
+    struct Case
+    {
+        const char* oldText;
+        const char* newText;
+    };
+    const Case cases[] = {
+        {"", "{\"a\":1}"}, {"{\"a\":1}", ""}, {"{\"a\":", "{\"a\":2}"}, {"{\"a\":1}", "not json"}, {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ("{}", diffOf(c.oldText, c.newText)) << c.oldText << " -> " << c.newText;
 }
 
 TEST(DiffJSON, ValuesWithoutNamesAreAppendedAsElements)
