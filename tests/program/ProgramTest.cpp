@@ -362,8 +362,11 @@ TEST_P(ManagedProgramTest, DeactivatedByAnotherWindowASecondCopyBringsItBackToTh
     Child second(content, dir.file("second"), dataHome, title);
     EXPECT_EQ(0, second.exitCode()) << second.err();
     EXPECT_TRUE(waitUntil([&] { return display->focusWindow() == window; }, 10)) << first.err();
-    EXPECT_NE(std::string::npos, first.err().find("brought to the front")) << first.err();
-    EXPECT_NE(first.err().find(activated), first.err().rfind(activated)) << "activated again: " << first.err();
+    // The program logs what it was told at its next frame, a little later.
+    EXPECT_TRUE(waitUntil([&] { return first.err().find("brought to the front") != std::string::npos; }, 10))
+        << first.err();
+    EXPECT_TRUE(waitUntil([&] { return first.err().find(activated) != first.err().rfind(activated); }, 10))
+        << "activated again: " << first.err();
 
     display->requestClose(window);
     EXPECT_EQ(0, first.exitCode()) << first.err();
