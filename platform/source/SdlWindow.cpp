@@ -101,9 +101,10 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
     // Making a window for OpenGL has loaded the driver.
     pinLoadedGLDrivers();
     m_managed = hasWindowManager(m_window);
+    const Rect primary = primaryDisplayBounds();
     if (settings.fullscreen)
     {
-        enterFullscreen(primaryDisplayBounds());
+        enterFullscreen(primary);
     }
     // Shown only now: SDL waits until the server has mapped it and, with no
     // window manager to give it, takes the focus itself; under a window
@@ -112,8 +113,7 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
     // placement is waited for, so that what the caller reads of the window
     // (its place, its size) is what the screen shows.
     SDL_ShowWindow(m_window);
-    const Rect bounds = primaryDisplayBounds();
-    settle([&] { return isViewable(m_window) && (!m_fullscreen || clientRect() == bounds); });
+    settle([&] { return isViewable(m_window) && (!m_fullscreen || clientRect() == primary); });
 }
 
 SdlWindow::~SdlWindow()
@@ -173,8 +173,7 @@ void SdlWindow::setClientRect(const Rect& rect)
         requestFullscreen(m_window, false);
         m_fullscreen = false;
     }
-    SDL_SetWindowPosition(m_window, rect.x, rect.y);
-    resize(m_window, rect.width, rect.height);
+    placeOn(rect);
 }
 
 bool SdlWindow::setFullscreen(bool on)
@@ -198,8 +197,7 @@ bool SdlWindow::setFullscreen(bool on)
     m_fullscreen = false;
     if (!m_managed)
     {
-        SDL_SetWindowPosition(m_window, m_savedRect.x, m_savedRect.y);
-        resize(m_window, m_savedRect.width, m_savedRect.height);
+        placeOn(m_savedRect);
         return true;
     }
     // The manager puts the window back where it was, with its frame; the
@@ -451,10 +449,10 @@ void SdlWindow::enterFullscreen(const Rect& bounds)
     }
 }
 
-void SdlWindow::placeOn(const Rect& bounds)
+void SdlWindow::placeOn(const Rect& rect)
 {
-    SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
-    SDL_SetWindowSize(m_window, bounds.width, bounds.height);
+    SDL_SetWindowPosition(m_window, rect.x, rect.y);
+    resize(m_window, rect.width, rect.height);
 }
 
 // The window manager applies a change some time after it was asked for; the

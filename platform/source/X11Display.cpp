@@ -31,27 +31,35 @@ Display* displayOf(SDL_Window* window, ::Window* xwindow = nullptr)
     return info.info.x11.display;
 }
 
-// The window's _NET_WM_STATE with one atom added or taken out, written on
-// the window itself: how a window that is not shown yet tells the manager.
-void markState(Display* display, ::Window window, Atom state, Atom entry, bool on)
+// A property of 32-bit items (atoms, windows) as a list; empty when the
+// window has none of that type. Xlib hands 32-bit items over as longs.
+std::vector<unsigned long> readList(Display* display, ::Window window, Atom property, Atom type, long most)
 {
-    Atom type = None;
+    Atom actual = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    std::vector<Atom> atoms;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &left, &data) ==
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, property, 0, most, False, type, &actual, &format, &count, &left, &data) ==
             Success &&
         data)
     {
         if (format == 32)
         {
-            const Atom* items = reinterpret_cast<const Atom*>(data);
-            atoms.assign(items, items + count);
+            const unsigned long* first = reinterpret_cast<const unsigned long*>(data);
+            items.assign(first, first + count);
         }
         XFree(data);
     }
+    return items;
+}
+
+// The window's _NET_WM_STATE with one atom added or taken out, written on
+// the window itself: how a window that is not shown yet tells the manager.
+void markState(Display* display, ::Window window, Atom state, Atom entry, bool on)
+{
+    std::vector<unsigned long> atoms = readList(display, window, state, XA_ATOM, 64);
     atoms.erase(std::remove(atoms.begin(), atoms.end(), entry), atoms.end());
     if (on)
         atoms.push_back(entry);
@@ -64,21 +72,8 @@ void markState(Display* display, ::Window window, Atom state, Atom entry, bool o
 // longer exists (BadWindow) or no longer names itself: both mean none runs.
 ::Window windowManagerCheck(Display* display, ::Window window, Atom check)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    ::Window named = None;
-    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data) ==
-            Success &&
-        data)
-    {
-        if (count == 1 && format == 32)
-            named = *reinterpret_cast<::Window*>(data);
-        XFree(data);
-    }
-    return named;
+    const std::vector<unsigned long> named = readList(display, window, check, XA_WINDOW, 1);
+    return named.size() == 1 ? named[0] : None;
 }
 
 int ignoreError(Display*, XErrorEvent*)

@@ -69,7 +69,8 @@ public:
 
 private:
     void enterFullscreen(const Rect& bounds);
-    void placeOn(const Rect& bounds);
+    // Moves and sizes the window at once, the sides clamped as setClientSize has it.
+    void placeOn(const Rect& rect);
     bool settle(const std::function<bool()>& done);
 
     static constexpr int SETTLE_MILLIS = 2000;
