@@ -320,9 +320,10 @@ void GameLua::setConfiguration(const framework::GameConfig& config)
 
 float GameLua::getPlayerVolume()
 {
-    if (isTable("settings") && getTable("settings").isNumber("volume"))
-        return getTable("settings").getNumber("volume");
-    return 1.0f;
+    if (!isTable("settings"))
+        return 1.0f;
+    lua::LuaTable settings = getTable("settings");
+    return settings.isNumber("volume") ? settings.getNumber("volume") : 1.0f;
 }
 
 void GameLua::setPlayerVolume(float volume)
