@@ -123,6 +123,7 @@ TEST_F(ObjectTest, TableHoldsTheObjectTheGlobalsAndItself)
 
 TEST_F(ObjectTest, ArgumentsAreTestedExactlyAndInOrder)
 {
+    // A wrong argument is reported after the name the entry was registered under.
     const struct
     {
         const char* call;
@@ -130,32 +131,37 @@ TEST_F(ObjectTest, ArgumentsAreTestedExactlyAndInOrder)
         const char* log;
     } cases[] = {
         {"o.number(1.5)", "ok", "number 1.500000;"},
-        {"o.number('1.5')", "Excepted type NUMBER at stack position 1 but found STRING", ""},
-        {"o.number()", "Excepted type NUMBER at stack position 1 but found INVALID", ""},
+        {"o.number('1.5')", "number: Excepted type NUMBER at stack position 1 but found STRING", ""},
+        {"o.number()", "number: Excepted type NUMBER at stack position 1 but found INVALID", ""},
         {"o.number(1, 'extra', {})", "ok", "number 1.000000;"},
-        {"o:number(1)", "Excepted type NUMBER at stack position 1 but found TABLE", ""},
+        {"o:number(1)", "number: Excepted type NUMBER at stack position 1 but found TABLE", ""},
         {"o.intFloat(2.9, 1)", "ok", "intFloat 2 1.000000;"},
         {"o.intFloat(-2.9, 1)", "ok", "intFloat -2 1.000000;"},
         {"o.intFloat(1e30, 0)", "ok", "intFloat 2147483647 0.000000;"},
-        {"o.intFloat(1, 'x')", "Excepted type NUMBER at stack position 2 but found STRING", ""},
+        {"o.intFloat(1, 'x')", "intFloat: Excepted type NUMBER at stack position 2 but found STRING", ""},
         {"o.flag(false)", "ok", "flag false;"},
-        {"o.flag(nil)", "Excepted type BOOLEAN at stack position 1 but found NIL", ""},
-        {"o.flag()", "Excepted type BOOLEAN at stack position 1 but found INVALID", ""},
-        {"o.flag(1)", "Excepted type BOOLEAN at stack position 1 but found NUMBER", ""},
+        {"o.flag(nil)", "flag: Excepted type BOOLEAN at stack position 1 but found NIL", ""},
+        {"o.flag()", "flag: Excepted type BOOLEAN at stack position 1 but found INVALID", ""},
+        {"o.flag(1)", "flag: Excepted type BOOLEAN at stack position 1 but found NUMBER", ""},
         {"o.text('abc')", "ok", "text abc;"},
-        {"o.text(12)", "Excepted type STRING at stack position 1 but found NUMBER", ""},
+        {"o.text(12)", "text: Excepted type STRING at stack position 1 but found NUMBER", ""},
         // The first bad argument is the one reported, whatever comes after it.
-        {"o.three('a', 'b', 'c')", "Excepted type NUMBER at stack position 1 but found STRING", ""},
-        {"o.three(1, 'b', 'c')", "Excepted type NUMBER at stack position 2 but found STRING", ""},
+        {"o.three('a', 'b', 'c')", "three: Excepted type NUMBER at stack position 1 but found STRING", ""},
+        {"o.three(1, 'b', 'c')", "three: Excepted type NUMBER at stack position 2 but found STRING", ""},
         {"o.box('a', 'b', 1, 2, 3, 4, 5, 6, 7, true, false, 8)", "ok", "box ab 36.000000 j;"},
         {"o.box('a', 'b', 1, 2, 'x', 4, 5, 6, 7, true, 0, 8)",
-         "Excepted type NUMBER at stack position 5 but found STRING", ""},
+         "box: Excepted type NUMBER at stack position 5 but found STRING", ""},
         {"o.box('a', 'b', 1, 2, 3, 4, 5, 6, 7, true, 0, 8)",
-         "Excepted type BOOLEAN at stack position 11 but found NUMBER", ""},
+         "box: Excepted type BOOLEAN at stack position 11 but found NUMBER", ""},
         {"o.box('a', 'b', 1, 2, 3, 4, 5, 6, 7, true, true)",
-         "Excepted type NUMBER at stack position 12 but found INVALID", ""},
+         "box: Excepted type NUMBER at stack position 12 but found INVALID", ""},
         {"o.nothing(1, 2)", "ok", "nothing;"},
         {"o:nothing()", "ok", "nothing;"},
+        // The registered name, whatever the script calls the function.
+        {"local f = o.number f('x')", "number: Excepted type NUMBER at stack position 1 but found STRING", ""},
+        // A raw member reads its own arguments, named the same way.
+        {"o.pair('a', 'b')", "pair: Excepted type NUMBER at stack position 1 but found STRING", ""},
+        {"o.pair(1, 2)", "pair: Excepted type STRING at stack position 2 but found NUMBER", ""},
     };
     for (const auto& c : cases)
     {
@@ -174,7 +180,7 @@ TEST_F(ObjectTest, ArgumentErrorsCarryTheScriptsCallStack)
     }
     catch (const lua::LuaException& e)
     {
-        EXPECT_EQ("Excepted type NUMBER at stack position 1 but found STRING\nCall stack:\n=test(2)\n=test(3)\n(end)\n",
+        EXPECT_EQ("number: Excepted type NUMBER at stack position 1 but found STRING\nCall stack:\n=test(2)\n=test(3)\n(end)\n",
                   messageOf(e));
     }
 }

@@ -177,6 +177,55 @@ TEST(FileCipher, LastByteDecidesHowMuchIsRemoved)
     }
 }
 
+TEST(FileCipher, TheCheckedDecryptionTellsPaddingThatEncryptCannotHaveWritten)
+{
+    // Whole blocks ending in the given padding bytes (the last one is the count).
+    const lang::Array<char> key = testKey();
+    struct Case
+    {
+        const char* what;
+        std::vector<int> padding;
+        bool randomPadding;
+        util::FileCipher::Decrypted expected;
+    };
+    const Case cases[] = {
+        {"one byte of padding", {1}, false, util::FileCipher::Decrypted::OK},
+        {"three equal bytes", {3, 3, 3}, false, util::FileCipher::Decrypted::OK},
+        {"a whole block", std::vector<int>(16, 16), false, util::FileCipher::Decrypted::OK},
+        {"a last byte of 0", {0}, false, util::FileCipher::Decrypted::BAD_PADDING},
+        {"a last byte of 17", {17}, false, util::FileCipher::Decrypted::BAD_PADDING},
+        {"a last byte of 200", {200}, false, util::FileCipher::Decrypted::BAD_PADDING},
+        {"padding bytes that differ from the count", {9, 3, 3}, false, util::FileCipher::Decrypted::BAD_PADDING},
+        {"the same with random padding", {9, 3, 3}, true, util::FileCipher::Decrypted::OK},
+    };
+    for (const Case& c : cases)
+    {
+        lang::Array<char> plain = bytesOf(32, 5);
+        for (size_t i = 0; i < c.padding.size(); ++i)
+            plain[32 - static_cast<int>(c.padding.size()) + static_cast<int>(i)] = static_cast<char>(c.padding[i]);
+        lang::Array<char> checked, plainly;
+        util::FileCipher dec(c.randomPadding), again;
+        EXPECT_EQ(c.expected, util::FileCipher::decryptChecked(rawEncrypt(plain, key), checked, dec, key)) << c.what;
+        // What is removed stays decrypt's rule.
+        ASSERT_TRUE(util::FileCipher::decrypt(rawEncrypt(plain, key), plainly, again, key));
+        EXPECT_EQ(toHex(plainly), toHex(checked)) << c.what;
+    }
+
+    lang::Array<char> out = bytesOf(5, 9);
+    util::FileCipher dec;
+    EXPECT_EQ(util::FileCipher::Decrypted::NOT_CIPHER_TEXT,
+              util::FileCipher::decryptChecked(bytesOf(17, 1), out, dec, key));
+    EXPECT_EQ(toHex(bytesOf(5, 9)), toHex(out));
+
+    // What encrypt wrote fits; read with another key it does not.
+    lang::Array<char> cipherText;
+    util::FileCipher enc, right, wrong;
+    util::FileCipher::encrypt(cipherText, enc, key, bytesOf(40, 2));
+    EXPECT_EQ(util::FileCipher::Decrypted::OK, util::FileCipher::decryptChecked(cipherText, out, right, key));
+    EXPECT_EQ(util::FileCipher::Decrypted::BAD_PADDING,
+              util::FileCipher::decryptChecked(cipherText, out, wrong, bytesOf(32, 77)));
+}
+
 TEST(FileCipher, RefusesShortKeysAndUsesTheFirst32Bytes)
 {
     const lang::Array<char> in = bytesOf(20, 2);

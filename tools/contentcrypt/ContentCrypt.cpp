@@ -177,18 +177,22 @@ std::string encryptContent(const std::string& plainText, const lang::Array<char>
 std::string decryptContent(const std::string& cipherText, const lang::Array<char>& key)
 {
     util::FileCipher cipher;
+    lang::Array<char> in = toArray(cipherText);
     lang::Array<char> out;
-    if (!util::FileCipher::decrypt(toArray(cipherText), out, cipher, key))
+    const util::FileCipher::Decrypted result = util::FileCipher::decryptChecked(in, out, cipher, key);
+    if (result == util::FileCipher::Decrypted::OK)
+        return toString(out);
+    const char* plain = util::FileCipher::readsAsPlainText(in) ? "; it is plain text, not an encrypted file" : "";
+    if (result == util::FileCipher::Decrypted::NOT_CIPHER_TEXT)
     {
         throw lang::Exception(lang::Format("{0} bytes cannot be an encrypted file: the length must be a positive "
-                                           "multiple of 16",
-                                           static_cast<int>(cipherText.size())));
+                                           "multiple of 16{1}",
+                                           static_cast<int>(cipherText.size()), plain));
     }
-    // Valid padding is 1 to 16 bytes; the cipher strips none when the last
-    // byte is 0, which only a wrong key or damaged bytes give.
-    if (out.size() == static_cast<int>(cipherText.size()))
-        throw lang::Exception(lang::Format("The file does not decrypt with this key (a wrong key or a damaged file)"));
-    return toString(out);
+    if (plain[0])
+        throw lang::Exception(lang::Format("The file is plain text, not an encrypted file"));
+    throw lang::Exception(lang::Format("The file cannot be decrypted with this key (bad padding): it was encrypted "
+                                       "with another key, or is damaged"));
 }
 
 void checkLuaText(const std::string& text, const std::string& fileName)

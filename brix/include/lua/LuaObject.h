@@ -7,7 +7,8 @@
 // double; integer: int, truncated toward zero; boolean: bool), calls the member
 // and pushes its result (nothing, bool, a number, lang::String, or the table
 // of a lua::LuaTable, nil for an empty handle). The first wrong or missing
-// argument throws the "Excepted type" message and stops the reading. Scripts
+// argument throws the "Excepted type" message, after the registered name and
+// ": ", and stops the reading. Scripts
 // call with the dot form: table.name(arguments). Exceptions of the member pass
 // through unchanged (see lua::LuaState for where they go).
 //
@@ -73,6 +74,8 @@ public:
 
     // The owner and the binding of the running closure.
     static void fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding);
+    // The same and the name it was registered under (valid while the closure lives).
+    static void fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding, const char** name);
 
     // The dispatcher of a member-function pointer type.
     template <class M>
@@ -80,12 +83,13 @@ public:
     {
         LuaState* owner = nullptr;
         MethodBinding binding;
-        fetchBinding(lua, &owner, &binding);
-        ActiveThread active(owner, lua);
+        const char* name = nullptr;
+        fetchBinding(lua, &owner, &binding, &name);
+        ActiveThread active(owner, lua, name);
         try
         {
             auto* object = static_cast<typename Member<M>::Class*>(binding.object);
-            return invoke(owner, lua, object, binding.method<M>(),
+            return invoke(owner, lua, active, object, binding.method<M>(),
                           std::make_index_sequence<Member<M>::ARGUMENT_COUNT>());
         }
         catch (...)
@@ -100,8 +104,10 @@ public:
     {
         LuaState* owner = nullptr;
         MethodBinding binding;
-        fetchBinding(lua, &owner, &binding);
-        ActiveThread active(owner, lua);
+        const char* name = nullptr;
+        fetchBinding(lua, &owner, &binding, &name);
+        // The member reads its own arguments as it goes.
+        ActiveThread active(owner, lua, name);
         try
         {
             C* object = static_cast<C*>(binding.object);
@@ -172,13 +178,15 @@ private:
     static void pushResult(LuaState* owner, lua_State*, const LuaTable& value) { owner->pushTable(&value); }
 
     template <class C, class M, std::size_t... I>
-    static int invoke(LuaState* owner, lua_State* lua, C* object, M method, std::index_sequence<I...>)
+    static int invoke(LuaState* owner, lua_State* lua, ActiveThread& active, C* object, M method,
+                      std::index_sequence<I...>)
     {
         // A braced list is evaluated left to right: argument 1 is read first,
         // and a failing test leaves the later ones unread.
         typename Member<M>::Arguments arguments{readArgument(
             owner, static_cast<int>(I) + 1, Tag<std::tuple_element_t<I, typename Member<M>::Arguments>>())...};
         (void)arguments;
+        active.argumentsRead();
         using R = typename Member<M>::Result;
         if constexpr (std::is_void<R>::value)
         {

@@ -132,6 +132,16 @@ public:
         return previous;
     }
 
+    // The registered name of the native entry whose arguments are being read
+    // (see lua::ActiveThread), put before the "Excepted type" message; null
+    // for none. Returns the previous one.
+    const char* setEntryName(const char* name)
+    {
+        const char* previous = m_entryName;
+        m_entryName = name;
+        return previous;
+    }
+
 private:
     lua_State* m_lua;
     LuaTable m_globals;
@@ -142,6 +152,7 @@ private:
     int m_trampolineReference;
     std::exception_ptr m_nativeError;
     lua_State* m_nativeErrorThread;
+    const char* m_entryName;
 
     [[noreturn]] void throwTypeMismatch(int index, int type);
     void installScriptFunctions();

@@ -39,6 +39,26 @@ public:
     // lang::Exception when the key holds fewer than 32 bytes.
     static bool decrypt(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
                         const lang::Array<char>& key);
+
+    enum class Decrypted
+    {
+        OK,
+        // The length of in is not a positive multiple of 16; out is untouched.
+        NOT_CIPHER_TEXT,
+        // The padding is none that encrypt writes: a last byte outside 1 to 16
+        // or, unless state.randomPadding, padding bytes that differ from it.
+        // A wrong key or a file that was never encrypted nearly always gives
+        // this; out holds what decrypt gives.
+        BAD_PADDING
+    };
+    // decrypt, telling a padding that encrypt cannot have written.
+    static Decrypted decryptChecked(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
+                                    const lang::Array<char>& key);
+
+    // Whether bytes read as text a person wrote (no control bytes but tab,
+    // line feed and carriage return): a file that was never encrypted. Cipher
+    // text of a block or more practically never does.
+    static bool readsAsPlainText(const lang::Array<char>& bytes);
 };
 
 } // namespace util

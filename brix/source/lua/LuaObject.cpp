@@ -7,6 +7,8 @@
 
 #include <lauxlib.h>
 
+#include <cstring>
+
 namespace lua
 {
 
@@ -34,12 +36,15 @@ namespace
 {
 
 // What a registered closure carries as its one upvalue (a userdata, out of
-// the scripts' reach without the debug library): the binding and the owner,
-// found with one look-up on every call and from any thread.
+// the scripts' reach without the debug library): the binding, the owner and
+// the registered name (its characters follow the record), found with one
+// look-up on every call and from any thread.
 struct ClosureBinding
 {
     MethodBinding binding;
     LuaState* owner;
+
+    char* name() { return reinterpret_cast<char*>(this + 1); }
 };
 
 } // namespace
@@ -60,9 +65,11 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding, l
     LuaState::ensureStack(lua, 3);
     state->pushTable(this);
     lua_pushstring(lua, name);
-    ClosureBinding* words = static_cast<ClosureBinding*>(lua_newuserdata(lua, sizeof(ClosureBinding)));
+    const size_t nameSize = strlen(name) + 1;
+    ClosureBinding* words = static_cast<ClosureBinding*>(lua_newuserdata(lua, sizeof(ClosureBinding) + nameSize));
     words->binding = binding;
     words->owner = state;
+    memcpy(words->name(), name, nameSize);
     lua_pushcclosure(lua, dispatcher, 1);
     state->checkType(-3, LUA_TTABLE);
     lua_rawset(lua, -3);
@@ -70,11 +77,18 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding, l
 
 void LuaObject::fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding)
 {
-    const ClosureBinding* words = static_cast<const ClosureBinding*>(lua_touserdata(lua, lua_upvalueindex(1)));
+    (void)fetchBinding(lua, owner, binding, nullptr);
+}
+
+void LuaObject::fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding, const char** name)
+{
+    ClosureBinding* words = static_cast<ClosureBinding*>(lua_touserdata(lua, lua_upvalueindex(1)));
     if (!words)
         luaL_error(lua, "native method called without its binding");
     *owner = words->owner;
     *binding = words->binding;
+    if (name)
+        *name = words->name();
 }
 
 } // namespace lua

@@ -77,7 +77,7 @@ const char* readScriptPiece(lua_State*, void* data, size_t* size)
 
 LuaState::LuaState() :
     m_lua(nullptr), m_threadReference(-1), m_active(nullptr), m_handlerReference(LUA_NOREF),
-    m_trampolineReference(LUA_NOREF), m_nativeErrorThread(nullptr)
+    m_trampolineReference(LUA_NOREF), m_nativeErrorThread(nullptr), m_entryName(nullptr)
 {
     m_lua = luaL_newstate();
     if (!m_lua)
@@ -236,6 +236,14 @@ void LuaState::call(int argumentCount, int resultCount)
     lua_insert(lua, function);
     lua_rawgeti(lua, LUA_REGISTRYINDEX, m_trampolineReference);
     Trampoline record = {resultCount, nullptr};
+    // The Lua code called here is not reading the arguments of the entry that
+    // calls it, and neither are the entries it calls in turn.
+    struct EntryScope
+    {
+        LuaState* state;
+        const char* previous;
+        ~EntryScope() { state->setEntryName(previous); }
+    } entry{this, setEntryName(nullptr)};
     int status = callThroughTrampoline(lua, argumentCount, resultCount, function, record);
     if (status == 0)
     {
@@ -289,8 +297,13 @@ void LuaState::throwTypeMismatch(int index, int type)
     char callStack[TYPE_MESSAGE_SIZE];
     memset(callStack, 0, sizeof(callStack));
     getCallStack(callStack, TYPE_MESSAGE_SIZE, m_active);
-    throw LuaException(lang::Format("Excepted type {0} at stack position {1} but found {2}{3}", getTypeName(type),
-                                    index, getTypeName(typeAt(m_active, index)), lang::String(callStack)));
+    const lang::String text = lang::Format("Excepted type {0} at stack position {1} but found {2}{3}",
+                                           getTypeName(type), index, getTypeName(typeAt(m_active, index)),
+                                           lang::String(callStack))
+                                  .toString();
+    if (m_entryName)
+        throw LuaException(lang::Format("{0}: {1}", m_entryName, text));
+    throw LuaException(lang::Format("{0}", text));
 }
 
 const char* LuaState::getTypeName(int type)

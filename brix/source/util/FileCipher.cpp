@@ -72,10 +72,16 @@ void FileCipher::encrypt(lang::Array<char>& out, FileCipher& state, const lang::
 bool FileCipher::decrypt(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
                          const lang::Array<char>& key)
 {
+    return decryptChecked(in, out, state, key) != Decrypted::NOT_CIPHER_TEXT;
+}
+
+FileCipher::Decrypted FileCipher::decryptChecked(const lang::Array<char>& in, lang::Array<char>& out,
+                                                 FileCipher& state, const lang::Array<char>& key)
+{
     checkKey(key);
     const int length = in.size();
     if (length <= 0 || length % 16 != 0)
-        return false;
+        return Decrypted::NOT_CIPHER_TEXT;
 
     if (state.scheduleState == 0)
     {
@@ -87,10 +93,26 @@ bool FileCipher::decrypt(const lang::Array<char>& in, lang::Array<char>& out, Fi
     out.resize(length);
     AES::decryptCBC(state.aes, bytes(in), bytes(out), length / 16);
 
-    // Only the last byte is read: stored files rely on any value working, 0
-    // removing nothing and anything above 16 removing a whole block.
-    const int last = bytes(out)[length - 1];
+    // Only the last byte decides what is removed: stored files rely on any
+    // value working, 0 removing nothing and anything above 16 removing a
+    // whole block. The other padding bytes only tell whether it fits.
+    const uint8_t* plain = bytes(out);
+    const int last = plain[length - 1];
+    bool fits = last >= 1 && last <= 16;
+    for (int i = length - 2; fits && !state.randomPadding && i >= length - last; --i)
+        fits = plain[i] == last;
     out.resize(length - (last < 16 ? last : 16));
+    return fits ? Decrypted::OK : Decrypted::BAD_PADDING;
+}
+
+bool FileCipher::readsAsPlainText(const lang::Array<char>& bytes)
+{
+    for (char c : bytes)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7f)
+            return false;
+    }
     return true;
 }
 

@@ -21,19 +21,39 @@ lang::Array<char> DataFiles::readWhole(io::InputStream& in)
     return bytes;
 }
 
-lang::Array<char> DataFiles::read(const lang::String& path) const
+lang::Array<char> DataFiles::decryptShipped(const lang::Array<char>& cipherText, const lang::Array<char>& key,
+                                            const lang::String& name)
 {
-    io::FileInputStream in(path);
-    lang::Array<char> cipherText = readWhole(in);
     lang::Array<char> plainText;
-    // An empty file is an empty chunk; a length that cannot be cipher text
-    // means the file is not what it should be.
+    // An empty file is an empty chunk.
     if (cipherText.isEmpty())
         return plainText;
     util::FileCipher cipher;
-    if (!util::FileCipher::decrypt(cipherText, plainText, cipher, m_key))
-        throw lang::Exception(lang::Format("{0} is not an encrypted file: its length is not a multiple of 16", path));
-    return plainText;
+    const util::FileCipher::Decrypted result = util::FileCipher::decryptChecked(cipherText, plainText, cipher, key);
+    if (result == util::FileCipher::Decrypted::OK)
+        return plainText;
+    // A plain file where an encrypted one belongs is the likeliest cause of both.
+    const char* hint = util::FileCipher::readsAsPlainText(cipherText) ? "; it is plain text, and the game reads its scripts and levels "
+                                                      "encrypted with its resource key (contentcrypt encrypt makes "
+                                                      "such a file)"
+                                                    : "";
+    if (result == util::FileCipher::Decrypted::NOT_CIPHER_TEXT)
+    {
+        throw lang::Exception(
+            lang::Format("{0} is not an encrypted file: its length is not a multiple of 16{1}", name, hint));
+    }
+    if (hint[0])
+        throw lang::Exception(lang::Format("{0} is not an encrypted file{1}", name, hint));
+    throw lang::Exception(lang::Format("{0} cannot be decrypted with the configured key (bad padding): it was "
+                                       "encrypted with another key (the configuration's resourceFileKey) or is "
+                                       "damaged",
+                                       name));
+}
+
+lang::Array<char> DataFiles::read(const lang::String& path) const
+{
+    io::FileInputStream in(path);
+    return decryptShipped(readWhole(in), m_key, path);
 }
 
 bool DataFiles::exists(const lang::String& path)

@@ -14,9 +14,14 @@ public:
     explicit DataFiles(const lang::Array<char>& key) : m_key(key) {}
 
     // The file at path decrypted; an empty file is an empty text. The
-    // stream's failure as it comes; lang::Exception "{0} is not an encrypted
-    // file: its length is not a multiple of 16" ({0} the path).
+    // stream's failure as it comes; else the failures of decryptShipped.
     lang::Array<char> read(const lang::String& path) const;
+    // cipherText of the file name decrypted with key; an empty file is an
+    // empty text. lang::Exception naming the file when it is not encrypted
+    // (plain text, or a length that is not a multiple of 16) or when key does
+    // not fit it (its padding is none that encryption writes).
+    static lang::Array<char> decryptShipped(const lang::Array<char>& cipherText, const lang::Array<char>& key,
+                                            const lang::String& name);
     // Whether the file at path opens for reading.
     static bool exists(const lang::String& path);
     // The plain bytes at path, replacing the old file only with a complete

@@ -21,10 +21,7 @@ const char PRECOMPILED_MARK = '\033';
 LevelFile::LevelFile(const lang::Array<char>& cipherText, const lang::Array<char>& key, const lang::String& fileName) :
     m_fileName(fileName)
 {
-    util::FileCipher cipher;
-    if (!cipherText.isEmpty() && !util::FileCipher::decrypt(cipherText, m_source, cipher, key))
-        throw lang::Exception(
-            lang::Format("{0} is not an encrypted file: its length is not a multiple of 16", fileName));
+    m_source = DataFiles::decryptShipped(cipherText, key, fileName);
     if (!m_source.isEmpty() && m_source[0] == PRECOMPILED_MARK)
         throw lang::Exception(lang::Format("{0} is a precompiled chunk, not Lua source", fileName));
 }

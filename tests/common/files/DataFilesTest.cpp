@@ -12,6 +12,10 @@
 namespace
 {
 
+#define PLAIN_TEXT                                                                                                   \
+    "; it is plain text, and the game reads its scripts and levels encrypted with its resource key (contentcrypt "   \
+    "encrypt makes such a file)"
+
 using DataFilesTest = FilesTest;
 
 TEST_F(DataFilesTest, AShippedFileIsReadDecryptedOrRefused)
@@ -26,8 +30,15 @@ TEST_F(DataFilesTest, AShippedFileIsReadDecryptedOrRefused)
     const Case cases[] = {
         {"encrypted", encrypt("blocks = {}", key), "blocks = {}", ""},
         {"empty", "", "", ""},
-        {"not of a cipher text's length", "fifteen bytes!!", "",
+        {"not of a cipher text's length", std::string(15, '\x01'), "",
          " is not an encrypted file: its length is not a multiple of 16"},
+        {"plain text not of a cipher text's length", "fifteen bytes!!", "",
+         " is not an encrypted file: its length is not a multiple of 16" PLAIN_TEXT},
+        {"plain text of a cipher text's length", "blocks = {stone = {mass = 2}}\n\n\n", "",
+         " is not an encrypted file" PLAIN_TEXT},
+        {"encrypted with another key", encrypt("blocks = {}", otherKey), "",
+         " cannot be decrypted with the configured key (bad padding): it was encrypted with another key (the "
+         "configuration's resourceFileKey) or is damaged"},
     };
     DataFiles files(key);
     for (const Case& c : cases)
@@ -36,7 +47,10 @@ TEST_F(DataFilesTest, AShippedFileIsReadDecryptedOrRefused)
         const std::string path = dir.write("blocks.lua", c.bytes);
         std::string text;
         std::string failure = failureOf([&] { text = textOf(files.read(path.c_str())); });
-        EXPECT_EQ(c.text, text);
+        if (!*c.error)
+        {
+            EXPECT_EQ(c.text, text);
+        }
         EXPECT_EQ(*c.error ? path + c.error : "", failure);
     }
     EXPECT_NE("", failureOf([&] { files.read(dir.file("missing.lua").c_str()); }));
@@ -93,7 +107,10 @@ TEST_F(DataFilesTest, ALevelFileIsSourceTextOrRefusedBeforeItRuns)
         {"encrypted source", encrypt("filename = 'level1.lua'", key), "filename = 'level1.lua'", ""},
         {"an empty file is an empty source", "", "", ""},
         {"not of a cipher text's length", "fifteen bytes!!", "",
-         "level1.lua is not an encrypted file: its length is not a multiple of 16"},
+         "level1.lua is not an encrypted file: its length is not a multiple of 16" PLAIN_TEXT},
+        {"encrypted with another key", encrypt("filename = 'level1.lua'", otherKey), "",
+         "level1.lua cannot be decrypted with the configured key (bad padding): it was encrypted with another key "
+         "(the configuration's resourceFileKey) or is damaged"},
         {"a precompiled chunk", encrypt(std::string("\x1bLua\x51\x00", 6), key), "",
          "level1.lua is a precompiled chunk, not Lua source"},
     };

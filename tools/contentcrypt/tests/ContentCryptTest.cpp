@@ -132,6 +132,13 @@ TEST_F(ContentCryptTest, BadInputFailsWithItsReason)
         {"cut cipher text", [&] { contentcrypt::decryptContent(std::string(17, 'x'), k); },
          "17 bytes cannot be an encrypted file"},
         {"empty cipher text", [&] { contentcrypt::decryptContent("", k); }, "0 bytes cannot be an encrypted file"},
+        {"plain text of a cut length", [&] { contentcrypt::decryptContent("x = 1\n", k); },
+         "6 bytes cannot be an encrypted file: the length must be a positive multiple of 16; it is plain text"},
+        {"plain text of a block's length", [&] { contentcrypt::decryptContent("level = {x = 1}\n", k); },
+         "The file is plain text, not an encrypted file"},
+        {"cipher text of another key",
+         [&] { contentcrypt::decryptContent(contentcrypt::encryptContent("x = 1", key(KEY_B)), k); },
+         "The file cannot be decrypted with this key (bad padding)"},
         {"a configuration key that is no key",
          [&] { contentcrypt::loadKey(path("badkey.lua"), contentcrypt::KeyKind::SAVE); },
          "\"saveFileKey\" must be 64 hexadecimal digits"},
@@ -176,6 +183,11 @@ TEST_F(ContentCryptTest, AFileDecryptedWithTheOtherKeyIsRefusedAsLua)
     EXPECT_NE(std::string::npos, err.find("contentcrypt: ")) << err;
     EXPECT_FALSE(fs::exists(path("wrong.lua")));
     EXPECT_FALSE(fs::exists(path("wrong.lua.part")));
+
+    // Without the Lua check too: no garbage written, and a failure to see.
+    EXPECT_EQ(1, runProgram("decrypt --key save " + config + " " + path("level.enc") + " " + path("wrong.lua"), err));
+    EXPECT_NE(std::string::npos, err.find("level.enc: The file cannot be decrypted with this key")) << err;
+    EXPECT_FALSE(fs::exists(path("wrong.lua")));
 }
 
 TEST_F(ContentCryptTest, TheProgramKeepsAnExistingOutputWhenItFails)
