@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
 {
     // The pauses are timed, never a wait for a key, so the program ends by
     // itself with standard input closed or redirected.
-    return langconv::RunConverter(argc, argv, std::cout,
+    return langconv::RunConverter(argc, argv, std::cout, std::cerr,
                                   [](unsigned milliseconds)
                                   { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
 }

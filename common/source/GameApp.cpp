@@ -13,6 +13,10 @@
 #include <gr/ContextStatistics.h>
 #include <gr/SceneScope.h>
 #include <io/PathName.h>
+#include <lang/Exception.h>
+#include <lang/Format.h>
+#include <lang/debugPrint.h>
+#include <lua/LuaException.h>
 #include <math/float2.h>
 
 namespace
@@ -53,8 +57,9 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     m_gameLua->resetTimer();
 
     m_gameLua->setConfiguration(config);
-    m_gameLua->loadLuaFile(config.scriptPath + "/starLimits.lua", "starTable");
+    m_gameLua->loadSideTable("starLimits.lua", "starTable");
     m_gameLua->runScriptFile(getDataFilePath(config.commonScriptPath + "/gamelogic.lua"));
+    m_gameLogicFailed = !m_gameLua->isScriptsReady();
 
     // The scripts have their copies; only the devices still need the shader folder.
     for (lang::String* path :
@@ -72,7 +77,26 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     if (getOS() && getOS()->isOtherAudioPlaying())
         m_gameLua->switchAudioOff();
 
-    m_gameLua->loadStartUpAssets();
+    try
+    {
+        m_gameLua->loadStartUpAssets();
+    }
+    catch (const lua::MissingFunctionException& e)
+    {
+        endAfterKnockOn(e);
+    }
+}
+
+void GameApp::endAfterKnockOn(const lua::MissingFunctionException& e)
+{
+    // A game logic script that failed (and was shown) leaves its functions
+    // undefined: the first one missing says nothing new.
+    if (!m_gameLogicFailed)
+        throw;
+    lang::debugPrint("%s; the game logic script failed before, so the game ends here\n",
+                     e.getMessage().toString().c_str());
+    m_endedAfterKnockOn = true;
+    requestQuit();
 }
 
 GameApp::~GameApp()
@@ -89,7 +113,21 @@ void GameApp::loadEffects()
     if (type != gr::Context::RENDERER_OPENGL_ES_2_0 && type != gr::Context::RENDERER_OPENGL_2_0)
         return;
     for (const char* name : EFFECTS)
-        m_effects.add(m_context->createShader(io::PathName(m_context->getShaderPath(), name).toString(), 0));
+    {
+        try
+        {
+            m_effects.add(m_context->createShader(io::PathName(m_context->getShaderPath(), name).toString(), 0));
+        }
+        catch (const lang::Exception& e)
+        {
+            throw lang::Exception(lang::Format(
+                "{0}\nThe engine draws with the renderer's effect files ({1}.fx and {2} more): every game needs "
+                "them in the folder {3}, that is the folder that the configuration key shaderPath names with {4} "
+                "after it (a copy of the engine's shaders/{4} folder)",
+                e.getMessage().toString(), EFFECTS[0], static_cast<int>(sizeof(EFFECTS) / sizeof(EFFECTS[0])) - 1,
+                m_context->getShaderPath(), type == gr::Context::RENDERER_OPENGL_ES_2_0 ? "GLES2" : "GL2"));
+        }
+    }
 }
 
 void GameApp::resetKeyTables()
@@ -104,6 +142,8 @@ void GameApp::resetKeyTables()
 
 void GameApp::update(float dt, gr::Context*, int)
 {
+    if (m_endedAfterKnockOn)
+        return;
     updatePinch();
     m_gameLua->getView().animateZoom(dt);
 
@@ -126,7 +166,15 @@ void GameApp::update(float dt, gr::Context*, int)
         m_context->beginScene();
         gr::SceneScope scene(m_context);
         m_context->clear(m_gameLua->getClearColour(), true, true, true);
-        m_gameLua->update(dt);
+        try
+        {
+            m_gameLua->update(dt);
+        }
+        catch (const lua::MissingFunctionException& e)
+        {
+            endAfterKnockOn(e);
+            return;
+        }
     }
     GameLua::FrameRequests requests = m_gameLua->takeRequests();
     // The frame is read before it is shown: after a swap the back buffer's

@@ -11,6 +11,7 @@
 #include <gr/Shader.h>
 #include <lang/Array.h>
 #include <lang/Ptr.h>
+#include <lua/LuaException.h>
 #include <lua/LuaState.h>
 
 #include <memory>
@@ -61,6 +62,10 @@ private:
     bool m_keyPressedNow[KEY_COUNT];
     bool m_keyReleasedNow[KEY_COUNT];
     lang::Array<lang::Ptr<gr::Shader>> m_effects;
+    // The common game logic script failed at start (its failure was shown).
+    bool m_gameLogicFailed = false;
+    // A knock-on of that failure ended the game; frames do nothing more.
+    bool m_endedAfterKnockOn = false;
 
     void loadEffects();
     void resetKeyTables();
@@ -69,6 +74,9 @@ private:
     // The volume keys move the output's master volume by a tenth and note it
     // in "settings"; without an output they change nothing.
     void applyVolumeKeys(const bool (&pressed)[KEY_COUNT]);
+    // Called while e is handled: rethrows it unless the game logic failed;
+    // else one log line and the quit request.
+    void endAfterKnockOn(const lua::MissingFunctionException& e);
     void stepVolume(float step);
 };
 

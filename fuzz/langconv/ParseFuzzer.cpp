@@ -42,7 +42,7 @@ void checkParsedFile(const TArrayOfByte& bytes, Quillstorm_DAT_Type& dat)
         TArrayOfByte text;
         require(BuildLanguageText(dat, static_cast<int>(language), true, text));
         Quillstorm_TXGP_blockType block = dat.blocks[language];
-        std::vector<std::string> refused;
+        langconv::ImportReport refused;
         ApplyLanguageText(dat.ids, block, text, refused);
         if (roundTrips)
         {
@@ -69,7 +69,7 @@ void checkAppliedText(const TArrayOfByte& text)
     }();
     Quillstorm_DAT_Type dat;
     require(ParseLanguageDat(sample, dat));
-    std::vector<std::string> refused;
+    langconv::ImportReport refused;
     ApplyLanguageText(dat.ids, dat.blocks[0], text, refused);
     const TArrayOfByte rebuilt = BuildLanguageDat(dat);
     Quillstorm_DAT_Type check;

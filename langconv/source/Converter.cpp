@@ -64,19 +64,27 @@ void writeUsage(std::ostream& out, const std::string& name)
 
 } // namespace
 
-int RunConverter(int argc, const char* const argv[], std::ostream& out, const ConsoleWait& wait)
+int RunConverter(int argc, const char* const argv[], std::ostream& out, std::ostream& err, const ConsoleWait& wait)
 {
     writeBanner(out);
 
     bool exported = false;
     bool imported = false;
+    std::string why;
     if (argc >= 5)
     {
         const std::string command = upperAscii(argv[1]);
         if (command == "EXP")
-            exported = ExportLanguage(argv[2], argv[3], argv[4]);
+            exported = ExportLanguage(argv[2], argv[3], argv[4], &why);
         else if (command == "IMP")
-            imported = ImportLanguage(argv[2], argv[3], argv[4], out);
+            imported = ImportLanguage(argv[2], argv[3], argv[4], out, &why);
+        else
+            why = std::string("the switch is EXP or IMP, not ") + argv[1];
+    }
+    else
+    {
+        why = "4 parameters are needed (switch, dat_file, text_file, langID), " +
+              std::to_string(argc > 1 ? argc - 1 : 0) + " given";
     }
 
     if (exported || imported)
@@ -87,6 +95,8 @@ int RunConverter(int argc, const char* const argv[], std::ostream& out, const Co
             wait(SuccessWaitMs);
         return 0;
     }
+    err << programName(argc, argv) << ": " << why << "\n";
+    err.flush();
     writeUsage(out, programName(argc, argv));
     out.flush();
     if (wait)

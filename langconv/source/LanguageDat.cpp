@@ -6,6 +6,7 @@
 #include <langconv/ByteSwap.h>
 
 #include <cstring>
+#include <string>
 
 namespace langconv
 {
@@ -151,34 +152,44 @@ std::uint64_t stringBytes(const Quillstorm_RWStringArrayType& values)
 
 } // namespace
 
-bool ParseLanguageDat(const TArrayOfByte& bytes, Quillstorm_DAT_Type& dat)
+bool ParseLanguageDat(const TArrayOfByte& bytes, Quillstorm_DAT_Type& dat, std::string* why)
 {
     Quillstorm_DAT_Type parsed;
     Reader in(bytes);
     const std::size_t length = bytes.size();
+    const auto refuse = [why](const std::string& reason)
+    {
+        if (why)
+            *why = reason;
+        return false;
+    };
 
-    if (!in.expectTag("BRIX", parsed.magic) || !in.u32(parsed.totalSize) || parsed.totalSize != length - 8)
-        return false;
+    if (!in.expectTag("BRIX", parsed.magic))
+        return refuse("it does not start with BRIX");
+    if (!in.u32(parsed.totalSize) || parsed.totalSize != length - 8)
+        return refuse("its total size does not match its length of " + std::to_string(length) + " bytes");
     if (!in.expectTag("TEXT", parsed.textTag) || !in.u32(parsed.textSize) || parsed.textSize != length - 16)
-        return false;
+        return refuse("its TEXT chunk is missing or of the wrong size");
     if (!in.u16(parsed.version) || parsed.version != 1)
-        return false;
+        return refuse("its version is not 1");
     if (!countedChunk(in, "LDAT", parsed.languageTag, parsed.languageChunkSize, parsed.languageCount, parsed.languages))
-        return false;
+        return refuse("its LDAT chunk (the languages) is missing, cut or of the wrong size");
     if (!countedChunk(in, "LIDS", parsed.idTag, parsed.idChunkSize, parsed.idCount, parsed.ids))
-        return false;
+        return refuse("its LIDS chunk (the text ids) is missing, cut or of the wrong size");
 
     parsed.blocks.resize(parsed.languageCount);
-    for (auto& block : parsed.blocks)
+    for (std::size_t i = 0; i < parsed.blocks.size(); ++i)
     {
+        auto& block = parsed.blocks[i];
+        const std::string which = "the TXGP block of language " + std::to_string(i + 1);
         if (!in.expectTag("TXGP", block.tag) || !in.u32(block.size))
-            return false;
+            return refuse(which + " is missing or cut");
         const std::size_t end = in.position() + block.size;
         if (!in.strings(parsed.idCount, block.texts) || in.position() != end)
-            return false;
+            return refuse(which + " is cut or of the wrong size");
     }
     if (in.left() != 0)
-        return false;
+        return refuse(std::to_string(in.left()) + " bytes follow the last chunk");
 
     dat = std::move(parsed);
     return true;

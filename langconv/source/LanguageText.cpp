@@ -76,7 +76,7 @@ bool BuildLanguageText(const Quillstorm_DAT_Type& dat, int languageIndex, bool w
 }
 
 void ApplyLanguageText(const Quillstorm_RWStringArrayType& ids, Quillstorm_TXGP_blockType& block,
-                       const TArrayOfByte& text, std::vector<std::string>& refusedIds)
+                       const TArrayOfByte& text, ImportReport& report)
 {
     // Index of the first id of each spelling, as a linear search would find it;
     // a file of tens of thousands of ids would otherwise take a search per line.
@@ -89,8 +89,10 @@ void ApplyLanguageText(const Quillstorm_RWStringArrayType& ids, Quillstorm_TXGP_
     if (rest.size() > 2 && rest.substr(0, 3) == "\xEF\xBB\xBF")
         rest.remove_prefix(3);
 
+    std::size_t lineNumber = 0;
     while (!rest.empty())
     {
+        ++lineNumber;
         const std::size_t end = rest.find_first_of("\r\n");
         const std::string_view line = rest.substr(0, end);
         if (end == std::string_view::npos)
@@ -100,13 +102,20 @@ void ApplyLanguageText(const Quillstorm_RWStringArrayType& ids, Quillstorm_TXGP_
 
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos || equals == 0)
+        {
+            if (!line.empty() && !(line.front() == '[' && line.back() == ']'))
+                report.skipped.push_back(SkippedLine{lineNumber, std::string()});
             continue;
+        }
         const auto found = index.find(line.substr(0, equals));
         if (found == index.end())
+        {
+            report.skipped.push_back(SkippedLine{lineNumber, std::string(line.substr(0, equals))});
             continue;
+        }
         const std::string value = UnescapeText(std::string(line.substr(equals + 1)));
         if (value.size() > MaxTextBytes)
-            refusedIds.emplace_back(found->first);
+            report.refusedIds.emplace_back(found->first);
         else
             SetRWString(block.texts, found->second, value);
     }

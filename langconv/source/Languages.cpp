@@ -35,27 +35,70 @@ bool AddLanguage(Quillstorm_DAT_Type& dat, const std::string& langID)
     return true;
 }
 
-bool ExportLanguage(const std::string& datFile, const std::string& textFile, const std::string& langID)
+namespace
+{
+
+bool refuse(std::string* why, const std::string& reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+// Reads and parses the language file, or says why it cannot.
+bool readLanguageFile(const std::string& datFile, Quillstorm_DAT_Type& dat, std::string* why)
 {
     TArrayOfByte bytes;
+    if (!ReadFileToBytes(datFile, bytes))
+        return refuse(why, datFile + ": the language file cannot be read");
+    std::string layout;
+    if (!ParseLanguageDat(bytes, dat, &layout))
+        return refuse(why, datFile + ": not a language file of the expected layout: " + layout);
+    return true;
+}
+
+void reportSkipped(std::ostream& console, const std::string& textFile, const std::vector<SkippedLine>& skipped)
+{
+    if (skipped.empty())
+        return;
+    std::size_t unknown = 0;
+    for (const SkippedLine& line : skipped)
+        unknown += line.unknownId.empty() ? 0 : 1;
+    console << " Skipped " << skipped.size() << " line(s) of " << textFile << ": " << unknown
+            << " with an id the language file lacks, " << skipped.size() - unknown << " not of the form id=text\n";
+    for (const SkippedLine& line : skipped)
+    {
+        console << "   line " << line.line << ": "
+                << (line.unknownId.empty() ? std::string("not id=text") : "unknown id " + line.unknownId) << "\n";
+    }
+}
+
+} // namespace
+
+bool ExportLanguage(const std::string& datFile, const std::string& textFile, const std::string& langID,
+                    std::string* why)
+{
     Quillstorm_DAT_Type dat;
-    if (!ReadFileToBytes(datFile, bytes) || !ParseLanguageDat(bytes, dat))
+    if (!readLanguageFile(datFile, dat, why))
         return false;
 
     const int language = FindRWString(dat.languages, langID);
     if (language < 0)
-        return false;
+        return refuse(why, datFile + " has no language " + langID);
 
     TArrayOfByte text;
-    return BuildLanguageText(dat, language, true, text) && WriteBytesToFile(textFile, text);
+    if (!BuildLanguageText(dat, language, true, text))
+        return refuse(why, datFile + ": the language " + langID + " has no texts");
+    if (!WriteBytesToFile(textFile, text))
+        return refuse(why, textFile + ": the text file cannot be written");
+    return true;
 }
 
 bool ImportLanguage(const std::string& datFile, const std::string& textFile, const std::string& langID,
-                    std::ostream& console)
+                    std::ostream& console, std::string* why)
 {
-    TArrayOfByte bytes;
     Quillstorm_DAT_Type dat;
-    if (!ReadFileToBytes(datFile, bytes) || !ParseLanguageDat(bytes, dat))
+    if (!readLanguageFile(datFile, dat, why))
         return false;
 
     int language = FindRWString(dat.languages, langID);
@@ -64,23 +107,30 @@ bool ImportLanguage(const std::string& datFile, const std::string& textFile, con
         AddLanguage(dat, langID);
         language = FindRWString(dat.languages, langID);
         if (language < 0)
-            return false;
+            return refuse(why, datFile + ": the language " + langID +
+                                   " cannot be added (a new language starts as a copy of the first, and the file "
+                                   "has none, or no room for another)");
     }
 
     TArrayOfByte text;
     if (!ReadFileToBytes(textFile, text))
-        return false;
+        return refuse(why, textFile + ": the text file cannot be read");
 
-    std::vector<std::string> refusedIds;
-    ApplyLanguageText(dat.ids, dat.blocks[static_cast<std::size_t>(language)], text, refusedIds);
-    for (const std::string& id : refusedIds)
+    ImportReport report;
+    ApplyLanguageText(dat.ids, dat.blocks[static_cast<std::size_t>(language)], text, report);
+    for (const std::string& id : report.refusedIds)
         console << " Text too long (32000 bytes or more), old text kept for id: " << id << "\n";
+    reportSkipped(console, textFile, report.skipped);
 
-    bytes = BuildLanguageDat(dat);
+    TArrayOfByte bytes = BuildLanguageDat(dat);
     Quillstorm_DAT_Type check;
-    if (!ParseLanguageDat(bytes, check))
-        return false;
-    return WriteBytesToFile(datFile, bytes);
+    std::string layout;
+    if (!ParseLanguageDat(bytes, check, &layout))
+        return refuse(why, datFile + ": the imported texts make no valid language file (" + layout +
+                               "); the file is left as it was");
+    if (!WriteBytesToFile(datFile, bytes))
+        return refuse(why, datFile + ": the language file cannot be written");
+    return true;
 }
 
 } // namespace langconv

@@ -1,6 +1,7 @@
 // The start-up configuration: every key with its lenient types, the cases
 // where a key is ignored, the file keys and the failures that must name what
 // is wrong.
+#include "support/DebugCapture.h"
 #include "support/TempDir.h"
 
 #include <framework/AppConfig.h>
@@ -241,6 +242,38 @@ TEST_F(AppConfigTest, FailuresNameTheProblemButNeverAKey)
         std::string message = failure(c.text);
         EXPECT_NE(std::string::npos, message.find(c.expected)) << message;
         EXPECT_EQ(std::string::npos, message.find(secret)) << message;
+    }
+}
+
+TEST_F(AppConfigTest, AKeyALetterOrTwoFromOneTheEngineReadsGetsOneLogLine)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        const char* log; // after the file's name
+    };
+    const Case cases[] = {
+        {"two letters swapped", "widht = 1024",
+         ": \"widht\" is no key the engine reads; did you mean \"width\"? That setting keeps its default.\n"},
+        {"a letter left out of a path key", "imagPath = \"images\"",
+         ": \"imagPath\" is no key the engine reads; did you mean \"imagePath\"? That path stays empty, so the names "
+         "built from it start at the root folder (\"/\").\n"},
+        {"another case", "ScriptPath = \"scripts\"", ": \"ScriptPath\" is no key the engine reads; did you mean "
+                                                    "\"scriptPath\"? That path stays empty, so the names built from "
+                                                    "it start at the root folder (\"/\").\n"},
+        {"two edits in a long name", "framrat = 30",
+         ": \"framrat\" is no key the engine reads; did you mean \"framerate\"? That setting keeps its default.\n"},
+        {"the keys themselves", "width = 640 imagePath = 'i' renderer = {'gl2'}", ""},
+        {"the scripts' own globals", "levelCount = 12 startLevel = 1 title = 'Crates'", ""},
+        {"two edits in a short name", "wdh = 5 nm = 'x'", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DebugCapture log;
+        read(c.text);
+        EXPECT_EQ(*c.log ? dir.file("config.lua") + c.log : "", log.text());
     }
 }
 

@@ -453,6 +453,9 @@ TEST_F(EntryTest, AMissingConfigurationFileIsNamedAsTheArgumentNamesIt)
         {"./data/../nothere.lua", "nothere.lua"},
         {dir.file("absent/nothere.lua"), dir.file("absent/nothere.lua")},
         {dir.file("empty"), dir.file("empty/config.lua")},
+        // Options are no arguments the program takes: they are names too.
+        {"--help", "--help"},
+        {"--version", "--version"},
     };
     parts.readConfig = [](framework::OSInterface* os, framework::AppConfig* config,
                           const lang::Array<lang::String>& names, const lang::String& folder,
@@ -466,11 +469,26 @@ TEST_F(EntryTest, AMissingConfigurationFileIsNamedAsTheArgumentNamesIt)
         testing::internal::CaptureStderr();
         EXPECT_EQ(1, run({"/opt/game/quillstorm", c.argument}));
         const std::string box = testing::internal::GetCapturedStderr();
-        EXPECT_NE(std::string::npos, box.find("[message box] Error!\nFailed to open " + c.shown + " with errno " +
-                                              std::to_string(ENOENT) + "\n"))
+        // The file's failure, then what the argument is.
+        EXPECT_NE(std::string::npos,
+                  box.find("[message box] Error!\nFailed to open " + c.shown + " with errno " + std::to_string(ENOENT) +
+                           "\nThe program's one argument is the game's configuration file, or the folder that holds "
+                           "its config.lua; \"" +
+                           c.argument + "\" is neither\n"))
             << box;
     }
     ASSERT_EQ(0, chdir(start.c_str()));
+
+    // Without an argument the file is the program's own config.lua.
+    DebugCapture debug;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run({"/opt/game/quillstorm"}));
+    const std::string box = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, box.find("config.lua with errno " + std::to_string(ENOENT) +
+                                          "\nThere is no config.lua in the program's folder: give the game's "
+                                          "configuration file, or the folder that holds its config.lua, as the "
+                                          "program's one argument\n"))
+        << box;
 }
 
 } // namespace

@@ -57,6 +57,7 @@ struct ConsoleRun
 {
     int exitCode = -1;
     std::string console;
+    std::string errors;
     std::vector<unsigned> waits;
 };
 
@@ -66,10 +67,11 @@ ConsoleRun run(const std::vector<std::string>& args)
     for (const auto& arg : args)
         argv.push_back(arg.c_str());
     ConsoleRun result;
-    std::ostringstream out;
-    result.exitCode =
-        RunConverter(static_cast<int>(argv.size()), argv.data(), out, [&](unsigned ms) { result.waits.push_back(ms); });
+    std::ostringstream out, err;
+    result.exitCode = RunConverter(static_cast<int>(argv.size()), argv.data(), out, err,
+                                   [&](unsigned ms) { result.waits.push_back(ms); });
     result.console = out.str();
+    result.errors = err.str();
     return result;
 }
 
@@ -82,28 +84,75 @@ TEST(Converter, SeparatorIsABlankAnd77Hyphens)
     EXPECT_EQ(line, " " + std::string(77, '-'));
 }
 
-TEST(Converter, UsageForEveryWrongCommandLine)
+TEST(Converter, UsageForEveryWrongCommandLineAndOneLineOnWhy)
 {
     ScratchDir dir;
     dir.write("TEXTS_BASIC.dat", fixtureFile());
+    const TArrayOfByte whole = fixtureFile();
+    dir.write("cut.dat", TArrayOfByte(whole.begin(), whole.begin() + 30));
+    TArrayOfByte longer = whole;
+    longer.push_back('x');
+    dir.write("long.dat", longer);
+    dir.write("empty.dat", makeLanguageFile({}, fixtureIds()));
+    dir.write("in.txt", toBytes("MENU_PLAY=x\r\n"));
     const std::string dat = dir.file("TEXTS_BASIC.dat");
-    const std::vector<std::vector<std::string>> cases = {
-        {"/usr/local/bin/langconv"},
-        {"/usr/local/bin/langconv", "EXP", dat, dir.file("out.txt")},
-        {"/usr/local/bin/langconv", "CONV", dat, dir.file("out.txt"), "en_EN"},
-        {"/usr/local/bin/langconv", "EXPORT", dat, dir.file("out.txt"), "en_EN"},
-        {"/usr/local/bin/langconv", "EXP", dat, dir.file("out.txt"), "xx_XX"},
-        {"/usr/local/bin/langconv", "IMP", dat, dir.file("missing.txt"), "en_EN"},
-        {"/usr/local/bin/langconv", "EXP", dir.file("missing.dat"), dir.file("out.txt"), "en_EN"},
-    };
-    for (const auto& args : cases)
+    struct Case
     {
-        const ConsoleRun result = run(args);
-        EXPECT_EQ(result.exitCode, 1) << args.size();
-        EXPECT_EQ(result.console, BANNER + usage("langconv")) << args.size();
+        std::vector<std::string> args;
+        std::string why; // after "langconv: "
+    };
+    const std::vector<Case> cases = {
+        {{"/usr/local/bin/langconv"}, "4 parameters are needed (switch, dat_file, text_file, langID), 0 given"},
+        {{"/usr/local/bin/langconv", "EXP", dat, dir.file("out.txt")},
+         "4 parameters are needed (switch, dat_file, text_file, langID), 3 given"},
+        {{"/usr/local/bin/langconv", "CONV", dat, dir.file("out.txt"), "en_EN"}, "the switch is EXP or IMP, not CONV"},
+        {{"/usr/local/bin/langconv", "EXPORT", dat, dir.file("out.txt"), "en_EN"},
+         "the switch is EXP or IMP, not EXPORT"},
+        {{"/usr/local/bin/langconv", "EXP", dat, dir.file("out.txt"), "xx_XX"}, dat + " has no language xx_XX"},
+        {{"/usr/local/bin/langconv", "IMP", dat, dir.file("missing.txt"), "en_EN"},
+         dir.file("missing.txt") + ": the text file cannot be read"},
+        {{"/usr/local/bin/langconv", "EXP", dir.file("missing.dat"), dir.file("out.txt"), "en_EN"},
+         dir.file("missing.dat") + ": the language file cannot be read"},
+        {{"/usr/local/bin/langconv", "EXP", dir.file("cut.dat"), dir.file("out.txt"), "en_EN"},
+         dir.file("cut.dat") + ": not a language file of the expected layout: its total size does not match its "
+                               "length of 30 bytes"},
+        {{"/usr/local/bin/langconv", "IMP", dir.file("long.dat"), dir.file("in.txt"), "en_EN"},
+         dir.file("long.dat") + ": not a language file of the expected layout: its total size does not match its "
+                                "length of " +
+             std::to_string(longer.size()) + " bytes"},
+        {{"/usr/local/bin/langconv", "IMP", dir.file("empty.dat"), dir.file("in.txt"), "hu_HU"},
+         dir.file("empty.dat") + ": the language hu_HU cannot be added (a new language starts as a copy of the "
+                                 "first, and the file has none, or no room for another)"},
+        {{"/usr/local/bin/langconv", "EXP", dat, dir.file("no/such/folder.txt"), "en_EN"},
+         dir.file("no/such/folder.txt") + ": the text file cannot be written"},
+    };
+    for (const auto& c : cases)
+    {
+        const ConsoleRun result = run(c.args);
+        EXPECT_EQ(result.exitCode, 1) << c.why;
+        EXPECT_EQ(result.console, BANNER + usage("langconv")) << c.why;
+        EXPECT_EQ(result.errors, "langconv: " + c.why + "\n");
         EXPECT_EQ(result.waits, std::vector<unsigned>{3789});
     }
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"TEXTS_BASIC.dat"}));
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"TEXTS_BASIC.dat", "cut.dat", "empty.dat", "in.txt", "long.dat"}));
+    EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), fixtureFile());
+}
+
+TEST(Converter, ImportNamesTheLinesItSkippedAndStillSucceeds)
+{
+    ScratchDir dir;
+    dir.write("TEXTS_BASIC.dat", fixtureFile());
+    dir.write("in.txt", toBytes("MENU_PLAY=Go\r\nMENU_PLAI=Go\r\n\r\nQuit\r\nSCORE=1\r\n"));
+    const ConsoleRun result = run({"langconv", "IMP", dir.file("TEXTS_BASIC.dat"), dir.file("in.txt"), "en_EN"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.console, BANNER + " Skipped 3 line(s) of " + dir.file("in.txt") +
+                                  ": 2 with an id the language file lacks, 1 not of the form id=text\n"
+                                  "   line 2: unknown id MENU_PLAI\n"
+                                  "   line 4: not id=text\n"
+                                  "   line 5: unknown id SCORE\n"
+                                  " O.K. Successfully Imported!\n");
+    EXPECT_EQ(result.errors, "");
 }
 
 TEST(Converter, ProgramNameIsThePathAfterTheLastSeparator)

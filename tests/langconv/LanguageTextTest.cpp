@@ -31,14 +31,28 @@ std::vector<std::string> texts(const Quillstorm_TXGP_blockType& block)
 }
 
 // Applies text to language 0 of the fixture and returns the new texts.
-std::vector<std::string> applied(const std::string& text, std::vector<std::string>* refused = nullptr)
+std::vector<std::string> applied(const std::string& text, std::vector<std::string>* refused = nullptr,
+                                 std::vector<SkippedLine>* skipped = nullptr)
 {
     Quillstorm_DAT_Type dat = parsedFixture();
-    std::vector<std::string> refusedIds;
-    ApplyLanguageText(dat.ids, dat.blocks[0], toBytes(text), refusedIds);
+    ImportReport report;
+    ApplyLanguageText(dat.ids, dat.blocks[0], toBytes(text), report);
     if (refused)
-        *refused = refusedIds;
+        *refused = report.refusedIds;
+    if (skipped)
+        *skipped = report.skipped;
     return texts(dat.blocks[0]);
+}
+
+// "line:id" for each skipped line ("line:" for one that is no id=text).
+std::vector<std::string> skippedLines(const std::string& text)
+{
+    std::vector<SkippedLine> skipped;
+    applied(text, nullptr, &skipped);
+    std::vector<std::string> out;
+    for (const SkippedLine& line : skipped)
+        out.push_back(std::to_string(line.line) + ":" + line.unknownId);
+    return out;
 }
 
 } // namespace
@@ -130,6 +144,26 @@ TEST(LanguageText, MatchesKeysExactlyAndIgnoresOtherLines)
     };
     for (const auto& c : cases)
         EXPECT_EQ(applied(c.text), c.expected) << c.name;
+}
+
+TEST(LanguageText, NamesTheLinesThatChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> skipped;
+    };
+    const std::vector<Case> cases = {
+        {"every line used", "MENU_PLAY=a\r\nMENU_QUIT=b\r\n", {}},
+        {"empty lines and headers are no mistakes", "[en_EN]\n\nMENU_PLAY=a\n\n", {}},
+        {"unknown ids by line", "MENU_PLAY=a\nNOPE=x\nMENU_QUIT=b\nmenu_play=y\n", {"2:NOPE", "4:menu_play"}},
+        {"lines without id=text", "MENU_PLAY a\n=x\nMENU_QUIT=b", {"1:", "2:"}},
+        {"lines counted across every line ending", "A=1\rB=2\r\nC=3\nD", {"1:A", "2:B", "3:C", "4:"}},
+        {"after the signature", "\xEF\xBB\xBFNOPE=x\n", {"1:NOPE"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(skippedLines(c.text), c.skipped) << c.name;
 }
 
 TEST(LanguageText, RefusesTextsOf32000BytesAndNamesTheId)

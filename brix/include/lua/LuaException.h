@@ -16,6 +16,14 @@ public:
     explicit LuaException(const lang::Throwable& other) : lang::Exception(other) {}
 };
 
+// A function that native code calls by name (lua::LuaTable::call) is not
+// defined, or is something that cannot be called.
+class MissingFunctionException : public LuaException
+{
+public:
+    explicit MissingFunctionException(const lang::Format& message) : LuaException(message) {}
+};
+
 } // namespace lua
 
 #endif

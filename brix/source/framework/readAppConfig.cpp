@@ -7,15 +7,23 @@
 #include <io/PathName.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
+#include <lang/debugPrint.h>
 #include <lua/LuaException.h>
 #include <lua/LuaObject.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
+#include <lua/StackGuard.h>
 #include <platform/ExecutablePath.h>
 
 #include <lua.h>
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace framework
 {
@@ -132,6 +140,93 @@ void applyKeys(const lua::LuaTable& table, const lang::String& basePath, AppConf
     readKey(table, "saveFileKey", game.saveFileKey);
 }
 
+// Every key that applyKeys reads; the file's other globals are the scripts' own.
+const char* const KNOWN_KEYS[] = {
+    "datapath",      "name",        "width",     "height",           "framerate",   "showCursor",       "orientation",
+    "imagePath",     "fontPath",    "audioPath", "localizationPath", "levelPath",   "commonScriptPath", "scriptPath",
+    "shaderPath",    "deviceModel", "product",   "publisher",        "singleton",   "isLiteVersion",    "isHDVersion",
+    "isBetaVersion", "icon",        "renderer",  "resourceFileKey",  "saveFileKey",
+};
+
+const char* const PATH_KEYS[] = {"datapath",  "imagePath",  "fontPath",         "audioPath", "localizationPath",
+                                 "levelPath", "scriptPath", "commonScriptPath", "shaderPath"};
+
+// Edits (a letter put in, left out, changed, or two neighbours swapped) that
+// make a into b, counted up to limit + 1.
+int editsBetween(const std::string& a, const std::string& b, int limit)
+{
+    const int n = static_cast<int>(a.size());
+    const int m = static_cast<int>(b.size());
+    if (std::abs(n - m) > limit)
+        return limit + 1;
+    std::vector<std::vector<int>> d(static_cast<size_t>(n + 1), std::vector<int>(static_cast<size_t>(m + 1)));
+    for (int i = 0; i <= n; ++i)
+        d[i][0] = i;
+    for (int j = 0; j <= m; ++j)
+        d[0][j] = j;
+    for (int i = 1; i <= n; ++i)
+    {
+        for (int j = 1; j <= m; ++j)
+        {
+            const int change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[n][m];
+}
+
+// The key the engine reads that name is a slip of (one edit for short names,
+// two for longer ones); null when it is none, or is such a key itself.
+const char* resembledKey(const std::string& name)
+{
+    const int limit = name.size() <= 5 ? 1 : 2;
+    for (const char* known : KNOWN_KEYS)
+    {
+        if (name == known)
+            return nullptr;
+    }
+    for (const char* known : KNOWN_KEYS)
+    {
+        if (editsBetween(name, known, limit) <= limit)
+            return known;
+    }
+    return nullptr;
+}
+
+// One log line for every global of the file that is a slip of a key the
+// engine reads: that key keeps its default, which nothing else tells.
+void reportNearKeys(lua::LuaState& state, const lua::LuaTable& table, const lang::String& fileName)
+{
+    lua_State* lua = state.getLua();
+    lua::StackGuard guard(lua);
+    lua::LuaState::ensureStack(lua, 3);
+    state.pushTable(&table);
+    std::vector<std::string> names;
+    lua_pushnil(lua);
+    while (lua_next(lua, -2))
+    {
+        if (lua_type(lua, -2) == LUA_TSTRING)
+            names.push_back(lua_tostring(lua, -2));
+        lua_pop(lua, 1);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        const char* known = resembledKey(name);
+        if (!known)
+            continue;
+        const bool path =
+            std::find_if(std::begin(PATH_KEYS), std::end(PATH_KEYS),
+                         [known](const char* key) { return strcmp(key, known) == 0; }) != std::end(PATH_KEYS);
+        lang::debugPrint("%s: \"%s\" is no key the engine reads; did you mean \"%s\"? %s\n", fileName.c_str(),
+                         name.c_str(), known,
+                         path ? "That path stays empty, so the names built from it start at the root folder (\"/\")."
+                              : "That setting keeps its default.");
+    }
+}
+
 } // namespace
 
 void runLuaText(lua::LuaState& state, lua::LuaTable* environment, const char* text, int size,
@@ -152,6 +247,7 @@ void readAppConfigStream(lua::LuaState& state, io::InputStream& in, const lang::
     lua::LuaTable table(&state);
     runLuaText(state, &table, content.data(), content.size(), in.toString());
     applyKeys(table, basePath, config);
+    reportNearKeys(state, table, in.toString());
 }
 
 void readAppConfig(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments,

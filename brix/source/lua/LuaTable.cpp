@@ -509,6 +509,24 @@ void LuaTable::call(const char* name, const lang::String& text)
 void LuaTable::prepareCall(lua_State* thread, const char* name, int argumentCount)
 {
     pushField(name);
+    // Said here, by the name the engine calls: Lua would only say that it
+    // cannot call a nil value, with no call stack to name what was missing.
+    const int type = lua_type(thread, -1);
+    LuaState::ensureStack(thread, 2);
+    if (type != LUA_TFUNCTION && !luaL_getmetafield(thread, -1, "__call"))
+    {
+        if (type == LUA_TNIL)
+        {
+            throw MissingFunctionException(lang::Format("The engine calls the script function {0}, which the game's "
+                                                        "scripts do not define (attempt to call a nil value)",
+                                                        name));
+        }
+        throw MissingFunctionException(lang::Format("The engine calls the script function {0}, but the game's "
+                                                    "scripts made it a {1} value (attempt to call a {1} value)",
+                                                    name, lua_typename(thread, type)));
+    }
+    if (type != LUA_TFUNCTION)
+        lua_pop(thread, 1);
     LuaState::ensureStack(thread, argumentCount);
 }
 

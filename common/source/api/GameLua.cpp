@@ -587,6 +587,19 @@ GameLua::RenderObjectData* GameLua::findObject(const lang::String& name)
     return static_cast<RenderObjectData*>(m_scene->findBody(name));
 }
 
+GameLua::RenderObjectData* GameLua::namedObject(const lang::String& name)
+{
+    return static_cast<RenderObjectData*>(m_scene->namedBody(name));
+}
+
+game::Sprite* GameLua::spriteNamed(const lang::String& name)
+{
+    game::Sprite* sprite = spriteProvider()->getSprite(name);
+    if (!sprite)
+        m_unknownSprites.report(name);
+    return sprite;
+}
+
 void GameLua::bindLevelTables()
 {
     m_worldTable = m_objectsTable.getTable("world");

@@ -13,6 +13,7 @@
 
 #include "DynamicHandler.h"
 #include "files/DataFiles.h"
+#include "data/ReportOnce.h"
 #include "files/PlayerFiles.h"
 #include "physics/ContactScorer.h"
 #include "physics/PhysicsSceneListener.h"
@@ -47,6 +48,7 @@ struct GameConfig;
 namespace game
 {
 class Resources;
+class Sprite;
 class SpriteProvider;
 } // namespace game
 
@@ -120,6 +122,10 @@ public:
     lua::LuaTable loadAppDataTable(const lang::String& name);
     // The block definitions, "createStartUpAssets" and the mixer track limits.
     void loadStartUpAssets();
+    // A table the engine itself loads from the scripts' folder, as
+    // "loadLuaFile"(scriptPath + "/" + name, tableName) does; its failure
+    // also says what the file is and where it was looked for.
+    void loadSideTable(const char* name, const char* tableName);
     // Writes table as Lua text: encrypted under the save-file key into the
     // player's folder (toAppData), else plain at the data path. The old file
     // is replaced only by a complete new one; a damaged one is first kept as
@@ -183,6 +189,8 @@ public:
     // destroying its body with the physics joints and their records.
     void addObject(const lang::String& name, RenderObjectData* record);
     RenderObjectData* findObject(const lang::String& name);
+    // findObject for a name a script gave an entry: a missing one is logged once.
+    RenderObjectData* namedObject(const lang::String& name);
     // Binds the handles that contact scoring writes through to the fields
     // objects.world, deadBlocks and blockTable (each must be a table).
     void bindLevelTables();
@@ -267,6 +275,8 @@ public:
 
     // Script and data files (GameLuaFiles.cpp).
     void loadLuaFile(const lang::String& file, const lang::String& tableName);
+    // loadLuaFile, with about after the failure's own message when it fails.
+    void loadShipped(const lang::String& file, const lang::String& tableName, const lang::String& about);
     int loadLuaFileToObject(lua::LuaState* state);
     bool checkForLuaFile(const lang::String& file);
 
@@ -394,6 +404,8 @@ private:
     // for no such body.
     int pushConvertedPoint(lua::LuaState* state, bool toWorld);
     game::SpriteProvider* spriteProvider() const;
+    // The provider's sprite of that name; a name no sheet has is logged once.
+    game::Sprite* spriteNamed(const lang::String& name);
     lua::LuaTable subTableOfObjects(const char* key);
 
     // ---- The host's data ----
@@ -467,6 +479,7 @@ private:
     // Where sprites are looked up by name: the resources unless a test
     // replaced them (not owned).
     game::SpriteProvider* m_spriteProvider = nullptr;
+    ReportOnce m_unknownSprites{"No sprite sheet has a sprite named \"{0}\": the bodies given it are not drawn"};
 };
 
 #endif

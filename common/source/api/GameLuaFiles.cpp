@@ -13,6 +13,8 @@
 #include <lang/debugPrint.h>
 #include <lua/LuaException.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -70,13 +72,43 @@ lua::LuaTable GameLua::loadAppDataTable(const lang::String& name)
 
 void GameLua::loadStartUpAssets()
 {
-    loadLuaFile(getString("scriptPath") + "/blocks.lua", "blockTable");
+    loadSideTable("blocks.lua", "blockTable");
     m_blockTableCopy = getTable("blockTable");
     call("createStartUpAssets");
     limitAudioTracks();
 }
 
 void GameLua::loadLuaFile(const lang::String& file, const lang::String& tableName)
+{
+    loadShipped(file, tableName, "");
+}
+
+void GameLua::loadSideTable(const char* name, const char* tableName)
+{
+    static const struct
+    {
+        const char* name;
+        const char* what;
+    } SIDE_TABLES[] = {
+        {"starLimits.lua", "the star limits, which the engine loads at start"},
+        {"blocks.lua", "the block definitions, which the engine loads at start and with every level"},
+        {"particles.lua", "the particle definitions, which the engine loads with every level"},
+    };
+    const char* what = "a table the engine loads";
+    for (const auto& side : SIDE_TABLES)
+    {
+        if (strcmp(side.name, name) == 0)
+            what = side.what;
+    }
+    const lang::String folder = getString("scriptPath");
+    loadShipped(folder + "/" + name, tableName,
+                lang::Format("{0} is {1} into the table {2}; every game has one, in the folder that the "
+                             "configuration key scriptPath names (scriptPath is \"{3}\")",
+                             name, what, tableName, folder)
+                    .toString());
+}
+
+void GameLua::loadShipped(const lang::String& file, const lang::String& tableName, const lang::String& about)
 {
     try
     {
@@ -93,7 +125,11 @@ void GameLua::loadLuaFile(const lang::String& file, const lang::String& tableNam
     catch (const lang::Exception& e)
     {
         lang::debugPrint("Unable to load lua file %s\n", file.c_str());
-        lang::Throwable::showMessageBox(e);
+        if (about.isEmpty())
+            lang::Throwable::showMessageBox(e);
+        else
+            lang::Throwable::showMessageBox(
+                lang::Exception(lang::Format("{0}\n{1}", e.getMessage().toString(), about)));
     }
 }
 

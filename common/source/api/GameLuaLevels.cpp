@@ -58,7 +58,7 @@ void GameLua::loadLevel(const lang::String& name)
     lang::debugPrint("Loading blocks...\n");
     const auto load = [&]
     {
-        loadLuaFile(getString("scriptPath") + "/blocks.lua", "blockTable");
+        loadSideTable("blocks.lua", "blockTable");
         loadParticleFile();
         m_worldTable = getTable("objects").getTable("world");
         m_deadBlocksTable = getTable("deadBlocks");
@@ -153,7 +153,7 @@ void GameLua::saveLuaFile(const lang::String& file, const lang::String& tableNam
 
 void GameLua::loadParticleFile()
 {
-    loadLuaFile(getString("scriptPath") + "/particles.lua", "particleTable");
+    loadSideTable("particles.lua", "particleTable");
 }
 
 void GameLua::createDirectory(const lang::String& path)

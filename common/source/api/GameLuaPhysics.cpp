@@ -99,7 +99,7 @@ void GameLua::createBox(const lang::String& name, const lang::String& sprite, fl
     definition.height = height;
     definition.collides = collides;
     RenderObjectData* record = createObject(definition, sprite, "box");
-    record->sprite = sprite.isEmpty() ? nullptr : spriteProvider()->getSprite(sprite);
+    record->sprite = sprite.isEmpty() ? nullptr : spriteNamed(sprite);
 }
 
 void GameLua::createCircle(const lang::String& name, const lang::String& sprite, float x, float y, float radius,
@@ -109,7 +109,7 @@ void GameLua::createCircle(const lang::String& name, const lang::String& sprite,
         definitionOf(BodyDefinition::CIRCLE, name, x, y, density, friction, restitution, projectile, zOrder);
     definition.radius = radius;
     RenderObjectData* record = createObject(definition, sprite, "circle");
-    record->sprite = sprite.isEmpty() ? nullptr : spriteProvider()->getSprite(sprite);
+    record->sprite = sprite.isEmpty() ? nullptr : spriteNamed(sprite);
 }
 
 void GameLua::createPolygon(const lang::String& name, const lang::String& sprite, float x, float y, float width,
@@ -125,7 +125,7 @@ void GameLua::createPolygon(const lang::String& name, const lang::String& sprite
     RenderObjectData* record = createObject(definition, sprite, "polygon");
     if (!sprite.isEmpty())
     {
-        record->sprite = spriteProvider()->getSprite(sprite);
+        record->sprite = spriteNamed(sprite);
         if (!record->sprite)
             lang::debugPrint("Sprite not found: %s\n", sprite.c_str());
     }
@@ -150,7 +150,7 @@ game::SpriteProvider* GameLua::spriteProvider() const
 
 void GameLua::setObjectParameter(const lang::String& name, float parameter, float value)
 {
-    RenderObjectData* object = findObject(name);
+    RenderObjectData* object = namedObject(name);
     if (!object)
         return;
     switch (toInteger(parameter))
@@ -203,7 +203,7 @@ void GameLua::setLinearDamping(const lang::String& name, float damping)
 
 float GameLua::getAngle(const lang::String& name)
 {
-    RenderObjectData* object = findObject(name);
+    RenderObjectData* object = namedObject(name);
     return object ? object->angle : 0.0f;
 }
 
@@ -230,14 +230,14 @@ int GameLua::pushConvertedPoint(lua::LuaState* state, bool toWorld)
 
 void GameLua::setSprite(const lang::String& name, const lang::String& spriteName)
 {
-    RenderObjectData* object = findObject(name);
+    RenderObjectData* object = namedObject(name);
     if (object)
-        object->sprite = spriteProvider()->getSprite(spriteName);
+        object->sprite = spriteNamed(spriteName);
 }
 
 void GameLua::setRollingSound(const lang::String& name, const lang::String& sound)
 {
-    RenderObjectData* object = findObject(name);
+    RenderObjectData* object = namedObject(name);
     if (!object)
         return;
     object->rollingSound = sound;
@@ -246,7 +246,7 @@ void GameLua::setRollingSound(const lang::String& name, const lang::String& soun
 
 void GameLua::setTexture(const lang::String& name, const lang::String& sheetName)
 {
-    RenderObjectData* object = findObject(name);
+    RenderObjectData* object = namedObject(name);
     game::SpriteSheet* sheet = m_resources ? m_resources->getSpriteSheet(sheetName) : nullptr;
     if (object && sheet)
         object->maskedTexture = sheet->getImage();

@@ -256,9 +256,17 @@ PhysicsBody* PhysicsScene::findBody(const lang::String& name) const
     return found ? *found : nullptr;
 }
 
-b2Body* PhysicsScene::bodyOf(const lang::String& name) const
+PhysicsBody* PhysicsScene::namedBody(const lang::String& name) const
 {
     PhysicsBody* record = findBody(name);
+    if (!record)
+        m_unknownBodies.report(name);
+    return record;
+}
+
+b2Body* PhysicsScene::bodyOf(const lang::String& name) const
+{
+    PhysicsBody* record = namedBody(name);
     return record ? record->body : nullptr;
 }
 
@@ -352,7 +360,7 @@ void PhysicsScene::setBodyDynamic(const lang::String& name, bool dynamic)
 {
     if (deferWhileStepping([this, name, dynamic] { setBodyDynamic(name, dynamic); }))
         return;
-    PhysicsBody* record = findBody(name);
+    PhysicsBody* record = namedBody(name);
     if (record && record->body)
         record->body->SetType(dynamic ? b2_dynamicBody : b2_staticBody);
 }
@@ -361,7 +369,7 @@ void PhysicsScene::moveBody(const lang::String& name, float x, float y)
 {
     if (deferWhileStepping([this, name, x, y] { moveBody(name, x, y); }))
         return;
-    PhysicsBody* record = findBody(name);
+    PhysicsBody* record = namedBody(name);
     if (!record || !record->body)
         return;
     record->body->SetTransform(b2Vec2(x, y), record->body->GetAngle());
@@ -379,7 +387,7 @@ void PhysicsScene::turnBody(const lang::String& name, float angle)
 {
     if (deferWhileStepping([this, name, angle] { turnBody(name, angle); }))
         return;
-    PhysicsBody* record = findBody(name);
+    PhysicsBody* record = namedBody(name);
     if (!record || !record->body)
         return;
     float reduced = std::fmod(angle, math::TWO_PI);

@@ -18,6 +18,7 @@
 #include "PhysicsJoint.h"
 #include "PhysicsSceneListener.h"
 #include "ProjectileContact.h"
+#include "data/ReportOnce.h"
 
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
@@ -82,6 +83,8 @@ public:
     // of body "<name>" span no area").
     PhysicsBody* createBody(const BodyDefinition& definition, std::unique_ptr<PhysicsBody> record = nullptr);
     PhysicsBody* findBody(const lang::String& name) const;
+    // findBody for a name a script gave an entry: a missing one is logged once.
+    PhysicsBody* namedBody(const lang::String& name) const;
     const lang::Hashtable<lang::String, PhysicsBody*>& getBodies() const { return m_bodies; }
     // The body, the timed links naming it (the other end's destroy timer
     // starts) and its joints. Waits for the step's end.
@@ -193,6 +196,8 @@ private:
     std::vector<std::function<void()>> m_afterStep;
     // The first failure of a scorer call inside the step.
     std::exception_ptr m_callbackError;
+    mutable ReportOnce m_unknownBodies{"No body is named \"{0}\": setPosition and the other body entries do "
+                                       "nothing for that name"};
 
     bool deferWhileStepping(std::function<void()> change);
     void runAfterStepChanges();
@@ -204,6 +209,7 @@ private:
     // The caller takes it out of the map.
     void destroyRecord(PhysicsBody* record);
     b2Body* bodyOf(const lang::String& name) const;
+
     void breakTimedLinksOf(const lang::String& name);
     void removeJointsOf(const lang::String& name);
     void takeSnapshots();

@@ -16,9 +16,10 @@ extern const char* const ConverterVersion;
 using ConsoleWait = std::function<void(unsigned milliseconds)>;
 
 // Runs the program on its arguments (argv[0] is the program's path), writing
-// every console text to out. Returns the exit code: 0 after a successful
-// export or import, 1 otherwise.
-int RunConverter(int argc, const char* const argv[], std::ostream& out, const ConsoleWait& wait);
+// every console text to out and, after a failure, one line to err that says
+// why. Returns the exit code: 0 after a successful export or import, 1
+// otherwise.
+int RunConverter(int argc, const char* const argv[], std::ostream& out, std::ostream& err, const ConsoleWait& wait);
 
 } // namespace langconv
 

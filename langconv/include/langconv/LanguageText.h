@@ -29,9 +29,24 @@ bool BuildLanguageText(const Quillstorm_DAT_Type& dat, int languageIndex, bool w
 // equals a text id replaces that id's text with the unescaped value. Lines end
 // at CR LF, LF or CR; a leading signature is dropped; other lines are ignored
 // and a later line for the same id wins. A value longer than MaxTextBytes is
-// refused: the old text stays and the id is appended to refusedIds.
+// refused: the old text stays and the id is appended to report.refusedIds.
+// Every other line that changes nothing although it is neither empty nor a
+// "[...]" header is in report.skipped.
+struct SkippedLine
+{
+    // Counted from 1.
+    std::size_t line;
+    // The key of a line whose key is no text id; empty for a line without
+    // "key=value".
+    std::string unknownId;
+};
+struct ImportReport
+{
+    std::vector<std::string> refusedIds;
+    std::vector<SkippedLine> skipped;
+};
 void ApplyLanguageText(const Quillstorm_RWStringArrayType& ids, Quillstorm_TXGP_blockType& block,
-                       const TArrayOfByte& text, std::vector<std::string>& refusedIds);
+                       const TArrayOfByte& text, ImportReport& report);
 
 } // namespace langconv
 

@@ -19,14 +19,17 @@ bool AddLanguage(Quillstorm_DAT_Type& dat, const std::string& langID);
 // Writes the texts of langID from datFile to textFile (signature, id=text
 // lines). False, with textFile untouched, when the language file cannot be read
 // or parsed or lacks the language, or when the text file cannot be written.
-bool ExportLanguage(const std::string& datFile, const std::string& textFile, const std::string& langID);
+// why, when given, receives the reason of a failure, naming the file.
+bool ExportLanguage(const std::string& datFile, const std::string& textFile, const std::string& langID,
+                    std::string* why = nullptr);
 
 // Reads textFile into the texts of langID in datFile, adding the language when
 // the file lacks it, and writes datFile back only when the result parses again.
 // Each id whose new text is too long to store is named on console; its old
-// text stays.
+// text stays. The lines that changed nothing (ids the file lacks, lines that
+// are no id=text) are counted and named on console too. why as for export.
 bool ImportLanguage(const std::string& datFile, const std::string& textFile, const std::string& langID,
-                    std::ostream& console);
+                    std::ostream& console, std::string* why = nullptr);
 
 } // namespace langconv
 

@@ -112,6 +112,20 @@ Content resolveContent(const lang::Array<lang::String>& arguments, const std::st
     return content;
 }
 
+// What the program's argument is, for a start whose configuration did not open.
+lang::String argumentHint(const lang::Array<lang::String>& arguments)
+{
+    if (arguments.size() < 2 || arguments[1].isEmpty())
+    {
+        return "There is no config.lua in the program's folder: give the game's configuration file, or the folder "
+               "that holds its config.lua, as the program's one argument";
+    }
+    return lang::Format("The program's one argument is the game's configuration file, or the folder that holds its "
+                        "config.lua; \"{0}\" is neither",
+                        arguments[1])
+        .toString();
+}
+
 // Another spelling of the program's path or the content's (a link, "..",
 // a relative start) names the same lock.
 std::string instanceName()
@@ -192,7 +206,15 @@ private:
         const Content content = resolveContent(arguments, startFolder);
         lang::Array<lang::String> configArguments;
         configArguments.add(content.configName);
-        m_parts.readConfig(&m_os, &config, configArguments, content.folder, content.shownName);
+        try
+        {
+            m_parts.readConfig(&m_os, &config, configArguments, content.folder, content.shownName);
+        }
+        catch (const io::IOException& e)
+        {
+            // The file did not open: say what the program wanted.
+            throw lang::Exception(lang::Format("{0}\n{1}", e.getMessage().toString(), argumentHint(arguments)));
+        }
 
         if (config.singleton && !becomeTheOnlyCopy())
         {
