@@ -259,9 +259,10 @@ TEST_F(AppConfigTest, AKeyALetterOrTwoFromOneTheEngineReadsGetsOneLogLine)
         {"a letter left out of a path key", "imagPath = \"images\"",
          ": \"imagPath\" is no key the engine reads; did you mean \"imagePath\"? That path stays empty, so the names "
          "built from it start at the root folder (\"/\").\n"},
-        {"another case", "ScriptPath = \"scripts\"", ": \"ScriptPath\" is no key the engine reads; did you mean "
-                                                    "\"scriptPath\"? That path stays empty, so the names built from "
-                                                    "it start at the root folder (\"/\").\n"},
+        {"another case", "ScriptPath = \"scripts\"",
+         ": \"ScriptPath\" is no key the engine reads; did you mean "
+         "\"scriptPath\"? That path stays empty, so the names built from "
+         "it start at the root folder (\"/\").\n"},
         {"two edits in a long name", "framrat = 30",
          ": \"framrat\" is no key the engine reads; did you mean \"framerate\"? That setting keeps its default.\n"},
         {"the keys themselves", "width = 640 imagePath = 'i' renderer = {'gl2'}", ""},

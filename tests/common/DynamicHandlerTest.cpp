@@ -280,20 +280,20 @@ TEST_F(DynamicHandlerTest, BadScriptsGetTypeTestsAndLogLines)
         const char* log;
     };
     const Case cases[] = {
-        {"assets.load(5)", "Excepted type STRING at stack position 1 but found NUMBER", ""},
-        {"assets.release(true)", "Excepted type TABLE at stack position 1 but found BOOLEAN", ""},
-        {"assets.addreq('menu')", "Excepted type TABLE at stack position 1 but found STRING", ""},
+        {"assets.load(5)", "load: Excepted type STRING at stack position 1 but found NUMBER", ""},
+        {"assets.release(true)", "release: Excepted type TABLE at stack position 1 but found BOOLEAN", ""},
+        {"assets.addreq('menu')", "addreq: Excepted type TABLE at stack position 1 but found STRING", ""},
         {"assets.load('nobody')", "", "Asset requirements missing for nobody\n"},
         {"assets.addreq({ lost = {'nowhere'} }) assets.load('lost')", "",
          "Load group nowhere is empty for profile hd\n"},
         {"assets.addreq({ {'numbered'} })", "", "Invalid requirement id in dynamic asset profile, should be a string"},
-        {"selectAssetProfile = nil assets.load('menu')", "Excepted type FUNCTION at stack position -1 but found NIL",
+        {"selectAssetProfile = nil assets.load('menu')", "load: Excepted type FUNCTION at stack position -1 but found NIL",
          ""},
         {"function selectAssetProfile() return {} end assets.load('menu')",
-         "Excepted type STRING at stack position -1 but found TABLE", ""},
+         "load: Excepted type STRING at stack position -1 but found TABLE", ""},
         {"function selectAssetProfile() return 'hd' end loadlist = 3 assets.load('menu')",
-         "Excepted type TABLE at stack position -2 but found NUMBER", ""},
-        {"loadlist = {} assets.load('menu')", "Excepted type TABLE at stack position -2 but found NIL", ""},
+         "load: Excepted type TABLE at stack position -2 but found NUMBER", ""},
+        {"loadlist = {} assets.load('menu')", "load: Excepted type TABLE at stack position -2 but found NIL", ""},
     };
     for (const Case& c : cases)
     {

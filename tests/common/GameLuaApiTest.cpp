@@ -170,9 +170,9 @@ TEST_F(GameLuaApiTest, EntriesAnswerWithTheirContractsResultsWhateverTheyAreBoun
                        ")} return results.n .. (results.n > 0 and ' ' .. tostring(select(1, " + c.call + ")) or '')"));
     }
     EXPECT_EQ(eval("return getModel()"), eval("return getManufacturer()"));
-    EXPECT_EQ("Excepted type NUMBER at stack position 1 but found STRING",
+    EXPECT_EQ("setTopLeft: Excepted type NUMBER at stack position 1 but found STRING",
               eval("return (select(2, pcall(setTopLeft, 'a', 1)):match('[^\\n]*'))"));
-    EXPECT_EQ("Excepted type STRING at stack position 1 but found NUMBER",
+    EXPECT_EQ("removeObject: Excepted type STRING at stack position 1 but found NUMBER",
               eval("return (select(2, pcall(removeObject, 1)):match('[^\\n]*'))"));
 }
 

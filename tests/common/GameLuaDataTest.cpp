@@ -127,7 +127,7 @@ TEST_F(GameLuaDataTest, DateDifferences)
                                      ") return d.days .. ' ' .. d.hours .. ' ' .. d.minutes .. ' ' .. d.seconds"));
         EXPECT_EQ(c.seconds, eval("return string.format('%d', getTimeDifferenceInSeconds(" + arguments + "))"));
     }
-    EXPECT_EQ("Excepted type TABLE at stack position 2 but found NUMBER",
+    EXPECT_EQ("getTimeDifference: Excepted type TABLE at stack position 2 but found NUMBER",
               firstLine(failureOf([&] { eval("getTimeDifference({}, 5)"); })));
 }
 

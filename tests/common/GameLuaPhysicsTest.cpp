@@ -169,7 +169,10 @@ TEST_F(GameLuaPhysicsTest, APolygonSpriteThatIsMissingIsLogged)
          "createPolygon('p', 'GONE', 0, 0, 1, 1, 1, 0, 0, true, false, 0) "
          "createBox('b', 'GONE', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
     lang::setDebugSink(nullptr, nullptr);
-    EXPECT_EQ("Sprite not found: GONE\n", log);
+    // The polygon's own line stays; the name is also reported once, for every kind of body.
+    EXPECT_EQ(
+        "No sprite sheet has a sprite named \"GONE\": the bodies given it are not drawn\nSprite not found: GONE\n",
+        log);
 }
 
 TEST_F(GameLuaPhysicsTest, ANameCreatedAgainReplacesTheBodyAndItsJoints)
@@ -297,7 +300,10 @@ TEST_F(GameLuaPhysicsTest, VelocitiesSleepAndDamping)
     lang::setDebugSink([](void* context, const char* text) { *static_cast<std::string*>(context) += text; }, &log);
     eval("setLinearDamping('nobody', 1) setVelocity('nobody', 1, 1) applyForceNative('nobody', 1, 1, 0, 0)");
     lang::setDebugSink(nullptr, nullptr);
-    EXPECT_EQ("Body name : nobody", log);
+    // The damping's own line stays; the name is also reported once, for every body entry.
+    EXPECT_EQ("No body is named \"nobody\": setPosition and the other body entries do nothing for that name\n"
+              "Body name : nobody",
+              log);
 }
 
 TEST_F(GameLuaPhysicsTest, WorldSettings)

@@ -117,8 +117,9 @@ TEST(Converter, UsageForEveryWrongCommandLineAndOneLineOnWhy)
          dir.file("cut.dat") + ": not a language file of the expected layout: its total size does not match its "
                                "length of 30 bytes"},
         {{"/usr/local/bin/langconv", "IMP", dir.file("long.dat"), dir.file("in.txt"), "en_EN"},
-         dir.file("long.dat") + ": not a language file of the expected layout: its total size does not match its "
-                                "length of " +
+         dir.file("long.dat") +
+             ": not a language file of the expected layout: its total size does not match its "
+             "length of " +
              std::to_string(longer.size()) + " bytes"},
         {{"/usr/local/bin/langconv", "IMP", dir.file("empty.dat"), dir.file("in.txt"), "hu_HU"},
          dir.file("empty.dat") + ": the language hu_HU cannot be added (a new language starts as a copy of the "

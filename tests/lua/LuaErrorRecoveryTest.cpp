@@ -183,7 +183,8 @@ TEST_F(RecoveryTest, ScriptPcallCatchesNativeExceptionsWithTheirMessage)
     EXPECT_EQ("engine: disk full", text("m1"));
     EXPECT_EQ("standard failure", text("m2"));
     EXPECT_EQ("Unknown exception happened", text("m3"));
-    EXPECT_EQ(0, text("m4").find("add: Excepted type NUMBER at stack position 1 but found STRING\nCall stack:\n=[C](-1)\n"));
+    EXPECT_EQ(
+        0, text("m4").find("add: Excepted type NUMBER at stack position 1 but found STRING\nCall stack:\n=[C](-1)\n"));
     EXPECT_EQ("plain\nCall stack:\n=test(5)\n=[C](-1)\n=test(5)\n(end)\n", text("m5"));
     EXPECT_EQ("test:6: attempt to index local 't' (a nil value)", text("m6"));
     EXPECT_TRUE(globals().getBoolean("ok7"));
@@ -231,7 +232,8 @@ TEST_F(RecoveryTest, CoroutineFailures)
     EXPECT_EQ("engine: in coroutine", text("m1"));
     EXPECT_EQ("dead", text("status1"));
     EXPECT_EQ("test:4: attempt to index local 't' (a nil value)", text("m2"));
-    EXPECT_EQ(0, text("m3").find("add: Excepted type NUMBER at stack position 2 but found STRING\nCall stack:\n=test(5)\n"));
+    EXPECT_EQ(
+        0, text("m3").find("add: Excepted type NUMBER at stack position 2 but found STRING\nCall stack:\n=test(5)\n"));
 
     // wrap passes a native exception on unchanged, and a Lua error as Lua does.
     Marker::copies = 0;

@@ -180,7 +180,8 @@ TEST_F(ObjectTest, ArgumentErrorsCarryTheScriptsCallStack)
     }
     catch (const lua::LuaException& e)
     {
-        EXPECT_EQ("number: Excepted type NUMBER at stack position 1 but found STRING\nCall stack:\n=test(2)\n=test(3)\n(end)\n",
+        EXPECT_EQ("number: Excepted type NUMBER at stack position 1 but found STRING\nCall "
+                  "stack:\n=test(2)\n=test(3)\n(end)\n",
                   messageOf(e));
     }
 }

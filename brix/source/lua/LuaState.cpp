@@ -297,10 +297,10 @@ void LuaState::throwTypeMismatch(int index, int type)
     char callStack[TYPE_MESSAGE_SIZE];
     memset(callStack, 0, sizeof(callStack));
     getCallStack(callStack, TYPE_MESSAGE_SIZE, m_active);
-    const lang::String text = lang::Format("Excepted type {0} at stack position {1} but found {2}{3}",
-                                           getTypeName(type), index, getTypeName(typeAt(m_active, index)),
-                                           lang::String(callStack))
-                                  .toString();
+    const lang::String text =
+        lang::Format("Excepted type {0} at stack position {1} but found {2}{3}", getTypeName(type), index,
+                     getTypeName(typeAt(m_active, index)), lang::String(callStack))
+            .toString();
     if (m_entryName)
         throw LuaException(lang::Format("{0}: {1}", m_entryName, text));
     throw LuaException(lang::Format("{0}", text));

@@ -75,8 +75,8 @@ bool FileCipher::decrypt(const lang::Array<char>& in, lang::Array<char>& out, Fi
     return decryptChecked(in, out, state, key) != Decrypted::NOT_CIPHER_TEXT;
 }
 
-FileCipher::Decrypted FileCipher::decryptChecked(const lang::Array<char>& in, lang::Array<char>& out,
-                                                 FileCipher& state, const lang::Array<char>& key)
+FileCipher::Decrypted FileCipher::decryptChecked(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
+                                                 const lang::Array<char>& key)
 {
     checkKey(key);
     const int length = in.size();

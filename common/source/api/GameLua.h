@@ -12,8 +12,8 @@
 #define COMMON_GAMELUA_H
 
 #include "DynamicHandler.h"
-#include "files/DataFiles.h"
 #include "data/ReportOnce.h"
+#include "files/DataFiles.h"
 #include "files/PlayerFiles.h"
 #include "physics/ContactScorer.h"
 #include "physics/PhysicsSceneListener.h"

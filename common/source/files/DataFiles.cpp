@@ -33,10 +33,11 @@ lang::Array<char> DataFiles::decryptShipped(const lang::Array<char>& cipherText,
     if (result == util::FileCipher::Decrypted::OK)
         return plainText;
     // A plain file where an encrypted one belongs is the likeliest cause of both.
-    const char* hint = util::FileCipher::readsAsPlainText(cipherText) ? "; it is plain text, and the game reads its scripts and levels "
-                                                      "encrypted with its resource key (contentcrypt encrypt makes "
-                                                      "such a file)"
-                                                    : "";
+    const char* hint = util::FileCipher::readsAsPlainText(cipherText)
+                           ? "; it is plain text, and the game reads its scripts and levels "
+                             "encrypted with its resource key (contentcrypt encrypt makes "
+                             "such a file)"
+                           : "";
     if (result == util::FileCipher::Decrypted::NOT_CIPHER_TEXT)
     {
         throw lang::Exception(

@@ -12,8 +12,8 @@
 namespace
 {
 
-#define PLAIN_TEXT                                                                                                   \
-    "; it is plain text, and the game reads its scripts and levels encrypted with its resource key (contentcrypt "   \
+#define PLAIN_TEXT                                                                                                     \
+    "; it is plain text, and the game reads its scripts and levels encrypted with its resource key (contentcrypt "     \
     "encrypt makes such a file)"
 
 using DataFilesTest = FilesTest;
