@@ -14,7 +14,6 @@
 #include <gr/SceneScope.h>
 #include <io/PathName.h>
 #include <lang/Exception.h>
-#include <lang/Format.h>
 #include <lang/debugPrint.h>
 #include <lua/LuaException.h>
 #include <math/float2.h>
@@ -118,14 +117,9 @@ void GameApp::loadEffects()
         {
             m_effects.add(m_context->createShader(io::PathName(m_context->getShaderPath(), name).toString(), 0));
         }
-        catch (const lang::Exception& e)
+        catch (const lang::Throwable& e)
         {
-            throw lang::Exception(lang::Format(
-                "{0}\nThe engine draws with the renderer's effect files ({1}.fx and {2} more): every game needs "
-                "them in the folder {3}, that is the folder that the configuration key shaderPath names with {4} "
-                "after it (a copy of the engine's shaders/{4} folder)",
-                e.getMessage().toString(), EFFECTS[0], static_cast<int>(sizeof(EFFECTS) / sizeof(EFFECTS[0])) - 1,
-                m_context->getShaderPath(), type == gr::Context::RENDERER_OPENGL_ES_2_0 ? "GLES2" : "GL2"));
+            throw GameLua::effectFailure(e, m_context);
         }
     }
 }

@@ -71,11 +71,11 @@ TEST_F(ContentMistakesTest, AMissingSideTableSaysWhatItIsAndWhereItWasLookedFor)
         const char* shown;
     };
     const Case cases[] = {
-        {"scripts/starLimits.lua", "starLimits.lua is the star limits, which the engine loads at start, into the "
+        {"scripts/starLimits.lua", "starLimits.lua is the star limits, which the engine loads at start into the "
                                    "table starTable; every game has one, in the folder that the configuration key "
                                    "scriptPath names (scriptPath is \"scripts\")"},
         {"scripts/blocks.lua", "blocks.lua is the block definitions, which the engine loads at start and with every "
-                               "level, into the table blockTable; every game has one, in the folder that the "
+                               "level into the table blockTable; every game has one, in the folder that the "
                                "configuration key scriptPath names (scriptPath is \"scripts\")"},
     };
     for (const Case& c : cases)
@@ -100,8 +100,8 @@ TEST_F(ContentMistakesTest, MissingEffectFilesSayThatEveryGameNeedsThem)
     framework::gameConfig().shaderPath = "shaders";
     const Outcome outcome = startWith(&reading);
     EXPECT_EQ("Failed to open " + dir.path() + "/shaders/GL2/2d-sprite-alpha-masked.fx with errno 2\n" +
-                  "The engine draws with the renderer's effect files (2d-sprite-alpha-masked.fx and 4 more): every "
-                  "game needs them in the folder " +
+                  "The engine draws with the renderer's effect files (such as 2d-sprite.fx and "
+                  "2d-sprite-alpha-masked.fx): every game needs them in the folder " +
                   dir.path() +
                   "/shaders/GL2, that is the folder that the configuration key shaderPath names with GL2 after it (a "
                   "copy of the engine's shaders/GL2 folder)",
@@ -152,8 +152,8 @@ TEST_F(ContentMistakesTest, AMissingScriptFunctionIsNamed)
     }
     // A callable table is as good as a function.
     app.reset();
-    gamelogic =
-        std::string(DEFAULT_GAMELOGIC) + "update = setmetatable({}, {__call = function(self, dt) note('called') end})";
+    gamelogic = std::string(DEFAULT_GAMELOGIC) +
+                "update = _G.setmetatable({}, {__call = function(self, dt) note('called') end})";
     startWith();
     frame(0.01f);
     EXPECT_NE(std::string::npos, eval("return trace").find("called"));
@@ -165,7 +165,7 @@ TEST_F(ContentMistakesTest, AFailedGameLogicIsShownOnceAndItsKnockOnsOnlyLogged)
     const Outcome outcome = startWith();
     EXPECT_EQ("", outcome.failure);
     EXPECT_EQ(1, count(outcome.boxes, "[message box]")) << outcome.boxes;
-    EXPECT_NE(std::string::npos, outcome.boxes.find("gamelogic.lua:2:")) << outcome.boxes;
+    EXPECT_NE(std::string::npos, outcome.boxes.find("gamelogic.lua\"]:2:")) << outcome.boxes;
     EXPECT_NE(std::string::npos,
               outcome.log.find("The engine calls the script function createStartUpAssets, which the game's scripts "
                                "do not define (attempt to call a nil value); the game logic script failed before, so "

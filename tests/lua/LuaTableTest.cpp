@@ -235,7 +235,9 @@ TEST_F(TableTest, CallsPassTheirArguments)
     }
     catch (const lua::LuaException& e)
     {
-        EXPECT_EQ("attempt to call a nil value (call stack not available)", messageOf(e));
+        EXPECT_EQ("The engine calls the script function missing, which the game's scripts do not define (attempt to "
+                  "call a nil value)",
+                  messageOf(e));
     }
     lua::LuaTable empty;
     EXPECT_THROW(empty.call("none"), lua::LuaException);

@@ -229,7 +229,14 @@ void GameLua::createParts(const Environment& environment)
     m_debugConsole.reset(new DebugConsole(this));
     m_scene.reset(new PhysicsScene(this, this));
 
-    m_maskedImage = new MaskedImage(m_context);
+    try
+    {
+        m_maskedImage = new MaskedImage(m_context);
+    }
+    catch (const lang::Throwable& e)
+    {
+        throw effectFailure(e, m_context);
+    }
     m_luaParticles.reset(new LuaParticles(this, m_resources, &m_view));
     m_particles = &m_luaParticles->getParticles();
     m_themes.reset(new SceneThemes(m_context, m_resources, &m_view));
@@ -585,6 +592,16 @@ void GameLua::addObject(const lang::String& name, RenderObjectData* record)
 GameLua::RenderObjectData* GameLua::findObject(const lang::String& name)
 {
     return static_cast<RenderObjectData*>(m_scene->findBody(name));
+}
+
+lang::Exception GameLua::effectFailure(const lang::Throwable& failure, gr::Context* device)
+{
+    const char* folder = device->getRendererType() == gr::Context::RENDERER_OPENGL_ES_2_0 ? "GLES2" : "GL2";
+    return lang::Exception(lang::Format("{0}\nThe engine draws with the renderer's effect files (such as "
+                                        "2d-sprite.fx and 2d-sprite-alpha-masked.fx): every game needs them in the "
+                                        "folder {1}, that is the folder that the configuration key shaderPath "
+                                        "names with {2} after it (a copy of the engine's shaders/{2} folder)",
+                                        failure.getMessage().toString(), device->getShaderPath(), folder));
 }
 
 GameLua::RenderObjectData* GameLua::namedObject(const lang::String& name)

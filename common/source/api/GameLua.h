@@ -21,6 +21,7 @@
 
 #include <framework/App.h>
 #include <lang/Array.h>
+#include <lang/Exception.h>
 #include <lang/Hashtable.h>
 #include <lang/Ptr.h>
 #include <lang/String.h>
@@ -189,6 +190,10 @@ public:
     // destroying its body with the physics joints and their records.
     void addObject(const lang::String& name, RenderObjectData* record);
     RenderObjectData* findObject(const lang::String& name);
+    // The failure of loading one of the renderer's effect files from the
+    // device's shader folder, told together with what those files are and
+    // where every game keeps them.
+    static lang::Exception effectFailure(const lang::Throwable& failure, gr::Context* device);
     // findObject for a name a script gave an entry: a missing one is logged once.
     RenderObjectData* namedObject(const lang::String& name);
     // Binds the handles that contact scoring writes through to the fields

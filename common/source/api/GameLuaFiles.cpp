@@ -73,7 +73,10 @@ lua::LuaTable GameLua::loadAppDataTable(const lang::String& name)
 void GameLua::loadStartUpAssets()
 {
     loadSideTable("blocks.lua", "blockTable");
-    m_blockTableCopy = getTable("blockTable");
+    // A block file that failed was shown: the copy stays the empty table it
+    // was, rather than failing again on the missing one.
+    if (isTable("blockTable"))
+        m_blockTableCopy = getTable("blockTable");
     call("createStartUpAssets");
     limitAudioTracks();
 }
