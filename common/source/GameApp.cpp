@@ -7,6 +7,7 @@
 #include <audio/common/AudioOutput.h>
 #include <framework/AppConfig.h>
 #include <framework/OSInterface.h>
+#include <framework/ReportedFailure.h>
 #include <game/LuaResources.h>
 #include <game/Resources.h>
 #include <gr/Context.h>
@@ -14,7 +15,7 @@
 #include <gr/SceneScope.h>
 #include <io/PathName.h>
 #include <lang/Exception.h>
-#include <lang/debugPrint.h>
+#include <lang/Format.h>
 #include <lua/LuaException.h>
 #include <math/float2.h>
 
@@ -92,10 +93,8 @@ void GameApp::endAfterKnockOn(const lua::MissingFunctionException& e)
     // undefined: the first one missing says nothing new.
     if (!m_gameLogicFailed)
         throw;
-    lang::debugPrint("%s; the game logic script failed before, so the game ends here\n",
-                     e.getMessage().toString().c_str());
-    m_endedAfterKnockOn = true;
-    requestQuit();
+    throw framework::ReportedFailure(
+        lang::Format("{0}; the game logic script failed before, so the game ends here", e.getMessage().toString()));
 }
 
 GameApp::~GameApp()
@@ -136,8 +135,6 @@ void GameApp::resetKeyTables()
 
 void GameApp::update(float dt, gr::Context*, int)
 {
-    if (m_endedAfterKnockOn)
-        return;
     updatePinch();
     m_gameLua->getView().animateZoom(dt);
 
@@ -167,7 +164,6 @@ void GameApp::update(float dt, gr::Context*, int)
         catch (const lua::MissingFunctionException& e)
         {
             endAfterKnockOn(e);
-            return;
         }
     }
     GameLua::FrameRequests requests = m_gameLua->takeRequests();

@@ -64,8 +64,6 @@ private:
     lang::Array<lang::Ptr<gr::Shader>> m_effects;
     // The common game logic script failed at start (its failure was shown).
     bool m_gameLogicFailed = false;
-    // A knock-on of that failure ended the game; frames do nothing more.
-    bool m_endedAfterKnockOn = false;
 
     void loadEffects();
     void resetKeyTables();
@@ -75,7 +73,7 @@ private:
     // in "settings"; without an output they change nothing.
     void applyVolumeKeys(const bool (&pressed)[KEY_COUNT]);
     // Called while e is handled: rethrows it unless the game logic failed;
-    // else one log line and the quit request.
+    // else framework::ReportedFailure, which ends the program without a box.
     void endAfterKnockOn(const lua::MissingFunctionException& e);
     void stepVolume(float step);
 };

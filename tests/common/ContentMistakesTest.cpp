@@ -1,11 +1,12 @@
 // What a content author's mistakes at start-up give: the side tables and the
 // effect files say what they are and where they were looked for, a missing
 // script function is named once, and a game logic script that failed is
-// shown once, its knock-ons logged instead of shown again.
+// shown once, its knock-on ending the game without a second box.
 #include "HostFixture.h"
 
 #include "support/DebugCapture.h"
 
+#include <framework/ReportedFailure.h>
 #include <io/FileInputStream.h>
 #include <lua/LuaException.h>
 
@@ -34,6 +35,7 @@ protected:
         std::string boxes;
         std::string log;
         std::string failure;
+        bool reported = false;
     };
 
     Outcome startWith(gr::Context* screen = nullptr)
@@ -44,6 +46,11 @@ protected:
         try
         {
             startOn(screen ? screen : &device, &os);
+        }
+        catch (const framework::ReportedFailure& e)
+        {
+            outcome.failure = e.getMessage().toString().c_str();
+            outcome.reported = true;
         }
         catch (const lang::Throwable& e)
         {
@@ -159,23 +166,17 @@ TEST_F(ContentMistakesTest, AMissingScriptFunctionIsNamed)
     EXPECT_NE(std::string::npos, eval("return trace").find("called"));
 }
 
-TEST_F(ContentMistakesTest, AFailedGameLogicIsShownOnceAndItsKnockOnsOnlyLogged)
+TEST_F(ContentMistakesTest, AFailedGameLogicIsShownOnceAndItsKnockOnIsNoSecondBox)
 {
     gamelogic = "function updateValues() end\nfunction createStartUpAssets( end\n";
     const Outcome outcome = startWith();
-    EXPECT_EQ("", outcome.failure);
     EXPECT_EQ(1, count(outcome.boxes, "[message box]")) << outcome.boxes;
     EXPECT_NE(std::string::npos, outcome.boxes.find("gamelogic.lua\"]:2:")) << outcome.boxes;
-    EXPECT_NE(std::string::npos,
-              outcome.log.find("The engine calls the script function createStartUpAssets, which the game's scripts "
-                               "do not define (attempt to call a nil value); the game logic script failed before, so "
-                               "the game ends here\n"))
-        << outcome.log;
-    EXPECT_TRUE(app->isQuitRequested());
-    // The frames until the loop ends do nothing, and fail at nothing.
-    device.clearCalls();
-    EXPECT_NO_THROW(frame(0.01f));
-    EXPECT_EQ("", device.frameCalls());
+    // The entry logs this one and ends the program as after a failure, without a box.
+    EXPECT_TRUE(outcome.reported);
+    EXPECT_EQ("The engine calls the script function createStartUpAssets, which the game's scripts do not define "
+              "(attempt to call a nil value); the game logic script failed before, so the game ends here",
+              outcome.failure);
 }
 
 TEST_F(ContentMistakesTest, AnUnknownBodyOrSpriteNameIsLoggedOncePerName)

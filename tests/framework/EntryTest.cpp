@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 
 #include <framework/AppConfig.h>
+#include <framework/ReportedFailure.h>
 #include <framework/win32/createDevice.h>
 #include <gr/GraphicsException.h>
 #include <io/AppDataInputStream.h>
@@ -352,6 +353,30 @@ TEST_F(EntryTest, AFailureShowsItsTextUnderErrorAndShutsDownOnceInOrder)
         EXPECT_EQ(1, code);
         EXPECT_NE(std::string::npos, box.find(std::string("[message box] Error!\n") + c.text + "\n")) << box;
         EXPECT_EQ("app device window ", log);
+    }
+}
+
+TEST_F(EntryTest, AFailureAlreadyShownIsLoggedAndEndsAsAFailureWithoutABox)
+{
+    struct Case
+    {
+        const char* when;
+        bool atStart;
+    };
+    for (const Case& c : {Case{"at start", true}, Case{"in a frame", false}})
+    {
+        SCOPED_TRACE(c.when);
+        log.clear();
+        const auto fail = [](LoopApp&)
+        { throw framework::ReportedFailure(lang::Format("update is missing, as said")); };
+        onStart = c.atStart ? std::function<void(LoopApp&)>(fail) : nullptr;
+        activateFirst();
+        onFrame = fail;
+        DebugCapture debug;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(1, run());
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        EXPECT_NE(std::string::npos, debug.text().find("update is missing, as said\n")) << debug.text();
     }
 }
 

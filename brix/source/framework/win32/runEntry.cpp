@@ -5,6 +5,7 @@
 
 #include <framework/App.h>
 #include <framework/AppConfig.h>
+#include <framework/ReportedFailure.h>
 #include <framework/win32/FrameworkState.h>
 #include <framework/win32/MainLoop.h>
 #include <framework/win32/OSWin32.h>
@@ -158,9 +159,19 @@ public:
             lang::catchFailures(
                 [&]
                 {
-                    started = startUp(arguments, code);
-                    if (started)
-                        code = MainLoop(m_state, m_events, m_procedure, appConfig().framerate).run();
+                    try
+                    {
+                        started = startUp(arguments, code);
+                        if (started)
+                            code = MainLoop(m_state, m_events, m_procedure, appConfig().framerate).run();
+                    }
+                    catch (const ReportedFailure& e)
+                    {
+                        lang::debugPrint("%s\n", e.getMessage().toString().c_str());
+                        m_state.failed = true;
+                        started = true;
+                        code = 1;
+                    }
                 },
                 [&](const char* message) { code = fail(message); });
             if (!started)
