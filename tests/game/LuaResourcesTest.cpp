@@ -172,15 +172,15 @@ TEST(LuaResources, DrawSpriteArgumentErrors)
     const std::pair<const char*, const char*> cases[] = {
         {"res.drawSprite('button', 100, 50, 'MIDDLE')", "Invalid anchor: MIDDLE"},
         {"res.drawSprite('button', 100, 50, 'top')", "Invalid anchor: top"},
-        {"res.drawSprite('button', 100, 50, 'LEFT', 7)", "Excepted type STRING at stack position 5"},
-        {"res:drawSprite('button', 100)", "Excepted type NUMBER at stack position 4"},
-        {"res.drawSprite(7, 100, 50)", "Excepted type STRING at stack position 1"},
-        {"res.drawString('none', 'Ag', 0)", "Excepted type NUMBER at stack position 4"},
+        {"res.drawSprite('button', 100, 50, 'LEFT', 7)", "drawSprite: Excepted type STRING at stack position 5"},
+        {"res:drawSprite('button', 100)", "drawSprite: Excepted type NUMBER at stack position 4"},
+        {"res.drawSprite(7, 100, 50)", "drawSprite: Excepted type STRING at stack position 1"},
+        {"res.drawString('none', 'Ag', 0)", "drawString: Excepted type NUMBER at stack position 4"},
         {"res.drawString('none', 'Ag', 0, 0, 'SIDEWAYS')", "Invalid anchor: SIDEWAYS"},
-        {"res.getCompoSpriteData(5)", "Excepted type STRING at stack position 1"},
-        {"res.setClipRect('a', 1, 2, 3)", "Excepted type NUMBER at stack position 1"},
-        {"res.createSpriteSheet(5)", "Excepted type STRING at stack position 1"},
-        {"res.createAudio('a.wav', 'a', 'no')", "Excepted type BOOLEAN at stack position 3"},
+        {"res.getCompoSpriteData(5)", "getCompoSpriteData: Excepted type STRING at stack position 1"},
+        {"res.setClipRect('a', 1, 2, 3)", "setClipRect: Excepted type NUMBER at stack position 1"},
+        {"res.createSpriteSheet(5)", "createSpriteSheet: Excepted type STRING at stack position 1"},
+        {"res.createAudio('a.wav', 'a', 'no')", "createAudio: Excepted type BOOLEAN at stack position 3"},
         {"res.createAudio('a.wav', 'a')", "Trying to create audio but no audio output has been created"},
         {"res.playAudio('a')", "Trying to play audio clip but no audio output has been created"},
         {"res.getString('texts', 'x') res.createTextGroupSet('texts/lang.dat') res.getString('lang', 'hello')",
@@ -293,10 +293,10 @@ TEST(LuaResources, SoundThroughTheScripts)
         EXPECT_EQ(s.results(c.first), c.second) << c.first;
 
     const std::pair<const char*, const char*> errors[] = {
-        {"res.createAudio('sound/ramp.wav', 'x', 1)", "Excepted type BOOLEAN at stack position 3"},
-        {"res.createAudio('sound/ramp.wav')", "Excepted type STRING at stack position 2"},
-        {"res.playAudio('ramp', 1, 'loop')", "Excepted type BOOLEAN at stack position 3"},
-        {"res.playAudio('ramp', 'loud')", "Excepted type NUMBER at stack position 2"},
+        {"res.createAudio('sound/ramp.wav', 'x', 1)", "createAudio: Excepted type BOOLEAN at stack position 3"},
+        {"res.createAudio('sound/ramp.wav')", "createAudio: Excepted type STRING at stack position 2"},
+        {"res.playAudio('ramp', 1, 'loop')", "playAudio: Excepted type BOOLEAN at stack position 3"},
+        {"res.playAudio('ramp', 'loud')", "playAudio: Excepted type NUMBER at stack position 2"},
         {"res.createAudio('sound/notpcm.wav', 'x', false)", "Only RIFF/WAVE sounds are currently supported"},
     };
     for (const auto& c : errors)
