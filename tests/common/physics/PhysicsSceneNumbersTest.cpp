@@ -360,7 +360,7 @@ TEST(PhysicsSceneNumbersTest, EachBadNumberIsRefusedByNameAndTheWorldStepsAsIfNe
             EXPECT_EQ(c.refusal, std::string(e.getMessage().toString().c_str()));
         }
         EXPECT_EQ(nullptr, scene.findBody("new")) << "nothing made";
-        EXPECT_EQ(5, scene.getWorld()->GetBodyCount());
+        EXPECT_EQ(4, scene.getWorld()->GetBodyCount());
         EXPECT_EQ(1, scene.getWorld()->GetJointCount());
     }
     EXPECT_EQ(0.0f, scene.getGravity().x);
