@@ -30,7 +30,7 @@ commonScriptPath = "data/scripts"
 shaderPath = "data/shaders"
 
 -- A script global too; this game's own switch: "test" drops one crate,
--- waits until it lies on the ground and quits.
+-- waits until it lies on the ground, plays the sound and quits.
 deviceModel = ""
 
 -- The keys of the encrypted scripts (resourceFileKey) and of the player's

@@ -7,8 +7,10 @@ Usage:
 
 game: the staged game on one device ("gl2", "gl1"), in its test mode
 (deviceModel "test": it drops one crate and quits once the crate lies on the
-ground). Checked: exit code 0, no error box, the crate fell from the top
-onto the ground, and the player's settings were saved at exit.
+ground, plays its sound and quits), its sound going to SDL's disk driver.
+Checked: exit code 0, no error box, the crate fell from the top onto the
+ground, the sound reached the driver (not silence), and the player's
+settings were saved at exit.
 recipe: the indented block after the line "<!-- recipe -->" in SOURCE_DIR's
 README.md, line by line with bash, in a scratch copy of the tree whose
 build/ holds the built programs of BUILD_DIR; every line but the last must
@@ -70,9 +72,11 @@ def game(program, staged, device):
         with open(os.path.join(folder, "config.lua"), "a", encoding="utf-8") as f:
             f.write('\nrenderer = { "%s" }\nframerate = 0\ndeviceModel = "test"\n' % device)
         data_home = os.path.join(work, "player")
+        sound = os.path.join(work, "sound.raw")
+        env = dict(environment(data_home), SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
         try:
             result = subprocess.run([program, folder], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                    stderr=subprocess.STDOUT, env=environment(data_home), timeout=LIMIT_SECONDS,
+                                    stderr=subprocess.STDOUT, env=env, timeout=LIMIT_SECONDS,
                                     text=True, errors="replace")
         except subprocess.TimeoutExpired:
             failures.append("the game did not end within %d s" % LIMIT_SECONDS)
@@ -86,6 +90,14 @@ def game(program, staged, device):
         check_played(log, "the game")
         check(os.path.exists(os.path.join(data_home, "brix", "crates", "settings.lua")),
               "the settings were not saved at exit")
+        check("crates: playing without sound" not in log, "the game had no sound output")
+        data = b""
+        if check(os.path.exists(sound), "the disk driver wrote no %s" % sound):
+            with open(sound, "rb") as f:
+                data = f.read()
+        # Signed 16-bit samples: silence is zeros.
+        check(len(data) > 0 and data.count(0) < len(data) * 0.99,
+              "the game's %d bytes of sound are silence: the drop was not heard" % len(data))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

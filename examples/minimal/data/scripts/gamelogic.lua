@@ -39,10 +39,14 @@ end
 function createStartUpAssets()
     res.createSpriteSheet(imagePath .. "/crates.spr")
     -- Sound is optional: a machine without an audio device plays silently.
-    game.sound = pcall(function()
+    local message
+    game.sound, message = pcall(function()
         res.createAudioOutput(2, 16, 44100)
         res.createAudio(audioPath .. "/drop.wav", "drop", false)
     end)
+    if not game.sound then
+        print("crates: playing without sound: " .. tostring(message) .. "\n")
+    end
     setPhysicsSimulationScale(WORLD_TO_PIXELS)
     -- createBox(name, sprite, x, y, width, height, density, friction,
     -- restitution, collides, projectile, z order); density 0 makes the
@@ -76,13 +80,18 @@ function update(dt)
             game.landed[name] = true
             print(string.format("crates: %s landed at y %.1f\n", name, crate.y))
             if game.sound and settings.audioEnabled ~= false then
+                -- Every play is refused until the output runs.
                 pcall(res.startAudioOutput)
                 pcall(res.playAudio, "drop", 1.0, false, 0)
             end
-            if deviceModel == "test" then
-                requestExit()
+            -- The test run ends once the sound has had time to play.
+            if deviceModel == "test" and not game.quitAt then
+                game.quitAt = game.time + 0.5
             end
         end
+    end
+    if game.quitAt and game.time >= game.quitAt then
+        requestExit()
     end
     setRenderState(0, 0, 1, 1, 0, 0, 0, 1)
     drawGameNative()
