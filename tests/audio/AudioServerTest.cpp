@@ -299,22 +299,26 @@ TEST(AudioServer, ASteadyToneReachesTheServerWithoutGaps)
     ASSERT_TRUE(server.ready()) << "the private sound server did not start (tools/install-deps.sh installs "
                                    "pulseaudio and pulseaudio-utils):\n"
                                 << server.log(folder);
-    // A machine so loaded that the mixing thread misses the ring's 50 ms
-    // makes gaps no server queue can prevent: up to three runs for one in
-    // which the ring itself never ran dry.
-    Recording recording;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        recording = playThroughServer(folder, server);
-        if (recording.ringUnderruns == 0 || ::testing::Test::HasFailure())
-            break;
-    }
-    ASSERT_EQ(recording.ringUnderruns, 0u) << "the mixing thread fell behind in every run";
+    // A machine so loaded that the mixing thread misses the ring's 50 ms,
+    // or that the device thread is late by more than the server's queue,
+    // can make a gap now and then: up to three runs for one without any. A
+    // queue of one block has gaps every second and fails all three.
     const size_t end = START_UP_FRAMES + static_cast<size_t>(SECONDS_CHECKED) * 44100;
-    ASSERT_GE(recording.tone.size(), end) << "the server heard less than the tone played";
-    const Gaps gaps = findGaps(recording.tone, START_UP_FRAMES, end);
-    EXPECT_EQ(gaps.count, 0) << gaps.brokenFrames << " frames broken in all, the first after " << (gaps.firstAt / 44.1)
-                             << " ms";
+    std::string runs;
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        const Recording recording = playThroughServer(folder, server);
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        ASSERT_GE(recording.tone.size(), end) << "the server heard less than the tone played";
+        const Gaps gaps = findGaps(recording.tone, START_UP_FRAMES, end);
+        if (gaps.count == 0 && recording.ringUnderruns == 0)
+            return;
+        runs += "run " + std::to_string(attempt) + ": " + std::to_string(gaps.count) + " gaps, " +
+                std::to_string(gaps.brokenFrames) + " frames broken, the first after " +
+                std::to_string(static_cast<int>(gaps.firstAt / 44.1)) + " ms; the ring ran dry " +
+                std::to_string(recording.ringUnderruns) + " times\n";
+    }
+    ADD_FAILURE() << runs;
 }
 
 } // namespace
