@@ -18,6 +18,11 @@ WORLD_TO_PIXELS = 20
 TRACK_MUSIC = 1
 TRACK_EFFECTS = 2
 TRACK_HITS = 3
+-- Breaks have a track of their own, which the engine lets play three at
+-- once: a shot that breaks more blocks in one moment adds no more to the mix
+-- (the effects' levels in the generator keep the loudest moment under full
+-- scale).
+TRACK_BREAKS = 4
 -- The level of the effects' tracks (the music's stays at 1).
 EFFECTS_LEVEL = 0.5
 
@@ -143,6 +148,7 @@ function createSounds()
         -- over the music would clip, so the effects keep headroom.
         res.setTrackVolume(EFFECTS_LEVEL, TRACK_EFFECTS)
         res.setTrackVolume(EFFECTS_LEVEL, TRACK_HITS)
+        res.setTrackVolume(EFFECTS_LEVEL, TRACK_BREAKS)
         res.setMasterVolume(settings.volume)
     end)
     game.audioReady = ok
@@ -788,7 +794,7 @@ function breakBlock(name, body)
     local w = (def.width or def.radius * 2) * WORLD_TO_PIXELS
     local h = (def.height or def.radius * 2) * WORLD_TO_PIXELS
     particles.addParticles(material.particles, 10, x, y, w, h, body.angle or 0, false, false)
-    playSound(material.crash, 0.9, TRACK_EFFECTS)
+    playSound(material.crash, 0.9, TRACK_BREAKS)
     scoreTable.blocks.score = scoreTable.blocks.score + material.points
     level.blocksBroken = level.blocksBroken + 1
     level.lastHitTime = level.time
