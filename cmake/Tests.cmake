@@ -16,6 +16,12 @@ if(BRIX_SANITIZE)
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
 
+# Tests that hold real-time behaviour against an outside process (a sound
+# server fed in time) run alone: the rest of a parallel run would starve the
+# threads they measure, and a gap caused by the suite's own load says nothing
+# about the engine.
+set(BRIX_SERIAL_TESTS "\\.AudioServer\\.")
+
 # brix_discover_tests(<target> <prefix>): registers the target's GoogleTest
 # cases as <prefix><Suite>.<Test> with the settings above. They are set by a
 # script that ctest runs after the discovery, since handed over as
@@ -32,6 +38,11 @@ function(brix_discover_tests target prefix)
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES TIMEOUT ${BRIX_TEST_TIMEOUT}\n"
     "    ENVIRONMENT [==[${BRIX_TEST_ENV}]==])\n"
+    "  foreach(test IN LISTS ${target}_TESTS)\n"
+    "    if(test MATCHES [==[${BRIX_SERIAL_TESTS}]==])\n"
+    "      set_tests_properties(\${test} PROPERTIES RUN_SERIAL TRUE)\n"
+    "    endif()\n"
+    "  endforeach()\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
