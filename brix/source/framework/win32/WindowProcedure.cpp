@@ -207,7 +207,7 @@ void WindowProcedure::sysKeyDown(int virtualKey)
         switchFullscreen(m_state, !m_state.fullscreen);
         break;
     case platform::VK_MENU:
-        keyEdge(KEY_ALT, true);
+        keyEdge(App::KEY_ALT, true);
         break;
     case VK_F4:
         m_events.postQuit(0);
