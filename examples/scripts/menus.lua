@@ -20,6 +20,9 @@ TEXT_FONTS = { "FONT_BASIC", "FONT_SMALL" }
 -- umlauts' room). With less the outlines stood on the border.
 BUTTON_PADDING = 12
 BUTTON_PADDING_Y = 6
+-- Where the result panel's lines start inside its edges: past the frame's
+-- border of 3 pixels, 9 pixels of room.
+LINES_INSET = 12
 -- Room between the lines of a wrapped text: without it the outlines of one
 -- line touched the umlauts' dots of the next.
 LINE_GAP = 4
@@ -809,9 +812,11 @@ local function drawResult()
                                       TITLE_FONTS)
     local titleH = ui.lineHeight(titleFonts[1])
     local lines = resultLines(level)
-    -- The lines take the whole width inside the corners: the bonus line
-    -- needs it in a small window.
-    local kinds = resultFonts(innerW)
+    -- The lines take the whole width inside the frame's border, beyond the
+    -- corners (they stand in the middle of the frame's height): the bonus
+    -- line needs it in a small window.
+    local linesX, linesW = x + LINES_INSET, w - 2 * LINES_INSET
+    local kinds = resultFonts(linesW)
     local linesH = 0
     for _, line in ipairs(lines) do
         line.height = kinds[line[3]].height
@@ -832,7 +837,7 @@ local function drawResult()
     ui.stars(level.stars, screenWidth / 2, top + starH / 2, big and "big" or nil)
     top = top + starH + gap
     for _, line in ipairs(lines) do
-        ui.fit(line[1], line[2], innerX, top, innerW, line.height, kinds[line[3]].fonts, "HCENTER", "TOP")
+        ui.fit(line[1], line[2], linesX, top, linesW, line.height, kinds[line[3]].fonts, "HCENTER", "TOP")
         top = top + line.height
     end
     -- The buttons at the foot, with equal gaps between them and to the

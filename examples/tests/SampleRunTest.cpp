@@ -48,6 +48,7 @@ const char* const SAMPLE_ENTRIES[] = {
     "drawForegroundNative",
     "drawGameNative",
     "drawLine2D",
+    "drawMenuParticlesInAdvance",
     "drawSlingScopeNative",
     "getCurrentLocale",
     "loadLevel",
@@ -436,6 +437,7 @@ TEST_F(SampleRunTest, EveryTextFitsItsBoxInEveryLanguage)
         "startLevel(3) showSlingSign('HINT_PULL_FURTHER')",
         "startLevel(2) setPaused(true)",
         "showScreen('title') game.askingToQuit = true",
+        "highscores.level1 = { score = 1, stars = 1, cleared = true } highscores.level2 = highscores.level1 "
         "highscores.level3 = nil startLevel(3) scoreTable.blocks.score = 50000 game.level.shotsLeft = 1 "
         "finishLevel(true)",
         "shownDemo = demoPlayer "

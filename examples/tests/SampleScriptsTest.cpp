@@ -353,7 +353,7 @@ TEST_F(SampleScriptsTest, NothingOverlapsOrTouchesOnAnyScreenIn800x600640x480And
         "host.game.level.shotsLeft = 1 host.finishLevel(true)",
         "host.startLevel(2) host.game.level.shotsLeft = 0 host.finishLevel(false)",
         "host.startLevel(2) host.game.level.shotsLeft = 3",
-        "host.startLevel(2) host.game.level.shotsLeft = 0 host.game.level.state = 'settle'",
+        "host.startLevel(2) host.game.level.shotsLeft = 0",
     };
     // The least room between each button's edges and the box of its label.
     const std::string padding = "local least = { 99, 99 } for _, b in ipairs(host.ui.drawn.buttons or {}) do "
@@ -429,7 +429,7 @@ TEST_F(SampleScriptsTest, TheShotsPlateGoesWithTheLastShot)
     {
         ASSERT_EQ("nil", eval(std::string("host.screenWidth, host.screenHeight = ") + c.size +
                               " host.resolutionChanged(" + c.size + ") host.startLevel(1) host.game.level.shotsLeft = " +
-                              std::to_string(c.shotsLeft) + " host.game.level.state = 'settle' host.mockScreen = {} "
+                              std::to_string(c.shotsLeft) + " host.mockScreen = {} "
                                                             "host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
             << c.size;
         EXPECT_EQ(c.shown, eval("local plates, labels = 0, 0 for _, r in ipairs(host.mockScreen) do "
