@@ -23,6 +23,8 @@ BUTTON_PADDING_Y = 6
 -- Where the result panel's lines start inside its edges: past the frame's
 -- border of 3 pixels, 9 pixels of room.
 LINES_INSET = 12
+-- The least room between a label and what stands above and below it.
+LABEL_GAP = 10
 -- Room between the lines of a wrapped text: without it the outlines of one
 -- line touched the umlauts' dots of the next.
 LINE_GAP = 4
@@ -551,9 +553,11 @@ local function drawSettings()
     local below = drawTitleText("SETTINGS_TITLE", titleTop())
     local x, _, w, h = column(0)
     -- The label, then four rows down to the Back button, at most 82 apart.
-    local labelH = ui.lineHeight("FONT_BASIC")
-    ui.fitText("SETTINGS_VOLUME", x, below + m.gap, w, labelH, TEXT_FONTS, "HCENTER", "TOP")
-    local y = below + m.gap + labelH + m.gap
+    -- The label keeps a gap of its own to the title and its buttons: the
+    -- umlauts' dots stood on the title's foot.
+    local labelH, labelGap = ui.lineHeight("FONT_BASIC"), math.max(m.gap, LABEL_GAP)
+    ui.fitText("SETTINGS_VOLUME", x, below + labelGap, w, labelH, TEXT_FONTS, "HCENTER", "TOP")
+    local y = below + labelGap + labelH + labelGap
     local pitch = math.floor(math.min(82, (screenHeight - m.margin - h - y) / 3))
     if ui.button(RAW, "-", x, y, 56, h, "BUTTON_SMALL") then
         stepVolume(-1)

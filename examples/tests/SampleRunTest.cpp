@@ -579,13 +579,15 @@ std::vector<SheetRect> sheetRects(const fs::path& path)
 {
     const std::string bytes = readFile(path);
     size_t at = 0;
-    auto u16 = [&]() {
+    auto u16 = [&]()
+    {
         const int v = static_cast<uint8_t>(bytes.at(at)) << 8 | static_cast<uint8_t>(bytes.at(at + 1));
         at += 2;
         return v;
     };
     auto s16 = [&]() { return static_cast<int>(static_cast<int16_t>(u16())); };
-    auto text = [&]() {
+    auto text = [&]()
+    {
         const size_t n = static_cast<size_t>(u16());
         at += n;
         return bytes.substr(at - n, n);

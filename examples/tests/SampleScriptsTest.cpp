@@ -383,6 +383,30 @@ TEST_F(SampleScriptsTest, NothingOverlapsOrTouchesOnAnyScreenIn800x600640x480And
             }
 }
 
+// The volume's label stands clear of the title above it and of its row of
+// buttons below, in every language and window (the umlauts' dots stood on
+// the title's foot at 400 x 300, the label on the buttons everywhere).
+TEST_F(SampleScriptsTest, TheVolumeLabelKeepsAGapToTheTitleAndItsButtons)
+{
+    play("run(nil, 1)");
+    for (const char* size : {"800, 600", "640, 480", "400, 300"})
+        for (const char* language : {"en_EN", "de_DE"})
+        {
+            ASSERT_EQ("nil", eval(std::string("host.screenWidth, host.screenHeight = ") + size +
+                                  " host.resolutionChanged(" + size + ") host.setLanguage('" + language +
+                                  "') host.showScreen('settings') host.ui.drawn = {} host.update(1 / 60, 1 / 60)"));
+            EXPECT_EQ("clear", eval("local title, label, row for _, line in ipairs(host.ui.drawn) do "
+                                    "if line.id == 'SETTINGS_TITLE' then title = line end "
+                                    "if line.id == 'SETTINGS_VOLUME' then label = line end end "
+                                    "for _, b in ipairs(host.ui.drawn.buttons) do "
+                                    "if b.id == '-' then row = b end end "
+                                    "local above, below = label.y - title.y - title.h, row.y - label.y - label.h "
+                                    "return (above >= 10 and below >= 10) and 'clear' or "
+                                    "string.format('%d above, %d below', above, below)"))
+                << size << " " << language;
+        }
+}
+
 // A text that still wraps (the German split hint in flight, 400 x 300 wide)
 // keeps a gap between its lines: without one the outlines of a line touched
 // the umlauts' dots of the next.
@@ -422,15 +446,18 @@ TEST_F(SampleScriptsTest, TheShotsPlateGoesWithTheLastShot)
         const char* shown; // plates and labels in the top right
     };
     const Case cases[] = {
-        {"800, 600", 1, "1 plate, 1 label"}, {"800, 600", 0, "0 plate, 0 label"},
-        {"400, 300", 1, "1 plate, 0 label"}, {"400, 300", 0, "0 plate, 0 label"},
+        {"800, 600", 1, "1 plate, 1 label"},
+        {"800, 600", 0, "0 plate, 0 label"},
+        {"400, 300", 1, "1 plate, 0 label"},
+        {"400, 300", 0, "0 plate, 0 label"},
     };
     for (const Case& c : cases)
     {
-        ASSERT_EQ("nil", eval(std::string("host.screenWidth, host.screenHeight = ") + c.size +
-                              " host.resolutionChanged(" + c.size + ") host.startLevel(1) host.game.level.shotsLeft = " +
-                              std::to_string(c.shotsLeft) + " host.mockScreen = {} "
-                                                            "host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
+        ASSERT_EQ("nil",
+                  eval(std::string("host.screenWidth, host.screenHeight = ") + c.size + " host.resolutionChanged(" +
+                       c.size + ") host.startLevel(1) host.game.level.shotsLeft = " + std::to_string(c.shotsLeft) +
+                       " host.mockScreen = {} "
+                       "host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
             << c.size;
         EXPECT_EQ(c.shown, eval("local plates, labels = 0, 0 for _, r in ipairs(host.mockScreen) do "
                                 "if r.name == 'PLATE' and r.x > host.screenWidth / 2 and r.y < 40 then "
