@@ -685,10 +685,15 @@ function finishLevel(cleared)
     end
     -- A lost level keeps no best: its score is only shown.
     level.newBest = cleared and score > best.score
+    local clearedBefore = best.cleared == true
     if cleared then
         highscores[level.name] = { score = math.max(best.score, score), stars = math.max(best.stars, level.stars),
                                    cleared = true }
     end
+    -- The game is done when this clear leaves every level cleared: at the
+    -- clear that completed the set, in whatever order the levels were
+    -- played, and at each clear of the last level after it.
+    level.gameDone = cleared and allLevelsCleared() and (level.index == #LEVELS or not clearedBefore)
     highscores.last = { level = level.name, score = score, stars = level.stars, cleared = cleared,
                         blocksBroken = level.blocksBroken }
     savePlayerFile("highscores.lua", "highscores")
@@ -696,6 +701,18 @@ function finishLevel(cleared)
                         cleared and "cleared" or "failed", score, level.stars, level.blocksBroken, level.targetsLeft))
     playSound(cleared and "fanfare" or "click", 0.9)
     showScreen("result")
+end
+
+-- Whether the highscores hold every level as cleared (a best of an older
+-- file without the mark may be a lost level's score).
+function allLevelsCleared()
+    for _, name in ipairs(LEVELS) do
+        local best = highscores[name]
+        if type(best) ~= "table" or best.cleared ~= true then
+            return false
+        end
+    end
+    return true
 end
 
 function leaveLevel()
