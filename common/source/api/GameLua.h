@@ -259,6 +259,9 @@ public:
     // The window and the system (GameLuaWindow.cpp).
     void setGameOn(bool on);
     void captureMouse(bool on);
+    // The window's client size from the integer parts, each side at most the
+    // display's.
+    void setResolution(float width, float height);
 
     // The platform services (GameLuaServices.cpp).
     void playVideo(const lang::String& file);

@@ -273,7 +273,7 @@ const GameLuaApiEntry API[] = {
     {"captureMouse", Group::DATA, bind<&GameLua::captureMouse>},
     {"isMouseCaptured", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::isMouseCaptured>},
     {"setFullScreenMode", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::setFullscreen>},
-    {"setResolution", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::setWindowSize>},
+    {"setResolution", Group::DATA, bind<&GameLua::setResolution>},
     {"isInFullScreenMode", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::isFullscreen>},
     {"getClipboardText", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::getClipboardText>},
     {"setMousePosition", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::setMousePosition>},
