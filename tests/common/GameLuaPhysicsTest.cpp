@@ -165,6 +165,17 @@ TEST_F(GameLuaPhysicsTest, ABadNumberIsAScriptErrorNamingTheEntryAndTheArgument)
     EXPECT_NE(std::string::npos,
               refusal("setLevelLimits(0/0, 0, 10, 0)").find("setLevelLimits: argument 'left' must be a finite number"));
     EXPECT_EQ(1, host->getScene().getWorld()->GetBodyCount());
+
+    // The view's scales divide and multiply every drawn position.
+    eval("setWorldScale(2) setPhysicsSimulationScale(3)");
+    for (const char* script : {"setWorldScale(0/0)", "setWorldScale(1/0)", "setWorldScale(0)", "setWorldScale(-1)"})
+        EXPECT_NE(std::string::npos, refusal(script).find("setWorldScale: argument 'scale' must ")) << script;
+    for (const char* script : {"setPhysicsSimulationScale(0/0)", "setPhysicsSimulationScale(-1e300)"})
+        EXPECT_NE(std::string::npos,
+                  refusal(script).find("setPhysicsSimulationScale: argument 'scale' must be a finite number"))
+            << script;
+    EXPECT_EQ(2.0f, host->getView().getWorldScale());
+    EXPECT_EQ(3.0f, host->getSimulationScale());
 }
 
 TEST_F(GameLuaPhysicsTest, APolygonSpriteThatIsMissingIsLogged)

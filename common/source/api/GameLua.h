@@ -193,7 +193,7 @@ public:
     // The host's state as the entries set it.
     void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
     bool isPhysicsEnabled() const { return m_physicsEnabled; }
-    void setPhysicsSimulationScale(float scale) { m_simulationScale = scale; }
+    void setPhysicsSimulationScale(float scale);
     float getSimulationScale() const { return m_simulationScale; }
     void setEditing(bool editing) { m_editing = editing; }
     bool isEditing() const { return m_editing; }
