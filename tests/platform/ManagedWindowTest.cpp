@@ -3,7 +3,8 @@
 // and gets the focus, full screen covers the display exactly and leaving it
 // gives back the windowed placement however often it is switched, and what a
 // person does through the manager (another window to the front and back,
-// resizing by the frame, maximising, the close button) reaches the program.
+// resizing by the frame, maximising, the close button) reaches the program;
+// and none of the window's requests is refused with an X error.
 // Where the window is comes from the server, not from what SDL believes.
 #include <gtest/gtest.h>
 
@@ -49,9 +50,15 @@ protected:
         ASSERT_EQ("", display->failure());
     }
 
+    // The program logs an X error and carries on, so a refused request
+    // shows nowhere else: none of the window's requests may be refused.
     void TearDown() override
     {
         closeWindow();
+        if (display)
+        {
+            EXPECT_EQ("", display->xErrors()) << "X errors on the program's connections";
+        }
         display.reset();
     }
 
@@ -145,7 +152,8 @@ protected:
 TEST_P(ManagedWindowTest, StartsEveryTimeShownAndFocused)
 {
     // Asking for the focus before the manager has shown the window is an X
-    // error, which used to end the process at random starts.
+    // error (which used to end the process at random starts, and is now
+    // logged): the teardown finds it in the log.
     for (int start = 0; start < 20; ++start)
     {
         SCOPED_TRACE(start);
@@ -223,6 +231,22 @@ TEST_P(ManagedWindowTest, AnotherWindowInFrontDeactivatesAndActivatingBringsItBa
     window->activate();
     EXPECT_TRUE(waitForEvent([](const Event& e) { return e.kind == EventKind::Activate && e.active; }));
     EXPECT_TRUE(isFocused());
+}
+
+// Nothing composites these desktops: what covered the window stays in it
+// until the program draws again, so uncovering it must reach the program,
+// also while another window has the focus.
+TEST_P(ManagedWindowTest, UncoveringTheInactiveWindowAsksForARepaint)
+{
+    openWindow();
+    ASSERT_TRUE(eventually([&] { return isFocused(); }));
+    ASSERT_NE(0u, display->openOtherWindow("Other program"));
+    ASSERT_TRUE(waitForEvent([](const Event& e) { return e.kind == EventKind::Activate && !e.active; }));
+    // Events of the covering (and those queued before) are passed over.
+    waitForEvent([](const Event&) { return false; }, 300);
+
+    display->closeOtherWindow();
+    EXPECT_TRUE(waitForEvent([](const Event& e) { return e.kind == EventKind::Paint; }));
 }
 
 TEST_P(ManagedWindowTest, MinimisedInFullScreenAndRestoredItCoversTheDisplayAgain)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,53 @@ Display* asDisplay(void* display)
 {
     return static_cast<Display*>(display);
 }
+
+// The test asks about windows while they come and go: a window that is gone
+// is no error on the test's own connection, and that error must not reach the
+// process's handler, which would log it as one of the program's (Xlib's
+// default handler would even end the process). Errors on other connections
+// go on to that handler.
+class OwnErrorsPassedOver
+{
+public:
+    explicit OwnErrorsPassedOver(void* display) :
+        m_display(asDisplay(display)), m_outerOwn(s_own), m_outerPrevious(s_previous)
+    {
+        if (!m_display)
+            return;
+        m_previous = XSetErrorHandler(&OwnErrorsPassedOver::handle);
+        if (m_previous != &OwnErrorsPassedOver::handle)
+            s_previous = m_previous;
+        s_own = m_display;
+    }
+    ~OwnErrorsPassedOver()
+    {
+        if (!m_display)
+            return;
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+        s_own = m_outerOwn;
+        s_previous = m_outerPrevious;
+    }
+    OwnErrorsPassedOver(const OwnErrorsPassedOver&) = delete;
+    OwnErrorsPassedOver& operator=(const OwnErrorsPassedOver&) = delete;
+
+private:
+    static int handle(Display* display, XErrorEvent* error)
+    {
+        if (display == s_own || !s_previous)
+            return 0;
+        return s_previous(display, error);
+    }
+
+    using Handler = int (*)(Display*, XErrorEvent*);
+    static inline Display* s_own = nullptr;
+    static inline Handler s_previous = nullptr;
+    Display* m_display;
+    Display* m_outerOwn;
+    Handler m_outerPrevious;
+    Handler m_previous = nullptr;
+};
 
 bool waitFor(const std::function<bool()>& condition, int millis)
 {
@@ -201,9 +249,7 @@ ManagedDisplay::ManagedDisplay(WindowManager manager)
         m_hadDisplay = true;
         m_previousDisplay = display;
     }
-    // The windows are asked about while they come and go: a window that is
-    // gone is no error here (Xlib's default handler would end the process).
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    captureStandardError();
     startServer();
     if (m_failure.empty() && manager != WindowManager::NoManager)
         startManager(manager);
@@ -213,9 +259,15 @@ ManagedDisplay::~ManagedDisplay()
 {
     closeOtherWindow();
     if (m_display)
+    {
+        {
+            const OwnErrorsPassedOver quiet(m_display);
+        }
         XCloseDisplay(asDisplay(m_display));
+    }
     stop(m_manager);
     stop(m_server);
+    restoreStandardError();
     if (m_hadDisplay)
         setenv("DISPLAY", m_previousDisplay.c_str(), 1);
     else
@@ -225,6 +277,67 @@ ManagedDisplay::~ManagedDisplay()
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);
     }
+}
+
+void ManagedDisplay::captureStandardError()
+{
+    char path[] = "/tmp/brix-stderr-XXXXXX";
+    const int log = mkstemp(path);
+    if (log < 0)
+        return;
+    unlink(path);
+    std::fflush(stderr);
+    m_standardError = dup(STDERR_FILENO);
+    dup2(log, STDERR_FILENO);
+    m_log = log;
+}
+
+void ManagedDisplay::restoreStandardError()
+{
+    if (m_log < 0)
+        return;
+    // What was written meanwhile goes on to the real standard error.
+    std::fflush(stderr);
+    dup2(m_standardError, STDERR_FILENO);
+    close(m_standardError);
+    const std::string text = standardErrorText();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    close(m_log);
+    m_log = -1;
+}
+
+std::string ManagedDisplay::standardErrorText() const
+{
+    std::string text;
+    if (m_log < 0)
+        return text;
+    std::fflush(stderr);
+    char buffer[4096];
+    for (off_t at = 0;;)
+    {
+        const ssize_t got = pread(m_log, buffer, sizeof buffer, at);
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+    return text;
+}
+
+std::string ManagedDisplay::xErrors() const
+{
+    std::string errors;
+    const std::string text = standardErrorText();
+    for (std::size_t at = 0; at < text.size();)
+    {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        if (line.find("X error") != std::string::npos)
+            errors += line;
+        at = end;
+    }
+    return errors;
 }
 
 void ManagedDisplay::startServer()
@@ -302,6 +415,7 @@ void ManagedDisplay::startManager(WindowManager manager)
     // between may never be shown (openbox drops it). A window of the test's
     // own, mapped until the manager lists it, says that it has started.
     Display* display = asDisplay(m_display);
+    const OwnErrorsPassedOver quiet(m_display);
     const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
     const Atom clients = atom(display, "_NET_CLIENT_LIST");
     auto listed = [&]
@@ -327,6 +441,7 @@ void ManagedDisplay::startManager(WindowManager manager)
 
 bool ManagedDisplay::managerRuns() const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
     const std::vector<unsigned long> root = listProperty(display, DefaultRootWindow(display), check, XA_WINDOW);
@@ -338,6 +453,7 @@ bool ManagedDisplay::managerRuns() const
 
 platform::Rect ManagedDisplay::clientRect(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     XSync(display, False);
     XWindowAttributes attributes;
@@ -353,6 +469,7 @@ platform::Rect ManagedDisplay::clientRect(unsigned long window) const
 
 std::vector<std::string> ManagedDisplay::wmState(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     std::vector<std::string> names;
     for (unsigned long state : listProperty(display, window, atom(display, "_NET_WM_STATE"), XA_ATOM))
@@ -368,6 +485,7 @@ std::vector<std::string> ManagedDisplay::wmState(unsigned long window) const
 
 bool ManagedDisplay::isViewable(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     XSync(display, False);
     XWindowAttributes attributes;
@@ -376,6 +494,7 @@ bool ManagedDisplay::isViewable(unsigned long window) const
 
 unsigned long ManagedDisplay::focusWindow() const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     Window focus = 0;
     int revert = 0;
@@ -385,11 +504,13 @@ unsigned long ManagedDisplay::focusWindow() const
 
 std::string ManagedDisplay::titleOf(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     return test::titleOf(asDisplay(m_display), window);
 }
 
 unsigned long ManagedDisplay::findClient(const std::string& title) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     XSync(display, False);
     // Managers put each client into a frame of one or two levels.
@@ -398,11 +519,13 @@ unsigned long ManagedDisplay::findClient(const std::string& title) const
 
 void ManagedDisplay::requestActivation(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     sendToManager(asDisplay(m_display), window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
 }
 
 void ManagedDisplay::requestMaximized(unsigned long window, bool on) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     sendToManager(display, window, "_NET_WM_STATE", on ? 1 : 0,
                   static_cast<long>(atom(display, "_NET_WM_STATE_MAXIMIZED_VERT")),
@@ -411,6 +534,7 @@ void ManagedDisplay::requestMaximized(unsigned long window, bool on) const
 
 void ManagedDisplay::requestResize(unsigned long window, int width, int height) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     // Width and height given, the gravity the window's own, from the person.
     const long flags = (1L << 10) | (1L << 11) | (2L << 12);
     sendToManager(asDisplay(m_display), window, "_NET_MOVERESIZE_WINDOW", flags, 0, 0, width, height);
@@ -418,6 +542,7 @@ void ManagedDisplay::requestResize(unsigned long window, int width, int height) 
 
 void ManagedDisplay::requestClose(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     if (managerRuns())
     {
@@ -438,6 +563,7 @@ void ManagedDisplay::requestClose(unsigned long window) const
 
 unsigned long ManagedDisplay::openOtherWindow(const std::string& title)
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     closeOtherWindow();
     m_other = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 200, 150, 0, 0, 0);
@@ -456,6 +582,7 @@ unsigned long ManagedDisplay::openOtherWindow(const std::string& title)
 
 void ManagedDisplay::closeOtherWindow()
 {
+    const OwnErrorsPassedOver quiet(m_display);
     if (m_other && m_display)
     {
         XDestroyWindow(asDisplay(m_display), m_other);

@@ -32,7 +32,9 @@ public:
     static const int KEY_MBUTTON = 58;
     static const int KEY_RBUTTON = 59;
 
-    // update's mode: the regular frame step, and the extra update after a resize.
+    // update's mode: the regular frame step, and the extra update that draws
+    // without advancing (dt 0): after a resize, and when the inactive
+    // window is uncovered.
     static const int UPDATE_FRAME = 3;
     static const int UPDATE_RESIZE = 1;
 
