@@ -35,11 +35,29 @@ Display* asDisplay(void* display)
     return static_cast<Display*>(display);
 }
 
+// The test's own connection to its server, while one is open.
+Display* s_testConnection = nullptr;
+
+// The process's handler while the display lives and no window of the
+// program's has put its own in place (SDL puts back the one it found when
+// its video stops). An error on the program's connections is logged, as the
+// program's handler does, so that the test finds it; Xlib's default handler
+// would end the process instead. The test's own errors are passed over.
+int logProgramError(Display* display, XErrorEvent* error)
+{
+    if (display == s_testConnection)
+        return 0;
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error on the program's connection: %s (request %d.%d)\n", text, error->request_code,
+                 error->minor_code);
+    return 0;
+}
+
 // The test asks about windows while they come and go: a window that is gone
 // is no error on the test's own connection, and that error must not reach the
-// process's handler, which would log it as one of the program's (Xlib's
-// default handler would even end the process). Errors on other connections
-// go on to that handler.
+// handler that the program has put in place, which would log it as one of the
+// program's. Errors on other connections go on to that handler.
 class OwnErrorsPassedOver
 {
 public:
@@ -250,6 +268,7 @@ ManagedDisplay::ManagedDisplay(WindowManager manager)
         m_previousDisplay = display;
     }
     captureStandardError();
+    m_previousHandler = reinterpret_cast<void*>(XSetErrorHandler(logProgramError));
     startServer();
     if (m_failure.empty() && manager != WindowManager::NoManager)
         startManager(manager);
@@ -264,7 +283,9 @@ ManagedDisplay::~ManagedDisplay()
             const OwnErrorsPassedOver quiet(m_display);
         }
         XCloseDisplay(asDisplay(m_display));
+        s_testConnection = nullptr;
     }
+    XSetErrorHandler(reinterpret_cast<int (*)(Display*, XErrorEvent*)>(m_previousHandler));
     stop(m_manager);
     stop(m_server);
     restoreStandardError();
@@ -379,6 +400,7 @@ void ManagedDisplay::startServer()
     }
     m_name = ":" + number.substr(0, number.find('\n'));
     m_display = XOpenDisplay(m_name.c_str());
+    s_testConnection = asDisplay(m_display);
     if (!m_display)
     {
         m_failure = "the display " + m_name + " cannot be opened";
@@ -566,7 +588,8 @@ unsigned long ManagedDisplay::openOtherWindow(const std::string& title)
     const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     closeOtherWindow();
-    m_other = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 200, 150, 0, 0, 0);
+    // As big as the display: wherever the manager puts it, it covers the program.
+    m_other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0, 0, 0);
     XStoreName(display, m_other, title.c_str());
     XMapRaised(display, m_other);
     XFlush(display);

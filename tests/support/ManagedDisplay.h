@@ -71,11 +71,12 @@ public:
     void requestResize(unsigned long window, int width, int height) const;
     void requestClose(unsigned long window) const;
     // The lines of the program's log (standard error) since the display was
-    // started that report an X error, as the program's handler writes them;
-    // the test's own connection reports none there.
+    // started that report an X error on the program's connections: logged
+    // by the program's handler, or by this object's own while the program
+    // has none in place; the test's own connection reports none there.
     std::string xErrors() const;
 
-    // A window of the test's own, mapped and given the focus by the manager
+    // A window of the test's own as big as the display, mapped and given the focus by the manager
     // (another program coming to the front); 0 when it cannot be made.
     unsigned long openOtherWindow(const std::string& title);
     void closeOtherWindow();
@@ -89,6 +90,8 @@ private:
     bool managerRuns() const;
 
     void* m_display = nullptr;
+    // The process's X error handler before this object's own.
+    void* m_previousHandler = nullptr;
     pid_t m_server = 0;
     pid_t m_manager = 0;
     unsigned long m_other = 0;
