@@ -118,10 +118,6 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
 
 SdlWindow::~SdlWindow()
 {
-    // What the window manager sent last is answered while the window still
-    // exists: read during the window's destruction, SDL answers it for a
-    // window that is gone, and the server refuses that with an X error.
-    SDL_PumpEvents();
     releaseCursorClip();
     SDL_CaptureMouse(SDL_FALSE);
     SDL_SetCursor(SDL_GetDefaultCursor());

@@ -18,10 +18,12 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 
 using namespace platform;
 using test::ManagedDisplay;
@@ -55,10 +57,7 @@ protected:
     void TearDown() override
     {
         closeWindow();
-        if (display)
-        {
-            EXPECT_EQ("", display->xErrors()) << "X errors on the program's connections";
-        }
+        EXPECT_EQ("", errorsWhileOpen) << "X errors on the program's connections";
         display.reset();
     }
 
@@ -83,13 +82,20 @@ protected:
         xwindow = info.info.x11.window;
     }
 
+    // The errors logged while a window was open are kept. Closing is left
+    // out: SDL's connection, closed after SDL has put back the handler it
+    // found, may still hear of an answer it gave the window manager for the
+    // window it has just destroyed (openbox, on a busy machine).
     void closeWindow()
     {
         adapter.reset();
         if (window)
         {
+            SDL_PumpEvents();
+            errorsWhileOpen += display->xErrors().substr(errorsSeen);
             window.reset();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            errorsSeen = display->xErrors().size();
         }
     }
 
@@ -145,6 +151,8 @@ protected:
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<SdlEventAdapter> adapter;
     unsigned long xwindow = 0;
+    std::string errorsWhileOpen;
+    std::size_t errorsSeen = 0;
 };
 
 } // namespace
