@@ -41,7 +41,9 @@ public:
     static const int KEY_VOLUME_DOWN = 83;
     static const int KEY_ALT = 88;
 
-    // update's mode: the regular frame step, and the extra update after a resize.
+    // update's mode: the regular frame step, and the extra update that draws
+    // without advancing (dt 0): after a resize, and when the inactive
+    // window is uncovered.
     static const int UPDATE_FRAME = 3;
     static const int UPDATE_RESIZE = 1;
 
