@@ -201,6 +201,13 @@ const char* const POOL[] = {
     "objects",
     "assets",
     "function() end",
+    "1e300",
+    "-1e300",
+    "string.rep(\"W\", 1048576)",
+    "\"\\255\\254\\192\\128\"",
+    "\"%s%n%s%n%d%x%p\"",
+    "\"../../etc/passwd\"",
+    "\"a\\0b\"",
 };
 // POOL END
 const int POOL_SIZE = static_cast<int>(sizeof(POOL) / sizeof(POOL[0]));
@@ -473,8 +480,10 @@ struct Content
         if (!made)
             std::abort();
         root = made;
-        data = root + "/data";
-        appData = root + "/appdata";
+        // Two folders down, so that a path climbing out of the data or player
+        // folder still lands inside the staged set.
+        data = root + "/staged/set/data";
+        appData = root + "/staged/set/appdata";
 
         std::vector<test::SpriteRecord> blocks = {
             {"BLOCK", 0, 0, 20, 20, 10, 10},       {"BALL", 20, 0, 20, 20, 10, 10},

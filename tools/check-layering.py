@@ -10,7 +10,7 @@ brix/source/gr/gl); platform's headers belong to brix_platform except the
 random generator's, which is brix_crt.
 
 The game layer's native folders (common/source/physics, scene, services,
-text, files and data) know no Lua: no file there includes a Lua header, directly or
+text, files, data and assets) know no Lua: no file there includes a Lua header, directly or
 through a header of the game layer, so none of them reaches the script host in
 api/, which may use all of them. files/ needs none either, although a player file is
 Lua text: it does the file work (paths, cipher, replacing, damaged copies, a
@@ -19,8 +19,12 @@ table.
 The script host's header (common/source/api/GameLua.h) shows the Lua face only:
 no physics library, network or platform-service header reaches it that way.
 Box2D itself is physics/'s own: no other file of the game layer includes its
-headers or names one of its types (b2...); they speak in math::float2 and the
-scene's records.
+headers, names one of its types (b2...) or reaches through a record of
+physics/ into the Box2D object it holds (record->body->GetMass(),
+scene.getWorld()): the handles are the members and member functions of
+physics/'s headers declared with a Box2D pointer type, read from those
+headers, so a handle added or renamed there is checked as well. The others
+speak in math::float2 and the scene's records (PhysicsBody::getMass).
 """
 import os
 import re
@@ -98,7 +102,7 @@ def files_of(name, folder, libraries, namespaces, stems):
 
 COMMON = os.path.join(ROOT, "common", "source")
 # Folders of the game layer whose classes know no script host.
-LUA_FREE_FOLDERS = ["physics", "scene", "services", "text", "files", "data"]
+LUA_FREE_FOLDERS = ["physics", "scene", "services", "text", "files", "data", "assets"]
 LUA_HEADERS = re.compile(r"^(lua/|lua\.h$|lauxlib\.h$|lualib\.h$|luaconf\.h$)")
 
 
@@ -161,8 +165,24 @@ BOX2D_USE = re.compile(r'^\s*#\s*include\s*[<"]box2d/|\bb2[A-Z_]\w*', re.M)
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
 
+# A member or member function of a Box2D pointer type, at the start of its line.
+BOX2D_HANDLE = re.compile(r"^\s*(?:const\s+)?b2\w+\s*\*\s*(\w+)\s*(?:=|;|\()", re.M)
+
+
+def box2d_handles():
+    """The names under which physics/'s headers hand out Box2D objects."""
+    names = set()
+    for entry in sorted(os.listdir(BOX2D_FOLDER)):
+        if entry.endswith(".h"):
+            with open(os.path.join(BOX2D_FOLDER, entry), encoding="utf-8", errors="replace") as f:
+                names.update(BOX2D_HANDLE.findall(COMMENT.sub("", f.read())))
+    return names
+
+
 def box2d_failures():
     failures = []
+    handles = box2d_handles()
+    handle_use = re.compile(r"(?:\.|->)\s*(?:%s)\b" % "|".join(sorted(handles))) if handles else None
     for base, folders, files in os.walk(COMMON):
         folders.sort()
         if os.path.commonpath([base, BOX2D_FOLDER]) == BOX2D_FOLDER:
@@ -172,10 +192,17 @@ def box2d_failures():
                 continue
             path = os.path.join(base, entry)
             with open(path, encoding="utf-8", errors="replace") as f:
-                match = BOX2D_USE.search(COMMENT.sub("", f.read()))
+                # Comments blanked to their line ends, so that lines keep their numbers.
+                code = COMMENT.sub(lambda comment: "\n" * comment.group(0).count("\n"), f.read())
+            match = BOX2D_USE.search(code)
             if match:
                 failures.append("%s uses Box2D: %s (only common/source/physics/ does)"
                                 % (os.path.relpath(path, ROOT), match.group(0).strip()))
+            reach = handle_use.search(code) if handle_use else None
+            if reach:
+                line = code.count("\n", 0, reach.start()) + 1
+                failures.append("%s:%d reaches a Box2D handle of physics/: %s (only common/source/physics/ "
+                                "does)" % (os.path.relpath(path, ROOT), line, reach.group(0).strip()))
     return failures
 
 

@@ -9,6 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev
   libmpg123-dev libcjson-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri xdg-utils python3 python3-pil libjpeg-turbo-progs clang clang-format
   lame libx11-dev libxi-dev libxtst-dev x11-xkb-utils
+  pulseaudio pulseaudio-utils # sound through a real sound server is tested against a private daemon
   fluxbox openbox) # the window's life is tested under these two ordinary window managers
 # The benchmarks' peer engine, only for `make bench` (tools/install-deps.sh --bench).
 if [ "${1:-}" = --bench ]; then packages+=(love); fi

@@ -22,13 +22,6 @@
 namespace
 {
 
-const int KEY_SHIFT = 34;
-const int KEY_CONTROL = 35;
-const int KEY_ADD = 71;
-const int KEY_SUBTRACT = 72;
-const int KEY_VOLUME_UP = 82;
-const int KEY_VOLUME_DOWN = 83;
-
 const char* const EFFECTS[] = {"2d-sprite-alpha-masked", "2d-sprite", "2d-sprite-alpha", "2d-vertexcolor-alpha",
                                "2d-vertexcolor"};
 

@@ -60,6 +60,18 @@ def shade(colour, factor):
     return tuple(max(0, min(255, int(c * factor))) for c in colour[:3]) + tuple(colour[3:])
 
 
+def blend_lines(img, lines, width=1):
+    """Draws translucent lines ((points, colour with alpha) each) blended
+    over the picture in place. Pillow's drawing writes a colour with its
+    alpha into an RGBA picture instead of blending it, which would leave
+    see-through texels in an opaque face."""
+    ink = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(ink)
+    for points, fill in lines:
+        d.line(points, fill=fill, width=width)
+    img.alpha_composite(ink)
+
+
 def vertical_gradient(w, h, top, bottom):
     img = Image.new("RGBA", (w, h))
     d = ImageDraw.Draw(img)
@@ -88,9 +100,7 @@ def block_picture(material, w, h, damaged, rng):
             d.point((min(w - 1, x + 1), y), fill=shade(grain, 0.8) + (255,))
     else:
         # Ice: a pale sheen across the face, blended into it.
-        sheen = ImageDraw.Draw(img, "RGBA")
-        for i in range(0, w + h, 9):
-            sheen.line([(i, 0), (i - h, h)], fill=(235, 250, 255, 110))
+        blend_lines(img, [([(i, 0), (i - h, h)], (235, 250, 255, 110)) for i in range(0, w + h, 9)])
     # Bevel: light top-left, dark bottom-right, dark outline.
     d.line([(1, 1), (w - 2, 1)], fill=shade(base, 1.35) + (255,))
     d.line([(1, 1), (1, h - 2)], fill=shade(base, 1.3) + (255,))
@@ -178,7 +188,7 @@ def rounded_panel(w, h, top, bottom, border, radius=10):
     d = ImageDraw.Draw(img)
     d.rounded_rectangle([0, 0, w - 1, h - 1], radius=radius, outline=border + (255,), width=3)
     # A highlight blended into the face.
-    ImageDraw.Draw(img, "RGBA").line([(radius, 4), (w - radius, 4)], fill=(255, 255, 255, 90), width=2)
+    blend_lines(img, [([(radius, 4), (w - radius, 4)], (255, 255, 255, 90))], width=2)
     return img
 
 
@@ -281,9 +291,12 @@ def glyph_picture(char, scale):
 
 
 def extruded(img):
-    """The picture with a border of copies of its edge pixels: a sprite drawn
-    stretched samples half a texel beyond its edges, which would otherwise
-    be the sheet's transparent gap and fade the stretched piece's ends."""
+    """The picture with a border of copies of its edge pixels. A sprite drawn
+    at another scale (stretched, or the world drawn larger than its pixels)
+    samples up to half a texel beyond its edges: without the border that is
+    the sheet's transparent gap, which faded a stretched piece's ends and
+    drew the grass strip's last row of soil translucent, a lighter line
+    across the ground at 1280 x 1024."""
     w, h = img.size
     out = Image.new("RGBA", (w + 2, h + 2), (0, 0, 0, 0))
     out.paste(img, (1, 1))
@@ -302,12 +315,12 @@ class Sheet:
         self.width = width
         self.items = []
 
-    def add(self, name, img, pivot="center", stretched=False):
-        """stretched: the sprite is drawn at other sizes, so its edges are
-        extruded into the gap around it."""
+    def add(self, name, img, pivot="center"):
+        """Every sprite is packed with its edges extruded into the gap around
+        it, as any of them may be drawn scaled."""
         if pivot == "center":
             pivot = (img.width // 2, img.height // 2)
-        self.items.append((name, img, pivot, stretched))
+        self.items.append((name, img, pivot))
 
     def add_nine_parts(self, name, img, corner):
         """The picture cut into corners of corner x corner pixels, the four
@@ -321,17 +334,19 @@ class Sheet:
         for r, (top, bottom) in enumerate(rows):
             for c, (left, right) in enumerate(columns):
                 piece = img.crop((left, top, right, bottom))
-                self.add("%s_%s" % (name, NINE_PARTS[r][c]), piece, (0, 0), stretched=(r == 1 or c == 1))
+                self.add("%s_%s" % (name, NINE_PARTS[r][c]), piece, (0, 0))
 
     def pack(self):
         x = y = shelf = 0
         placed = []
-        for name, img, pivot, stretched in self.items:
-            if stretched:
-                img = extruded(img)
+        for name, img, pivot in self.items:
+            img = extruded(img)
+            if img.width > self.width:
+                raise ValueError("%s is %d wide with its border, the sheet %s %d" % (name, img.width, self.name,
+                                                                                     self.width))
             if x + img.width > self.width:
                 x, y, shelf = 0, y + shelf + 1, 0
-            placed.append((name, img, pivot, x, y, 1 if stretched else 0))
+            placed.append((name, img, pivot, x, y))
             x += img.width + 1
             shelf = max(shelf, img.height)
         height = 1
@@ -339,9 +354,9 @@ class Sheet:
             height *= 2
         canvas = Image.new("RGBA", (self.width, height), (0, 0, 0, 0))
         records = []
-        for name, img, (px, py), x, y, border in placed:
+        for name, img, (px, py), x, y in placed:
             canvas.paste(img, (x, y))
-            records.append((name, x + border, y + border, img.width - 2 * border, img.height - 2 * border, px, py))
+            records.append((name, x + 1, y + 1, img.width - 2, img.height - 2, px, py))
         return canvas, records
 
     def write(self, folder):
@@ -396,7 +411,8 @@ THEMES = {
 
 
 def theme_sheet(rng):
-    sheet = Sheet("theme", 256)
+    # Wider than the tiles, which take a border on each side.
+    sheet = Sheet("theme", 512)
     # Background tiles stand on the ground line: their pivot is at the bottom.
     clouds = clouds_picture(256, 120, rng)
     sheet.add("SKY_CLOUDS", clouds, (0, 440))

@@ -82,13 +82,27 @@ local TOUR = {
         startLevel(2)
         showSlingSign("HINT_PULL_FURTHER")
     end },
+    { "level2-heavy-next", 20, function()
+        startLevel(2)
+        game.level.shotsLeft = 3
+    end },
+    { "level2-last-shot-gone", 20, function()
+        startLevel(2)
+        game.level.shotsLeft = 0
+    end },
     { "paused", 20, function()
         startLevel(2)
         setPaused(true)
     end },
     { "new-best", 20, finishedLevel(1, 98765, 3, true, "fresh") },
     { "cleared", 20, finishedLevel(1, 5000, 1, true) },
-    { "game-done", 20, finishedLevel(3, 98765, 1, true, "fresh") },
+    { "game-done", 20, function()
+        -- The game is done once every level is cleared.
+        for i = 1, #LEVELS - 1 do
+            highscores[LEVELS[i]] = { score = 1, stars = 1, cleared = true }
+        end
+        finishedLevel(3, 98765, 1, true, "fresh")()
+    end },
     { "lost", 20, finishedLevel(3, 0, 0, false) },
 }
 

@@ -18,6 +18,11 @@ WORLD_TO_PIXELS = 20
 TRACK_MUSIC = 1
 TRACK_EFFECTS = 2
 TRACK_HITS = 3
+-- Breaks have a track of their own, which the engine lets play three at
+-- once: a shot that breaks more blocks in one moment adds no more to the mix
+-- (the effects' levels in the generator keep the loudest moment under full
+-- scale).
+TRACK_BREAKS = 4
 -- The level of the effects' tracks (the music's stays at 1).
 EFFECTS_LEVEL = 0.5
 
@@ -143,6 +148,7 @@ function createSounds()
         -- over the music would clip, so the effects keep headroom.
         res.setTrackVolume(EFFECTS_LEVEL, TRACK_EFFECTS)
         res.setTrackVolume(EFFECTS_LEVEL, TRACK_HITS)
+        res.setTrackVolume(EFFECTS_LEVEL, TRACK_BREAKS)
         res.setMasterVolume(settings.volume)
     end)
     game.audioReady = ok
@@ -679,10 +685,15 @@ function finishLevel(cleared)
     end
     -- A lost level keeps no best: its score is only shown.
     level.newBest = cleared and score > best.score
+    local clearedBefore = best.cleared == true
     if cleared then
         highscores[level.name] = { score = math.max(best.score, score), stars = math.max(best.stars, level.stars),
                                    cleared = true }
     end
+    -- The game is done when this clear leaves every level cleared: at the
+    -- clear that completed the set, in whatever order the levels were
+    -- played, and at each clear of the last level after it.
+    level.gameDone = cleared and allLevelsCleared() and (level.index == #LEVELS or not clearedBefore)
     highscores.last = { level = level.name, score = score, stars = level.stars, cleared = cleared,
                         blocksBroken = level.blocksBroken }
     savePlayerFile("highscores.lua", "highscores")
@@ -690,6 +701,18 @@ function finishLevel(cleared)
                         cleared and "cleared" or "failed", score, level.stars, level.blocksBroken, level.targetsLeft))
     playSound(cleared and "fanfare" or "click", 0.9)
     showScreen("result")
+end
+
+-- Whether the highscores hold every level as cleared (a best of an older
+-- file without the mark may be a lost level's score).
+function allLevelsCleared()
+    for _, name in ipairs(LEVELS) do
+        local best = highscores[name]
+        if type(best) ~= "table" or best.cleared ~= true then
+            return false
+        end
+    end
+    return true
 end
 
 function leaveLevel()
@@ -788,7 +811,7 @@ function breakBlock(name, body)
     local w = (def.width or def.radius * 2) * WORLD_TO_PIXELS
     local h = (def.height or def.radius * 2) * WORLD_TO_PIXELS
     particles.addParticles(material.particles, 10, x, y, w, h, body.angle or 0, false, false)
-    playSound(material.crash, 0.9, TRACK_EFFECTS)
+    playSound(material.crash, 0.9, TRACK_BREAKS)
     scoreTable.blocks.score = scoreTable.blocks.score + material.points
     level.blocksBroken = level.blocksBroken + 1
     level.lastHitTime = level.time

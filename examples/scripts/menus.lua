@@ -14,11 +14,23 @@ RAW = "RAW"
 -- German runs a third longer than English, so no box may count on one font.
 TITLE_FONTS = { "FONT_BIG", "FONT_MEDIUM", "FONT_BASIC" }
 TEXT_FONTS = { "FONT_BASIC", "FONT_SMALL" }
--- Room between a button's border and its text.
-BUTTON_PADDING = 8
+-- Room from a button's edge to its label's box, across and up and down:
+-- past the border's 3 pixels 9 pixels of face to the sides and 3 above and
+-- below (the box holds the glyphs' outlines and, above the capitals, the
+-- umlauts' room). With less the outlines stood on the border.
+BUTTON_PADDING = 12
+BUTTON_PADDING_Y = 6
+-- Where the result panel's lines start inside its edges: past the frame's
+-- border of 3 pixels, 9 pixels of room.
+LINES_INSET = 12
+-- The least room between a label and what stands above and below it.
+LABEL_GAP = 10
 -- Room between the lines of a wrapped text: without it the outlines of one
 -- line touched the umlauts' dots of the next.
 LINE_GAP = 4
+-- Room between two entries of one plate: more than between the lines of
+-- one, so that a wrapped entry reads as one.
+ENTRY_GAP = 10
 -- The corner of the nine-part boxes (buttons, panels, plates) in ui.spr, as
 -- the art generator cuts them.
 BOX_CORNER = 16
@@ -49,9 +61,13 @@ function updateScreen(dt)
     if game.screen == "play" then
         updatePlay(dt)
     elseif keyPressed.ESCAPE then
-        -- On the title Escape asks before quitting; again, it takes the question back.
+        -- Escape goes one step back: on the title it asks before quitting,
+        -- again it takes the question back; a result panel goes where its
+        -- Menu button goes.
         if game.screen == "title" then
             game.askingToQuit = not game.askingToQuit
+        elseif game.screen == "result" then
+            showScreen("levels")
         else
             showScreen("title")
         end
@@ -204,8 +220,8 @@ function ui.button(textSet, textId, x, y, w, h, sprite, fonts)
     end
     if textId then
         local text = textSet == RAW and textId or ui.textOf(textId)
-        ui.fit(textSet == RAW and nil or textId, text, x + BUTTON_PADDING, y + 3, w - 2 * BUTTON_PADDING, h - 6,
-               fonts or TEXT_FONTS, "HCENTER", "VCENTER")
+        ui.fit(textSet == RAW and nil or textId, text, x + BUTTON_PADDING, y + BUTTON_PADDING_Y,
+               w - 2 * BUTTON_PADDING, h - 2 * BUTTON_PADDING_Y, fonts or TEXT_FONTS, "HCENTER", "VCENTER")
     end
     local clicked = over and pressedHere and p.released
     if clicked then
@@ -238,15 +254,19 @@ function ui.metrics()
     return {
         margin = clamp(math.floor(h * 0.03), 8, 18),
         gap = clamp(math.floor(h * 0.023), 6, 14),
-        buttonW = clamp(math.floor(w * 0.5), 200, 260),
-        buttonH = clamp(math.floor(h * 0.08), 36, 48),
+        -- Room for the longest label of the column ("Einstellungen") in
+        -- the basic font from 640 x 480 up, and for the basic font's
+        -- height in every window.
+        buttonW = clamp(math.floor(w * 0.5), 200, 280),
+        buttonH = clamp(math.floor(h * 0.08), 42, 48),
     }
 end
 
 -- A question in a panel over the screen with a row of answers (text ids):
--- the number of the answer clicked, if one was. The panel is as wide as the
--- result panel, its answers at its foot as the result's buttons are.
-function ui.choice(textId, answers)
+-- the number of the answer clicked, if one was; Enter clicks the answer
+-- numbered confirm, when one is given. The panel is as wide as the result
+-- panel, its answers at its foot as the result's buttons are.
+function ui.choice(textId, answers, confirm)
     local m = ui.metrics()
     local w = math.min(500, screenWidth - 2 * m.margin)
     local innerW = w - 2 * BOX_CORNER
@@ -269,6 +289,10 @@ function ui.choice(textId, answers)
         if ui.button(TEXTS, id, bx, y + h - BOX_CORNER - bh, bw, bh, nil, buttonFonts) then
             clicked = i
         end
+    end
+    if not clicked and confirm and keyPressed.RETURN then
+        playSound("click", 0.7)
+        clicked = confirm
     end
     return clicked
 end
@@ -405,9 +429,13 @@ local TITLE_BUTTONS = { "MENU_PLAY", "MENU_SETTINGS", "MENU_QUIT" }
 local function drawTitle()
     drawMenuScene()
     local below = drawTitleText("TITLE", screenHeight * 0.04)
-    -- The question stands in the logo's and the buttons' place.
+    -- The question stands in the logo's and the buttons' place, over the
+    -- sparks (the engine draws them after the frame unless they were drawn).
+    -- Escape takes it back, so Enter confirms it: each key keeps its one
+    -- meaning, a step back and yes.
     if game.askingToQuit then
-        local choice = ui.choice("QUIT_QUESTION", { "MENU_QUIT", "QUIT_STAY" })
+        drawMenuParticlesInAdvance()
+        local choice = ui.choice("QUIT_QUESTION", { "MENU_QUIT", "QUIT_STAY" }, 1)
         if choice == 1 then
             requestExit()
         elseif choice == 2 then
@@ -456,7 +484,6 @@ local function drawLevels()
     local backX, backY, backW, backH = backButton()
     local size = clamp(math.floor(screenHeight * 0.16), 64, 96)
     local pitch = levelPitch(size)
-    local left = math.floor((screenWidth - ((#LEVELS - 1) * pitch + size)) / 2)
     -- The names in one size, and the best scores in one size.
     local names, scores = {}, {}
     for i, name in ipairs(LEVELS) do
@@ -468,13 +495,19 @@ local function drawLevels()
     local scoreFonts = ui.sharedFonts(scores, pitch - 8, nameFonts)
     local nameH, scoreH = ui.lineHeight(nameFonts[1]), ui.lineHeight(scoreFonts[1])
     -- Button, stars, name and score, from 0.3 of the height down, or higher
-    -- where the Back button leaves no room for them there. A level that did
-    -- not load is told of under them, or where there is no room for that,
-    -- in the title's place.
-    local stack = size + 44 + nameH + scoreH
-    local errorY, errorH = nil, 0
+    -- where the Back button leaves no room for them there; in the lowest
+    -- windows the buttons are smaller than 64 to leave a gap above Back. A
+    -- level that did not load is told of under them, or where there is no
+    -- room for that, in the title's place.
+    local largest = size
+    local function fitSize(below, under)
+        size = math.max(48, math.min(largest, backY - m.gap - under - (below + m.gap) - (44 + nameH + scoreH)))
+        return size + 44 + nameH + scoreH
+    end
     local titleId = "LEVELS_TITLE"
     local below = drawTitleText(titleId, titleTop(), true)
+    local stack = fitSize(below, 0)
+    local errorY, errorH = nil, 0
     if game.loadError then
         local lines, font = ui.layout(ui.textOf("LEVEL_FAILED_TO_LOAD"), screenWidth - 32,
                                       ui.linesHeight(2, TEXT_FONTS[1]), TEXT_FONTS)
@@ -486,11 +519,13 @@ local function drawLevels()
         end
     end
     below = drawTitleText(titleId, titleTop())
+    stack = fitSize(below, errorY and errorH + m.gap or 0)
+    local left = math.floor((screenWidth - ((#LEVELS - 1) * pitch + size)) / 2)
     local y = math.floor(math.max(below + m.gap, math.min(screenHeight * 0.3,
                                                           backY - m.gap - stack - (errorY and errorH + m.gap or 0))))
     for i, name in ipairs(LEVELS) do
         local x = left + (i - 1) * pitch
-        local clicked = ui.button(RAW, tostring(i), x, y, size, size, "BUTTON_LEVEL", { "FONT_BIG" })
+        local clicked = ui.button(RAW, tostring(i), x, y, size, size, "BUTTON_LEVEL", { "FONT_BIG", "FONT_MEDIUM" })
         local best = highscores[name]
         ui.stars(type(best) == "table" and best.stars or 0, x + size / 2, y + size + 24)
         local boxX = math.floor(x + size / 2 - (pitch - 8) / 2)
@@ -518,9 +553,11 @@ local function drawSettings()
     local below = drawTitleText("SETTINGS_TITLE", titleTop())
     local x, _, w, h = column(0)
     -- The label, then four rows down to the Back button, at most 82 apart.
-    local labelH = ui.lineHeight("FONT_BASIC")
-    ui.fitText("SETTINGS_VOLUME", x, below + m.gap, w, labelH, TEXT_FONTS, "HCENTER", "TOP")
-    local y = below + m.gap + labelH
+    -- The label keeps a gap of its own to the title and its buttons: the
+    -- umlauts' dots stood on the title's foot.
+    local labelH, labelGap = ui.lineHeight("FONT_BASIC"), math.max(m.gap, LABEL_GAP)
+    ui.fitText("SETTINGS_VOLUME", x, below + labelGap, w, labelH, TEXT_FONTS, "HCENTER", "TOP")
+    local y = below + labelGap + labelH + labelGap
     local pitch = math.floor(math.min(82, (screenHeight - m.margin - h - y) / 3))
     if ui.button(RAW, "-", x, y, 56, h, "BUTTON_SMALL") then
         stepVolume(-1)
@@ -554,7 +591,8 @@ SPECIAL_TEXTS = { split = "SHOT_ACTION_SPLIT", none = "SHOT_ACTION_NONE" }
 
 -- Texts stacked in a block, on one plate: each entry { id, text, fonts,
 -- lines = the most lines it may take } in the width w, from (x, y) down,
--- aligned ("LEFT", "HCENTER" or "RIGHT"). Returns the bottom of the block.
+-- ENTRY_GAP apart, aligned ("LEFT", "HCENTER" or "RIGHT"). Returns the
+-- bottom of the block.
 local function plateBlock(entries, x, y, w, horizontal)
     local placed, top, left, right = {}, y, math.huge, -math.huge
     for _, entry in ipairs(entries) do
@@ -569,6 +607,9 @@ local function plateBlock(entries, x, y, w, horizontal)
         local at = horizontal == "RIGHT" and x + w - width or horizontal == "HCENTER" and x + math.floor((w - width) / 2)
                        or x
         left, right = math.min(left, at), math.max(right, at + width)
+        if #placed > 0 then
+            top = top + ENTRY_GAP
+        end
         table.insert(placed, { entry = entry, font = font, top = top, height = height })
         top = top + height
     end
@@ -627,12 +668,13 @@ local function drawHud(level)
     local shotsFonts = ui.sharedFonts({ ui.textOf("HUD_SHOTS") }, shotsW, TEXT_FONTS)
     res.useFont(shotsFonts[1])
     local labelW = res.getStringWidth(ui.textOf("HUD_SHOTS"))
-    local labelled = labelW <= shotsW
+    -- With no shot left there is nothing to label: no plate, no label.
+    local labelled = labelW <= shotsW and count > 0
     local plateLeft = labelled and iconsLeft - 8 - labelW or iconsLeft
     -- The plate holds the tallest shot's picture too.
     local middle = top + math.floor(rowH / 2)
     local plateTop = math.min(top, middle - 12)
-    if #level.shots > 0 then
+    if count > 0 then
         ui.plate(plateLeft, plateTop, screenWidth - 12 - plateLeft, math.max(top + rowH, middle + 12) - plateTop)
     end
     local x = screenWidth - 24
@@ -710,7 +752,8 @@ end
 
 -- The result panel's lines: the id each shows, its text and its kind. A
 -- cleared level adds a bonus for each shot it left over, a new best says so
--- instead of the best, and the last level cleared ends the game.
+-- instead of the best, and the clear that leaves every level cleared ends
+-- the game.
 local function resultLines(level)
     local lines = {}
     if level.cleared and level.shotsLeft > 0 then
@@ -726,7 +769,7 @@ local function resultLines(level)
         table.insert(lines, { "RESULT_BEST", ui.textOf("RESULT_BEST") .. " " ..
                               string.format("%d", type(best) == "table" and best.score or 0), "score" })
     end
-    if level.cleared and level.index == #LEVELS then
+    if level.gameDone then
         table.insert(lines, { "RESULT_GAME_DONE", ui.textOf("RESULT_GAME_DONE"), "news" })
     end
     return lines
@@ -773,9 +816,11 @@ local function drawResult()
                                       TITLE_FONTS)
     local titleH = ui.lineHeight(titleFonts[1])
     local lines = resultLines(level)
-    -- The lines take the whole width inside the corners: the bonus line
-    -- needs it in a small window.
-    local kinds = resultFonts(innerW)
+    -- The lines take the whole width inside the frame's border, beyond the
+    -- corners (they stand in the middle of the frame's height): the bonus
+    -- line needs it in a small window.
+    local linesX, linesW = x + LINES_INSET, w - 2 * LINES_INSET
+    local kinds = resultFonts(linesW)
     local linesH = 0
     for _, line in ipairs(lines) do
         line.height = kinds[line[3]].height
@@ -796,7 +841,7 @@ local function drawResult()
     ui.stars(level.stars, screenWidth / 2, top + starH / 2, big and "big" or nil)
     top = top + starH + gap
     for _, line in ipairs(lines) do
-        ui.fit(line[1], line[2], innerX, top, innerW, line.height, kinds[line[3]].fonts, "HCENTER", "TOP")
+        ui.fit(line[1], line[2], linesX, top, linesW, line.height, kinds[line[3]].fonts, "HCENTER", "TOP")
         top = top + line.height
     end
     -- The buttons at the foot, with equal gaps between them and to the

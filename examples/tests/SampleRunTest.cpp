@@ -20,11 +20,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -45,6 +48,7 @@ const char* const SAMPLE_ENTRIES[] = {
     "drawForegroundNative",
     "drawGameNative",
     "drawLine2D",
+    "drawMenuParticlesInAdvance",
     "drawSlingScopeNative",
     "getCurrentLocale",
     "loadLevel",
@@ -433,6 +437,7 @@ TEST_F(SampleRunTest, EveryTextFitsItsBoxInEveryLanguage)
         "startLevel(3) showSlingSign('HINT_PULL_FURTHER')",
         "startLevel(2) setPaused(true)",
         "showScreen('title') game.askingToQuit = true",
+        "highscores.level1 = { score = 1, stars = 1, cleared = true } highscores.level2 = highscores.level1 "
         "highscores.level3 = nil startLevel(3) scoreTable.blocks.score = 50000 game.level.shotsLeft = 1 "
         "finishLevel(true)",
         "shownDemo = demoPlayer "
@@ -535,6 +540,184 @@ TEST_F(SampleRunTest, DamagedContentIsReportedAndTheRunGoesOnOrStops)
     }
 }
 
+// A staged picture as 32-bit texels, bytes B, G, R, A.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bgra;
+
+    explicit Picture(const fs::path& path)
+    {
+        io::FileInputStream stream(path.string().c_str());
+        img::ImageReader reader(stream, io::getFileType(path.string().c_str()));
+        width = reader.width();
+        height = reader.height();
+        bgra.resize(static_cast<size_t>(width) * height * 4);
+        reader.readLevel(bgra.data(), width * 4, gr::SurfaceFormat(gr::SurfaceFormat::A8R8G8B8));
+    }
+
+    uint32_t at(int x, int y) const
+    {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return static_cast<uint32_t>(bgra[i]) | bgra[i + 1] << 8 | bgra[i + 2] << 16 |
+               static_cast<uint32_t>(bgra[i + 3]) << 24;
+    }
+    int alpha(int x, int y) const { return static_cast<int>(at(x, y) >> 24); }
+};
+
+struct SheetRect
+{
+    std::string name;
+    int x, y, width, height;
+};
+
+// The rectangles a staged sheet cuts from its picture: the sprites of a
+// .spr file's "SPRT" chunks, or the glyphs of a .fnt file's "FONT" chunk
+// (named by their code).
+std::vector<SheetRect> sheetRects(const fs::path& path)
+{
+    const std::string bytes = readFile(path);
+    size_t at = 0;
+    auto u16 = [&]()
+    {
+        const int v = static_cast<uint8_t>(bytes.at(at)) << 8 | static_cast<uint8_t>(bytes.at(at + 1));
+        at += 2;
+        return v;
+    };
+    auto s16 = [&]() { return static_cast<int>(static_cast<int16_t>(u16())); };
+    auto text = [&]()
+    {
+        const size_t n = static_cast<size_t>(u16());
+        at += n;
+        return bytes.substr(at - n, n);
+    };
+    std::vector<SheetRect> rects;
+    // After the container's magic and version: tag, big-endian size, payload.
+    for (size_t chunk = 8; chunk + 8 <= bytes.size();)
+    {
+        const std::string tag = bytes.substr(chunk, 4);
+        at = chunk + 4;
+        const size_t size = static_cast<size_t>(u16()) << 16 | static_cast<size_t>(u16());
+        if (tag == "SPRT" || tag == "FONT")
+        {
+            u16();
+            text();
+            if (tag == "FONT")
+                at += 4;
+            for (int n = u16(); n > 0; --n)
+            {
+                SheetRect r;
+                r.name = tag == "SPRT" ? text() : std::to_string(u16());
+                r.x = s16();
+                r.y = s16();
+                r.width = s16();
+                r.height = s16();
+                at += tag == "SPRT" ? 4 : 2;
+                rects.push_back(r);
+            }
+        }
+        chunk += 8 + size;
+    }
+    return rects;
+}
+
+// The staged sheets and fonts with their pictures.
+std::vector<std::pair<fs::path, fs::path>> stagedSheets()
+{
+    std::vector<std::pair<fs::path, fs::path>> sheets;
+    for (const char* folder : {"images", "fonts"})
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(BRIX_SAMPLE_DIR "/data") / folder))
+        {
+            const fs::path file = entry.path();
+            if (file.extension() == ".spr" || file.extension() == ".fnt")
+                sheets.emplace_back(file, fs::path(file).replace_extension(".png"));
+        }
+    std::sort(sheets.begin(), sheets.end());
+    return sheets;
+}
+
+// A sprite drawn at another scale samples up to half a texel beyond its
+// edges: each is packed with a border of copies of its edge texels, so that
+// no neighbour and no transparent gap of the sheet bleeds in (the grass
+// strip's last row of soil drew translucent at 1280 x 1024, a lighter line
+// across the ground).
+TEST(SampleArtTest, EverySpriteIsPackedWithItsEdgesExtruded)
+{
+    const auto sheets = stagedSheets();
+    ASSERT_EQ(7u, sheets.size()) << "three sheets and four fonts";
+    for (const auto& [sheet, png] : sheets)
+    {
+        const Picture picture(png);
+        const std::vector<SheetRect> rects = sheetRects(sheet);
+        EXPECT_LT(0u, rects.size()) << sheet;
+        std::string faults;
+        for (const SheetRect& r : rects)
+        {
+            if (r.x < 1 || r.y < 1 || r.x + r.width + 1 > picture.width || r.y + r.height + 1 > picture.height)
+            {
+                faults += " " + r.name + " (no room for its border)";
+                continue;
+            }
+            int differing = 0;
+            const int right = r.x + r.width - 1, bottom = r.y + r.height - 1;
+            for (int x = r.x - 1; x <= right + 1; ++x)
+            {
+                const int inside = std::clamp(x, r.x, right);
+                differing += picture.at(x, r.y - 1) != picture.at(inside, r.y);
+                differing += picture.at(x, bottom + 1) != picture.at(inside, bottom);
+            }
+            for (int y = r.y; y <= bottom; ++y)
+            {
+                differing += picture.at(r.x - 1, y) != picture.at(r.x, y);
+                differing += picture.at(right + 1, y) != picture.at(right, y);
+            }
+            if (differing)
+                faults += " " + r.name + " (" + std::to_string(differing) + " texels)";
+        }
+        EXPECT_EQ("", faults) << sheet << ": sprites whose border is not their edge";
+    }
+}
+
+// The buttons, panels and blocks are opaque faces with hard corners: every
+// texel is opaque or empty. The highlight of the buttons and panels and the
+// ice's sheen were written with their alpha instead of blended, texels the
+// sky showed through.
+TEST(SampleArtTest, TheFacesOfButtonsPanelsAndBlocksHaveNoSeeThroughTexels)
+{
+    struct Case
+    {
+        const char* sheet;
+        std::vector<std::string> prefixes;
+    };
+    const Case cases[] = {
+        {"ui", {"BUTTON", "PANEL", "LOGO_PLANK", "LOGO_BLOCK", "LOGO_ICE"}},
+        {"blocks", {"WOOD_", "STONE_", "ICE_"}},
+    };
+    for (const Case& c : cases)
+    {
+        const fs::path folder = fs::path(BRIX_SAMPLE_DIR "/data/images");
+        const Picture picture(folder / (std::string(c.sheet) + ".png"));
+        int sprites = 0;
+        std::string faults;
+        for (const SheetRect& r : sheetRects(folder / (std::string(c.sheet) + ".spr")))
+        {
+            if (std::none_of(c.prefixes.begin(), c.prefixes.end(),
+                             [&](const std::string& prefix) { return r.name.rfind(prefix, 0) == 0; }))
+                continue;
+            ++sprites;
+            int seeThrough = 0;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x)
+                    seeThrough += picture.alpha(x, y) != 0 && picture.alpha(x, y) != 255;
+            if (seeThrough)
+                faults += " " + r.name + " (" + std::to_string(seeThrough) + ")";
+        }
+        EXPECT_LT(0, sprites) << c.sheet;
+        EXPECT_EQ("", faults) << c.sheet << ": sprites with see-through texels";
+    }
+}
+
 // The sprite effects blend translucent texels as premultiplied colour: no
 // colour channel of a staged picture may exceed its alpha, or its edges draw
 // too bright.
@@ -547,14 +730,11 @@ TEST(SampleArtTest, ThePicturesHoldPremultipliedColour)
             if (entry.path().extension() != ".png")
                 continue;
             ++pictures;
-            io::FileInputStream stream(entry.path().string().c_str());
-            img::ImageReader reader(stream, io::getFileType(entry.path().string().c_str()));
-            std::vector<uint8_t> argb(static_cast<size_t>(reader.width()) * reader.height() * 4);
-            reader.readLevel(argb.data(), reader.width() * 4, gr::SurfaceFormat(gr::SurfaceFormat::A8R8G8B8));
-            // Bytes lie B, G, R, A.
+            const Picture picture(entry.path());
+            const std::vector<uint8_t>& bgra = picture.bgra;
             int brighter = 0;
-            for (size_t i = 0; i < argb.size(); i += 4)
-                brighter += std::max({argb[i], argb[i + 1], argb[i + 2]}) > argb[i + 3];
+            for (size_t i = 0; i < bgra.size(); i += 4)
+                brighter += std::max({bgra[i], bgra[i + 1], bgra[i + 2]}) > bgra[i + 3];
             EXPECT_EQ(0, brighter) << entry.path() << ": texels whose colour exceeds their alpha";
         }
     EXPECT_EQ(7, pictures) << "three sheets and four fonts";

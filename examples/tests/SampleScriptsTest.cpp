@@ -243,13 +243,14 @@ TEST_F(SampleScriptsTest, TheResultPanelSaysWhatCameOfTheLevelAndSpacesItsButton
         const char* lines; // the ids of the lines under the stars
     };
     // In order, on one set of highscores: a new best says so instead of the
-    // best; no bonus line without a shot left; the last level cleared ends
-    // the game.
+    // best; no bonus line without a shot left; the last level cleared does
+    // not end the game while another is not cleared.
     const Case cases[] = {
         {"level 1 cleared", 1, true, 2, 3, "Shots left 2 x 10000 = 20000", "BONUS SCORE NEW_BEST"},
         {"level 1 cleared with no shot left", 1, true, 0, 3, "none", "SCORE BEST"},
         {"level 1 lost", 1, false, 0, 2, "none", "SCORE BEST"},
-        {"the last level cleared", 3, true, 1, 2, "Shots left 1 x 10000 = 10000", "BONUS SCORE NEW_BEST GAME_DONE"},
+        {"the last level cleared, the second never played", 3, true, 1, 2, "Shots left 1 x 10000 = 10000",
+         "BONUS SCORE NEW_BEST"},
         {"the last level lost", 3, false, 1, 2, "none", "SCORE BEST"},
     };
     // The panel is a nine-part box: its frame lies within the corners.
@@ -285,13 +286,53 @@ TEST_F(SampleScriptsTest, TheResultPanelSaysWhatCameOfTheLevelAndSpacesItsButton
     }
 }
 
+// The game is done when every level is cleared, in whatever order, and
+// said so at the clear that completes the set and at each clear of the last
+// level after it; a best of an older file without the mark of a clear does
+// not count.
+TEST_F(SampleScriptsTest, EveryLevelClearedIsSaidOnlyWhenEveryLevelIsCleared)
+{
+    play("run(nil, 1)");
+    struct Case
+    {
+        const char* what;
+        const char* before; // the highscores at the start
+        const char* played; // levels in order, cleared (+) or lost (-)
+        const char* said;   // for each result, whether it ends the game
+    };
+    const Case cases[] = {
+        {"only the last level", "{}", "3+", "-"},
+        {"in order", "{}", "1+ 2+ 3+", "- - done"},
+        {"the last level first", "{}", "3+ 1+ 2+", "- - done"},
+        {"the last level lost after the others", "{}", "1+ 2+ 3-", "- - -"},
+        {"replayed after the end", "{}", "1+ 2+ 3+ 1+ 2- 3+", "- - done - - done"},
+        {"bests of an older file", "{ level1 = { score = 100, stars = 0 }, level2 = { score = 100, stars = 0 } }", "3+",
+         "-"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string code = std::string("host.highscores = ") + c.before +
+                                 " local said = {} for index, result in ('" + c.played +
+                                 "'):gmatch('(%d)([+-])') do host.startLevel(tonumber(index)) "
+                                 "host.scoreTable.blocks.score = 5000 host.finishLevel(result == '+') "
+                                 "host.ui.drawn = {} host.update(1 / 60, 1 / 60) local done = '-' "
+                                 "for _, line in ipairs(host.ui.drawn) do "
+                                 "if line.id == 'RESULT_GAME_DONE' then done = 'done' end end "
+                                 "table.insert(said, done) end return table.concat(said, ' ')";
+        EXPECT_EQ(c.said, eval(code)) << c.what;
+    }
+}
+
 // Every screen and the states of a level with texts of their own, in both
 // languages, in the smallest windows the menus are laid out for and in the
 // usual one: nothing overlaps (logo, titles, buttons, level names, Back,
 // the head-up display's lines, the hints and the goal, the sling's signs,
-// the pause panel, the title's question and the result panels), nothing
-// leaves the screen, no text leaves its box.
-TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
+// the pause panel, the title's question and the result panels), no text
+// comes nearer than 4 pixels to a box or picture it does not stand in,
+// nothing leaves the screen, no text leaves its box, and every label keeps
+// 12 pixels to the sides of its button and 6 to its top and foot (past the
+// border's 3 pixels; the German labels stood on it).
+TEST_F(SampleScriptsTest, NothingOverlapsOrTouchesOnAnyScreenIn800x600640x480And400x300)
 {
     play("run(nil, 1)");
     const char* const states[] = {
@@ -311,7 +352,18 @@ TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
         "host.highscores.level3 = nil host.startLevel(3) host.scoreTable.blocks.score = 98765 "
         "host.game.level.shotsLeft = 1 host.finishLevel(true)",
         "host.startLevel(2) host.game.level.shotsLeft = 0 host.finishLevel(false)",
+        "host.startLevel(2) host.game.level.shotsLeft = 3",
+        "host.startLevel(2) host.game.level.shotsLeft = 0",
     };
+    // The least room between each button's edges and the box of its label.
+    const std::string padding = "local least = { 99, 99 } for _, b in ipairs(host.ui.drawn.buttons or {}) do "
+                                "for _, line in ipairs(host.ui.drawn) do local box = line.box "
+                                "if box.x >= b.x and box.y >= b.y and box.x + box.w <= b.x + b.w and "
+                                "box.y + box.h <= b.y + b.h then "
+                                "least[1] = math.min(least[1], line.x - b.x, b.x + b.w - line.x - line.w) "
+                                "least[2] = math.min(least[2], line.y - b.y, b.y + b.h - line.y - line.h) end end end "
+                                "return (least[1] >= 12 and least[2] >= 6) and 'clear' or "
+                                "string.format('%d across, %d up and down', least[1], least[2])";
     for (const char* size : {"800, 600", "640, 480", "400, 300"})
         for (const char* language : {"en_EN", "de_DE"})
             for (const char* state : states)
@@ -320,7 +372,8 @@ TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
                                       " host.resolutionChanged(" + size + ") host.setLanguage('" + language + "') " +
                                       state + " host.mockScreen = {} host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
                     << size << " " << language << ": " << state;
-                EXPECT_EQ("", eval("return screenFaults(host)")) << size << " " << language << ": " << state;
+                EXPECT_EQ("", eval("return screenFaults(host, 4)")) << size << " " << language << ": " << state;
+                EXPECT_EQ("clear", eval(padding)) << size << " " << language << ": " << state;
                 // Each line of a result panel keeps to one line.
                 EXPECT_EQ("", eval("local seen, wrapped = {}, {} for _, line in ipairs(host.ui.drawn) do "
                                    "if line.id:match('^RESULT_') and seen[line.id] then "
@@ -328,6 +381,30 @@ TEST_F(SampleScriptsTest, NothingOverlapsOnAnyScreenIn640x480And400x300)
                                    "return table.concat(wrapped, ' ')"))
                     << size << " " << language << ": " << state;
             }
+}
+
+// The volume's label stands clear of the title above it and of its row of
+// buttons below, in every language and window (the umlauts' dots stood on
+// the title's foot at 400 x 300, the label on the buttons everywhere).
+TEST_F(SampleScriptsTest, TheVolumeLabelKeepsAGapToTheTitleAndItsButtons)
+{
+    play("run(nil, 1)");
+    for (const char* size : {"800, 600", "640, 480", "400, 300"})
+        for (const char* language : {"en_EN", "de_DE"})
+        {
+            ASSERT_EQ("nil", eval(std::string("host.screenWidth, host.screenHeight = ") + size +
+                                  " host.resolutionChanged(" + size + ") host.setLanguage('" + language +
+                                  "') host.showScreen('settings') host.ui.drawn = {} host.update(1 / 60, 1 / 60)"));
+            EXPECT_EQ("clear", eval("local title, label, row for _, line in ipairs(host.ui.drawn) do "
+                                    "if line.id == 'SETTINGS_TITLE' then title = line end "
+                                    "if line.id == 'SETTINGS_VOLUME' then label = line end end "
+                                    "for _, b in ipairs(host.ui.drawn.buttons) do "
+                                    "if b.id == '-' then row = b end end "
+                                    "local above, below = label.y - title.y - title.h, row.y - label.y - label.h "
+                                    "return (above >= 10 and below >= 10) and 'clear' or "
+                                    "string.format('%d above, %d below', above, below)"))
+                << size << " " << language;
+        }
 }
 
 // A text that still wraps (the German split hint in flight, 400 x 300 wide)
@@ -344,6 +421,51 @@ TEST_F(SampleScriptsTest, AWrappedTextKeepsAGapBetweenItsLines)
                                       "for i = 2, #lines do "
                                       "table.insert(gaps, lines[i].y - lines[i - 1].y - lines[i - 1].h) end "
                                       "return #lines .. ' lines, gaps ' .. table.concat(gaps, ' ')"));
+    // Two entries of one plate, the first wrapped (the heavy ball next in
+    // level 2): the gap between the entries is the larger, or the plate
+    // read as three equal lines.
+    ASSERT_EQ("nil", eval("host.startLevel(2) host.game.level.shotsLeft = 3 host.ui.drawn = {} "
+                          "host.update(1 / 60, 1 / 60)"));
+    EXPECT_EQ("HUD_NEXT SHOT_HEAVY 4 HUD_NEXT SHOT_HEAVY 10 SHOT_ACTION_NONE",
+              eval("local out, last = {}, nil for _, line in ipairs(host.ui.drawn) do "
+                   "if line.id:match('^HUD_NEXT') or line.id:match('^SHOT_ACTION') then "
+                   "if last then table.insert(out, line.y - last.y - last.h) end "
+                   "table.insert(out, line.id) last = line end end return table.concat(out, ' ')"));
+}
+
+// The plate of the shots still to come goes with the last shot: an empty
+// plate stayed in the top right corner (with or without the label, by the
+// window's width).
+TEST_F(SampleScriptsTest, TheShotsPlateGoesWithTheLastShot)
+{
+    play("run(nil, 1)");
+    struct Case
+    {
+        const char* size;
+        int shotsLeft;
+        const char* shown; // plates and labels in the top right
+    };
+    const Case cases[] = {
+        {"800, 600", 1, "1 plate, 1 label"},
+        {"800, 600", 0, "0 plate, 0 label"},
+        {"400, 300", 1, "1 plate, 0 label"},
+        {"400, 300", 0, "0 plate, 0 label"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ("nil",
+                  eval(std::string("host.screenWidth, host.screenHeight = ") + c.size + " host.resolutionChanged(" +
+                       c.size + ") host.startLevel(1) host.game.level.shotsLeft = " + std::to_string(c.shotsLeft) +
+                       " host.mockScreen = {} "
+                       "host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
+            << c.size;
+        EXPECT_EQ(c.shown, eval("local plates, labels = 0, 0 for _, r in ipairs(host.mockScreen) do "
+                                "if r.name == 'PLATE' and r.x > host.screenWidth / 2 and r.y < 40 then "
+                                "plates = plates + 1 end end for _, line in ipairs(host.ui.drawn) do "
+                                "if line.id == 'HUD_SHOTS' then labels = labels + 1 end end "
+                                "return plates .. ' plate, ' .. labels .. ' label'"))
+            << c.size << ", " << c.shotsLeft << " left";
+    }
 }
 
 TEST_F(SampleScriptsTest, AWindowSmallerThanTheMenusAreLaidOutForIsMadeBigEnough)
@@ -434,12 +556,13 @@ TEST_F(SampleScriptsTest, TheVolumeStepsAreThreeDecibelsApartDownToSilenceAndSho
     EXPECT_EQ("true", eval("return host.mockCalls['save settings.lua'] >= 12"));
 }
 
-TEST_F(SampleScriptsTest, EscapePausesALevelAndOnTheTitleAsksBeforeQuitting)
+TEST_F(SampleScriptsTest, EscapeGoesBackAndEnterConfirmsTheQuestionOnEveryScreen)
 {
     // From the title; in level 1 the pouch rests at (120, 422) on 800 x 600;
     // a panel's answers are found by their texts.
     const std::string toLevel = "{400, 276}, {244, 228}, { wait = 30 }, ";
     const std::string pull = "{ drag = { 120, 422, 80, 422 } }, { wait = 3 }, ";
+    const std::string lose = "{ call = function(h) h.finishLevel(false) end }, { wait = 2 }, ";
     struct Case
     {
         const char* what;
@@ -459,6 +582,15 @@ TEST_F(SampleScriptsTest, EscapePausesALevelAndOnTheTitleAsksBeforeQuitting)
         {"the question answered by quitting", "{ key = 'ESCAPE' }, { button = 'MENU_QUIT' }, ",
          "title - quits asking -"},
         {"the question answered by staying, then Play", "{ key = 'ESCAPE' }, { button = 'QUIT_STAY' }, {400, 276}, ",
+         "levels - stays - -"},
+        // Enter clicks the question's Quit; Escape is its way back.
+        {"the question answered by Enter", "{ key = 'ESCAPE' }, { wait = 2 }, { key = 'RETURN' }, ",
+         "title - quits asking -"},
+        {"Enter on the title without the question", "{ key = 'RETURN' }, { wait = 2 }, ", "title - stays - -"},
+        {"Enter in a level", toLevel + "{ key = 'RETURN' }, { wait = 2 }, ", "play - stays - 4"},
+        // A result panel: Escape goes where its Menu button goes.
+        {"Escape on a result panel", toLevel + lose + "{ key = 'ESCAPE' }, { wait = 2 }, ", "levels - stays - -"},
+        {"the result's Menu button", toLevel + lose + "{ button = 'RESULT_MENU' }, { wait = 2 }, ",
          "levels - stays - -"},
     };
     for (const Case& c : cases)
@@ -492,6 +624,33 @@ TEST_F(SampleScriptsTest, ALevelEndsABeatAfterItsLastTargetWhileItsShotIsStillIn
     EXPECT_LE(59, std::atoi(frames.c_str())) << frames;
     EXPECT_GE(62, std::atoi(frames.c_str())) << frames;
     EXPECT_EQ("flying", eval("return host.mockStates[#host.mockStates - 1]:match('%a+$')"));
+}
+
+// The menus' sparks rise over the menus, drawn by the engine after the
+// frame; under the title's question they are drawn first, so that they stay
+// behind its panel and buttons.
+TEST_F(SampleScriptsTest, TheQuitQuestionStandsOverTheMenuSparks)
+{
+    play("run(nil, 1)");
+    struct Case
+    {
+        const char* what;
+        const char* asking;
+        const char* order; // where the sparks are drawn, against the panel
+    };
+    const Case cases[] = {
+        {"the title", "false", "after the frame"},
+        {"the question", "true", "before PANEL"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ("nil", eval(std::string("host.showScreen('title') host.game.askingToQuit = ") + c.asking +
+                              " host.mockDraws = {} host.update(1 / 60, 1 / 60)"));
+        EXPECT_EQ(c.order, eval("for _, name in ipairs(host.mockDraws) do "
+                                "if name == 'drawMenuParticlesInAdvance' then return 'before PANEL' end "
+                                "if name == 'PANEL' then return 'after PANEL' end end return 'after the frame'"))
+            << c.what;
+    }
 }
 
 } // namespace

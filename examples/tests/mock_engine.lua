@@ -312,7 +312,7 @@ function makeHost(profile)
         startNewTrajectory = {}, addToTrajectory = { "number", "number", "number" },
         addPuffToTrajectory = { "number", "number", "number" }, drawBackgroundNative = {}, drawGameNative = {},
         drawForegroundNative = {}, getCurrentLocale = {},
-        drawSlingScopeNative = { "number", "number", "number" },
+        drawSlingScopeNative = { "number", "number", "number" }, drawMenuParticlesInAdvance = {},
     }) do
         local check = checkArgs(name, unpack(types))
         host[name] = function(...)
@@ -627,14 +627,16 @@ end
 -- What is wrong with the layout of the frame the host drew last (run with
 -- ui.drawn a table): a text line, sprite or box beyond the screen, a line
 -- beyond its box, or two of them overlapping without one holding the other
--- (a button its label, a panel its stars, a plate its lines). One line per
--- fault.
-function screenFaults(host)
+-- (a button its label, a panel its stars, a plate its lines); with
+-- clearance, also a text line nearer than that to a box or sprite it
+-- neither holds nor stands in (a label on its neighbour's border). One line
+-- per fault.
+function screenFaults(host, clearance)
     local W, H = host.screenWidth, host.screenHeight
     local things = {}
     for _, line in ipairs(host.ui.drawn) do
         table.insert(things, { name = string.format("%q", line.text), x = line.x, y = line.y, w = line.w, h = line.h,
-                               box = line.box })
+                               box = line.box, text = true })
     end
     for _, s in ipairs(host.mockScreen) do
         table.insert(things, { name = s.name, x = s.x, y = s.y, w = s.w, h = s.h })
@@ -660,6 +662,11 @@ function screenFaults(host)
             local apart = a.x + a.w <= b.x or b.x + b.w <= a.x or a.y + a.h <= b.y or b.y + b.h <= a.y
             if not (apart or holds(a, b) or holds(b, a)) then
                 table.insert(faults, where(a) .. " overlaps " .. where(b))
+            elseif clearance and apart and (a.text or b.text) and not (a.text and b.text) then
+                local gap = math.max(b.x - a.x - a.w, a.x - b.x - b.w, b.y - a.y - a.h, a.y - b.y - b.h)
+                if gap < clearance then
+                    table.insert(faults, string.format("%s is %d px from %s", where(a), gap, where(b)))
+                end
             end
         end
     end

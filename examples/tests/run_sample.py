@@ -7,6 +7,7 @@ Usage:
   run_sample.py saves PROGRAM CONTENTCRYPT ENTRIES CONFIG FAULT_LIBRARY
   run_sample.py sound PROGRAM ENTRIES CONFIG
   run_sample.py title-music PROGRAM ENTRIES CONFIG
+  run_sample.py ground PROGRAM ENTRIES CONFIG
 
 play: the scripted player's test run (the configuration names the device),
 twice. Checked: exit code 0 and no error box; the score and the broken
@@ -20,6 +21,9 @@ sound: the game's mixed sound over the scripted level 1 reaches SDL's disk
 driver, is not silence, and hardly ever (0.1% of samples) at full scale.
 title-music: a player's start (no scripted player) with sound on: the music
 is heard within the first 2 s the disk driver wrote; the run is then ended.
+ground: the scripted level 1 in a 1280 x 1024 window (the configuration
+names the device): the soil under the grass is one colour down to the
+screen's foot, with no lighter row where the grass strip ends.
 
 Exits 77 (skipped) while the program lacks a Lua entry the sample calls
 (ENTRIES is the program listing the registered names) or a device. With
@@ -40,7 +44,8 @@ SKIP = 77
 # The host entries the sample's scripts call.
 SAMPLE_ENTRIES = [
     "addPuffToTrajectory", "addToTrajectory", "captureScreen", "checkForLuaFile", "createBox", "createCircle",
-    "drawBackgroundNative", "drawForegroundNative", "drawGameNative", "drawLine2D", "drawSlingScopeNative",
+    "drawBackgroundNative", "drawForegroundNative", "drawGameNative", "drawLine2D", "drawMenuParticlesInAdvance",
+    "drawSlingScopeNative",
     "getCurrentLocale", "loadLevel", "loadLuaFile", "loadParticleFile", "print", "removeObject", "requestExit",
     "saveLuaFile", "setPhysicsEnabled", "setPhysicsSimulationScale", "setRenderState", "setRotation", "setSprite",
     "setTheme", "setTopLeft", "setVelocity", "setWorldScale", "startNewTrajectory",
@@ -381,8 +386,55 @@ def title_music(program, config):
         shutil.rmtree(data_home, ignore_errors=True)
 
 
+# The window of the ground check, where the world is drawn 1.6 times its
+# size; the ground line lies a sixth of the height above the foot, the
+# grass strip's soil starts 6 of its texels below it.
+GROUND_WINDOW = (1280, 1024)
+WORLD_SCALE = 1.6
+SOIL = (110, 80, 46)
+# Left of the sling and above the plate of the scripted player's sign.
+SOIL_COLUMNS = range(0, 100)
+SOIL_ROWS = range(int(GROUND_WINDOW[1] * 5 / 6 + 7 * WORLD_SCALE) + 1, 960)
+SOIL_TOLERANCE = 6
+
+
+def ground(program, config):
+    from PIL import Image
+
+    work = tempfile.mkdtemp(prefix="sample-ground-")
+    try:
+        with open(config, encoding="utf-8") as f:
+            text = f.read()
+        start = os.path.join(work, "config.lua")
+        with open(start, "w", encoding="utf-8") as f:
+            f.write(text + "\nwidth = %d\nheight = %d\ndeviceModel = \"test %s\"\n" % (GROUND_WINDOW + (work,)))
+        code, log = run(program, start, os.path.join(work, "player"))
+        print(log)
+        refused = re.search(r"([A-Za-z][\w .]*?) renderer not supported!", log)
+        if refused:
+            gaps.append("the program has no %s device yet" % refused.group(1))
+            return
+        check(code == 0, "the run exited with %d" % code)
+        shot = os.path.join(work, "level1-still.png")
+        if not check(os.path.exists(shot), "the run wrote no screenshot"):
+            return
+        picture = Image.open(shot).convert("RGB")
+        if not check(picture.size == GROUND_WINDOW, "the screenshot is %s, not %s" % (picture.size, GROUND_WINDOW)):
+            return
+        pixels = picture.load()
+        rows = {}
+        for y in SOIL_ROWS:
+            for x in SOIL_COLUMNS:
+                if max(abs(a - b) for a, b in zip(pixels[x, y], SOIL)) > SOIL_TOLERANCE:
+                    rows.setdefault(y, pixels[x, y])
+        check(not rows, "rows of the soil that are not its colour %s: %s" %
+              (SOIL, ", ".join("%d %s" % (y, rows[y]) for y in sorted(rows))))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
-    if len(sys.argv) < 2 or sys.argv[1] not in ("play", "bad", "saves", "sound", "title-music"):
+    if len(sys.argv) < 2 or sys.argv[1] not in ("play", "bad", "saves", "sound", "title-music", "ground"):
         sys.exit(__doc__)
     if sys.argv[1] == "play" and len(sys.argv) == 8:
         program, contentcrypt, entries, config, shot, reference = sys.argv[2:]
@@ -404,6 +456,10 @@ def main():
         program, entries, config = sys.argv[2:]
         skip_unless_entries(entries)
         title_music(program, config)
+    elif sys.argv[1] == "ground" and len(sys.argv) == 5:
+        program, entries, config = sys.argv[2:]
+        skip_unless_entries(entries)
+        ground(program, config)
     else:
         sys.exit(__doc__)
     for failure in failures:

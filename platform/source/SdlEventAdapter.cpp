@@ -229,7 +229,7 @@ void translateTouch(const SDL_TouchFingerEvent& finger, int width, int height, s
     out.push_back(e);
 }
 
-// Size, position, focus, the mouse leaving and the close button.
+// Size, position, focus, uncovering, the mouse leaving and the close button.
 void translateWindow(const SDL_WindowEvent& w, std::vector<Event>& out)
 {
     switch (w.event)
@@ -269,6 +269,9 @@ void translateWindow(const SDL_WindowEvent& w, std::vector<Event>& out)
         out.push_back(e);
         break;
     }
+    case SDL_WINDOWEVENT_EXPOSED:
+        out.push_back(makeEvent(EventKind::Paint));
+        break;
     case SDL_WINDOWEVENT_LEAVE:
         out.push_back(makeEvent(EventKind::MouseLeave));
         break;

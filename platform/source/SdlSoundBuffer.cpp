@@ -3,8 +3,46 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace platform
 {
+
+namespace
+{
+
+// What the sound server keeps queued for an output, unless the user chose:
+// SDL asks for as little as its device buffer, one 256-frame block (6 ms),
+// and a desktop's other programs delay SDL's feeding thread by more than that
+// many times a second, each time a gap. 60 ms outlasts such delays with
+// room to spare while the sound stays close to the picture (the ring adds
+// its 50 ms). The ring and its blocks, which the mixer sees, stay as they are.
+const char* const SERVER_LATENCY_MSEC = "60";
+
+// The latency hint of the PulseAudio client library (also read by
+// PipeWire's PulseAudio service), set only for the call that opens a stream:
+// programs the game starts do not inherit it.
+class ServerLatencyHint
+{
+public:
+    ServerLatencyHint() : m_set(std::getenv("PULSE_LATENCY_MSEC") == nullptr)
+    {
+        if (m_set)
+            setenv("PULSE_LATENCY_MSEC", SERVER_LATENCY_MSEC, 0);
+    }
+    ~ServerLatencyHint()
+    {
+        if (m_set)
+            unsetenv("PULSE_LATENCY_MSEC");
+    }
+    ServerLatencyHint(const ServerLatencyHint&) = delete;
+    ServerLatencyHint& operator=(const ServerLatencyHint&) = delete;
+
+private:
+    bool m_set;
+};
+
+} // namespace
 
 std::unique_ptr<SoundBuffer> SdlSoundBuffer::open(const SoundFormat& format, unsigned bytes, bool capture,
                                                   SoundDevice::Failure* failure)
@@ -38,7 +76,13 @@ SdlSoundBuffer::SdlSoundBuffer(const SoundFormat& format, unsigned bytes, bool c
     SDL_AudioSpec obtained;
     // No changes allowed: SDL converts to the hardware and calls back with
     // exactly our blocks.
-    m_device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &wanted, &obtained, 0);
+    if (capture)
+    {
+        m_device = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
+        return;
+    }
+    ServerLatencyHint latency;
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
 }
 
 SdlSoundBuffer::~SdlSoundBuffer()

@@ -30,7 +30,7 @@ namespace
 {
 
 // A name that is safe in a file name and a socket address: the user, the
-// last part of the name for people reading /tmp, and a hash of all of it.
+// last part of the name for people reading the folder, and a hash of all of it.
 std::string identity(const std::string& name)
 {
     std::uint64_t hash = 1469598103934665603ull;
@@ -56,17 +56,44 @@ std::string identity(const std::string& name)
     return "brix-" + std::to_string(static_cast<unsigned long>(getuid())) + "-" + tag + "-" + hex;
 }
 
-std::string lockFolder()
+// Whether the folder is one that only this user can change: a directory (not
+// a link to one) of the user's own that no one else may write to. In any
+// other folder another user could take the lock first.
+bool isOwnFolder(const std::string& path)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat st
     {
     };
-    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// $XDG_RUNTIME_DIR, or else the user's cache folder (made when missing);
+// empty when neither is a folder of the user's own.
+std::string lockFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && isOwnFolder(runtime))
     {
         return runtime;
     }
-    return "/tmp";
+    std::string cache;
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (cacheHome && cacheHome[0] == '/')
+    {
+        cache = cacheHome;
+    }
+    else if (home && home[0] == '/')
+    {
+        cache = std::string(home) + "/.cache";
+    }
+    else
+    {
+        return "";
+    }
+    mkdir(cache.c_str(), 0700);
+    return isOwnFolder(cache) ? cache : "";
 }
 
 // The user of the process at the other end of a connected Unix socket.
@@ -120,7 +147,11 @@ SingleInstance::SingleInstance(const std::string& name, std::function<void()> on
     m_onPoke(std::move(onPoke)), m_user(getuid())
 {
     std::string id = identity(name);
-    m_lockPath = lockFolder() + "/" + id + ".lock";
+    const std::string folder = lockFolder();
+    if (!folder.empty())
+    {
+        m_lockPath = folder + "/" + id + ".lock";
+    }
     m_socketName = id;
 }
 
@@ -149,9 +180,27 @@ bool SingleInstance::acquire()
     {
         return true;
     }
+    // Without a lock of the user's own a copy cannot tell whether another
+    // runs; it runs as the only one rather than not at all.
+    if (m_lockPath.empty())
+    {
+        m_unlockedReason = "no folder of the user's own for the lock file";
+        return true;
+    }
     int fd = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
     {
+        m_unlockedReason = "the lock file " + m_lockPath + " cannot be opened: " + std::strerror(errno);
+        return true;
+    }
+    struct stat st
+    {
+    };
+    if (fstat(fd, &st) != 0 || st.st_uid != m_user)
+    {
+        m_unlockedReason =
+            "the lock file " + m_lockPath + " belongs to user " + std::to_string(static_cast<unsigned long>(st.st_uid));
+        close(fd);
         return true;
     }
     int r;
@@ -163,6 +212,10 @@ bool SingleInstance::acquire()
     {
         int e = errno;
         close(fd);
+        if (e != EWOULDBLOCK)
+        {
+            m_unlockedReason = "the lock file " + m_lockPath + " cannot be locked: " + std::strerror(e);
+        }
         return e != EWOULDBLOCK;
     }
     m_lockFd = fd;

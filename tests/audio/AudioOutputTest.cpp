@@ -2,6 +2,7 @@
 // fill, what the mixing step writes where, start and stop, and the master
 // volume. The test moves the play cursor and runs the mixing steps itself.
 #include "AudioFixtures.h"
+#include "support/DebugCapture.h"
 #include "support/InstalledSoundDevice.h"
 
 #include <audio/common/AudioClip.h>
@@ -138,10 +139,23 @@ TEST(AudioOutput, WhatPlaysIsTheRingsSilenceThenTheClipWithoutGaps)
     EXPECT_EQ(ring.underruns(), 0u);
     EXPECT_FALSE(output->getMixer().isClipPlaying(clip.get()));
 
-    // Playing past what was mixed is an underrun.
+    // Playing past what was mixed is an underrun, which the next mixing pass
+    // logs, and only the first of them.
+    DebugCapture log;
+    output->mixStep();
+    EXPECT_EQ(log.calls(), 0) << log.text();
     for (int block = 0; block < 10; ++block)
         ring.playBytes(ring.blockBytes());
     EXPECT_GT(ring.underruns(), 0u);
+    output->mixStep();
+    EXPECT_EQ(log.text(), "AudioOutput: underrun: the device played silence before the mixer had refilled the ring "
+                          "(logged once)\n");
+    for (int block = 0; block < 10; ++block)
+    {
+        ring.playBytes(ring.blockBytes() * 20);
+        output->mixStep();
+    }
+    EXPECT_EQ(log.calls(), 1);
 }
 
 TEST(AudioOutput, StopKeepsChannelsAndStartGoesOn)

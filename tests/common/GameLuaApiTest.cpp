@@ -97,8 +97,7 @@ TEST_F(GameLuaApiTest, EveryRowIsRegisteredOnceAndNoNativeFunctionBesideThem)
         functionRows.insert(row.name);
         EXPECT_EQ("function", eval(std::string("return type(") + row.name + ")"));
     }
-    // The scripts' contract counts the functions.
-    EXPECT_EQ(147u, functionRows.size());
+    // How many there are, in which order, is the order test's list.
     EXPECT_EQ(functionRows, nativeFunctions()) << "a native function registered outside the table, or a row lost";
 }
 

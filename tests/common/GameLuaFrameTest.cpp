@@ -1,6 +1,7 @@
 // The frame contract between the application and the host: the host reads
-// each frame's input and leaves its requests for the application to take,
-// once each; an application without an OS gets the stand-in's answers.
+// each frame's input (the key tables under the names of the application's key
+// indices) and leaves its requests for the application to take, once each;
+// an application without an OS gets the stand-in's answers.
 #include "HostFixture.h"
 
 namespace test
@@ -52,6 +53,24 @@ TEST_F(GameLuaFrameTest, TheInputDrivesTheKeyTablesAndTheTouches)
     host->update(0.01f);
     EXPECT_EQ("false 1 1,2", eval("return tostring(keyPressed.A) .. ' ' .. touchcount .. ' ' .. "
                                   "touches['7'].x .. ',' .. touches['7'].y"));
+}
+
+// The indices the engine and the game read by name are the keys the scripts
+// know by that name.
+TEST(GameLuaKeyNamesTest, TheNamedKeyIndicesAreTheScriptsKeys)
+{
+    typedef framework::App App;
+    const struct
+    {
+        int index;
+        const char* name;
+    } keys[] = {
+        {App::KEY_SHIFT, "SHIFT"},       {App::KEY_CONTROL, "CONTROL"},     {App::KEY_LBUTTON, "LBUTTON"},
+        {App::KEY_MBUTTON, "MBUTTON"},   {App::KEY_RBUTTON, "RBUTTON"},     {App::KEY_ADD, "ADD"},
+        {App::KEY_SUBTRACT, "SUBTRACT"}, {App::KEY_VOLUME_UP, "VOLUME_UP"}, {App::KEY_VOLUME_DOWN, "VOLUME_DOWN"},
+        {App::KEY_ALT, "KEY_ALT"},       {App::KEY_COUNT - 1, "KEY_ZOOM"}};
+    for (const auto& key : keys)
+        EXPECT_STREQ(key.name, GameLua::keyNames[key.index]) << key.index;
 }
 
 // The writes are raw sets into the very tables the scripts hold: a metatable

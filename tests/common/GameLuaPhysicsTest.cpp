@@ -56,19 +56,20 @@ TEST_F(GameLuaPhysicsTest, CreatedBodiesAndTheirTables)
               "friction=0.3 restitution=0.4 mass=2 xVel=0 yVel=0 z_order=2 ",
               tableOf("wedge"));
 
+    // What the arguments became in the scene; the scene's own rules (the
+    // damping, the radius, the far layer, the projectile list) are tested on
+    // it (tests/common/physics).
     struct Case
     {
         const char* name;
         b2BodyType type;
-        float angularDamping;
-        bool collides, projectile, circle, farLayer, hasSprite;
-        float radius;
+        bool collides, projectile, farLayer, hasSprite;
     };
     const Case cases[] = {
-        {"box", b2_dynamicBody, 1.0f, false, true, false, false, true, -1.0f},
-        {"ball", b2_dynamicBody, 2.0f, true, true, true, true, false, 0.5f},
-        {"ground", b2_staticBody, 1.0f, true, false, false, false, false, -1.0f},
-        {"wedge", b2_dynamicBody, 2.0f, true, true, false, false, false, -1.0f},
+        {"box", b2_dynamicBody, false, true, false, true},
+        {"ball", b2_dynamicBody, true, true, true, false},
+        {"ground", b2_staticBody, true, false, false, false},
+        {"wedge", b2_dynamicBody, true, true, false, false},
     };
     for (const Case& c : cases)
     {
@@ -76,42 +77,19 @@ TEST_F(GameLuaPhysicsTest, CreatedBodiesAndTheirTables)
         GameLua::RenderObjectData* record = object(c.name);
         ASSERT_NE(nullptr, record);
         EXPECT_EQ(c.type, record->body->GetType());
-        EXPECT_FLOAT_EQ(c.angularDamping, record->body->GetAngularDamping());
-        EXPECT_EQ(0.0f, record->body->GetLinearDamping());
         EXPECT_EQ(c.collides, record->collides);
         EXPECT_EQ(c.projectile, record->isProjectile);
-        EXPECT_EQ(c.circle, record->isCircle);
         EXPECT_EQ(c.farLayer, record->farLayer);
         EXPECT_EQ(c.hasSprite, record->sprite.get() != nullptr);
-        EXPECT_EQ(c.radius, record->radius);
         EXPECT_EQ(record,
                   reinterpret_cast<GameLua::RenderObjectData*>(record->body->GetFixtureList()->GetUserData().pointer));
-        EXPECT_EQ(record->body->GetPosition().x, record->snapshots[0].x);
-        EXPECT_EQ(record->body->GetPosition().y, record->snapshots[1].y);
-    }
-    // Only circles are projectiles the frame update gives pending velocities.
-    GameLua::RenderObjectData* ball = object("ball");
-    ball->storedVelocity = b2Vec2(5, 0);
-    ball->velocityPending = true;
-    object("box")->velocityPending = true;
-    host->getScene().getWorld()->SetGravity(b2Vec2(0, 0));
-    steps(1);
-    EXPECT_FALSE(ball->velocityPending);
-    EXPECT_TRUE(object("box")->velocityPending);
-}
-
-TEST_F(GameLuaPhysicsTest, FarLayerIsTheIntegerPartOfTheZOrder)
-{
-    const std::pair<float, bool> cases[] = {{999, true}, {999.5f, true}, {998.9f, false}, {1999, false}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.first);
-        eval("createCircle('c', '', 0, 0, 1, 1, 0, 0, false, " + std::to_string(c.first) + ")");
-        EXPECT_EQ(c.second, object("c")->farLayer);
-        EXPECT_FALSE(object("c")->isProjectile);
     }
 }
 
+// Which vertices make a polygon is the scene's rule (tests/common/physics);
+// the vertex list is the host's: the vertices added since the last
+// clearVertices reach the scene, a refusal reaches the caller with the body
+// of the name left as it was, and the list is not cleared by a polygon.
 TEST_F(GameLuaPhysicsTest, PolygonsFromTheVertexList)
 {
     struct Case
@@ -121,18 +99,13 @@ TEST_F(GameLuaPhysicsTest, PolygonsFromTheVertexList)
         float mass; // 0: refused
     };
     const Case cases[] = {
-        {"nine", "for i = 0, 8 do addVertex(math.cos(i * math.pi / 4.5), math.sin(i * math.pi / 4.5)) end", 0},
         {"two", "addVertex(0,0) addVertex(1,1)", 0},
-        {"three in a line", "addVertex(0,0) addVertex(1,1) addVertex(2,2)", 0},
-        {"three, two of them one point", "addVertex(0,0) addVertex(1,0) addVertex(1,0.01)", 0},
-        {"three, counter-clockwise", "addVertex(0,0) addVertex(2,0) addVertex(0,2)", 2},
         {"three, clockwise", "addVertex(0,0) addVertex(0,2) addVertex(2,0)", 2},
-        {"eight", "for i = 0, 7 do addVertex(math.cos(i * math.pi / 4), math.sin(i * math.pi / 4)) end", 2.828427f},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        eval("createBox('old', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0)");
+        eval("createBox('old', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0) addVertex(5, 5)");
         eval(std::string("clearVertices() ") + c.vertices);
         int bodies = host->getScene().getWorld()->GetBodyCount();
         if (c.mass == 0)
@@ -159,6 +132,50 @@ TEST_F(GameLuaPhysicsTest, PolygonsFromTheVertexList)
     // The list is not cleared: a second polygon has the same shape.
     eval("createPolygon('again', '', 3, 3, 1, 1, 1, 0, 0, true, false, 0)");
     EXPECT_FLOAT_EQ(body("old")->GetMass(), body("again")->GetMass());
+}
+
+// A NaN vertex among good ones once crashed Box2D's hull: addVertex refuses
+// it, the list keeps the good ones, and a body the scene refuses leaves no
+// table behind.
+TEST_F(GameLuaPhysicsTest, ABadNumberIsAScriptErrorNamingTheEntryAndTheArgument)
+{
+    auto refusal = [&](const std::string& script)
+    {
+        try
+        {
+            eval(script);
+        }
+        catch (const lang::Exception& e)
+        {
+            return std::string(e.getMessage().toString().c_str());
+        }
+        return std::string("taken");
+    };
+    EXPECT_NE(std::string::npos,
+              refusal("clearVertices() addVertex(0, 0) addVertex(0/0, 0) addVertex(1, 0) addVertex(0, 1) "
+                      "createPolygon('p', '', 8, 2, 0, 1, 0.5, 0, 0, true, false, 0)")
+                  .find("addVertex: argument 'x' must be a finite number, got nan"));
+    EXPECT_EQ(nullptr, object("p"));
+    eval("addVertex(1, 0) addVertex(0, 1) createPolygon('p', '', 8, 2, 0, 1, 1, 0, 0, true, false, 0)");
+    EXPECT_NEAR(0.5f, body("p")->GetMass(), 1e-5);
+
+    EXPECT_NE(std::string::npos, refusal("createBox('b', '', 0, 0, 1e300, 1, 1, 0, 0, true, false, 0)")
+                                     .find("createBox: argument 'width' must be a finite number, got inf"));
+    EXPECT_EQ("nil", eval("return tostring(objects.world.b)"));
+    EXPECT_NE(std::string::npos,
+              refusal("setLevelLimits(0/0, 0, 10, 0)").find("setLevelLimits: argument 'left' must be a finite number"));
+    EXPECT_EQ(1, host->getScene().getWorld()->GetBodyCount());
+
+    // The view's scales divide and multiply every drawn position.
+    eval("setWorldScale(2) setPhysicsSimulationScale(3)");
+    for (const char* script : {"setWorldScale(0/0)", "setWorldScale(1/0)", "setWorldScale(0)", "setWorldScale(-1)"})
+        EXPECT_NE(std::string::npos, refusal(script).find("setWorldScale: argument 'scale' must ")) << script;
+    for (const char* script : {"setPhysicsSimulationScale(0/0)", "setPhysicsSimulationScale(-1e300)"})
+        EXPECT_NE(std::string::npos,
+                  refusal(script).find("setPhysicsSimulationScale: argument 'scale' must be a finite number"))
+            << script;
+    EXPECT_EQ(2.0f, host->getView().getWorldScale());
+    EXPECT_EQ(3.0f, host->getSimulationScale());
 }
 
 TEST_F(GameLuaPhysicsTest, APolygonSpriteThatIsMissingIsLogged)

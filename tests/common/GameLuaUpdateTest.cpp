@@ -50,63 +50,28 @@ TEST_F(GameLuaUpdateTest, ATenthOfASecondRunsTwoStepsAndKeepsTheRest)
     EXPECT_EQ("0.1", eval("return lastDt"));
 }
 
-TEST_F(GameLuaUpdateTest, HundredthsStepInTheFourthAndSeventhFrameAndInterpolateBetween)
+// Which steps a frame runs, how the bodies are placed between two of them and
+// what the scene's flags and the bodies' motion say are the scene's rules
+// (tests/common/physics); here the frame writes them into the tables.
+TEST_F(GameLuaUpdateTest, TheFrameWritesTheInterpolatedPlaceAndTheScenesFlags)
 {
     GameLua::RenderObjectData* ball = addBody("ball", 0, 0);
-    ball->body->SetLinearVelocity(b2Vec2(3, 0));
-    // At 3 units/s the body is at 0.1 after the first step and 0.2 after the second.
-    const float expectedX[] = {0, 0, 0, 0.02f, 0.05f, 0.08f, 0.11f};
-    const int expectedSteps[] = {0, 0, 0, 1, 0, 0, 1};
-    for (int i = 0; i < 7; ++i)
-    {
-        SCOPED_TRACE(i + 1);
-        eval("trace = ''");
+    ball->body->SetLinearVelocity(b2Vec2(4, 0));
+    for (int i = 0; i < 4; ++i)
         frame(0.01f);
-        EXPECT_EQ(expectedSteps[i], stepsIn(eval("return trace")));
-        EXPECT_NEAR(expectedX[i], ball->x, 2e-4);
-        EXPECT_NEAR(expectedX[i], host->getTable("objects").getTable("world").getTable("ball").getNumber("x"), 2e-4);
-    }
-}
-
-TEST_F(GameLuaUpdateTest, AnglesInterpolateAcrossTheHalfTurn)
-{
-    GameLua::RenderObjectData* wheel = addBody("wheel", 0, 0);
-    wheel->body->SetTransform(b2Vec2(0, 0), 3.0f);
-    wheel->body->SetAngularVelocity(3.0f);
-    frame(0.05f);        // one step: 3.1
-    frame(1.0f / 30.0f); // one step: 3.2, stored as -3.083; halfway between them
-    EXPECT_NEAR(-3.1332f, wheel->angle, 2e-3);
-}
-
-TEST_F(GameLuaUpdateTest, WriteBackFlags)
-{
-    struct Case
-    {
-        const char* what;
-        float angularVelocity;
-        b2Vec2 velocity;
-        const char* moving;
-        const char* aboveTolerance;
-    };
-    const Case cases[] = {
-        {"turning forwards slowly", 0.2f, b2Vec2(0, 0), "true", "false"},
-        {"turning backwards slowly does not count", -0.2f, b2Vec2(0, 0), "false", "false"},
-        {"drifting", 0, b2Vec2(0.1f, 0), "false", "true"},
-        {"fast", 0, b2Vec2(4, 0), "true", "true"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        GameLua::RenderObjectData* block = addBody("block", 0, 0);
-        block->body->SetAngularVelocity(c.angularVelocity);
-        block->body->SetLinearVelocity(c.velocity);
-        frame(0.04f);
-        EXPECT_EQ(c.moving, eval("return tostring(hasMovingObjects)"));
-        EXPECT_EQ(c.aboveTolerance, eval("return tostring(hasMovingObjectsAboveTolerance)"));
-        EXPECT_EQ("true", eval("return tostring(hasAwakeObjects)"));
-        EXPECT_EQ("false", eval("return tostring(objects.world.block.sleeping)"));
-        restart();
-    }
+    // One step, a fifth of the way from the first snapshot to the second.
+    EXPECT_NEAR(0.4f / 15, ball->x, 2e-4);
+    EXPECT_EQ(ball->x, host->getTable("objects").getTable("world").getTable("ball").getNumber("x"));
+    EXPECT_EQ("true true true false",
+              eval("return tostring(hasMovingObjects) .. ' ' .. tostring(hasMovingObjectsAboveTolerance) .. ' ' .. "
+                   "tostring(hasAwakeObjects) .. ' ' .. tostring(objects.world.ball.sleeping)"));
+    ball->body->SetLinearVelocity(b2Vec2(0, 0));
+    ball->body->SetAwake(false);
+    frame(0.01f);
+    frame(0.01f);
+    EXPECT_EQ("false false false true",
+              eval("return tostring(hasMovingObjects) .. ' ' .. tostring(hasMovingObjectsAboveTolerance) .. ' ' .. "
+                   "tostring(hasAwakeObjects) .. ' ' .. tostring(objects.world.ball.sleeping)"));
 }
 
 TEST_F(GameLuaUpdateTest, FrozenStaysOnceSet)
@@ -119,12 +84,6 @@ TEST_F(GameLuaUpdateTest, FrozenStaysOnceSet)
     falling->body->SetLinearVelocity(b2Vec2(0, 0));
     frame(0.1f);
     EXPECT_EQ("true", eval("return tostring(objects.world.falling.frozen)"));
-
-    GameLua::RenderObjectData* outside = addBody("outside", 50, 0);
-    host->getScene().setLevelLimits(-10, 10);
-    outside->body->SetLinearVelocity(b2Vec2(0.1f, 0));
-    frame(0.1f);
-    EXPECT_EQ("true", eval("return tostring(objects.world.outside.frozen)"));
 }
 
 TEST_F(GameLuaUpdateTest, ProjectilesGetVelocitiesAndPendingOnes)

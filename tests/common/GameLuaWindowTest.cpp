@@ -76,21 +76,26 @@ TEST_F(GameLuaWindowTest, ResolutionAndFullScreen)
     EXPECT_TRUE(eventually([&] { return window->clientRect() == windowed; }));
 }
 
-// Sizes a script gave as NaN, infinities or huge numbers reach the window
-// as ints at the ends of the range; X, which carries sides in 16 bits, would
-// end the program over 65536. The window stays open with a size it can have.
+// Sizes a script gave as NaN, infinities or huge numbers: the window stays
+// open and no larger than the display (the device's 800 x 600 here), so
+// that its frames stay cheap; a side below 1 leaves the size as it is.
 TEST_F(GameLuaWindowTest, ResolutionsFromBadNumbersLeaveAUsableWindow)
 {
-    for (const char* size : {"0/0", "1/0", "-1/0", "1e30", "65536", "-5"})
+    const int displayWidth = device.getDesktopWidth();
+    const int displayHeight = device.getDesktopHeight();
+    for (const char* size : {"0/0", "1/0", "-1/0", "1e30", "1e300", "65536", "-5", "900.5"})
     {
         eval(std::string("setResolution(") + size + ", " + size + ")");
         SDL_PumpEvents();
         const platform::Rect client = window->clientRect();
         EXPECT_GT(client.width, 0) << size;
-        EXPECT_LE(client.width, 16384) << size;
+        EXPECT_LE(client.width, displayWidth) << size;
         EXPECT_GT(client.height, 0) << size;
-        EXPECT_LE(client.height, 16384) << size;
+        EXPECT_LE(client.height, displayHeight) << size;
     }
+    eval("setResolution(1e300, 1e300)");
+    EXPECT_TRUE(eventually(
+        [&] { return window->clientRect().width == displayWidth && window->clientRect().height == displayHeight; }));
     eval("setResolution(400, 300)");
     EXPECT_TRUE(eventually([&] { return window->clientRect().width == 400 && window->clientRect().height == 300; }));
 }

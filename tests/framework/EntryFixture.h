@@ -59,6 +59,21 @@ public:
         e.active = active;
         post(e);
     }
+    void pushSize(int width, int height)
+    {
+        platform::Event e;
+        e.kind = platform::EventKind::Size;
+        e.width = width;
+        e.height = height;
+        post(e);
+    }
+    void pushSysKey(int virtualKey)
+    {
+        platform::Event e;
+        e.kind = platform::EventKind::SysKeyDown;
+        e.virtualKey = virtualKey;
+        post(e);
+    }
 
     bool poll(platform::Event& event) override
     {
@@ -165,22 +180,32 @@ public:
     }
 };
 
-// The application: each update notes "F" in the trace and runs onFrame.
+// The application: each frame update notes "F" in the trace and runs onFrame;
+// the updates that only draw (after a resize, a repaint) note their dt and
+// the device's time.
 class LoopApp : public framework::App
 {
 public:
     std::string& log;
     std::string* trace = nullptr;
     std::vector<float> dts;
+    std::vector<float>* drawOnlyDts = nullptr;
+    std::vector<float>* drawOnlyDeviceTimes = nullptr;
     std::function<void(LoopApp&)> onFrame;
 
     LoopApp(framework::OSInterface* os, std::string& shared) : App(os), log(shared) {}
     ~LoopApp() override { log += "app "; }
 
-    void update(float dt, gr::Context*, int mode) override
+    void update(float dt, gr::Context* context, int mode) override
     {
         if (mode != UPDATE_FRAME)
+        {
+            if (drawOnlyDts)
+                drawOnlyDts->push_back(dt);
+            if (drawOnlyDeviceTimes)
+                drawOnlyDeviceTimes->push_back(context->getTime());
             return;
+        }
         dts.push_back(dt);
         if (trace)
             *trace += "F";
@@ -208,6 +233,9 @@ protected:
     LoopApp* app = nullptr;
     float lastDeviceTime = 0;
     std::vector<float> dts;
+    // The application's updates that only draw, and the device's time at each.
+    std::vector<float> drawOnlyDts;
+    std::vector<float> drawOnlyDeviceTimes;
     framework::EntryParts parts;
 
     void SetUp() override
@@ -240,6 +268,8 @@ protected:
         {
             app = new LoopApp(os, log);
             app->trace = &trace;
+            app->drawOnlyDts = &drawOnlyDts;
+            app->drawOnlyDeviceTimes = &drawOnlyDeviceTimes;
             app->onFrame = [this](LoopApp& a)
             {
                 lastDeviceTime = device->time;

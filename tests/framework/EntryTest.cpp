@@ -16,6 +16,7 @@
 #include <io/AppDataOutputStream.h>
 #include <lang/Exception.h>
 #include <lang/Ptr.h>
+#include <platform/VirtualKey.h>
 
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -237,6 +239,96 @@ TEST_F(EntryTest, AFrameAfterALongPauseAdvancesAtMostATenthOfASecond)
     EXPECT_FLOAT_EQ(0.02f, dts[3]);
     // The device's clock advanced by the clamped steps before the last update.
     EXPECT_NEAR(dts[0] + 0.02f + 0.1f + 0.02f, lastDeviceTime, 1e-5);
+}
+
+// A switch to or from full screen, a resize or an activation change may keep
+// the loop from its frames for a long while (the window manager's answer is
+// waited for); the world does not make that time up in one step afterwards.
+TEST_F(EntryTest, TheFrameAfterAWindowChangeDoesNotCountTheTimeTheChangeTook)
+{
+    const struct
+    {
+        const char* change;
+        std::function<void()> push;
+    } cases[] = {
+        {"a resize", [this] { events.pushSize(640, 480); }},
+        {"the full-screen switch", [this] { events.pushSysKey(platform::VK_RETURN); }},
+        {"leaving and coming back",
+         [this]
+         {
+             events.push(platform::EventKind::Activate, false);
+             events.push(platform::EventKind::Activate, true);
+         }},
+        {"a display change", [this] { events.push(platform::EventKind::DisplayChange); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        activateFirst();
+        onFrame = [&](LoopApp& a)
+        {
+            clock.now += 20000;
+            if (a.frames() == 2)
+            {
+                c.push();
+                // The change keeps the loop away for three seconds.
+                events.onPoll = [this]
+                {
+                    clock.now += 3000000;
+                    events.onPoll = nullptr;
+                };
+            }
+            if (a.frames() == 4)
+                a.requestQuit();
+        };
+        EXPECT_EQ(0, run());
+        ASSERT_EQ(4u, dts.size());
+        EXPECT_FLOAT_EQ(0.02f, dts[1]);
+        EXPECT_FLOAT_EQ(0.0f, dts[2]);
+        EXPECT_FLOAT_EQ(0.02f, dts[3]);
+    }
+}
+
+// Without a compositing manager a window dragged over the inactive game
+// leaves its picture inside it unless the game draws itself again; the
+// scene stays paused, so the repaint draws the last state at the same time.
+TEST_F(EntryTest, AnUncoveredInactiveWindowIsDrawnAgainWithoutTimeAdvancing)
+{
+    activateFirst();
+    float deviceTimeAtPause = -1;
+    onFrame = [&](LoopApp& a)
+    {
+        clock.now += 20000;
+        if (a.frames() == 2)
+        {
+            events.push(platform::EventKind::Activate, false);
+            events.push(platform::EventKind::Paint);
+            events.push(platform::EventKind::Paint);
+            deviceTimeAtPause = device->time;
+        }
+    };
+    EXPECT_EQ(99, run());
+    EXPECT_EQ(2u, dts.size());
+    ASSERT_EQ(2u, drawOnlyDts.size());
+    for (std::size_t i = 0; i < drawOnlyDts.size(); ++i)
+    {
+        EXPECT_EQ(0.0f, drawOnlyDts[i]);
+        EXPECT_EQ(deviceTimeAtPause, drawOnlyDeviceTimes[i]);
+    }
+}
+
+TEST_F(EntryTest, AnUncoveredActiveWindowIsLeftToTheNextFrame)
+{
+    activateFirst();
+    onFrame = [this](LoopApp& a)
+    {
+        if (a.frames() == 1)
+            events.push(platform::EventKind::Paint);
+        if (a.frames() == 2)
+            a.requestQuit();
+    };
+    EXPECT_EQ(0, run());
+    EXPECT_TRUE(drawOnlyDts.empty());
 }
 
 TEST_F(EntryTest, ADeviceThatIsNotReadyGetsNoUpdateAndTheMouseGoesFree)

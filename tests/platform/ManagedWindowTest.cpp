@@ -3,7 +3,8 @@
 // and gets the focus, full screen covers the display exactly and leaving it
 // gives back the windowed placement however often it is switched, and what a
 // person does through the manager (another window to the front and back,
-// resizing by the frame, maximising, the close button) reaches the program.
+// resizing by the frame, maximising, the close button) reaches the program;
+// and none of the window's requests is refused with an X error.
 // Where the window is comes from the server, not from what SDL believes.
 #include <gtest/gtest.h>
 
@@ -17,10 +18,12 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 
 using namespace platform;
 using test::ManagedDisplay;
@@ -49,9 +52,12 @@ protected:
         ASSERT_EQ("", display->failure());
     }
 
+    // The program logs an X error and carries on, so a refused request
+    // shows nowhere else: none of the window's requests may be refused.
     void TearDown() override
     {
         closeWindow();
+        EXPECT_EQ("", errorsWhileOpen) << "X errors on the program's connections";
         display.reset();
     }
 
@@ -76,13 +82,20 @@ protected:
         xwindow = info.info.x11.window;
     }
 
+    // The errors logged while a window was open are kept. Closing is left
+    // out: SDL's connection, closed after SDL has put back the handler it
+    // found, may still hear of an answer it gave the window manager for the
+    // window it has just destroyed (openbox, on a busy machine).
     void closeWindow()
     {
         adapter.reset();
         if (window)
         {
+            SDL_PumpEvents();
+            errorsWhileOpen += display->xErrors().substr(errorsSeen);
             window.reset();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            errorsSeen = display->xErrors().size();
         }
     }
 
@@ -138,6 +151,8 @@ protected:
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<SdlEventAdapter> adapter;
     unsigned long xwindow = 0;
+    std::string errorsWhileOpen;
+    std::size_t errorsSeen = 0;
 };
 
 } // namespace
@@ -145,7 +160,8 @@ protected:
 TEST_P(ManagedWindowTest, StartsEveryTimeShownAndFocused)
 {
     // Asking for the focus before the manager has shown the window is an X
-    // error, which used to end the process at random starts.
+    // error (which used to end the process at random starts, and is now
+    // logged): the teardown finds it in the log.
     for (int start = 0; start < 20; ++start)
     {
         SCOPED_TRACE(start);
@@ -223,6 +239,22 @@ TEST_P(ManagedWindowTest, AnotherWindowInFrontDeactivatesAndActivatingBringsItBa
     window->activate();
     EXPECT_TRUE(waitForEvent([](const Event& e) { return e.kind == EventKind::Activate && e.active; }));
     EXPECT_TRUE(isFocused());
+}
+
+// Nothing composites these desktops: what covered the window stays in it
+// until the program draws again, so uncovering it must reach the program,
+// also while another window has the focus.
+TEST_P(ManagedWindowTest, UncoveringTheInactiveWindowAsksForARepaint)
+{
+    openWindow();
+    ASSERT_TRUE(eventually([&] { return isFocused(); }));
+    ASSERT_NE(0u, display->openOtherWindow("Other program"));
+    ASSERT_TRUE(waitForEvent([](const Event& e) { return e.kind == EventKind::Activate && !e.active; }));
+    // Events of the covering (and those queued before) are passed over.
+    waitForEvent([](const Event&) { return false; }, 300);
+
+    display->closeOtherWindow();
+    EXPECT_TRUE(waitForEvent([](const Event& e) { return e.kind == EventKind::Paint; }));
 }
 
 TEST_P(ManagedWindowTest, MinimisedInFullScreenAndRestoredItCoversTheDisplayAgain)

@@ -445,7 +445,7 @@ TEST_F(SdlEventAdapterTest, WindowChangesFocusLeaveAndClose)
         {SDL_WINDOWEVENT_FOCUS_LOST, 0, 0, EventKind::Activate},
         {SDL_WINDOWEVENT_LEAVE, 0, 0, EventKind::MouseLeave},
         {SDL_WINDOWEVENT_CLOSE, 0, 0, EventKind::Close},
-        {SDL_WINDOWEVENT_EXPOSED, 0, 0, EventKind::None},
+        {SDL_WINDOWEVENT_EXPOSED, 0, 0, EventKind::Paint},
         {SDL_WINDOWEVENT_ENTER, 0, 0, EventKind::None},
     };
     for (const Case& c : cases)

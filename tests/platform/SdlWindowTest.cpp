@@ -13,11 +13,13 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <link.h>
 #include <memory>
+#include <string>
 
 using namespace platform;
 
@@ -138,18 +140,36 @@ TEST_F(SdlWindowTest, OpensWithAnOpenGLContextAndIsActivated)
 // A window made for OpenGL loads the driver (SDL asks it for its extensions)
 // before any context of ours exists; closing the display unloads it again
 // unless it is kept, and with it goes what it holds for the process's life
-// (which the leak check at exit then reports as lost).
+// (which the leak check at exit then reports as lost). Once kept, the driver
+// stays for the rest of the process, so the check runs in a fresh copy of the
+// test program, whatever ran before it here.
 TEST_F(SdlWindowTest, TheDriverAWindowLoadedStaysAfterTheDisplayClosesWithoutAContext)
 {
-    ASSERT_FALSE(aGLDriverIsMapped()) << "each test runs in a process of its own";
-    std::unique_ptr<SdlWindow> window = open();
-    ASSERT_TRUE(aGLDriverIsMapped());
-    window.reset();
-    adapter.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoStarted = false;
-    ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
-    EXPECT_TRUE(aGLDriverIsMapped());
+    auto driverStays = [&]() -> std::string
+    {
+        if (aGLDriverIsMapped())
+            return "a GL driver was mapped before any window";
+        std::unique_ptr<SdlWindow> window = open();
+        if (!aGLDriverIsMapped())
+            return "the window loaded no GL driver";
+        window.reset();
+        adapter.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            return "the video subsystem is still running";
+        return aGLDriverIsMapped() ? "" : "the GL driver went with the display";
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string failure = driverStays();
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            std::_Exit(failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(SdlWindowTest, ResizesAndSwitchesFullScreenAndBack)

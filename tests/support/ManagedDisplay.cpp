@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,71 @@ Display* asDisplay(void* display)
 {
     return static_cast<Display*>(display);
 }
+
+// The test's own connection to its server, while one is open.
+Display* s_testConnection = nullptr;
+
+// The process's handler while the display lives and no window of the
+// program's has put its own in place (SDL puts back the one it found when
+// its video stops). An error on the program's connections is logged, as the
+// program's handler does, so that the test finds it; Xlib's default handler
+// would end the process instead. The test's own errors are passed over.
+int logProgramError(Display* display, XErrorEvent* error)
+{
+    if (display == s_testConnection)
+        return 0;
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error on the program's connection: %s (request %d.%d)\n", text, error->request_code,
+                 error->minor_code);
+    return 0;
+}
+
+// The test asks about windows while they come and go: a window that is gone
+// is no error on the test's own connection, and that error must not reach the
+// handler that the program has put in place, which would log it as one of the
+// program's. Errors on other connections go on to that handler.
+class OwnErrorsPassedOver
+{
+public:
+    explicit OwnErrorsPassedOver(void* display) :
+        m_display(asDisplay(display)), m_outerOwn(s_own), m_outerPrevious(s_previous)
+    {
+        if (!m_display)
+            return;
+        m_previous = XSetErrorHandler(&OwnErrorsPassedOver::handle);
+        if (m_previous != &OwnErrorsPassedOver::handle)
+            s_previous = m_previous;
+        s_own = m_display;
+    }
+    ~OwnErrorsPassedOver()
+    {
+        if (!m_display)
+            return;
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+        s_own = m_outerOwn;
+        s_previous = m_outerPrevious;
+    }
+    OwnErrorsPassedOver(const OwnErrorsPassedOver&) = delete;
+    OwnErrorsPassedOver& operator=(const OwnErrorsPassedOver&) = delete;
+
+private:
+    static int handle(Display* display, XErrorEvent* error)
+    {
+        if (display == s_own || !s_previous)
+            return 0;
+        return s_previous(display, error);
+    }
+
+    using Handler = int (*)(Display*, XErrorEvent*);
+    static inline Display* s_own = nullptr;
+    static inline Handler s_previous = nullptr;
+    Display* m_display;
+    Display* m_outerOwn;
+    Handler m_outerPrevious;
+    Handler m_previous = nullptr;
+};
 
 bool waitFor(const std::function<bool()>& condition, int millis)
 {
@@ -201,9 +267,8 @@ ManagedDisplay::ManagedDisplay(WindowManager manager)
         m_hadDisplay = true;
         m_previousDisplay = display;
     }
-    // The windows are asked about while they come and go: a window that is
-    // gone is no error here (Xlib's default handler would end the process).
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    captureStandardError();
+    m_previousHandler = reinterpret_cast<void*>(XSetErrorHandler(logProgramError));
     startServer();
     if (m_failure.empty() && manager != WindowManager::NoManager)
         startManager(manager);
@@ -213,9 +278,17 @@ ManagedDisplay::~ManagedDisplay()
 {
     closeOtherWindow();
     if (m_display)
+    {
+        {
+            const OwnErrorsPassedOver quiet(m_display);
+        }
         XCloseDisplay(asDisplay(m_display));
+        s_testConnection = nullptr;
+    }
+    XSetErrorHandler(reinterpret_cast<int (*)(Display*, XErrorEvent*)>(m_previousHandler));
     stop(m_manager);
     stop(m_server);
+    restoreStandardError();
     if (m_hadDisplay)
         setenv("DISPLAY", m_previousDisplay.c_str(), 1);
     else
@@ -225,6 +298,67 @@ ManagedDisplay::~ManagedDisplay()
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);
     }
+}
+
+void ManagedDisplay::captureStandardError()
+{
+    char path[] = "/tmp/brix-stderr-XXXXXX";
+    const int log = mkstemp(path);
+    if (log < 0)
+        return;
+    unlink(path);
+    std::fflush(stderr);
+    m_standardError = dup(STDERR_FILENO);
+    dup2(log, STDERR_FILENO);
+    m_log = log;
+}
+
+void ManagedDisplay::restoreStandardError()
+{
+    if (m_log < 0)
+        return;
+    // What was written meanwhile goes on to the real standard error.
+    std::fflush(stderr);
+    dup2(m_standardError, STDERR_FILENO);
+    close(m_standardError);
+    const std::string text = standardErrorText();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    close(m_log);
+    m_log = -1;
+}
+
+std::string ManagedDisplay::standardErrorText() const
+{
+    std::string text;
+    if (m_log < 0)
+        return text;
+    std::fflush(stderr);
+    char buffer[4096];
+    for (off_t at = 0;;)
+    {
+        const ssize_t got = pread(m_log, buffer, sizeof buffer, at);
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+    return text;
+}
+
+std::string ManagedDisplay::xErrors() const
+{
+    std::string errors;
+    const std::string text = standardErrorText();
+    for (std::size_t at = 0; at < text.size();)
+    {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        if (line.find("X error") != std::string::npos)
+            errors += line;
+        at = end;
+    }
+    return errors;
 }
 
 void ManagedDisplay::startServer()
@@ -266,6 +400,7 @@ void ManagedDisplay::startServer()
     }
     m_name = ":" + number.substr(0, number.find('\n'));
     m_display = XOpenDisplay(m_name.c_str());
+    s_testConnection = asDisplay(m_display);
     if (!m_display)
     {
         m_failure = "the display " + m_name + " cannot be opened";
@@ -302,6 +437,7 @@ void ManagedDisplay::startManager(WindowManager manager)
     // between may never be shown (openbox drops it). A window of the test's
     // own, mapped until the manager lists it, says that it has started.
     Display* display = asDisplay(m_display);
+    const OwnErrorsPassedOver quiet(m_display);
     const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
     const Atom clients = atom(display, "_NET_CLIENT_LIST");
     auto listed = [&]
@@ -327,6 +463,7 @@ void ManagedDisplay::startManager(WindowManager manager)
 
 bool ManagedDisplay::managerRuns() const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
     const std::vector<unsigned long> root = listProperty(display, DefaultRootWindow(display), check, XA_WINDOW);
@@ -338,6 +475,7 @@ bool ManagedDisplay::managerRuns() const
 
 platform::Rect ManagedDisplay::clientRect(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     XSync(display, False);
     XWindowAttributes attributes;
@@ -353,6 +491,7 @@ platform::Rect ManagedDisplay::clientRect(unsigned long window) const
 
 std::vector<std::string> ManagedDisplay::wmState(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     std::vector<std::string> names;
     for (unsigned long state : listProperty(display, window, atom(display, "_NET_WM_STATE"), XA_ATOM))
@@ -368,6 +507,7 @@ std::vector<std::string> ManagedDisplay::wmState(unsigned long window) const
 
 bool ManagedDisplay::isViewable(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     XSync(display, False);
     XWindowAttributes attributes;
@@ -376,6 +516,7 @@ bool ManagedDisplay::isViewable(unsigned long window) const
 
 unsigned long ManagedDisplay::focusWindow() const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     Window focus = 0;
     int revert = 0;
@@ -385,11 +526,13 @@ unsigned long ManagedDisplay::focusWindow() const
 
 std::string ManagedDisplay::titleOf(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     return test::titleOf(asDisplay(m_display), window);
 }
 
 unsigned long ManagedDisplay::findClient(const std::string& title) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     XSync(display, False);
     // Managers put each client into a frame of one or two levels.
@@ -398,11 +541,13 @@ unsigned long ManagedDisplay::findClient(const std::string& title) const
 
 void ManagedDisplay::requestActivation(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     sendToManager(asDisplay(m_display), window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
 }
 
 void ManagedDisplay::requestMaximized(unsigned long window, bool on) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     sendToManager(display, window, "_NET_WM_STATE", on ? 1 : 0,
                   static_cast<long>(atom(display, "_NET_WM_STATE_MAXIMIZED_VERT")),
@@ -411,6 +556,7 @@ void ManagedDisplay::requestMaximized(unsigned long window, bool on) const
 
 void ManagedDisplay::requestResize(unsigned long window, int width, int height) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     // Width and height given, the gravity the window's own, from the person.
     const long flags = (1L << 10) | (1L << 11) | (2L << 12);
     sendToManager(asDisplay(m_display), window, "_NET_MOVERESIZE_WINDOW", flags, 0, 0, width, height);
@@ -418,6 +564,7 @@ void ManagedDisplay::requestResize(unsigned long window, int width, int height) 
 
 void ManagedDisplay::requestClose(unsigned long window) const
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     if (managerRuns())
     {
@@ -438,9 +585,11 @@ void ManagedDisplay::requestClose(unsigned long window) const
 
 unsigned long ManagedDisplay::openOtherWindow(const std::string& title)
 {
+    const OwnErrorsPassedOver quiet(m_display);
     Display* display = asDisplay(m_display);
     closeOtherWindow();
-    m_other = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 200, 150, 0, 0, 0);
+    // As big as the display: wherever the manager puts it, it covers the program.
+    m_other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0, 0, 0);
     XStoreName(display, m_other, title.c_str());
     XMapRaised(display, m_other);
     XFlush(display);
@@ -456,6 +605,7 @@ unsigned long ManagedDisplay::openOtherWindow(const std::string& title)
 
 void ManagedDisplay::closeOtherWindow()
 {
+    const OwnErrorsPassedOver quiet(m_display);
     if (m_other && m_display)
     {
         XDestroyWindow(asDisplay(m_display), m_other);

@@ -5,7 +5,11 @@
 // such test gets a server of its own; while the object lives, DISPLAY names
 // it, so that SDL and every program the test starts use it. And what a person
 // or the manager sees of a window, asked through a connection of the test's
-// own: where its client area really is, and its window-manager state.
+// own: where its client area really is, and its window-manager state. While
+// the object lives, standard error goes to a log of its own (and on to the
+// real one afterwards), so that a test can read the X errors that the
+// program's handler logged on its connections: the program logs a refused
+// request and carries on, and only the log shows it.
 #ifndef TESTS_SUPPORT_MANAGEDDISPLAY_H
 #define TESTS_SUPPORT_MANAGEDDISPLAY_H
 
@@ -66,20 +70,33 @@ public:
     void requestMaximized(unsigned long window, bool on) const;
     void requestResize(unsigned long window, int width, int height) const;
     void requestClose(unsigned long window) const;
-    // A window of the test's own, mapped and given the focus by the manager
+    // The lines of the program's log (standard error) since the display was
+    // started that report an X error on the program's connections: logged
+    // by the program's handler, or by this object's own while the program
+    // has none in place; the test's own connection reports none there.
+    std::string xErrors() const;
+
+    // A window of the test's own as big as the display, mapped and given the focus by the manager
     // (another program coming to the front); 0 when it cannot be made.
     unsigned long openOtherWindow(const std::string& title);
     void closeOtherWindow();
 
 private:
+    void captureStandardError();
+    void restoreStandardError();
+    std::string standardErrorText() const;
     void startServer();
     void startManager(WindowManager manager);
     bool managerRuns() const;
 
     void* m_display = nullptr;
+    // The process's X error handler before this object's own.
+    void* m_previousHandler = nullptr;
     pid_t m_server = 0;
     pid_t m_manager = 0;
     unsigned long m_other = 0;
+    int m_standardError = -1;
+    int m_log = -1;
     std::string m_name;
     std::string m_failure;
     std::string m_home;

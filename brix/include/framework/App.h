@@ -26,13 +26,24 @@ class OSInterface;
 class App
 {
 public:
-    // Key indices 0 to 90; index 0 means "no key".
+    // Key indices 0 to 90; index 0 means "no key". The ones the engine and
+    // the game read by name (the scripts' names of every index are the host's
+    // key names, in index order).
     static const int KEY_COUNT = 91;
+    static const int KEY_SHIFT = 34;
+    static const int KEY_CONTROL = 35;
     static const int KEY_LBUTTON = 57;
     static const int KEY_MBUTTON = 58;
     static const int KEY_RBUTTON = 59;
+    static const int KEY_ADD = 71;
+    static const int KEY_SUBTRACT = 72;
+    static const int KEY_VOLUME_UP = 82;
+    static const int KEY_VOLUME_DOWN = 83;
+    static const int KEY_ALT = 88;
 
-    // update's mode: the regular frame step, and the extra update after a resize.
+    // update's mode: the regular frame step, and the extra update that draws
+    // without advancing (dt 0): after a resize, and when the inactive
+    // window is uncovered.
     static const int UPDATE_FRAME = 3;
     static const int UPDATE_RESIZE = 1;
 

@@ -51,6 +51,7 @@ public:
                     int horizontal) override;
     lang::String filterDrawable(const lang::String& text) override;
     int getStringWidth(const lang::String& text, int start, int length) override;
+    int getUnitWidth(uint16_t unit) override;
     int getMaxAscending() override { return m_maxAscending; }
     int getMaxDescending() override { return m_maxDescending; }
     int getLeading() override { return m_leading; }

@@ -6,6 +6,8 @@
 
 #include <lang/String.h>
 
+#include <cstdint>
+
 namespace gr
 {
 class Context;
@@ -37,6 +39,9 @@ public:
     // The advance of the range: glyph widths plus one tracking between each
     // two code units (also units without a glyph); an empty text measures 0.
     virtual int getStringWidth(const lang::String& text, int start, int length) = 0;
+    // The width of one code unit's glyph, 0 for a unit without one: a range
+    // measures its units' widths plus the tracking between each two.
+    virtual int getUnitWidth(uint16_t unit) = 0;
     virtual int getMaxAscending() = 0;
     virtual int getMaxDescending() = 0;
     virtual int getLeading() = 0;

@@ -158,6 +158,9 @@ public:
                     int horizontal);
     // The current font's values; each fails without a current font.
     int getStringWidth(const lang::String& text, int start, int length);
+    // One UTF-16 unit's glyph width (IFont::getUnitWidth); fails as
+    // getStringWidth does.
+    int getUnitWidth(uint16_t unit);
     int getFontMaxAscending();
     int getFontMaxDescending();
     int getFontLeading();

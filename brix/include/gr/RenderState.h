@@ -53,6 +53,12 @@ public:
 
     // Stores the angle together with its matrix.
     void setRotation(float radians);
+    // Translation (0, 0) and scale 1: what follows is drawn in screen pixels.
+    void setIdentityTransform()
+    {
+        translationX = translationY = 0;
+        scaleX = scaleY = 1;
+    }
 
     // Where the local point (lx, ly) of an item anchored at (x, y) lands, in pixels.
     math::float2 placePoint(float x, float y, float lx, float ly) const;

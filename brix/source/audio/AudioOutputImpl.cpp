@@ -7,6 +7,7 @@
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lang/Func.h>
+#include <lang/debugPrint.h>
 
 #include <platform/SoundBuffer.h>
 #include <platform/SoundDevice.h>
@@ -18,7 +19,7 @@ namespace audio
 {
 
 AudioOutputImpl::AudioOutputImpl(const AudioFormat& format) :
-    m_format(format), m_writePosition(0), m_bufferSize(0), m_running(false)
+    m_format(format), m_writePosition(0), m_bufferSize(0), m_running(false), m_underrunLogged(false)
 {
     checkDeviceFormat(format, "AudioOutput");
     m_bufferSize = ringBytes(format);
@@ -114,6 +115,12 @@ void AudioOutputImpl::run()
 
 void AudioOutputImpl::mixStep()
 {
+    if (!m_underrunLogged && m_buffer->underruns() > 0)
+    {
+        m_underrunLogged = true;
+        lang::debugPrint("AudioOutput: underrun: the device played silence before the mixer had refilled the ring "
+                         "(logged once)\n");
+    }
     const unsigned played = m_buffer->position();
     const unsigned free =
         played >= m_writePosition ? played - m_writePosition : played - m_writePosition + m_bufferSize;

@@ -223,6 +223,12 @@ int BitmapFont::getStringWidth(const lang::String& text, int start, int length)
     return widthOf(units.range(), units.rangeCount());
 }
 
+int BitmapFont::getUnitWidth(uint16_t unit)
+{
+    Sprite* glyph = getGlyph(unit);
+    return glyph ? glyph->getWidth() : 0;
+}
+
 void BitmapFont::drawSubstring(gr::Context* device, const lang::String& text, int start, int length, float x, float y,
                                int vertical, int horizontal)
 {

@@ -345,6 +345,11 @@ int Resources::getStringWidth(const lang::String& text, int start, int length)
     return currentFont("No font is set while trying to get string width").getStringWidth(text, start, length);
 }
 
+int Resources::getUnitWidth(uint16_t unit)
+{
+    return currentFont("No font is set while trying to get string width").getUnitWidth(unit);
+}
+
 int Resources::getFontMaxAscending()
 {
     return currentFont("No font is set while trying to get font max ascending").getMaxAscending();

@@ -496,11 +496,7 @@ void GameLua::updateParticles(float dt)
     m_particles->updateList(m_particles->getMenu(), dt, true);
     if (!m_menuParticlesDrawn)
     {
-        gr::RenderState& rs = m_context->getRenderState();
-        rs.translationX = 0;
-        rs.translationY = 0;
-        rs.scaleX = 1;
-        rs.scaleY = 1;
+        m_context->getRenderState().setIdentityTransform();
         m_particles->draw(m_context, true, getNumber("g_menu_particle_scale"));
     }
 }
@@ -615,13 +611,6 @@ game::Sprite* GameLua::spriteNamed(const lang::String& name)
     if (!sprite)
         m_unknownSprites.report(name);
     return sprite;
-}
-
-void GameLua::bindLevelTables()
-{
-    m_worldTable = m_objectsTable.getTable("world");
-    m_deadBlocksTable = getTable("deadBlocks");
-    m_blockTableCopy = getTable("blockTable");
 }
 
 lua::LuaTable GameLua::subTableOfObjects(const char* key)

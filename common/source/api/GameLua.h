@@ -206,7 +206,7 @@ public:
     // The host's state as the entries set it.
     void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
     bool isPhysicsEnabled() const { return m_physicsEnabled; }
-    void setPhysicsSimulationScale(float scale) { m_simulationScale = scale; }
+    void setPhysicsSimulationScale(float scale);
     float getSimulationScale() const { return m_simulationScale; }
     void setEditing(bool editing) { m_editing = editing; }
     bool isEditing() const { return m_editing; }
@@ -272,6 +272,9 @@ public:
     // The window and the system (GameLuaWindow.cpp).
     void setGameOn(bool on);
     void captureMouse(bool on);
+    // The window's client size from the integer parts, each side at most the
+    // display's.
+    void setResolution(float width, float height);
 
     // The platform services (GameLuaServices.cpp).
     void playVideo(const lang::String& file);

@@ -20,6 +20,7 @@
 #include <framework/OSInterface.h>
 
 #include <iterator>
+#include <string>
 #include <type_traits>
 
 namespace
@@ -27,10 +28,56 @@ namespace
 
 using Group = GameLuaApiGroup;
 
+// The Lua type a typed binding reads an argument as, or pushes a result as.
+template <class T>
+constexpr const char* luaType()
+{
+    using V = std::decay_t<T>;
+    if constexpr (std::is_same_v<V, bool>)
+        return "boolean";
+    else if constexpr (std::is_arithmetic_v<V>)
+        return "number";
+    else if constexpr (std::is_same_v<V, lang::String>)
+        return "string";
+    else
+        return "table";
+}
+
+template <class M>
+struct Signature;
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...)>
+{
+    static const char* text()
+    {
+        static const std::string TEXT = []
+        {
+            std::string text;
+            for (const char* type : {static_cast<const char*>(nullptr), luaType<A>()...})
+                if (type)
+                    text += text.empty() ? type : std::string(", ") + type;
+            if constexpr (std::is_void_v<R>)
+                return text + (text.empty() ? "->" : " ->");
+            else
+                return text + (text.empty() ? "-> " : " -> ") + luaType<R>();
+        }();
+        return TEXT.c_str();
+    }
+};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...) const> : Signature<R (C::*)(A...)>
+{
+};
+
+const char* rawSignature()
+{
+    return "raw";
+}
+
 // Registers a member function of the host: a raw one (int (lua::LuaState*))
 // reads the Lua stack itself, any other goes through the typed binding.
 template <auto METHOD>
-void bind(GameLua& host, const char* name)
+void bindHost(GameLua& host, const char* name)
 {
     if constexpr (std::is_same_v<decltype(METHOD), int (GameLua::*)(lua::LuaState*)>)
         host.registerRawMethod(name, &host, METHOD);
@@ -44,7 +91,7 @@ void bind(GameLua& host, const char* name)
 // of the host would be. The host makes every part before it registers a row
 // and keeps it for its whole life.
 template <auto PART, auto METHOD>
-void bind(GameLua& host, const char* name)
+void bindPart(GameLua& host, const char* name)
 {
     auto&& part = (host.*PART)();
     if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(part)>>)
@@ -52,6 +99,23 @@ void bind(GameLua& host, const char* name)
     else
         host.registerMethod(name, &part, METHOD);
 }
+
+template <auto METHOD>
+constexpr GameLuaApiBinding::Signature signatureOf()
+{
+    if constexpr (std::is_same_v<decltype(METHOD), int (GameLua::*)(lua::LuaState*)>)
+        return &rawSignature;
+    else
+        return &Signature<decltype(METHOD)>::text;
+}
+
+// A row's binding: bind<&GameLua::member> or bind<&GameLua::part, &Part::member>.
+template <auto... MEMBERS>
+constexpr GameLuaApiBinding bind = nullptr;
+template <auto METHOD>
+constexpr GameLuaApiBinding bind<METHOD> = {&bindHost<METHOD>, signatureOf<METHOD>()};
+template <auto PART, auto METHOD>
+constexpr GameLuaApiBinding bind<PART, METHOD> = {&bindPart<PART, METHOD>, signatureOf<METHOD>()};
 
 void setFalse(GameLua& host, const char* name)
 {
@@ -209,7 +273,7 @@ const GameLuaApiEntry API[] = {
     {"captureMouse", Group::DATA, bind<&GameLua::captureMouse>},
     {"isMouseCaptured", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::isMouseCaptured>},
     {"setFullScreenMode", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::setFullscreen>},
-    {"setResolution", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::setWindowSize>},
+    {"setResolution", Group::DATA, bind<&GameLua::setResolution>},
     {"isInFullScreenMode", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::isFullscreen>},
     {"getClipboardText", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::getClipboardText>},
     {"setMousePosition", Group::DATA, bind<&GameLua::getOS, &framework::OSInterface::setMousePosition>},

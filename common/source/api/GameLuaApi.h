@@ -24,12 +24,30 @@ enum class GameLuaApiGroup
 // The heading of a group in the guide.
 const char* gameLuaApiGroupTitle(GameLuaApiGroup group);
 
+// How a row puts its entry on the host's table, and what the entry reads and
+// answers as the guide's check sees it.
+struct GameLuaApiBinding
+{
+    using Bind = void (*)(GameLua& host, const char* name);
+    // The Lua types of a typed member's arguments and its result, as
+    // "number, string -> boolean" ("->" alone for none of either); "raw" for
+    // a member that reads the stack itself; "" for a field.
+    using Signature = const char* (*)();
+
+    constexpr GameLuaApiBinding(Bind bind, Signature signature = nullptr) : bind(bind), signature(signature) {}
+
+    void operator()(GameLua& host, const char* name) const { bind(host, name); }
+
+    Bind bind;
+    Signature signature;
+};
+
 struct GameLuaApiEntry
 {
     const char* name;
     GameLuaApiGroup group;
     // Puts the entry on the host's table under name.
-    void (*bind)(GameLua& host, const char* name);
+    GameLuaApiBinding bind;
     // A value the scripts read as a field rather than a function.
     bool field = false;
 };

@@ -256,8 +256,12 @@ void GameLua::drawSlingScopeNative(float vx, float vy, float force)
 void GameLua::clipText(const lang::String& setName, const lang::String& id, float maxWidth)
 {
     const lang::String text = m_resources->getString(setName, id);
-    LineBreaker breaker([&](int begin, int count) { return m_resources->getStringWidth(text, begin, count); },
-                        maxWidth);
+    LineBreaker::Measure measure;
+    measure.unitWidth = [this](uint16_t unit) { return m_resources->getUnitWidth(unit); };
+    // Without a font the first unit's width fails, an empty text not at all.
+    game::IFont* font = m_resources->getCurrentFont();
+    measure.tracking = font ? font->getTracking() : 0;
+    LineBreaker breaker(measure, maxWidth);
     const LineBreaker::Lines broken = breaker.breakText(text);
     lua::LuaTable lines(getState());
     for (int i = 0; i < broken.lines.size(); ++i)

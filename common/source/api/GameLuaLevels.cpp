@@ -60,9 +60,7 @@ void GameLua::loadLevel(const lang::String& name)
     {
         loadSideTable("blocks.lua", "blockTable");
         loadParticleFile();
-        m_worldTable = getTable("objects").getTable("world");
-        m_deadBlocksTable = getTable("deadBlocks");
-        m_blockTableCopy = getTable("blockTable");
+        bindLevelTables();
         m_scene->setMaxTranslation(PhysicsScene::DEFAULT_MAX_TRANSLATION);
 
         lang::debugPrint("Removing physics objects...\n");
@@ -82,6 +80,14 @@ void GameLua::loadLevel(const lang::String& name)
                             lang::debugPrint("%s\n", message);
                         });
     m_levelLoading = false;
+}
+
+void GameLua::bindLevelTables()
+{
+    // The field "objects" as it is now: the scripts may have replaced the host's table.
+    m_worldTable = getTable("objects").getTable("world");
+    m_deadBlocksTable = getTable("deadBlocks");
+    m_blockTableCopy = getTable("blockTable");
 }
 
 void GameLua::saveLevel(const lang::String& name)

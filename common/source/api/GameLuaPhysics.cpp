@@ -8,6 +8,7 @@
 #include "GameLua.h"
 
 #include "RenderObjectData.h"
+#include "physics/ArgumentCheck.h"
 #include "physics/PhysicsScene.h"
 
 #include <game/Resources.h>
@@ -138,6 +139,7 @@ void GameLua::clearVertices()
 
 void GameLua::addVertex(float x, float y)
 {
+    ArgumentCheck("addVertex").finite("x", x).finite("y", y);
     m_polygonVertices.add(math::float2(x, y));
 }
 
@@ -254,5 +256,5 @@ void GameLua::setTexture(const lang::String& name, const lang::String& sheetName
 
 void GameLua::setLevelLimits(float left, float, float right, float)
 {
-    m_scene->setLevelLimits(toInteger(left), toInteger(right));
+    m_scene->setLevelLimits(left, right);
 }

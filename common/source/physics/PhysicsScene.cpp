@@ -3,6 +3,7 @@
 // snapshots and interpolation, and the contacts told to the scorer.
 #include "PhysicsScene.h"
 
+#include "ArgumentCheck.h"
 #include "CollisionScore.h"
 
 #include <lang/Exception.h>
@@ -71,22 +72,94 @@ bool spansPolygon(const lang::Array<b2Vec2>& points)
     return false;
 }
 
-// The polygon of a definition's vertices, or the refusal.
+// The polygon of a definition's vertices, or the refusal. The vertices are
+// checked before Box2D sees them: a NaN among them defeats its hull (which
+// then runs past its buffer), and an infinite one makes it put a 2 x 2 box
+// in the polygon's place.
 b2PolygonShape polygonOf(const BodyDefinition& definition)
 {
     int count = definition.vertices.size();
     if (count < 3 || count > b2_maxPolygonVertices)
         throw lang::Exception(lang::Format("createPolygon: body \"{0}\" has {1} vertices; a polygon takes 3 to {2}",
                                            definition.name, count, b2_maxPolygonVertices));
+    ArgumentCheck check(creatorOf(definition.shape));
     lang::Array<b2Vec2> points;
-    for (const math::float2& vertex : definition.vertices)
+    for (int i = 0; i < count; ++i)
+    {
+        const math::float2& vertex = definition.vertices[i];
+        lang::String x = lang::Format("vertex {0} x", i + 1).toString();
+        lang::String y = lang::Format("vertex {0} y", i + 1).toString();
+        check.atLeast(x.c_str(), vertex.x, -ArgumentCheck::MAX_EXTENT)
+            .atMost(x.c_str(), vertex.x, ArgumentCheck::MAX_EXTENT)
+            .atLeast(y.c_str(), vertex.y, -ArgumentCheck::MAX_EXTENT)
+            .atMost(y.c_str(), vertex.y, ArgumentCheck::MAX_EXTENT);
         points.add(b2Vec2(vertex.x, vertex.y));
+    }
     if (!spansPolygon(points))
         throw lang::Exception(
             lang::Format("createPolygon: the vertices of body \"{0}\" span no area", definition.name));
     b2PolygonShape polygon;
     polygon.Set(points.data(), count);
     return polygon;
+}
+
+// The numbers of a definition Box2D can take: finite everywhere; a box or
+// circle of a size above 0 (Box2D divides by a shape's area) and within
+// MAX_EXTENT; no negative density or friction (friction is mixed by a
+// square root). A polygon's width and height are only kept for the scripts.
+void checkNumbers(const BodyDefinition& definition)
+{
+    ArgumentCheck check(creatorOf(definition.shape));
+    check.finite("x", definition.x).finite("y", definition.y);
+    switch (definition.shape)
+    {
+    case BodyDefinition::BOX:
+        check.above("width", definition.width, 0)
+            .atMost("width", definition.width, ArgumentCheck::MAX_EXTENT)
+            .above("height", definition.height, 0)
+            .atMost("height", definition.height, ArgumentCheck::MAX_EXTENT);
+        if (!(definition.width * definition.height > b2_epsilon))
+            throw lang::Exception(lang::Format("createBox: body \"{0}\" of width {1} and height {2} spans no area",
+                                               definition.name, definition.width, definition.height));
+        break;
+    case BodyDefinition::CIRCLE:
+        check.above("radius", definition.radius, 0).atMost("radius", definition.radius, ArgumentCheck::MAX_EXTENT);
+        break;
+    case BodyDefinition::POLYGON:
+        check.finite("width", definition.width).finite("height", definition.height);
+        break;
+    }
+    check.atLeast("density", definition.density, 0)
+        .atLeast("friction", definition.friction, 0)
+        .finite("restitution", definition.restitution)
+        .finite("z_order", definition.zOrder);
+}
+
+// A dynamic body's mass and inertia must be floats: a large body of some
+// density has an inertia beyond their range, and the step would spread it.
+void checkMass(const BodyDefinition& definition, const b2Shape& shape)
+{
+    if (definition.density == 0)
+        return;
+    b2MassData mass;
+    shape.ComputeMass(&mass, definition.density);
+    if (!std::isfinite(mass.mass) || !std::isfinite(mass.I) || !std::isfinite(mass.center.x) ||
+        !std::isfinite(mass.center.y))
+        throw lang::Exception(
+            lang::Format("{0}: body \"{1}\" is too large or too dense: its mass is beyond float range",
+                         creatorOf(definition.shape), definition.name));
+}
+
+// Both snapshots and the drawing position at the place.
+void placeAt(PhysicsBody& record, float x, float y)
+{
+    for (PhysicsBody::Snapshot& snapshot : record.snapshots)
+    {
+        snapshot.x = x;
+        snapshot.y = y;
+    }
+    record.x = x;
+    record.y = y;
 }
 
 PhysicsBody* recordOf(b2Fixture* fixture)
@@ -198,6 +271,7 @@ void PhysicsScene::fileRecord(const lang::String& name, PhysicsBody* record)
 PhysicsBody* PhysicsScene::createBody(const BodyDefinition& definition, std::unique_ptr<PhysicsBody> owned)
 {
     checkNotStepping(creatorOf(definition.shape), definition.name);
+    checkNumbers(definition);
     b2PolygonShape polygon;
     b2CircleShape circle;
     const b2Shape* shape = &polygon;
@@ -214,6 +288,7 @@ PhysicsBody* PhysicsScene::createBody(const BodyDefinition& definition, std::uni
         polygon = polygonOf(definition);
         break;
     }
+    checkMass(definition, *shape);
 
     if (!owned)
         owned.reset(new PhysicsBody);
@@ -224,13 +299,7 @@ PhysicsBody* PhysicsScene::createBody(const BodyDefinition& definition, std::uni
     record->radius = isCircle ? definition.radius : -1.0f;
     record->collides = isCircle || definition.collides;
     record->farLayer = isCircle && lang::clampToInt32(definition.zOrder) == FAR_LAYER;
-    for (PhysicsBody::Snapshot& snapshot : record->snapshots)
-    {
-        snapshot.x = definition.x;
-        snapshot.y = definition.y;
-    }
-    record->x = definition.x;
-    record->y = definition.y;
+    placeAt(*record, definition.x, definition.y);
     fileRecord(definition.name, record);
 
     b2BodyDef body;
@@ -367,24 +436,20 @@ void PhysicsScene::setBodyDynamic(const lang::String& name, bool dynamic)
 
 void PhysicsScene::moveBody(const lang::String& name, float x, float y)
 {
+    ArgumentCheck("setPosition").finite("x", x).finite("y", y);
     if (deferWhileStepping([this, name, x, y] { moveBody(name, x, y); }))
         return;
     PhysicsBody* record = namedBody(name);
     if (!record || !record->body)
         return;
     record->body->SetTransform(b2Vec2(x, y), record->body->GetAngle());
-    for (PhysicsBody::Snapshot& snapshot : record->snapshots)
-    {
-        snapshot.x = x;
-        snapshot.y = y;
-    }
-    record->x = x;
-    record->y = y;
+    placeAt(*record, x, y);
     m_listener->bodyMoved(*record);
 }
 
 void PhysicsScene::turnBody(const lang::String& name, float angle)
 {
+    ArgumentCheck("setRotation").finite("angle", angle);
     if (deferWhileStepping([this, name, angle] { turnBody(name, angle); }))
         return;
     PhysicsBody* record = namedBody(name);
@@ -410,6 +475,8 @@ void PhysicsScene::resetClock()
 
 void PhysicsScene::advance(float dt)
 {
+    // An infinite or NaN time would never run down the accumulator.
+    ArgumentCheck("advance").atLeast("dt", dt, 0);
     m_stepAccumulator += dt;
     while (m_stepAccumulator >= STEP)
     {

@@ -77,10 +77,19 @@ public:
     // circle is on the far layer at z-order 999. Throws lang::Exception, and
     // changes nothing, inside the step (as checkNotStepping, what being the
     // creating entry of the shape: "createBox", "createCircle",
-    // "createPolygon") and for a polygon of fewer than 3 or more than 8
-    // vertices ("createPolygon: body "<name>" has <n> vertices; a polygon
-    // takes 3 to 8") or one that spans no area ("createPolygon: the vertices
-    // of body "<name>" span no area").
+    // "createPolygon"); for a number Box2D cannot take (ArgumentCheck.h, the
+    // arguments named as the entry's: not finite; a box's width and height
+    // or a circle's radius not above 0 or beyond ArgumentCheck::MAX_EXTENT; a
+    // density or friction below 0; a vertex coordinate ('vertex <i> x', from
+    // 1) not finite or beyond MAX_EXTENT); for a box whose area is no more
+    // than Box2D's epsilon ("createBox: body "<name>" of width <w> and height
+    // <h> spans no area"); for a dynamic body whose mass or inertia leaves
+    // the float range ("<entry>: body "<name>" is too large or too dense: its
+    // mass is beyond float range"); and for a polygon of fewer than 3 or more
+    // than 8 vertices ("createPolygon: body "<name>" has <n> vertices; a
+    // polygon takes 3 to 8") or one that spans no area once Box2D has welded
+    // its points nearer than half its linear slop ("createPolygon: the
+    // vertices of body "<name>" span no area").
     PhysicsBody* createBody(const BodyDefinition& definition, std::unique_ptr<PhysicsBody> record = nullptr);
     PhysicsBody* findBody(const lang::String& name) const;
     // findBody for a name a script gave an entry: a missing one is logged once.
@@ -107,6 +116,12 @@ public:
 
     // The body's motion, at once (also inside the step). A name that names
     // no body changes nothing; setLinearDamping then answers false.
+    //
+    // Every number these and the other body entries take (positions, angles,
+    // velocities, damping, impulses, forces, points) must be finite: any
+    // other throws lang::Exception naming the script's entry and argument
+    // (ArgumentCheck.h), also for a name that names no body, and changes
+    // nothing; a change that would wait for the step is refused at once.
     void setVelocity(const lang::String& name, const math::float2& velocity);
     void setAngularVelocity(const lang::String& name, float velocity);
     bool setLinearDamping(const lang::String& name, float damping);
@@ -123,13 +138,15 @@ public:
     // ---- Joints ----
     // Bad definitions (an end naming no body, both ends of a physics joint
     // on one body, an unknown kind or coordinate type, a lower limit above
-    // the upper one while the limit is on)
+    // the upper one while the limit is on, a number that is not finite or a
+    // damping ratio below 0, named by the key of the scripts' table as
+    // ArgumentCheck.h words it, the world anchors as '6' to '9')
     // throw lang::Exception and change nothing. The answer is the record.
     const PhysicsJoint& createJoint(const JointDefinition& definition);
     // Every joint record of the name is checked before any is changed: a
     // lower limit above the upper one is refused once the change leaves the
-    // limit on. The
-    // answer is what the joints took: the motor and limit fields for hinges
+    // limit on; so is a number of the change as createJoint refuses it (as
+    // "setJointParameters"). The answer is what the joints took: the motor and limit fields for hinges
     // and sliders, the spring's for distance joints, nothing for welds.
     JointChange changeJoint(const lang::String& name, const JointChange& change);
     // Reverses the motor of a hinge or slider of the name at its limit.
@@ -142,19 +159,23 @@ public:
     void getAnchors(const PhysicsJoint& record, math::float2* anchorA, math::float2* anchorB) const;
 
     // ---- Steps ----
-    void setGravity(float x, float y) { m_world->SetGravity(b2Vec2(x, y)); }
+    // Throws for a non-finite component ("setWorldGravity: argument 'x' must
+    // be a finite number, got nan").
+    void setGravity(float x, float y);
     math::float2 getGravity() const
     {
         const b2Vec2 gravity = m_world->GetGravity();
         return math::float2(gravity.x, gravity.y);
     }
     // The longest way a body goes in one step; applied to Box2D's own
-    // setting for this scene's steps only.
-    void setMaxTranslation(float distance) { m_maxTranslation = distance; }
+    // setting for this scene's steps only. Throws for a distance that is not
+    // finite or below 0 (as "setMaxTranslation").
+    void setMaxTranslation(float distance);
     float getMaxTranslation() const { return m_maxTranslation; }
     // The fixed steps dt brings: for each, beforeStep, the step, the forces
     // cleared, afterStep, the pending velocities, and the snapshots of the
-    // frame's last two steps.
+    // frame's last two steps. A dt that is not finite or below 0 throws and
+    // runs nothing.
     void advance(float dt);
     // One step with the joints' springs set before it, then the changes that
     // waited for it; a scorer's failure is rethrown after them.
@@ -168,8 +189,11 @@ public:
     void resetClock();
 
     // ---- The frame's account of the motion ----
-    // Beyond these a body with mass has left the level; open until set.
-    void setLevelLimits(int left, int right);
+    // Beyond these a body with mass has left the level; open until set. The
+    // limits are the integer parts of the numbers (truncated, and clamped to
+    // the int range); a number that is not finite throws (as
+    // "setLevelLimits", arguments 'left' and 'right').
+    void setLevelLimits(float left, float right);
     // After interpolate(): each body in the scene's order with its motion
     // (visit), then what the whole scene did. A body awake now or at the
     // last report is reported as moving on; its awake state is then kept

@@ -4,6 +4,8 @@
 // set before each step.
 #include "PhysicsScene.h"
 
+#include "ArgumentCheck.h"
+
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <math/constants.h>
@@ -151,6 +153,44 @@ bool limitAfter(const JointChange& change, const J* joint)
     return change.hasLimit ? change.limit : joint->IsLimitEnabled();
 }
 
+// The numbers of a definition, by the keys of the scripts' table (the world
+// anchors of a distance joint are its arguments 6 to 9): all finite, the
+// spring's damping ratio not below 0 (a negative one feeds the spring).
+void checkNumbers(const JointDefinition& definition)
+{
+    ArgumentCheck check("createJoint");
+    check.finite("x1", "y1", definition.point1)
+        .finite("x2", "y2", definition.point2)
+        .finite("6", "7", definition.worldPoint1)
+        .finite("8", "9", definition.worldPoint2)
+        .finite("frequency", definition.frequency)
+        .atLeast("dampingRatio", definition.dampingRatio, 0)
+        .finite("motorSpeed", definition.motor.speed)
+        .finite("maxTorque", definition.motor.maxTorque)
+        .finite("lowerLimit", definition.motor.lower)
+        .finite("upperLimit", definition.motor.upper)
+        .finite("worldAxisX", "worldAxisY", definition.axis)
+        .finite("destroyTimer", definition.destroyTimer);
+}
+
+// The numbers of a change that are present, by the same rules.
+void checkNumbers(const JointChange& change)
+{
+    ArgumentCheck check("setJointParameters");
+    if (change.hasSpeed)
+        check.finite("motorSpeed", change.speed);
+    if (change.hasMaxTorque)
+        check.finite("maxTorque", change.maxTorque);
+    if (change.hasLower)
+        check.finite("lowerLimit", change.lower);
+    if (change.hasUpper)
+        check.finite("upperLimit", change.upper);
+    if (change.hasFrequency)
+        check.finite("frequency", change.frequency);
+    if (change.hasDampingRatio)
+        check.atLeast("dampingRatio", change.dampingRatio, 0);
+}
+
 // The change without what a joint kind that was not changed would take.
 JointChange takenOf(JointChange change, bool motor, bool spring)
 {
@@ -186,6 +226,7 @@ const PhysicsJoint& PhysicsScene::createJoint(const JointDefinition& definition)
 {
     const lang::String& name = definition.name;
     checkNotStepping("createJoint", name);
+    checkNumbers(definition);
     if (definition.kind < PhysicsJoint::DISTANCE || definition.kind > PhysicsJoint::TIMED_LINK)
         throw lang::Exception(
             lang::Format("createJoint: joint \"{0}\" has type {1}; types are 1 to 5", name, definition.kind));
@@ -322,6 +363,7 @@ void PhysicsScene::createSliderJoint(const JointDefinition& definition, b2Body* 
 
 JointChange PhysicsScene::changeJoint(const lang::String& name, const JointChange& change)
 {
+    checkNumbers(change);
     for (const PhysicsJoint& record : m_joints)
     {
         b2JointType kind = record.joint->GetType();

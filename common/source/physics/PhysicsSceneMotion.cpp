@@ -4,6 +4,10 @@
 // moved.
 #include "PhysicsScene.h"
 
+#include "ArgumentCheck.h"
+
+#include <lang/toInt32.h>
+
 #include <cmath>
 
 namespace
@@ -23,18 +27,21 @@ math::float2 toPoint(const b2Vec2& vector)
 
 void PhysicsScene::setVelocity(const lang::String& name, const math::float2& velocity)
 {
+    ArgumentCheck("setVelocity").finite("vx", "vy", velocity);
     if (b2Body* body = bodyOf(name))
         body->SetLinearVelocity(toVector(velocity));
 }
 
 void PhysicsScene::setAngularVelocity(const lang::String& name, float velocity)
 {
+    ArgumentCheck("setAngularVelocity").finite("w", velocity);
     if (b2Body* body = bodyOf(name))
         body->SetAngularVelocity(velocity);
 }
 
 bool PhysicsScene::setLinearDamping(const lang::String& name, float damping)
 {
+    ArgumentCheck("setLinearDamping").finite("d", damping);
     b2Body* body = bodyOf(name);
     if (!body)
         return false;
@@ -50,38 +57,56 @@ void PhysicsScene::setSleeping(const lang::String& name, bool sleeping)
 
 void PhysicsScene::applyImpulse(const lang::String& name, const math::float2& impulse)
 {
+    ArgumentCheck("applyImpulse").finite("ix", "iy", impulse);
     if (b2Body* body = bodyOf(name))
         body->ApplyLinearImpulse(toVector(impulse), body->GetPosition(), true);
 }
 
 void PhysicsScene::applyImpulse(const lang::String& name, const math::float2& impulse, const math::float2& point)
 {
+    ArgumentCheck("applyImpulse").finite("ix", "iy", impulse).finite("px", "py", point);
     if (b2Body* body = bodyOf(name))
         body->ApplyLinearImpulse(toVector(impulse), toVector(point), true);
 }
 
 void PhysicsScene::applyForce(const lang::String& name, const math::float2& force, const math::float2& point)
 {
+    ArgumentCheck("applyForceNative").finite("fx", "fy", force).finite("px", "py", point);
     if (b2Body* body = bodyOf(name))
         body->ApplyForce(toVector(force), toVector(point), true);
 }
 
 math::float2 PhysicsScene::worldPoint(const lang::String& name, const math::float2& local) const
 {
+    ArgumentCheck("getWorldPoint").finite("lx", "ly", local);
     b2Body* body = bodyOf(name);
     return body ? toPoint(body->GetWorldPoint(toVector(local))) : math::float2();
 }
 
 math::float2 PhysicsScene::localPoint(const lang::String& name, const math::float2& world) const
 {
+    ArgumentCheck("getLocalPoint").finite("wx", "wy", world);
     b2Body* body = bodyOf(name);
     return body ? toPoint(body->GetLocalPoint(toVector(world))) : math::float2();
 }
 
-void PhysicsScene::setLevelLimits(int left, int right)
+void PhysicsScene::setLevelLimits(float left, float right)
 {
-    m_levelLimitLeft = left;
-    m_levelLimitRight = right;
+    ArgumentCheck("setLevelLimits").finite("left", left).finite("right", right);
+    m_levelLimitLeft = lang::clampToInt32(left);
+    m_levelLimitRight = lang::clampToInt32(right);
+}
+
+void PhysicsScene::setGravity(float x, float y)
+{
+    ArgumentCheck("setWorldGravity").finite("x", x).finite("y", y);
+    m_world->SetGravity(b2Vec2(x, y));
+}
+
+void PhysicsScene::setMaxTranslation(float distance)
+{
+    ArgumentCheck("setMaxTranslation").atLeast("d", distance, 0);
+    m_maxTranslation = distance;
 }
 
 FrameMotion PhysicsScene::reportMotion(const std::function<void(PhysicsBody&, const BodyMotion&)>& visit)

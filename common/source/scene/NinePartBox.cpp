@@ -14,10 +14,7 @@
 void NinePartBox::draw(const Pieces& pieces, const Frame& frame, const Fill& fill) const
 {
     gr::RenderState& rs = m_device->getRenderState();
-    rs.translationX = 0;
-    rs.translationY = 0;
-    rs.scaleX = 1;
-    rs.scaleY = 1;
+    rs.setIdentityTransform();
     rs.setRotation(0);
 
     const float w = frame.width;

@@ -37,10 +37,10 @@ bool usableScale(float scale)
     return scale != 0 && std::isfinite(scale);
 }
 
-// A body with a physics body that does not move.
+// A body without mass does not move: a static one.
 bool still(const DrawnBody& body)
 {
-    return body.body && body.body->GetMass() == 0;
+    return body.getMass() == 0;
 }
 
 } // namespace
@@ -111,7 +111,7 @@ void SceneRenderer::drawMovingBodies(const Bodies& bodies)
     for (BodyIterator it(bodies); it.next();)
     {
         const DrawnBody& o = drawnOf(it);
-        if (o.sprite && o.body && o.body->GetMass() != 0 && !o.isProjectile && !o.lateDrawn && nearLayer(o))
+        if (o.sprite && !still(o) && !o.isProjectile && !o.lateDrawn && nearLayer(o))
             drawBody(o, WORLD_TO_PIXELS * o.x, WORLD_TO_PIXELS * o.y);
     }
 }

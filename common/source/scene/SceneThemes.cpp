@@ -47,6 +47,16 @@ double truncatedOf(double value)
     return std::trunc(value);
 }
 
+// A layer number's integer part picks the layer, so numbers between -1 and 0
+// name layer 0, when there is one.
+ThemeLayer* layerAt(lang::Array<ThemeLayer>& layers, float number)
+{
+    if (!(number > -1))
+        return nullptr;
+    const int index = lang::clampToInt32(number);
+    return index < layers.size() ? &layers[index] : nullptr;
+}
+
 } // namespace
 
 SceneThemes::SceneThemes(gr::Context* device, game::Resources* resources, const SceneView* view) :
@@ -79,20 +89,14 @@ void SceneThemes::addForeground(ThemeLayer layer)
     m_foreground.add(layer);
 }
 
-// A layer number's integer part picks the layer, so numbers between -1 and 0
-// name layer 0.
 ThemeLayer* SceneThemes::backgroundLayer(float number)
 {
-    if (!(number > -1) || number >= static_cast<float>(m_background.size()))
-        return nullptr;
-    return &m_background[static_cast<int>(number)];
+    return layerAt(m_background, number);
 }
 
 ThemeLayer* SceneThemes::foregroundLayer(float number)
 {
-    if (!(number > -1) || number >= static_cast<float>(m_foreground.size()))
-        return nullptr;
-    return &m_foreground[static_cast<int>(number)];
+    return layerAt(m_foreground, number);
 }
 
 ThemeLayer* SceneThemes::anyLayer(float number, bool* background)

@@ -1,7 +1,9 @@
-// The aiming dots' path: thirty physics steps a second, each step's
+// The aiming dots' path: the physics scene's fixed steps, each step's
 // displacement plus gravity's (and the extra pull's) growing share, a dot
 // every 0.2 seconds for three seconds, shrinking towards the end.
 #include "SlingScope.h"
+
+#include "physics/PhysicsScene.h"
 
 #include <game/Anchor.h>
 #include <game/Resources.h>
@@ -14,9 +16,9 @@
 namespace
 {
 
-const float STEPS_PER_SECOND = 30;
-// The extra pull and gravity act per step squared.
-const float PER_STEP_SQUARED = STEPS_PER_SECOND * STEPS_PER_SECOND;
+// The scene's step, in seconds; the extra pull and gravity act per step squared.
+const float STEP = PhysicsScene::STEP;
+const float STEP_SQUARED = STEP * STEP;
 const float DOT_SPACING = 0.2f;
 const float FLIGHT_SECONDS = 3;
 // Forces this small are no pull at all.
@@ -28,21 +30,21 @@ void SlingScope::draw(const Aim& aim) const
 {
     float vx = aim.velocityX;
     float vy = aim.velocityY;
-    const float maxSpeed = aim.maxTranslation * STEPS_PER_SECOND;
+    const float maxSpeed = aim.maxTranslation / STEP;
     const float speed = std::sqrt(vx * vx + vy * vy);
     if (speed > maxSpeed)
     {
         vx = vx / speed * maxSpeed;
         vy = vy / speed * maxSpeed;
     }
-    const float u = vx / STEPS_PER_SECOND;
-    const float v = vy / STEPS_PER_SECOND;
+    const float u = vx * STEP;
+    const float v = vy * STEP;
 
-    const float gravityStep = aim.gravityY / PER_STEP_SQUARED;
+    const float gravityStep = aim.gravityY * STEP_SQUARED;
     float extra = 0;
     // A static shot has no mass to push: no extra pull.
     if (std::fabs(aim.force) > LEAST_FORCE && aim.projectileMass != 0)
-        extra = aim.force / PER_STEP_SQUARED / aim.projectileMass;
+        extra = aim.force * STEP_SQUARED / aim.projectileMass;
     const float phase = std::fmod(aim.animation * DOT_SPACING, DOT_SPACING);
     const float k = aim.physicsToWorld;
 
@@ -55,7 +57,7 @@ void SlingScope::draw(const Aim& aim) const
         const float t = phase + DOT_SPACING * static_cast<float>(i);
         if (!(t < FLIGHT_SECONDS))
             break;
-        const float steps = t * STEPS_PER_SECOND;
+        const float steps = t / STEP;
         const float whole = std::floor(steps);
         const float fraction = steps - whole;
         const float x = xAt(whole) + (xAt(whole + 1) - xAt(whole)) * fraction;

@@ -22,7 +22,7 @@ public:
     struct Aim
     {
         // The launch velocity asked for; capped at the fastest a body moves
-        // (the maximum translation per step, thirty steps a second).
+        // (the maximum translation per step of the physics scene).
         float velocityX = 0;
         float velocityY = 0;
         // The script's extra pull on the shot, over its mass; ignored up to

@@ -3,6 +3,7 @@
 
 #include <lang/TempBuffer.h>
 #include <lang/UTFConverter.h>
+#include <lang/toInt32.h>
 
 #include <cstdint>
 #include <vector>
@@ -67,11 +68,24 @@ LineBreaker::Lines LineBreaker::breakText(const lang::String& text) const
 {
     const std::vector<uint16_t> units = unitsOf(text);
     const int n = static_cast<int>(units.size());
-    // Widths are taken of the text's own unit ranges, so a range always holds whole units.
-    auto width = [&](int begin, int end) { return end > begin ? m_measure(begin, end - begin) : 0; };
+    // The widths of the units before each index, and from each index the next
+    // break at or after it (n for none): any range is measured and any word
+    // found in constant time.
+    std::vector<long long> before(static_cast<size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        before[i + 1] = before[i] + m_measure.unitWidth(units[i]);
+    std::vector<int> nextBreak(static_cast<size_t>(n) + 1, n);
+    for (int i = n - 1; i >= 0; --i)
+        nextBreak[i] = isBreak(units[i]) ? i : nextBreak[i + 1];
+    auto width = [&](int begin, int end) -> long long
+    {
+        return end > begin ? before[end] - before[begin] + static_cast<long long>(end - begin - 1) * m_measure.tracking
+                           : 0;
+    };
     auto fits = [&](int begin, int end) { return static_cast<float>(width(begin, end)) < m_maxWidth; };
 
     Lines result;
+    long long widest = 0;
     int start = 0;
     while (start < n)
     {
@@ -80,9 +94,7 @@ LineBreaker::Lines LineBreaker::breakText(const lang::String& text) const
         int c = start;
         for (;;)
         {
-            int b = c;
-            while (b < n && !isBreak(units[b]))
-                ++b;
+            const int b = nextBreak[c];
             const int wordEnd = b < n && units[b] == HYPHEN ? b + 1 : b;
             if (fits(start, wordEnd))
             {
@@ -108,9 +120,9 @@ LineBreaker::Lines LineBreaker::breakText(const lang::String& text) const
             break;
         }
 
-        const int lineWidth = width(start, end);
-        if (lineWidth > result.widestLine)
-            result.widestLine = lineWidth;
+        const long long lineWidth = width(start, end);
+        if (lineWidth > widest)
+            widest = lineWidth;
         result.lines.add(textOf(units, start, end));
 
         int next = end;
@@ -120,5 +132,6 @@ LineBreaker::Lines LineBreaker::breakText(const lang::String& text) const
             ++next;
         start = next > start ? next : start + 1;
     }
+    result.widestLine = lang::clampToInt32(static_cast<double>(widest));
     return result;
 }

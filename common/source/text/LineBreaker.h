@@ -7,15 +7,23 @@
 #include <lang/Array.h>
 #include <lang/String.h>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 
 class LineBreaker
 {
 public:
-    // The width in pixels of count UTF-16 units of the text from unit begin
-    // (the font's measure); may throw, and the break then fails with it.
-    typedef std::function<int(int begin, int count)> Measure;
+    // The font's measure, as a bitmap font's: a run of UTF-16 units is as
+    // wide as its units' glyphs together plus the tracking once between each
+    // two units. unitWidth is asked once for each unit of the text, so that
+    // a text is laid out in time that grows with its length; it may throw,
+    // and the break then fails with it.
+    struct Measure
+    {
+        std::function<int(uint16_t unit)> unitWidth;
+        int tracking = 0;
+    };
 
     struct Lines
     {

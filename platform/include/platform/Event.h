@@ -29,6 +29,7 @@ enum class EventKind
     Move,          // x, y of the client area on the screen
     Activate,      // active
     Close,         // the user asked to close the window
+    Paint,         // the window was uncovered: its picture must be drawn again
     DisplayChange, // a display was added, removed or changed
     RaiseRequest,  // another copy of the program asked this one to come forward
     Quit,          // quitCode; the last event a loop takes

@@ -1,5 +1,6 @@
 // Keeps a program to one running copy per user: the first copy holds a lock
-// file (flock, in $XDG_RUNTIME_DIR or /tmp) and listens on an abstract Unix
+// file (flock, in $XDG_RUNTIME_DIR or else the user's cache folder, either
+// only if no other user can write to it) and listens on an abstract Unix
 // socket; a later copy finds the lock taken, pokes the first through the
 // socket so that it comes forward, and ends. The socket's name is no secret:
 // the first copy takes pokes only from its own user, a later copy counts
@@ -29,8 +30,9 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // Takes the lock; true when this is the first copy, which then listens
-    // for pokes. False when another copy holds it (or the lock file cannot
-    // be opened: then a copy cannot tell, and runs as the first).
+    // for pokes. False when another copy holds it. A copy that has no lock
+    // of the user's own (no folder of its own, a lock file that cannot be
+    // opened or belongs to another user) cannot tell, and runs as the first.
     bool acquire();
     // From a later copy: asks the first to come forward; true when it was
     // reached (a listener of another user is not it).
@@ -41,6 +43,11 @@ public:
     // empty while it listens.
     const std::string& noPokesReason() const { return m_noPokesReason; }
 
+    // After acquire made this the first copy: why it runs without the lock
+    // (and without pokes); empty while it holds the lock.
+    const std::string& unlockedReason() const { return m_unlockedReason; }
+
+    // Empty when the user has no folder of their own for it.
     const std::string& lockPath() const { return m_lockPath; }
     // The socket's abstract name, without its leading zero byte.
     const std::string& socketName() const { return m_socketName; }
@@ -52,6 +59,7 @@ private:
     uid_t m_user;
     std::string m_lockPath;
     std::string m_noPokesReason;
+    std::string m_unlockedReason;
     std::string m_socketName;
     int m_lockFd = -1;
     int m_listenFd = -1;

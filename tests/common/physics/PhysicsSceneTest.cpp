@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test
@@ -114,6 +115,18 @@ protected:
         PhysicsBody* record = scene->findBody(name);
         return record ? record->body : nullptr;
     }
+
+    // A hinge's or slider's lower and upper limit.
+    static std::pair<float, float> limitsOf(const b2Joint* joint)
+    {
+        if (joint->GetType() == e_revoluteJoint)
+        {
+            const b2RevoluteJoint* hinge = static_cast<const b2RevoluteJoint*>(joint);
+            return std::make_pair(hinge->GetLowerLimit(), hinge->GetUpperLimit());
+        }
+        const b2PrismaticJoint* slider = static_cast<const b2PrismaticJoint*>(joint);
+        return std::make_pair(slider->GetLowerLimit(), slider->GetUpperLimit());
+    }
 };
 
 TEST_F(PhysicsSceneTest, TheDefinitionsShapeDecidesTheProjectileRules)
@@ -136,6 +149,7 @@ TEST_F(PhysicsSceneTest, TheDefinitionsShapeDecidesTheProjectileRules)
         {"polygon shot", BodyDefinition::POLYGON, true, 0, 2, false, false, false, -1},
         {"circle", BodyDefinition::CIRCLE, false, 998.9f, 1, false, true, false, 0.5f},
         {"second circle shot", BodyDefinition::CIRCLE, true, 0, 2, true, true, false, 0.5f},
+        {"circle far beyond the far layer", BodyDefinition::CIRCLE, false, 1999, 1, false, true, false, 0.5f},
     };
     for (const Case& c : cases)
     {
@@ -149,6 +163,8 @@ TEST_F(PhysicsSceneTest, TheDefinitionsShapeDecidesTheProjectileRules)
         definition.vertices.add(math::float2(0, 0));
         definition.vertices.add(math::float2(1, 0));
         definition.vertices.add(math::float2(0, 1));
+        definition.x = 3.0f * (&c - cases);
+        definition.y = 2;
         scene->createBody(definition);
     }
     for (const Case& c : cases)
@@ -162,6 +178,14 @@ TEST_F(PhysicsSceneTest, TheDefinitionsShapeDecidesTheProjectileRules)
         EXPECT_EQ(c.farLayer, record->farLayer);
         EXPECT_EQ(c.radius, record->radius);
         EXPECT_EQ(record, reinterpret_cast<PhysicsBody*>(record->body->GetFixtureList()->GetUserData().pointer));
+        EXPECT_EQ(b2_dynamicBody, record->body->GetType());
+        EXPECT_EQ(0.0f, record->body->GetLinearDamping());
+        // Placed where defined, also in both snapshots.
+        const float x = 3.0f * (&c - cases);
+        EXPECT_EQ(b2Vec2(x, 2), record->body->GetPosition());
+        for (const PhysicsBody::Snapshot& snapshot : record->snapshots)
+            EXPECT_TRUE(snapshot.x == x && snapshot.y == 2 && snapshot.angle == 0);
+        EXPECT_TRUE(record->x == x && record->y == 2);
         record->storedVelocity = b2Vec2(5, 0);
         record->velocityPending = true;
     }
@@ -195,6 +219,9 @@ TEST_F(PhysicsSceneTest, PolygonsTakeThreeToEightPointsSpanningAnArea)
         {"three in a line", {{0, 0}, {1, 1}, {2, 2}}, "createPolygon: the vertices of body \"old\" span no area"},
         {"two of three one point",
          {{0, 0}, {1, 0}, {1, 0.01f}},
+         "createPolygon: the vertices of body \"old\" span no area"},
+        {"four, two left once welded",
+         {{0, 0}, {1, 0}, {0.01f, 0}, {1, 0.01f}},
          "createPolygon: the vertices of body \"old\" span no area"},
         {"clockwise", {{0, 0}, {0, 2}, {2, 0}}, nullptr},
         {"eight", eight, nullptr},
@@ -637,13 +664,19 @@ TEST_F(PhysicsSceneTest, CrossedLimitsAreTakenWhileTheLimitIsOff)
         JointChange on;
         on.hasLimit = on.limit = true;
         EXPECT_THROW(scene->changeJoint(c.what, on), lang::Exception) << "turned on crossed";
-        on.hasLower = true;
-        on.lower = c.upper - 1;
+        // The lower limit changed while the limit was off holds once an
+        // upper one above it turns the limit on.
+        on.hasUpper = true;
+        on.upper = c.lower + 2;
         EXPECT_NO_THROW(scene->changeJoint(c.what, on)) << "turned on in order";
+        EXPECT_EQ(std::make_pair(c.lower + 1, c.lower + 2),
+                  limitsOf(scene->getJoints()[scene->getJoints().size() - 1].joint));
         JointChange cross;
         cross.hasUpper = true;
-        cross.upper = c.upper - 2;
+        cross.upper = c.lower;
         EXPECT_THROW(scene->changeJoint(c.what, cross), lang::Exception) << "crossed while on";
+        EXPECT_EQ(std::make_pair(c.lower + 1, c.lower + 2),
+                  limitsOf(scene->getJoints()[scene->getJoints().size() - 1].joint));
     }
     EXPECT_EQ(2, scene->getJoints().size());
 

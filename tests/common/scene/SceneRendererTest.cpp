@@ -6,6 +6,7 @@
 #include "SceneParts.h"
 #include "support/ParticleSystems.h"
 
+#include "physics/PhysicsScene.h"
 #include "scene/DrawnBody.h"
 #include "scene/FlightTrails.h"
 #include "scene/MaskedImage.h"
@@ -24,14 +25,14 @@ class SceneRendererTest : public ::testing::Test
 {
 protected:
     test::SceneParts parts;
-    b2World world{b2Vec2(0, 10)};
+    // The bodies' masses are the physics scene's; the renderer reads them only.
+    PhysicsScene scene;
     lang::Ptr<MaskedImage> masked = new MaskedImage(parts.screen.get());
     FlightTrails trails;
     test::ParticleSystems definitions;
     Particles particles{&definitions, &parts.resources, &parts.view};
     SceneRenderer renderer{parts.screen.get(), &parts.resources, &parts.view, masked.get(), &trails, &particles};
-    std::vector<std::unique_ptr<DrawnBody>> records;
-    SceneRenderer::Bodies bodies;
+    const SceneRenderer::Bodies& bodies = scene.getBodies();
 
     void SetUp() override
     {
@@ -42,24 +43,20 @@ protected:
         definitions.systems["p"] = dot;
     }
 
-    // A body at drawing x (physics x times 20) of the kind asked.
+    // A circle at drawing x (physics x times 20), moving (with a mass) or still.
     DrawnBody* body(const char* name, float x, bool dynamic, float zOrder)
     {
-        b2BodyDef definition;
-        definition.type = dynamic ? b2_dynamicBody : b2_staticBody;
-        b2Body* made = world.CreateBody(&definition);
-        b2CircleShape circle;
-        circle.m_radius = 0.5f;
-        made->CreateFixture(&circle, 1.0f);
-        records.emplace_back(new DrawnBody);
-        DrawnBody* record = records.back().get();
-        record->body = made;
-        record->name = name;
+        BodyDefinition definition;
+        definition.name = name;
+        definition.shape = BodyDefinition::CIRCLE;
+        definition.density = dynamic ? 1.0f : 0.0f;
+        definition.zOrder = zOrder;
+        DrawnBody* record =
+            static_cast<DrawnBody*>(scene.createBody(definition, std::unique_ptr<PhysicsBody>(new DrawnBody)));
         record->sprite = parts.resources.getSprite("body");
         record->zOrder = zOrder;
         record->x = x / SceneRenderer::WORLD_TO_PIXELS;
         record->y = -1;
-        bodies[name] = record;
         return record;
     }
 };

@@ -237,4 +237,63 @@ TEST_F(SceneThemesTest, DrawLayerAnswersWhetherTheSkyShowsBehindIt)
     EXPECT_EQ("fillRect", parts.screen->calls[0].kind);
 }
 
+// Every path that takes a layer number, before any layer exists and after a
+// theme with fewer layers replaced one with more: a number that names no
+// layer finds none, changes nothing and draws nothing.
+TEST_F(SceneThemesTest, NumbersPastTheLayersThereAreNameNothing)
+{
+    struct Situation
+    {
+        const char* what;
+        int backgrounds;
+        int foregrounds;
+    };
+    const Situation situations[] = {
+        {"before any theme", 0, 0},
+        {"after a theme without background layers", 0, 1},
+        {"after a theme with one layer of each", 1, 1},
+    };
+    const float numbers[] = {-0.5f, -0.99f, 1, 1.5f, 2, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
+    for (const Situation& situation : situations)
+    {
+        SCOPED_TRACE(situation.what);
+        // A larger theme first, with sprites in its layers.
+        addFourLayers();
+        themes.createSprite("s", "dot", 1, 2, 3, 1, 1, 0, 0);
+        themes.createSprite("s", "dot", 1, 2, 3, 1, 1, 0, 1);
+        themes.clearLayers();
+        for (int i = 0; i < situation.backgrounds; ++i)
+            themes.addBackground(imageLayer("hill", 1));
+        for (int i = 0; i < situation.foregrounds; ++i)
+            themes.addForeground(imageLayer("hill", 1));
+        for (float number : numbers)
+        {
+            SCOPED_TRACE(number);
+            // The integer part names the layer.
+            const bool backgroundExists = number > -1 && std::trunc(number) < situation.backgrounds;
+            const bool foregroundExists = number > -1 && std::trunc(number) < situation.foregrounds;
+            EXPECT_EQ(backgroundExists, themes.backgroundLayer(number) != nullptr);
+            EXPECT_EQ(foregroundExists, themes.foregroundLayer(number) != nullptr);
+
+            parts.screen->clearCalls();
+            themes.createSprite("t", "dot", 1, 2, 0, 1, 1, 0, number);
+            themes.modifySprite("s", 5, 6, 1, 1, 0, number);
+            themes.removeSprite("s", number);
+            themes.setForegroundOffsetY(number, 9);
+            themes.setRectColour(number, 1, 2, 3, 4);
+            const bool drawnBackground = themes.drawLayer(number, 1);
+            EXPECT_TRUE(backgroundExists || !drawnBackground);
+        }
+        // The layers there are hold only what was put in them.
+        int sprites = 0;
+        for (const ThemeLayer& layer : themes.getBackgroundLayers())
+            for (const ThemeSprite& sprite : layer.sprites)
+                sprites += sprite.name == "s" ? 100 : 1;
+        for (const ThemeLayer& layer : themes.getForegroundLayers())
+            sprites += layer.sprites.size() * 100;
+        EXPECT_LE(sprites, situation.backgrounds * 2);
+        themes.clearLayers();
+    }
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -19,9 +20,17 @@ namespace
 {
 
 // Every UTF-16 unit is unitWidth pixels wide.
+LineBreaker::Measure fixedWidth(int unitWidth, int tracking = 0)
+{
+    LineBreaker::Measure measure;
+    measure.unitWidth = [unitWidth](uint16_t) { return unitWidth; };
+    measure.tracking = tracking;
+    return measure;
+}
+
 LineBreaker::Lines breakText(const std::string& text, float maxWidth, int unitWidth = 10)
 {
-    LineBreaker breaker([unitWidth](int, int count) { return count * unitWidth; }, maxWidth);
+    LineBreaker breaker(fixedWidth(unitWidth), maxWidth);
     return breaker.breakText(text.c_str());
 }
 
@@ -103,21 +112,22 @@ TEST(LineBreaker, CutsUtf8TextBetweenWholeCharacters)
     });
 }
 
-TEST(LineBreaker, MeasuresTheTextsOwnUnitRangesAndPassesOnTheFontsFailure)
+TEST(LineBreaker, MeasuresGlyphsAndTrackingAndPassesOnTheFontsFailure)
 {
-    // "ab cd": every range the breaker measures lies inside the five units.
-    bool outside = false;
-    LineBreaker measured(
-        [&](int begin, int count)
-        {
-            outside = outside || begin < 0 || count <= 0 || begin + count > 5;
-            return count * 10;
-        },
-        25);
-    EXPECT_EQ("ab|cd|", joined(measured.breakText("ab cd")));
-    EXPECT_FALSE(outside);
+    // Glyphs as wide as their letter's place in the alphabet, tracking 2: "ab"
+    // is 1 + 2 + 2, "abc" 1 + 2 + 3 + 2 * 2.
+    LineBreaker::Measure alphabet;
+    alphabet.unitWidth = [](uint16_t unit) { return unit >= 'a' && unit <= 'z' ? unit - 'a' + 1 : 0; };
+    alphabet.tracking = 2;
+    LineBreaker tracked(alphabet, 10.5f);
+    LineBreaker::Lines broken = tracked.breakText("abc ab");
+    EXPECT_EQ("abc|ab|", joined(broken));
+    EXPECT_EQ(10, broken.widestLine);
 
-    LineBreaker fontless([](int, int) -> int { throw lang::Exception(lang::Format("No font is set")); }, 100);
+    LineBreaker::Measure none;
+    none.unitWidth = [](uint16_t) -> int { throw lang::Exception(lang::Format("No font is set")); };
+    LineBreaker fontless(none, 100);
+    EXPECT_TRUE(fontless.breakText("").lines.isEmpty());
     try
     {
         fontless.breakText("ab");
@@ -126,6 +136,48 @@ TEST(LineBreaker, MeasuresTheTextsOwnUnitRangesAndPassesOnTheFontsFailure)
     catch (const lang::Exception& e)
     {
         EXPECT_EQ("No font is set", messageOf(e));
+    }
+}
+
+// A megabyte of text measures each unit once, whether it is one word cut
+// into many lines, many short words or long runs of spaces; the lines are
+// those of the short texts.
+TEST(LineBreaker, AMegabyteOfTextMeasuresEachUnitOnce)
+{
+    const size_t megabyte = 1 << 20;
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        size_t lines;
+    };
+    std::string words;
+    while (words.size() < megabyte)
+        words += "ab cd-ef\n";
+    const Case cases[] = {
+        {"one word", std::string(megabyte, 'W'), (megabyte + 8) / 9},
+        {"short words", words, words.size() / 9},
+        {"a word, spaces, a word", "ab" + std::string(megabyte, ' ') + "cd", 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A breaker that measures more than this fails at once rather than
+        // running for the square of the length.
+        const size_t bound = c.text.size();
+        size_t measured = 0;
+        LineBreaker::Measure counting;
+        counting.unitWidth = [&measured, bound](uint16_t)
+        {
+            if (++measured > bound)
+                throw lang::Exception(lang::Format("measured more units than the text holds"));
+            return 10;
+        };
+        // Nine units to a line.
+        LineBreaker breaker(counting, 95);
+        LineBreaker::Lines broken;
+        EXPECT_NO_THROW(broken = breaker.breakText(c.text.c_str()));
+        EXPECT_EQ(c.lines, static_cast<size_t>(broken.lines.size()));
     }
 }
 

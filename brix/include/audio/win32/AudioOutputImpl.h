@@ -56,7 +56,8 @@ public:
     // Starts playback without the mixing thread, for driving the mixing by
     // hand with mixStep.
     bool startWithoutThread();
-    // One pass of the mixing thread's loop, without its sleep.
+    // One pass of the mixing thread's loop, without its sleep. The first
+    // underrun that it finds the device has had is logged, once.
     void mixStep();
 
 private:
@@ -71,6 +72,8 @@ private:
     unsigned m_writePosition;
     unsigned m_bufferSize;
     std::atomic<bool> m_running;
+    // Touched by mixStep only.
+    bool m_underrunLogged;
 
     bool beginPlayback();
     void run();

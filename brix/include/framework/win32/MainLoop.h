@@ -1,13 +1,17 @@
 // The main loop: while the window is active, events are taken as they come
 // and a frame runs whenever none is waiting, held to the frame cap; while it
-// is inactive the loop blocks until an event arrives and runs no frames.
+// is inactive the loop blocks until an event arrives and runs no frames. The
+// first frame after a resize, an activation change, a display change or a
+// full-screen switch is timed from the end of that event, not from the frame
+// before it.
 #ifndef FRAMEWORK_MAINLOOP_H
 #define FRAMEWORK_MAINLOOP_H
 
 namespace platform
 {
 class EventSource;
-}
+struct Event;
+} // namespace platform
 
 namespace framework
 {
@@ -35,6 +39,9 @@ private:
     WindowProcedure& m_procedure;
     int m_framerate;
 
+    // Hands the event to the window procedure; restarts frameClock (the
+    // start of the next frame's time) after one that changes the window.
+    void dispatch(const platform::Event& event, long long& frameClock);
     void capFrame(long long frameStart);
 };
 

@@ -3,8 +3,9 @@
 // key indices, pointers are made relative to the client centre in capture
 // mode and turned with the device, sizes resize the device and retitle the
 // window, activation pauses and resumes the application (minimising and
-// restoring a full-screen window), Alt+Enter switches full screen, Alt+F4 and
-// a close quit.
+// restoring a full-screen window), an uncovered inactive window is drawn
+// again without time passing, Alt+Enter switches full screen, Alt+F4 and a
+// close quit.
 #ifndef FRAMEWORK_WINDOWPROCEDURE_H
 #define FRAMEWORK_WINDOWPROCEDURE_H
 
@@ -41,6 +42,7 @@ private:
     void keyEdge(int index, bool down);
     void move();
     void size(int width, int height);
+    void paint();
     void activation(bool active);
     void displayChange();
     void sysKeyDown(int virtualKey);

@@ -19,6 +19,24 @@ namespace
 
 const float MAX_FRAME_STEP = 0.1f;
 
+// Events after which the next frame is timed afresh: a resize, an activation
+// change, a display change, or a full-screen switch (Alt+Enter) may keep the
+// loop away from its frames a long while (the window manager's answer is
+// waited for), and the world must not make up that time in one long step
+// right after the picture has changed.
+bool restartsTheClock(const platform::Event& event, bool fullscreenBefore, bool fullscreenAfter)
+{
+    switch (event.kind)
+    {
+    case platform::EventKind::Size:
+    case platform::EventKind::Activate:
+    case platform::EventKind::DisplayChange:
+        return true;
+    default:
+        return fullscreenBefore != fullscreenAfter;
+    }
+}
+
 } // namespace
 
 MainLoop::MainLoop(FrameworkState& state, platform::EventSource& events, WindowProcedure& procedure, int framerate) :
@@ -38,7 +56,7 @@ int MainLoop::run()
             {
                 if (event.kind == platform::EventKind::Quit)
                     return event.quitCode;
-                m_procedure.dispatch(event);
+                dispatch(event, last);
                 continue;
             }
             const long long now = lang::currentTimeMicros();
@@ -51,7 +69,7 @@ int MainLoop::run()
         {
             if (event.kind == platform::EventKind::Quit)
                 return event.quitCode;
-            m_procedure.dispatch(event);
+            dispatch(event, last);
         }
         else
         {
@@ -59,6 +77,14 @@ int MainLoop::run()
             platform::Clock::current().sleepMillis(1);
         }
     }
+}
+
+void MainLoop::dispatch(const platform::Event& event, long long& frameClock)
+{
+    const bool fullscreen = m_state.fullscreen;
+    m_procedure.dispatch(event);
+    if (restartsTheClock(event, fullscreen, m_state.fullscreen))
+        frameClock = lang::currentTimeMicros();
 }
 
 void MainLoop::capFrame(long long frameStart)

@@ -52,6 +52,9 @@ void WindowProcedure::dispatch(const Event& event)
     case EventKind::Close:
         m_events.postQuit(0);
         break;
+    case EventKind::Paint:
+        paint();
+        break;
     case EventKind::DisplayChange:
         displayChange();
         break;
@@ -146,6 +149,18 @@ void WindowProcedure::size(int width, int height)
     retitle(width, height);
 }
 
+// While active the next frame draws anyway. While inactive no frames run, and
+// a desktop without a compositing manager keeps whatever covered the window
+// inside it: the last state is drawn again, the application's time standing
+// still (the scene stays paused).
+void WindowProcedure::paint()
+{
+    if (m_state.active || m_state.failed || !m_state.device || !m_state.device->isReady())
+        return;
+    if (App* app = App::getInstance())
+        app->update(0.0f, m_state.device, App::UPDATE_RESIZE);
+}
+
 void WindowProcedure::activation(bool active)
 {
     if (active == m_state.active)
@@ -207,7 +222,7 @@ void WindowProcedure::sysKeyDown(int virtualKey)
         switchFullscreen(m_state, !m_state.fullscreen);
         break;
     case platform::VK_MENU:
-        keyEdge(KEY_ALT, true);
+        keyEdge(App::KEY_ALT, true);
         break;
     case VK_F4:
         m_events.postQuit(0);

@@ -281,7 +281,10 @@ private:
                                                                 });
         if (m_instance->acquire())
         {
-            if (!m_instance->noPokesReason().empty())
+            if (!m_instance->unlockedReason().empty())
+                lang::debugPrint("framework: running without the single-copy lock: %s\n",
+                                 m_instance->unlockedReason().c_str());
+            else if (!m_instance->noPokesReason().empty())
                 lang::debugPrint("framework: later copies cannot bring this one forward: %s\n",
                                  m_instance->noPokesReason().c_str());
             return true;

@@ -1,0 +1,3 @@
+-- Read by the engine at start (before gamelogic.lua) into the global table
+-- "starTable"; without this file the start shows an error box. A game with
+-- star ratings keeps its score limits here; this one has none.
