@@ -242,9 +242,14 @@ Recording playThroughServer(const TempDir& folder, PrivateSoundServer& server)
         lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(tone.data(), static_cast<int>(tone.size()), STEREO16);
         EXPECT_TRUE(output->start());
         EXPECT_GE(output->play(clip.get(), 1.0f, true, 0), 0);
-        sleep(SECONDS_CHECKED + 2);
+        // The server takes its whole queue at once when the stream starts,
+        // more than the ring holds: the ring's start-up emptying is before
+        // the checked time, whose gaps the recording shows anyway.
+        sleep(1);
+        const unsigned atStart = output->getImpl()->getBuffer().underruns();
+        sleep(SECONDS_CHECKED + 1);
         output->stop();
-        recording.ringUnderruns = output->getImpl()->getBuffer().underruns();
+        recording.ringUnderruns = output->getImpl()->getBuffer().underruns() - atStart;
     }
     usleep(500000);
     recorder.end();
