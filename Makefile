@@ -96,14 +96,15 @@ fuzz: deps
 
 # ThreadSanitizer run of the thread and mutex tests, the audio tests and the
 # host's background downloads and update checks; the real-time checks of what
-# the disk driver took are left out, as the sanitizer slows the mixing thread
-# past the ring's 50 ms.
+# the disk driver and the sound server took are left out, as the sanitizer
+# slows the mixing thread past the ring's 50 ms (and it reports the sound
+# server's client library, which is not built for it, racing with itself).
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIX_TSAN=ON -DBRIX_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_lang test_audio test_common test_common_services
 	cd $(TSAN_BUILD) && ctest --output-on-failure \
 	  -R '^(lang\.(Thread|Mutex)|audio\.|common\.(GameLuaDownloadTest\.|GameLuaDataTest\.TheUpdate|services\.))' \
-	  -E '^audio\.AudioDevice\.(DiskDriver|Sine)'
+	  -E '^audio\.(AudioDevice\.(DiskDriver|Sine)|AudioServer\.)'
 
 # Every benchmark once, under one xvfb-run (the device benchmarks open a
 # window, and the peer engine shares the display), then the peer comparisons
