@@ -52,7 +52,6 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     m_gameLua->setConfiguration(config);
     m_gameLua->loadSideTable("starLimits.lua", "starTable");
     m_gameLua->runScriptFile(getDataFilePath(config.commonScriptPath + "/gamelogic.lua"));
-    m_gameLogicFailed = !m_gameLua->isScriptsReady();
 
     // The scripts have their copies; only the devices still need the shader folder.
     for (lang::String* path :
@@ -84,7 +83,7 @@ void GameApp::endAfterKnockOn(const lua::MissingFunctionException& e)
 {
     // A game logic script that failed (and was shown) leaves its functions
     // undefined: the first one missing says nothing new.
-    if (!m_gameLogicFailed)
+    if (m_gameLua->isScriptsReady())
         throw;
     throw framework::ReportedFailure(
         lang::Format("{0}; the game logic script failed before, so the game ends here", e.getMessage().toString()));

@@ -62,8 +62,6 @@ private:
     bool m_keyPressedNow[KEY_COUNT];
     bool m_keyReleasedNow[KEY_COUNT];
     lang::Array<lang::Ptr<gr::Shader>> m_effects;
-    // The common game logic script failed at start (its failure was shown).
-    bool m_gameLogicFailed = false;
 
     void loadEffects();
     void resetKeyTables();

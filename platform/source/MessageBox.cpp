@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace platform
 {
@@ -86,7 +87,7 @@ Uint32 iconFlags(MessageBoxIcon icon)
 // instead of going where they would go: SDL makes them a quit event that
 // nobody reads while the box waits.
 const int END_SIGNALS[] = {SIGTERM, SIGINT};
-const int END_SIGNAL_COUNT = 2;
+const int END_SIGNAL_COUNT = static_cast<int>(std::size(END_SIGNALS));
 volatile sig_atomic_t g_endSignal = 0;
 
 void noteEndSignal(int number)

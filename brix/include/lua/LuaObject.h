@@ -72,9 +72,8 @@ public:
         registerMethod(name, MethodBinding::make(static_cast<C*>(object), method), &dispatchRaw<C>);
     }
 
-    // The owner and the binding of the running closure.
-    static void fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding);
-    // The same and the name it was registered under (valid while the closure lives).
+    // The owner and the binding of the running closure, and the name it was
+    // registered under (valid while the closure lives).
     static void fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding, const char** name);
 
     // The dispatcher of a member-function pointer type.

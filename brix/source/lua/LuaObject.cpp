@@ -75,11 +75,6 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding, l
     lua_rawset(lua, -3);
 }
 
-void LuaObject::fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding)
-{
-    (void)fetchBinding(lua, owner, binding, nullptr);
-}
-
 void LuaObject::fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* binding, const char** name)
 {
     ClosureBinding* words = static_cast<ClosureBinding*>(lua_touserdata(lua, lua_upvalueindex(1)));
@@ -87,8 +82,7 @@ void LuaObject::fetchBinding(lua_State* lua, LuaState** owner, MethodBinding* bi
         luaL_error(lua, "native method called without its binding");
     *owner = words->owner;
     *binding = words->binding;
-    if (name)
-        *name = words->name();
+    *name = words->name();
 }
 
 } // namespace lua

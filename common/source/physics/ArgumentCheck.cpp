@@ -62,3 +62,8 @@ const ArgumentCheck& ArgumentCheck::atMost(const char* argument, float value, fl
         refuse(argument, lang::Format("be at most {0}", bound).toString().c_str(), value);
     return *this;
 }
+
+const ArgumentCheck& ArgumentCheck::within(const char* argument, float value, float bound) const
+{
+    return atLeast(argument, value, -bound).atMost(argument, value, bound);
+}

@@ -33,6 +33,8 @@ public:
     const ArgumentCheck& atLeast(const char* argument, float value, float bound) const;
     // Finite and not greater than bound.
     const ArgumentCheck& atMost(const char* argument, float value, float bound) const;
+    // Finite, not below -bound and not above bound (as atLeast, then atMost).
+    const ArgumentCheck& within(const char* argument, float value, float bound) const;
 
     const char* entry() const { return m_entry; }
 

@@ -89,10 +89,8 @@ b2PolygonShape polygonOf(const BodyDefinition& definition)
         const math::float2& vertex = definition.vertices[i];
         lang::String x = lang::Format("vertex {0} x", i + 1).toString();
         lang::String y = lang::Format("vertex {0} y", i + 1).toString();
-        check.atLeast(x.c_str(), vertex.x, -ArgumentCheck::MAX_EXTENT)
-            .atMost(x.c_str(), vertex.x, ArgumentCheck::MAX_EXTENT)
-            .atLeast(y.c_str(), vertex.y, -ArgumentCheck::MAX_EXTENT)
-            .atMost(y.c_str(), vertex.y, ArgumentCheck::MAX_EXTENT);
+        check.within(x.c_str(), vertex.x, ArgumentCheck::MAX_EXTENT)
+            .within(y.c_str(), vertex.y, ArgumentCheck::MAX_EXTENT);
         points.add(b2Vec2(vertex.x, vertex.y));
     }
     if (!spansPolygon(points))
