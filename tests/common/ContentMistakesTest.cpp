@@ -101,7 +101,7 @@ TEST_F(ContentMistakesTest, AMissingSideTableSaysWhatItIsAndWhereItWasLookedFor)
     }
 }
 
-TEST_F(ContentMistakesTest, MissingEffectFilesSayThatEveryGameNeedsThem)
+TEST_F(ContentMistakesTest, MissingEffectFilesSayThatEveryGameNeedsThemAndHowAFolderIsStaged)
 {
     EffectReadingDevice reading;
     framework::gameConfig().shaderPath = "shaders";
@@ -111,7 +111,9 @@ TEST_F(ContentMistakesTest, MissingEffectFilesSayThatEveryGameNeedsThem)
                   "2d-sprite-alpha-masked.fx): every game needs them in the folder " +
                   dir.path() +
                   "/shaders/GL2, that is the folder that the configuration key shaderPath names with GL2 after it (a "
-                  "copy of the engine's shaders/GL2 folder)",
+                  "copy of the engine's shaders/GL2 folder)\n" +
+                  dir.path() + " is not staged: run tools/stage-game.py " + dir.path() +
+                  " (it encrypts the scripts and adds the effect files) and start the staged copy it names",
               outcome.failure);
 }
 
