@@ -181,6 +181,17 @@ TEST_F(ContentMistakesTest, AFailedGameLogicIsShownOnceAndItsKnockOnIsNoSecondBo
               outcome.failure);
 }
 
+TEST_F(ContentMistakesTest, AnEntrysFailureInTheStartUpScriptNamesTheScript)
+{
+    gamelogic = std::string(DEFAULT_GAMELOGIC) + "function updateValues() setTheme('nosuch') end\n";
+    const Outcome outcome = startWith();
+    EXPECT_EQ(1, count(outcome.boxes, "[message box]")) << outcome.boxes;
+    EXPECT_NE(std::string::npos,
+              outcome.boxes.find("from table, but type was NIL instead of TABLE, while the start-up script " +
+                                 dir.path() + "/common/gamelogic.lua ran (its top level or updateValues())"))
+        << outcome.boxes;
+}
+
 TEST_F(ContentMistakesTest, AnUnknownBodyOrSpriteNameIsLoggedOncePerName)
 {
     start();
