@@ -138,15 +138,41 @@ TEST(AudioOutput, WhatPlaysIsTheRingsSilenceThenTheClipWithoutGaps)
     EXPECT_EQ(slice(heard, 38820, heard.size()), Bytes(heard.size() - 38820, 0));
     EXPECT_EQ(ring.underruns(), 0u);
     EXPECT_FALSE(output->getMixer().isClipPlaying(clip.get()));
+}
 
-    // Playing past what was mixed is an underrun, which the next mixing pass
-    // logs, and only the first of them.
+TEST(AudioOutput, UnderrunsAreLoggedOnceAndOnlyAfterTheStartUp)
+{
+    test::InstalledSoundDevice device;
+    lang::Ptr<audio::AudioOutputImpl> output = new audio::AudioOutputImpl(STEREO16);
+    platform::FakeSoundBuffer& ring = *device.output();
+    output->startWithoutThread();
+    const unsigned oneSecond = 44100 * 4;
+    const auto playUnmixed = [&]
+    {
+        for (int block = 0; block < 10; ++block)
+            ring.playBytes(ring.blockBytes());
+    };
     DebugCapture log;
+
+    // A server that takes its whole queue at once as the stream opens empties
+    // the ring before the mixer's first pass: not a mixer that falls behind.
+    playUnmixed();
+    const unsigned atStartUp = ring.underruns();
+    EXPECT_GT(atStartUp, 0u);
     output->mixStep();
-    EXPECT_EQ(log.calls(), 0) << log.text();
-    for (int block = 0; block < 10; ++block)
+    unsigned taken = 10 * ring.blockBytes();
+    for (; taken < oneSecond; taken += ring.blockBytes())
+    {
         ring.playBytes(ring.blockBytes());
-    EXPECT_GT(ring.underruns(), 0u);
+        output->mixStep();
+    }
+    EXPECT_EQ(ring.underruns(), atStartUp) << "the mixer kept up after the start-up";
+    EXPECT_EQ(log.calls(), 0) << log.text();
+
+    // Playing past what was mixed after that is an underrun, which the next
+    // mixing pass logs, and only the first of them.
+    playUnmixed();
+    EXPECT_GT(ring.underrunsAfterStartUp(), 0u);
     output->mixStep();
     EXPECT_EQ(log.text(), "AudioOutput: underrun: the device played silence before the mixer had refilled the ring "
                           "(logged once)\n");

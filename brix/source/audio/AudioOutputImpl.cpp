@@ -115,7 +115,7 @@ void AudioOutputImpl::run()
 
 void AudioOutputImpl::mixStep()
 {
-    if (!m_underrunLogged && m_buffer->underruns() > 0)
+    if (!m_underrunLogged && m_buffer->underrunsAfterStartUp() > 0)
     {
         m_underrunLogged = true;
         lang::debugPrint("AudioOutput: underrun: the device played silence before the mixer had refilled the ring "

@@ -57,7 +57,7 @@ public:
     // hand with mixStep.
     bool startWithoutThread();
     // One pass of the mixing thread's loop, without its sleep. The first
-    // underrun that it finds the device has had is logged, once.
+    // underrun after the device's start-up that it finds is logged, once.
     void mixStep();
 
 private:
