@@ -4,6 +4,7 @@
 #include "AudioFixtures.h"
 #include "support/DebugCapture.h"
 #include "support/InstalledSoundDevice.h"
+#include "support/WithoutPriorityRights.h"
 
 #include <audio/common/AudioClip.h>
 #include <audio/common/AudioOutput.h>
@@ -13,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <sched.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -182,6 +187,58 @@ TEST(AudioOutput, UnderrunsAreLoggedOnceAndOnlyAfterTheStartUp)
         output->mixStep();
     }
     EXPECT_EQ(log.calls(), 1);
+}
+
+// Threads of this process that run in real time.
+int realTimeThreads()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        const int policy = sched_getscheduler(std::stoi(task.path().filename().string()));
+        count += policy >= 0 && (policy & ~SCHED_RESET_ON_FORK) == SCHED_RR ? 1 : 0;
+    }
+    return count;
+}
+
+struct PriorityRun
+{
+    std::string log;
+    int realTimeWhileRunning;
+};
+
+// What the starts of one output log about the mixing thread's priority.
+PriorityRun startThreeTimes()
+{
+    test::InstalledSoundDevice device;
+    lang::Ptr<audio::AudioOutputImpl> output = new audio::AudioOutputImpl(STEREO16);
+    DebugCapture log;
+    PriorityRun run{"", 0};
+    for (int start = 0; start < 3; ++start)
+    {
+        EXPECT_TRUE(output->start());
+        run.realTimeWhileRunning = realTimeThreads();
+        output->stop();
+    }
+    run.log = log.text();
+    return run;
+}
+
+TEST(AudioOutput, AMixingThreadRefusedThePriorityOfSoundIsSaidOnce)
+{
+    PriorityRun ordinary{"", 0};
+    ASSERT_TRUE(test::withoutPriorityRights([&] { ordinary = startThreeTimes(); }));
+    EXPECT_EQ(ordinary.realTimeWhileRunning, 0);
+    EXPECT_EQ(ordinary.log,
+              "AudioOutput: the system did not give the mixing thread the priority of sound (the user may not "
+              "raise it); on a busy machine the sound may break up (logged once)\n");
+    if (geteuid() == 0)
+    {
+        // Root may: the mixing thread runs in real time, and nothing is said.
+        const PriorityRun privileged = startThreeTimes();
+        EXPECT_EQ(privileged.log, "");
+        EXPECT_EQ(privileged.realTimeWhileRunning, 1);
+    }
 }
 
 TEST(AudioOutput, StopKeepsChannelsAndStartGoesOn)
