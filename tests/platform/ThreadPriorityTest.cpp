@@ -7,12 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <sched.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -21,39 +18,23 @@ namespace
 using platform::PriorityGrant;
 
 const int TIME_CRITICAL = 15;
-const std::uint64_t SHORT_SLICE_NS = 100000;
 
 struct Scheduling
 {
     int policy;
     int nice;
-    std::uint64_t slice;
 };
 
 Scheduling now()
 {
-    struct
-    {
-        std::uint32_t size;
-        std::uint32_t policy;
-        std::uint64_t flags;
-        std::int32_t nice;
-        std::uint32_t priority;
-        std::uint64_t runtime;
-        std::uint64_t deadline;
-        std::uint64_t period;
-    } attributes;
-    std::memset(&attributes, 0, sizeof attributes);
-    syscall(SYS_sched_getattr, 0, &attributes, static_cast<unsigned>(sizeof attributes), 0u);
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, 0);
-    return Scheduling{sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, nice, attributes.runtime};
+    return Scheduling{sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, nice};
 }
 
 std::string describe(const Scheduling& s)
 {
-    return "policy " + std::to_string(s.policy) + ", nice " + std::to_string(s.nice) + ", slice " +
-           std::to_string(s.slice);
+    return "policy " + std::to_string(s.policy) + ", nice " + std::to_string(s.nice);
 }
 
 // Walks the calling thread through the steps and checks each answer against
@@ -79,7 +60,7 @@ void checkSteps(bool mayRaise)
             EXPECT_EQ(grant == PriorityGrant::FULL, after.policy == SCHED_RR) << where;
             if (grant == PriorityGrant::PART)
             {
-                EXPECT_TRUE(after.nice < before.nice || after.slice == SHORT_SLICE_NS) << where;
+                EXPECT_LT(after.nice, before.nice) << where;
             }
             if (grant == PriorityGrant::NONE)
             {
@@ -90,7 +71,6 @@ void checkSteps(bool mayRaise)
         }
         // Whatever came before, an ordinary step is an ordinary thread again.
         EXPECT_EQ(after.policy, SCHED_OTHER) << where;
-        EXPECT_NE(after.slice, SHORT_SLICE_NS) << where;
         if (grant == PriorityGrant::FULL)
         {
             EXPECT_EQ(after.nice, step.nice) << where;

@@ -4,11 +4,9 @@
 //
 // Raising a thread is a privilege on most systems. What the user may not have
 // is cut to what the user may: a time-critical thread that cannot run in real
-// time gets the best the user's limits allow instead (a higher share where
-// permitted, a short scheduling slice, which the user may always ask for and
-// which lets the thread run soon after it wakes). The result says how much
-// was granted, so that the caller can tell the player why sound may break up
-// on a busy machine.
+// time gets the lowest nice level the user's limits allow instead. The
+// result says how much was granted, so that the caller can tell the player
+// why sound may break up on a busy machine.
 #ifndef PLATFORM_THREADPRIORITY_H
 #define PLATFORM_THREADPRIORITY_H
 
