@@ -72,6 +72,8 @@ protected:
     // applied) and moves the cursor past it; a capture stores a block there.
     void play(void* destination, unsigned bytes);
     void record(const void* source, unsigned bytes);
+    // Output: written bytes the device has not taken yet.
+    unsigned aheadBytes() const { return m_ahead.load(std::memory_order_acquire); }
 
 private:
     SoundFormat m_format;
