@@ -51,6 +51,15 @@ protected:
     }
 
     void play(const std::string& call) { ASSERT_EQ("nil", eval("host = " + call)); }
+
+    // Draws one frame in a window of a size ("400, 300") in a language after
+    // the setup code, with what it draws listed; "nil", or the error.
+    std::string frameIn(const std::string& size, const std::string& language, const std::string& setup)
+    {
+        return eval("host.screenWidth, host.screenHeight = " + size + " host.resolutionChanged(" + size +
+                    ") host.setLanguage('" + language + "') " + setup +
+                    " host.mockScreen = {} host.ui.drawn = {} host.update(1 / 60, 1 / 60)");
+    }
 };
 
 TEST_F(SampleScriptsTest, TheTestRunPlaysLevelOneCapturesAFrameSavesAndQuits)
@@ -488,10 +497,8 @@ TEST_F(SampleScriptsTest, TheHeadUpDisplaysLinesTakeOneFont)
             for (const char* demo : {"true", "false"})
                 for (const char* state : states)
                 {
-                    ASSERT_EQ("nil", eval(std::string("host.screenWidth, host.screenHeight = ") + size +
-                                          " host.resolutionChanged(" + size + ") host.setLanguage('" + language +
-                                          "') host.demoPlayer.active = " + demo + " " + state +
-                                          " host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
+                    ASSERT_EQ("nil",
+                              frameIn(size, language, std::string("host.demoPlayer.active = ") + demo + " " + state))
                         << size << " " << language << ": " << state;
                     EXPECT_EQ("one font",
                               eval("local fonts, seen = {}, {} for _, line in ipairs(host.ui.drawn) do "
@@ -527,10 +534,7 @@ TEST_F(SampleScriptsTest, TheHeadUpDisplaysPlatesStandClearOfTheLevel)
                 for (const char* state : states)
                 {
                     const std::string where = std::string(size) + " " + language + ", level " + level + ": " + state;
-                    ASSERT_EQ("nil", eval(std::string("host.screenWidth, host.screenHeight = ") + size +
-                                          " host.resolutionChanged(" + size + ") host.setLanguage('" + language +
-                                          "') host.startLevel(" + level + ") " + state +
-                                          " host.mockScreen = {} host.ui.drawn = {} host.update(1 / 60, 1 / 60)"))
+                    ASSERT_EQ("nil", frameIn(size, language, std::string("host.startLevel(") + level + ") " + state))
                         << where;
                     EXPECT_EQ("clear",
                               eval("local sling = host.game.level.sling "
