@@ -392,6 +392,37 @@ def title_music(program, config):
         shutil.rmtree(data_home, ignore_errors=True)
 
 
+def still_in_window(program, config, size, folder, work):
+    """The scripted level 1 at rest in a window of a size (the configuration
+    names the device), its picture written into folder: the picture, or
+    None when the run failed or the device is missing."""
+    from PIL import Image
+
+    os.makedirs(folder, exist_ok=True)
+    shot = os.path.join(folder, "level1-still.png")
+    if os.path.exists(shot):
+        os.remove(shot)
+    with open(config, encoding="utf-8") as f:
+        text = f.read()
+    start = os.path.join(work, "config.lua")
+    with open(start, "w", encoding="utf-8") as f:
+        f.write(text + "\nwidth = %d\nheight = %d\ndeviceModel = \"test %s\"\n" % (size + (folder,)))
+    code, log = run(program, start, os.path.join(work, "player"))
+    print(log)
+    refused = re.search(r"([A-Za-z][\w .]*?) renderer not supported!", log)
+    if refused:
+        gaps.append("the program has no %s device yet" % refused.group(1))
+        return None
+    check(code == 0, "the run exited with %d" % code)
+    no_error_box(log, "the run")
+    if not check(os.path.exists(shot), "the run wrote no screenshot %s" % shot):
+        return None
+    picture = Image.open(shot).convert("RGB")
+    if not check(picture.size == size, "the screenshot is %s, not %s" % (picture.size, size)):
+        return None
+    return picture
+
+
 # The window of the ground check, where the world is drawn 1.6 times its
 # size; the ground line lies a sixth of the height above the foot, the
 # grass strip's soil starts 6 of its texels below it.
@@ -405,27 +436,10 @@ SOIL_TOLERANCE = 6
 
 
 def ground(program, config):
-    from PIL import Image
-
     work = tempfile.mkdtemp(prefix="sample-ground-")
     try:
-        with open(config, encoding="utf-8") as f:
-            text = f.read()
-        start = os.path.join(work, "config.lua")
-        with open(start, "w", encoding="utf-8") as f:
-            f.write(text + "\nwidth = %d\nheight = %d\ndeviceModel = \"test %s\"\n" % (GROUND_WINDOW + (work,)))
-        code, log = run(program, start, os.path.join(work, "player"))
-        print(log)
-        refused = re.search(r"([A-Za-z][\w .]*?) renderer not supported!", log)
-        if refused:
-            gaps.append("the program has no %s device yet" % refused.group(1))
-            return
-        check(code == 0, "the run exited with %d" % code)
-        shot = os.path.join(work, "level1-still.png")
-        if not check(os.path.exists(shot), "the run wrote no screenshot"):
-            return
-        picture = Image.open(shot).convert("RGB")
-        if not check(picture.size == GROUND_WINDOW, "the screenshot is %s, not %s" % (picture.size, GROUND_WINDOW)):
+        picture = still_in_window(program, config, GROUND_WINDOW, work, work)
+        if picture is None:
             return
         pixels = picture.load()
         rows = {}
@@ -450,31 +464,10 @@ SHADE_TOLERANCE = 6
 
 
 def small(program, config, folder, reference):
-    from PIL import Image
-
     work = tempfile.mkdtemp(prefix="sample-small-")
     try:
-        os.makedirs(folder, exist_ok=True)
-        shot = os.path.join(folder, "level1-still.png")
-        if os.path.exists(shot):
-            os.remove(shot)
-        with open(config, encoding="utf-8") as f:
-            text = f.read()
-        start = os.path.join(work, "config.lua")
-        with open(start, "w", encoding="utf-8") as f:
-            f.write(text + "\nwidth = %d\nheight = %d\ndeviceModel = \"test %s\"\n" % (SMALL_WINDOW + (folder,)))
-        code, log = run(program, start, os.path.join(work, "player"))
-        print(log)
-        refused = re.search(r"([A-Za-z][\w .]*?) renderer not supported!", log)
-        if refused:
-            gaps.append("the program has no %s device yet" % refused.group(1))
-            return
-        check(code == 0, "the run exited with %d" % code)
-        no_error_box(log, "the run")
-        if not check(os.path.exists(shot), "the run wrote no screenshot %s" % shot):
-            return
-        picture = Image.open(shot).convert("RGB")
-        if not check(picture.size == SMALL_WINDOW, "the screenshot is %s, not %s" % (picture.size, SMALL_WINDOW)):
+        picture = still_in_window(program, config, SMALL_WINDOW, folder, work)
+        if picture is None:
             return
         pixels = picture.load()
         for what, columns, rows in SMALL_PLATES:
@@ -483,7 +476,7 @@ def small(program, config, folder, reference):
                 spread = max(max(c) - min(c) for c in zip(*shades))
                 check(spread <= SHADE_TOLERANCE, "%s is not one shade down column %d (rows %d to %d): %s" %
                       (what, x, rows[0], rows[-1], ", ".join("%d %s" % (y, pixels[x, y]) for y in rows)))
-        compare_pictures(shot, reference)
+        compare_pictures(os.path.join(folder, "level1-still.png"), reference)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
