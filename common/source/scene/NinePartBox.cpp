@@ -28,7 +28,7 @@ struct Span
     float before, after;
     float cornerScaleBefore, cornerScaleAfter;
     bool squeezed;
-    // Squeezed to nothing: the edges were all the box had.
+    // Nothing is left of the outer size: the box covers nothing.
     bool empty;
 };
 
@@ -78,16 +78,16 @@ void NinePartBox::draw(const Pieces& pieces, const Frame& frame, const Fill& fil
     // edge covers nothing, and neither does an edge that kept no share.
     const float innerW = across.squeezed ? 0 : w;
     const float innerH = down.squeezed ? 0 : h;
-    const auto edge = [this](const lang::String& name, float x, float y, float width, float height, bool squeezed)
+    const bool squeezed = across.squeezed || down.squeezed;
+    const auto edge = [this, squeezed](const lang::String& name, float x, float y, float width, float height)
     {
         if (!name.isEmpty() && !(squeezed && (width <= 0 || height <= 0)))
             m_resources->drawSpriteScaled(name, x, y, width, height, 0, 0);
     };
-    const bool squeezed = across.squeezed || down.squeezed;
-    edge(pieces.topMiddle, X, Y - down.before, innerW, down.before, squeezed);
-    edge(pieces.bottomMiddle, X, B, innerW, down.after, squeezed);
-    edge(pieces.left, X - across.before, Y, across.before, innerH, squeezed);
-    edge(pieces.right, R, Y, across.after, innerH, squeezed);
+    edge(pieces.topMiddle, X, Y - down.before, innerW, down.before);
+    edge(pieces.bottomMiddle, X, B, innerW, down.after);
+    edge(pieces.left, X - across.before, Y, across.before, innerH);
+    edge(pieces.right, R, Y, across.after, innerH);
 
     // Corners outside the rectangle's corners, anchored on them: at their own
     // size, or shrunk with their edges, placed by their top-left corner.
