@@ -298,7 +298,7 @@ TEST_F(AppConfigTest, AKeyOfTheWrongTypeIsIgnoredWithOneLogLine)
         {"renderer = 'gl2'", ": renderer = \"gl2\" (a string) is not a table of renderer names, so it is ignored: "
                              "OpenGL 2.0, then OpenGL 1.x, are tried\n"},
         {"saveFileKey = true",
-         ": saveFileKey is a boolean, not a string, so it is ignored: the built-in key is used\n"},
+         ": saveFileKey = true is not a string of 64 hexadecimal digits, so it is ignored: the built-in key is used\n"},
         // The lenient types are the right ones, and an absent key is no mistake.
         {"height = '700' name = 5 singleton = false renderer = {} imagePath = 7", ""},
         {"width = nil", ""},

@@ -109,16 +109,12 @@ public:
         return present(key, &lua::LuaTable::isBoolean, "true or false", "it is taken as false");
     }
 
-    // The key's text is never part of a message: it is a secret.
+    // The key's text is never part of a message: it is a secret. (A value
+    // of the wrong type is none: numbers are taken as text.)
     void readKey(const char* key, lang::Array<char>& field) const
     {
-        if (!m_table.isString(key))
-        {
-            if (!isAbsent(key))
-                lang::debugPrint("%s: %s is %s, not a string, so it is ignored: the built-in key is used\n",
-                                 m_fileName.c_str(), key, shownType(key).c_str());
+        if (!present(key, &lua::LuaTable::isString, "a string of 64 hexadecimal digits", "the built-in key is used"))
             return;
-        }
         if (!parseKey(m_table.getString(key), field))
             throw lang::Exception(lang::Format("Configuration key \"{0}\" must be 64 hexadecimal digits", key));
     }
@@ -133,14 +129,6 @@ private:
         lua::StackGuard guard(lua);
         m_table.pushField(key);
         return lua_isnil(lua, -1);
-    }
-
-    std::string shownType(const char* key) const
-    {
-        lua_State* lua = m_table.getState()->getLua();
-        lua::StackGuard guard(lua);
-        m_table.pushField(key);
-        return std::string("a ") + lua_typename(lua, lua_type(lua, -1));
     }
 };
 
