@@ -376,12 +376,19 @@ TEST_F(ApiSweepTest, EveryEntryTakesBadNumbersAndOddStrings)
 {
     sweep();
     frames(3);
+    // Nothing climbed out of the data and player folders.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("deep/er/etc")));
+}
 
+// The same with bodies, projectiles and a theme in the scene. A test of its
+// own: both sweeps in one outlast the time a test has in the sanitizer build
+// on a busy machine.
+TEST_F(ApiSweepTest, EveryEntryTakesBadNumbersAndOddStringsWithALevelSetUp)
+{
     setUpLevel();
     frames(1);
     sweep();
     frames(3);
-    // Nothing climbed out of the data and player folders.
     EXPECT_FALSE(std::filesystem::exists(dir.file("deep/er/etc")));
 }
 
