@@ -17,6 +17,7 @@
 #include <lang/Exception.h>
 #include <lang/Ptr.h>
 #include <platform/VirtualKey.h>
+#include <platform/WindowSizeError.h>
 
 #include <unistd.h>
 
@@ -505,6 +506,24 @@ TEST_F(EntryTest, NoWindowEndsWithTheBoxAndCodeOne)
     EXPECT_EQ(1, run());
     EXPECT_NE(std::string::npos,
               testing::internal::GetCapturedStderr().find("[message box] Error\nFailed to create main window\n"));
+}
+
+TEST_F(EntryTest, AWindowLargerThanTheDisplayNamesTheKeysAndTheDisplaysSize)
+{
+    configure = [](framework::AppConfig& config) { config.width = 1000000000; };
+    parts.createWindow = [](const platform::WindowSettings&) -> std::unique_ptr<platform::Window> {
+        throw platform::WindowSizeError("Could not create the window: too large", platform::Rect{0, 0, 1280, 1024});
+    };
+    DebugCapture debug;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run());
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos,
+              shown.find("[message box] Error\nFailed to create main window\nThe window of 1000000000x600 "
+                         "pixels that width and height in config.lua ask for is larger than the display, "
+                         "1280x1024.\n"))
+        << shown;
+    EXPECT_NE(std::string::npos, debug.text().find("Could not create the window: too large\n"));
 }
 
 TEST_F(EntryTest, TheArgumentNamesTheContentFolderOrItsConfigurationFile)
