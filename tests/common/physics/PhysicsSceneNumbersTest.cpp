@@ -167,6 +167,11 @@ std::vector<Case> badCalls()
          "createBox: argument 'height' must be a finite number, got -inf"},
         {"box beyond the extent", box([](BodyDefinition& d) { d.width = 1e30f; }),
          "createBox: argument 'width' must be at most 1e+18, got 1e+30"},
+        // A static body has no mass to check: only the side's own check stands.
+        {"static box width inf", box([=](BodyDefinition& d) { d.density = 0, d.width = inf; }),
+         "createBox: argument 'width' must be a finite number, got inf"},
+        {"static box height beyond the extent", box([](BodyDefinition& d) { d.density = 0, d.height = 1e30f; }),
+         "createBox: argument 'height' must be at most 1e+18, got 1e+30"},
         {"box of no area", box([](BodyDefinition& d) { d.width = d.height = 1e-30f; }),
          "createBox: body \"new\" of width 1e-30 and height 1e-30 spans no area"},
         {"box too heavy", box([](BodyDefinition& d) { d.width = d.height = 1e17f; }),
