@@ -491,6 +491,14 @@ TEST_P(ErrorBoxProgramTest, AnsweredByAPersonItEndsWithCodeOneAndSavesTheSetting
     }
 }
 
+// How soon a signalled program must be gone. A sanitizer build's leak check at
+// exit alone takes seconds of its own on a loaded machine.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long END_AFTER_SIGNAL_MS = 10000;
+#else
+constexpr long END_AFTER_SIGNAL_MS = 2000;
+#endif
+
 TEST_P(ErrorBoxProgramTest, AnEndSignalWhileTheBoxWaitsEndsItSoonAndSavesTheSettings)
 {
     int run = 0;
@@ -504,8 +512,12 @@ TEST_P(ErrorBoxProgramTest, AnEndSignalWhileTheBoxWaitsEndsItSoonAndSavesTheSett
             ASSERT_TRUE(child.started());
             ASSERT_NE(0u, shownBox(child)) << m_boxState << child.err();
             kill(child.pid(), number);
-            const int code = child.exitCode(2);
-            EXPECT_NE(-1, code) << "still running 2 s after the signal: " << child.err();
+            const auto signalled = std::chrono::steady_clock::now();
+            const int code = child.exitCode(20);
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+            EXPECT_NE(-1, code) << "still running 20 s after the signal: " << child.err();
+            EXPECT_LE(took.count(), END_AFTER_SIGNAL_MS) << "ms from the signal to the end";
             EXPECT_LT(code, 128) << "ended by a signal, not by its quit path: " << child.err();
             expectNoXErrorOrAbort(child.err());
             EXPECT_TRUE(std::filesystem::exists(settingsFile()));
