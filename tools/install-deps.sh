@@ -11,8 +11,9 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev
   lame libx11-dev libxi-dev libxtst-dev x11-xkb-utils
   pulseaudio pulseaudio-utils # sound through a real sound server is tested against a private daemon
   fluxbox openbox) # the window's life is tested under these two ordinary window managers
-# The benchmarks' peer engine, only for `make bench` (tools/install-deps.sh --bench).
-if [ "${1:-}" = --bench ]; then packages+=(love); fi
+# The benchmarks' peer engine and the instruction counter, only for `make bench`
+# (tools/install-deps.sh --bench).
+if [ "${1:-}" = --bench ]; then packages+=(love valgrind); fi
 
 sudo_cmd=()
 if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
