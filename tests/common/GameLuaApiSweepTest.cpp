@@ -122,7 +122,8 @@ local reached, misnamed = {}, {}
 local function try(at, field, index, args, count, given)
   local ok, err = pcall(f, unpack(args, 1, count))
   err = tostring(err)
-  if ok or not string.find(err, "Excepted type", 1, true) then
+  -- The engine's own type error; a call stack in err may quote this chunk.
+  if ok or not string.find(err, "Excepted type %a+ at stack position") then
     reached[#reached + 1] = at .. "." .. (field or "") .. "#" .. index
   end
   local named = string.match(err, "^" .. name .. ": argument '([^']*)'")
