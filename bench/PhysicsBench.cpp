@@ -52,6 +52,8 @@ namespace
 const int DEFAULT_RUNS = 3;
 // Each child's limit, far above a normal run's few seconds.
 const char* const CHILD_TIMEOUT = "300";
+// Under callgrind a run takes some fifty times as long.
+const char* const COUNTED_CHILD_TIMEOUT = "1800";
 const char* const PEER_SCENE = BRIX_SOURCE_DIR "/bench/love/physics";
 // The scene's size at which the engine's tolerances relative to the boxes
 // are the peer's.
@@ -199,10 +201,9 @@ std::string quoted(const std::string& text)
 // The child's standard output, or an empty text when it failed (its exit
 // status is not 0, or it ran past the limit); then its error output, kept
 // in a file meanwhile, is shown.
-std::string outputOf(const std::string& command, const std::string& errorFile)
+std::string outputOf(const std::string& command, const std::string& errorFile, const char* limit = CHILD_TIMEOUT)
 {
-    FILE* pipe =
-        popen(("timeout " + std::string(CHILD_TIMEOUT) + " " + command + " 2>" + quoted(errorFile)).c_str(), "r");
+    FILE* pipe = popen(("timeout " + std::string(limit) + " " + command + " 2>" + quoted(errorFile)).c_str(), "r");
     if (!pipe)
         return std::string();
     std::string output;
@@ -304,7 +305,7 @@ double instructionsOf(const std::string& command, const std::string& toggle, con
     const std::string output =
         outputOf("valgrind --tool=callgrind --callgrind-out-file=" + quoted(profile) + " --collect-atstart=no " +
                      quoted("--toggle-collect=" + toggle) + " " + command,
-                 folder + "/errors.txt");
+                 folder + "/errors.txt", COUNTED_CHILD_TIMEOUT);
     double total = 0;
     if (!output.empty())
     {

@@ -34,8 +34,11 @@ target_compile_options(box2d PRIVATE -w)
 # Box2D's step is most of a physics frame, so the builds a game ships are
 # made as a release is: -O3, and link-time optimisation across Box2D's own
 # files in the programs that call brix_release_link() (the game, the physics
-# benchmarks). Neither changes a result: no fast-math, no other instruction
-# set, and the physics tests and reference pictures are the same. The
+# benchmarks), in one partition, which keeps the library's code closest from
+# program to program (in several partitions the step differed between the
+# game and the bare benchmark by half a percent of its instructions, in one
+# by a third of that). Neither changes a result: no fast-math, no other
+# instruction set, and the physics tests and reference pictures are the same. The
 # objects keep their ordinary code too (fat objects), so the tests link them
 # without the slow link-time step. The sanitizer, thread and fuzz builds keep
 # their own flags.
@@ -50,7 +53,7 @@ if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND CMAKE_CXX_COMPILER_
 endif()
 function(brix_release_link target)
   if(BRIX_RELEASE_BOX2D)
-    target_link_options(${target} PRIVATE -O3 -flto=auto)
+    target_link_options(${target} PRIVATE -O3 -flto=auto -flto-partition=one)
   endif()
 endfunction()
 
