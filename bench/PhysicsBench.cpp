@@ -299,12 +299,15 @@ Run bareRun(const std::string& folder)
 // whole body, callees included), counted by callgrind; 0 when it failed.
 // Instructions do not depend on what else the machine does, so this
 // comparison holds on a loaded machine where the times above do not.
-double instructionsOf(const std::string& command, const std::string& toggle, const std::string& folder)
+// environment holds NAME=value words for the program, which is counted
+// itself (not a launcher before it).
+double instructionsOf(const std::string& environment, const std::string& program, const std::string& toggle,
+                      const std::string& folder)
 {
     const std::string profile = folder + "/callgrind.out";
     const std::string output =
-        outputOf("valgrind --tool=callgrind --callgrind-out-file=" + quoted(profile) + " --collect-atstart=no " +
-                     quoted("--toggle-collect=" + toggle) + " " + command,
+        outputOf("env " + environment + " valgrind --tool=callgrind --callgrind-out-file=" + quoted(profile) +
+                     " --collect-atstart=no " + quoted("--toggle-collect=" + toggle) + " " + program,
                  folder + "/errors.txt", COUNTED_CHILD_TIMEOUT);
     double total = 0;
     if (!output.empty())
@@ -384,12 +387,10 @@ int compare(const std::string& self, int runs)
     const bool counting = !failed && std::system("command -v valgrind >/dev/null 2>&1") == 0;
     if (counting)
     {
-        brixInstructions =
-            instructionsOf("env XDG_DATA_HOME=" + quoted(playerFolder) + " " + fair + " STEP_ONLY=1 " + quoted(self) +
-                               " --scene " + quoted(PHYSICS_CONTENT "/config-undrawn.lua"),
-                           "GameLua::update(float)", playerFolder);
-        bareInstructions =
-            instructionsOf("env " + fair + " " + quoted(PHYSICS_BOX2D), "b2World::Step(float, int, int)", playerFolder);
+        brixInstructions = instructionsOf("XDG_DATA_HOME=" + quoted(playerFolder) + " " + fair + " STEP_ONLY=1",
+                                          quoted(self) + " --scene " + quoted(PHYSICS_CONTENT "/config-undrawn.lua"),
+                                          "GameLua::update(float)", playerFolder);
+        bareInstructions = instructionsOf(fair, quoted(PHYSICS_BOX2D), "b2World::Step(float, int, int)", playerFolder);
     }
     std::system(("rm -rf " + quoted(playerFolder)).c_str());
     if (failed)
