@@ -3,6 +3,8 @@
 // SIGTERM and SIGINT still end the program while it is up.
 #include <platform/MessageBox.h>
 
+#include "MessageBoxText.h"
+
 #include <SDL.h>
 
 #include <fcntl.h>
@@ -20,26 +22,6 @@
 namespace platform
 {
 
-namespace
-{
-
-MessageBoxAnswer safeAnswer(MessageBoxButtons buttons)
-{
-    return buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::Ignore;
-}
-
-// The answer named by text when the box has that button, else the safe answer.
-MessageBoxAnswer answerFromName(const char* name, MessageBoxButtons buttons)
-{
-    if (buttons == MessageBoxButtons::Ok)
-        return MessageBoxAnswer::Ok;
-    if (strcmp(name, "abort") == 0)
-        return MessageBoxAnswer::Abort;
-    if (strcmp(name, "retry") == 0)
-        return MessageBoxAnswer::Retry;
-    return MessageBoxAnswer::Ignore;
-}
-
 bool displayAvailable()
 {
     const char* x11 = getenv("DISPLAY");
@@ -47,26 +29,8 @@ bool displayAvailable()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-const char* answerName(MessageBoxAnswer answer)
+namespace
 {
-    switch (answer)
-    {
-    case MessageBoxAnswer::Abort:
-        return "abort";
-    case MessageBoxAnswer::Retry:
-        return "retry";
-    case MessageBoxAnswer::Ignore:
-        return "ignore";
-    default:
-        return "ok";
-    }
-}
-
-void writeToStandardError(const char* title, const char* text, MessageBoxAnswer answer)
-{
-    fprintf(stderr, "[message box] %s\n%s\n[answered: %s]\n", title ? title : "", text ? text : "", answerName(answer));
-    fflush(stderr);
-}
 
 Uint32 iconFlags(MessageBoxIcon icon)
 {
@@ -182,29 +146,13 @@ bool showInChild(const SDL_MessageBoxData& data, int* pressed)
 
 } // namespace
 
-bool automaticMessageBoxAnswer(MessageBoxButtons buttons, MessageBoxAnswer* answer)
-{
-    const char* name = getenv("BRIX_MSGBOX");
-    if (name)
-    {
-        *answer = answerFromName(name, buttons);
-        return true;
-    }
-    if (!displayAvailable())
-    {
-        *answer = safeAnswer(buttons);
-        return true;
-    }
-    return false;
-}
-
 MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char* text, MessageBoxButtons buttons,
                                 MessageBoxIcon icon)
 {
     MessageBoxAnswer answer;
     if (automaticMessageBoxAnswer(buttons, &answer))
     {
-        writeToStandardError(title, text, answer);
+        writeMessageBoxToStandardError(title, text, answer);
         return answer;
     }
 
@@ -239,12 +187,12 @@ MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char
     if (!showInChild(data, &pressed))
     {
         // The display could not show a box after all: nobody can answer.
-        answer = safeAnswer(buttons);
-        writeToStandardError(title, text, answer);
+        answer = safeMessageBoxAnswer(buttons);
+        writeMessageBoxToStandardError(title, text, answer);
         return answer;
     }
     if (pressed < 0)
-        return safeAnswer(buttons);
+        return safeMessageBoxAnswer(buttons);
     return static_cast<MessageBoxAnswer>(pressed);
 }
 

@@ -7,6 +7,8 @@
 #include <lang/ThreadInterruptedException.h>
 #include <lang/debugPrint.h>
 
+#include <platform/ThreadPriority.h>
+
 #include <cerrno>
 #include <condition_variable>
 #include <ctime>
@@ -14,8 +16,6 @@
 #include <exception>
 #include <mutex>
 #include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace lang
 {
@@ -25,7 +25,7 @@ struct Thread::State
     std::mutex lock;
     std::condition_variable startedSignal;
     FuncBase* body = nullptr;
-    pid_t tid = 0;
+    platform::ThreadToken tid = 0;
     bool started = false;
     bool finished = false;
     int priority = PRIORITY_NORMAL;
@@ -40,22 +40,15 @@ struct Thread::State
             last = --owners == 0;
         }
         if (last)
+        {
+            platform::releaseThreadToken(tid);
             delete this;
+        }
     }
 };
 
 namespace
 {
-
-// One engine priority step is five nice levels.
-int niceFor(int priority)
-{
-    if (priority > 4)
-        return -20;
-    if (priority < -3)
-        return 19;
-    return -5 * priority;
-}
 
 void logBodyException(const char* message)
 {
@@ -123,7 +116,7 @@ void* Thread::entry(void* state)
     State* s = static_cast<State*>(state);
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        s->tid = gettid();
+        s->tid = platform::currentThreadToken();
         s->started = true;
     }
     s->startedSignal.notify_all();
@@ -191,7 +184,7 @@ void Thread::setPriority(int priority)
         return;
     }
     // Under the lock the thread cannot finish, so its id cannot be reused meanwhile.
-    if (setpriority(PRIO_PROCESS, static_cast<id_t>(m_state->tid), niceFor(priority)) == 0)
+    if (platform::setThreadPriority(m_state->tid, priority))
         m_state->priority = priority;
 }
 

@@ -1,5 +1,6 @@
-// Modal message boxes: an SDL box when someone can answer it, otherwise the
-// title and text on standard error and an immediate answer (tests, headless runs).
+// Modal message boxes: an SDL box (the system's own on Windows) when someone
+// can answer it, otherwise the title and text on standard error and an
+// immediate answer (tests, headless runs).
 #ifndef PLATFORM_MESSAGEBOX_H
 #define PLATFORM_MESSAGEBOX_H
 
