@@ -98,6 +98,13 @@ unpack() {
   done
 }
 
+# A compiler cache, when the machine has one, makes a build after a change of
+# the key cheap; nothing needs it.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 cmake_build() {
   local name=$1 srcdir=$2
   shift 2
@@ -105,7 +112,7 @@ cmake_build() {
   cmake -S "$srcdir" -B "$work/build-$name" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRIX_WINDEPS_PREFIX="$stage" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" \
-    -DCMAKE_PREFIX_PATH="$stage" "$@" >"$work/log-$name" 2>&1 &&
+    -DCMAKE_PREFIX_PATH="$stage" "${launcher[@]}" "$@" >"$work/log-$name" 2>&1 &&
     cmake --build "$work/build-$name" -j "$jobs" >>"$work/log-$name" 2>&1 &&
     cmake --install "$work/build-$name" >>"$work/log-$name" 2>&1 || {
     tail -n 40 "$work/log-$name" >&2
