@@ -57,9 +57,9 @@ def left_out_tests():
             line = line.strip()
             if not line or line.startswith("#"):
                 continue
-            match = re.match(r"^(folder|source|test) (\S+) -- \S", line)
+            match = re.match(r"^(folder|source|test|code) (\S+) -- \S", line)
             if not match:
-                sys.exit("%s:%d: a line is 'folder|source|test <name> -- <reason>'" % (LEFT_OUT, number))
+                sys.exit("%s:%d: a line is 'folder|source|test|code <name> -- <reason>'" % (LEFT_OUT, number))
             if match.group(1) == "test":
                 program, _, pattern = match.group(2).partition(":")
                 if not pattern:
