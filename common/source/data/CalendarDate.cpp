@@ -49,9 +49,7 @@ void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day)
 long standardOffsetWest()
 {
     _tzset();
-    long west = 0;
-    _get_timezone(&west);
-    return west;
+    return _timezone;
 }
 
 std::int64_t floorDivide(std::int64_t a, std::int64_t b)
