@@ -1,4 +1,5 @@
 // Thread priorities as the system's own: the engine's steps are its values.
+// The system grants a step or refuses it; it never cuts one down.
 #include <platform/ThreadPriority.h>
 
 #include <windows.h>
@@ -6,26 +7,19 @@
 namespace platform
 {
 
-ThreadToken currentThreadToken()
+std::uint64_t currentThreadId()
 {
-    // GetCurrentThread is a stand-in meaning "the caller": another thread
-    // needs a real handle.
-    HANDLE real = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &real,
-                         THREAD_SET_INFORMATION | THREAD_QUERY_INFORMATION, FALSE, 0))
-        return 0;
-    return reinterpret_cast<ThreadToken>(real);
+    return GetCurrentThreadId();
 }
 
-void releaseThreadToken(ThreadToken thread)
+PriorityGrant setThreadPriority(std::uint64_t thread, int priority)
 {
-    if (thread)
-        CloseHandle(reinterpret_cast<HANDLE>(thread));
-}
-
-bool setThreadPriority(ThreadToken thread, int priority)
-{
-    return thread && SetThreadPriority(reinterpret_cast<HANDLE>(thread), priority) != 0;
+    HANDLE handle = OpenThread(THREAD_SET_INFORMATION, FALSE, static_cast<DWORD>(thread));
+    if (!handle)
+        return PriorityGrant::NONE;
+    const bool set = SetThreadPriority(handle, priority) != 0;
+    CloseHandle(handle);
+    return set ? PriorityGrant::FULL : PriorityGrant::NONE;
 }
 
 } // namespace platform

@@ -13,6 +13,9 @@
 
 #include <shlobj.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 
 using namespace platform;
@@ -93,18 +96,45 @@ TEST(ThreadPriorityWindowsTest, TheEnginesStepsAreTheSystemsPriorities)
     std::thread worker(
         []
         {
-            const ThreadToken self = currentThreadToken();
-            ASSERT_NE(0, self);
+            const std::uint64_t self = currentThreadId();
+            EXPECT_EQ(GetCurrentThreadId(), self);
             for (int priority : {1, 2, -1, -2, 15, -15, 0})
             {
                 SCOPED_TRACE(priority);
-                EXPECT_TRUE(setThreadPriority(self, priority));
+                EXPECT_EQ(PriorityGrant::FULL, setThreadPriority(self, priority));
                 EXPECT_EQ(priority, GetThreadPriority(GetCurrentThread()));
             }
-            EXPECT_FALSE(setThreadPriority(self, 7)) << "no such step";
-            releaseThreadToken(self);
+            EXPECT_EQ(PriorityGrant::NONE, setThreadPriority(self, 7)) << "no such step";
+            EXPECT_EQ(0, GetThreadPriority(GetCurrentThread()));
         });
     worker.join();
+}
+
+TEST(ThreadPriorityWindowsTest, AnotherThreadsPriorityIsSetByItsId)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::uint64_t id = 0;
+    bool set = false;
+    int seen = 0;
+    std::thread worker(
+        [&]
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            id = currentThreadId();
+            changed.notify_all();
+            changed.wait(guard, [&] { return set; });
+            seen = GetThreadPriority(GetCurrentThread());
+        });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return id != 0; });
+        EXPECT_EQ(PriorityGrant::FULL, setThreadPriority(id, -2));
+        set = true;
+    }
+    changed.notify_all();
+    worker.join();
+    EXPECT_EQ(-2, seen);
 }
 
 } // namespace

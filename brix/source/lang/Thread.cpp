@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <ctime>
 #include <cxxabi.h>
 #include <exception>
@@ -25,7 +26,7 @@ struct Thread::State
     std::mutex lock;
     std::condition_variable startedSignal;
     FuncBase* body = nullptr;
-    platform::ThreadToken tid = 0;
+    std::uint64_t id = 0;
     bool started = false;
     bool finished = false;
     int priority = PRIORITY_NORMAL;
@@ -40,10 +41,7 @@ struct Thread::State
             last = --owners == 0;
         }
         if (last)
-        {
-            platform::releaseThreadToken(tid);
             delete this;
-        }
     }
 };
 
@@ -116,7 +114,7 @@ void* Thread::entry(void* state)
     State* s = static_cast<State*>(state);
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        s->tid = platform::currentThreadToken();
+        s->id = platform::currentThreadId();
         s->started = true;
     }
     s->startedSignal.notify_all();
@@ -175,17 +173,19 @@ int Thread::getPriority() const
     return m_state->priority;
 }
 
-void Thread::setPriority(int priority)
+bool Thread::setPriority(int priority)
 {
     std::lock_guard<std::mutex> guard(m_state->lock);
     if (m_state->finished)
     {
         m_state->priority = priority;
-        return;
+        return true;
     }
     // Under the lock the thread cannot finish, so its id cannot be reused meanwhile.
-    if (platform::setThreadPriority(m_state->tid, priority))
-        m_state->priority = priority;
+    if (platform::setThreadPriority(m_state->id, priority) != platform::PriorityGrant::FULL)
+        return false;
+    m_state->priority = priority;
+    return true;
 }
 
 void Thread::sleep(int milliseconds)
