@@ -4,11 +4,15 @@
 //   plain loop writing the same quads from an array of glyph quads;
 // - loading a 2048 x 2048 sprite sheet of 1,000 sprites, beside reading the
 //   sheet file's bytes and decoding its picture with img::ImageReader alone.
-// Prints our time, the anchor's and the ratio for each.
+// Prints our time, the anchor's and the ratio for each; and the time to load
+// a composite sprite set of one composite with the most parts its file can
+// hold (32,767), against its limit of 100 ms.
 #include "support/RecordingContext.h"
 
 #include <game/Anchor.h>
 #include <game/BitmapFont.h>
+#include <game/CompoSpriteSet.h>
+#include <game/SpriteProvider.h>
 #include <game/SpriteSheet.h>
 #include <gr/SurfaceFormat.h>
 #include <img/ImageReader.h>
@@ -38,6 +42,8 @@ namespace
 const int GLYPHS_PER_FRAME = 10000;
 const int SHEET_SIDE = 2048;
 const int SHEET_SPRITES = 1000;
+const int COMPOSITE_PARTS = 32767;
+const double COMPOSITE_LIMIT_MS = 100;
 
 // ---------------------------------------------------------------- files (set-up only)
 
@@ -194,6 +200,28 @@ const std::string& fontFile()
     return path;
 }
 
+// One composite of COMPOSITE_PARTS parts spread over the first sprites of
+// sheet.spr, each part at its own offset so that the box keeps moving.
+const std::string& compositeFile()
+{
+    static const std::string path = []
+    {
+        std::string payload;
+        put16(payload, 1);
+        put16(payload, 1);
+        putText(payload, "crowd");
+        put16(payload, COMPOSITE_PARTS);
+        for (int i = 0; i < COMPOSITE_PARTS; ++i)
+        {
+            putText(payload, "sprite_" + std::to_string(i % 16));
+            put16(payload, (i * 37) % 4000 - 2000);
+            put16(payload, (i * 53) % 3000 - 1500);
+        }
+        return benchFolder().writeChunkFile("crowd.comp", "COMP", payload);
+    }();
+    return path;
+}
+
 std::string frameText()
 {
     std::string text;
@@ -310,11 +338,36 @@ void BM_SheetBytesAndPicture(benchmark::State& state)
     }
 }
 
+// ---------------------------------------------------------------- composite set loading
+
+class SheetSprites : public game::SpriteProvider
+{
+public:
+    explicit SheetSprites(game::SpriteSheet* sheet) : m_sheet(sheet) {}
+    game::Sprite* getSprite(const lang::String& name) override { return m_sheet->getSprite(name); }
+
+private:
+    game::SpriteSheet* m_sheet;
+};
+
+void BM_CompositeSetOfMostParts(benchmark::State& state)
+{
+    lang::Ptr<test::RecordingContext> device = new test::RecordingContext;
+    lang::Ptr<game::SpriteSheet> sheet = new game::SpriteSheet(device.get(), sheetFiles().sheet.c_str());
+    SheetSprites sprites(sheet.get());
+    for (auto _ : state)
+    {
+        lang::Ptr<game::CompoSpriteSet> set = new game::CompoSpriteSet(&sprites, compositeFile().c_str());
+        benchmark::DoNotOptimize(set.get());
+    }
+}
+
 const int REPETITIONS = 5;
 BENCHMARK(BM_GlyphsPlainLoop)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_GlyphsThroughFont)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_SheetBytesAndPicture)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_SheetThroughSpriteSheet)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_CompositeSetOfMostParts)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
 void printRatio(const BestTimeReporter& reporter, const char* what, const char* ours, const char* anchor,
                 const char* unit, double limit)
@@ -325,6 +378,14 @@ void printRatio(const BestTimeReporter& reporter, const char* what, const char* 
         return;
     std::printf("%s: brix %.3f %s, anchor %.3f %s, ratio %.3f (limit %.1f)\n", what, o->second, unit, a->second, unit,
                 o->second / a->second, limit);
+}
+
+void printWithinLimit(const BestTimeReporter& reporter, const char* what, const char* ours, double limitMs)
+{
+    auto o = reporter.best.find(ours);
+    if (o == reporter.best.end())
+        return;
+    std::printf("%s: brix %.3f ms (limit %.0f ms)\n", what, o->second, limitMs);
 }
 
 } // namespace
@@ -343,12 +404,14 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // Files are written before timing starts.
-    std::printf("sheet %s, font %s\n", sheetFiles().sheet.c_str(), fontFile().c_str());
+    std::printf("sheet %s, font %s, composites %s\n", sheetFiles().sheet.c_str(), fontFile().c_str(),
+                compositeFile().c_str());
     BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "10,000 glyphs per frame", "BM_GlyphsThroughFont", "BM_GlyphsPlainLoop", "us", 4.0);
     printRatio(reporter, "2048x2048 sheet of 1,000 sprites", "BM_SheetThroughSpriteSheet", "BM_SheetBytesAndPicture",
                "ms", 1.2);
+    printWithinLimit(reporter, "composite set of 32,767 parts", "BM_CompositeSetOfMostParts", COMPOSITE_LIMIT_MS);
     benchmark::Shutdown();
     return 0;
 }

@@ -23,7 +23,8 @@
 // step, snapshots, interpolation and write-back to the scripts' tables, no
 // clear, drawing or present) against the bare physics library stepping the
 // same bodies (physics_box2d, bench/PhysicsBox2DLimit.cpp); both must end in
-// the same state bit for bit.
+// the same state bit for bit. The same pair runs once more under callgrind,
+// whose instruction counts do not depend on the machine's load.
 #include "PhysicsCounts.h"
 #include "QuillstormVanta.h"
 #include "api/GameLua.h"
@@ -293,6 +294,34 @@ Run bareRun(const std::string& folder)
     return run;
 }
 
+// The instructions a child ran inside the function named by toggle (its
+// whole body, callees included), counted by callgrind; 0 when it failed.
+// Instructions do not depend on what else the machine does, so this
+// comparison holds on a loaded machine where the times above do not.
+double instructionsOf(const std::string& command, const std::string& toggle, const std::string& folder)
+{
+    const std::string profile = folder + "/callgrind.out";
+    const std::string output =
+        outputOf("valgrind --tool=callgrind --callgrind-out-file=" + quoted(profile) + " --collect-atstart=no " +
+                     quoted("--toggle-collect=" + toggle) + " " + command,
+                 folder + "/errors.txt");
+    double total = 0;
+    if (!output.empty())
+    {
+        FILE* file = std::fopen(profile.c_str(), "r");
+        char line[256];
+        while (file && std::fgets(line, sizeof(line), file))
+        {
+            if (std::strncmp(line, "totals: ", 8) == 0)
+                total = std::atof(line + 8);
+        }
+        if (file)
+            std::fclose(file);
+    }
+    std::remove(profile.c_str());
+    return total;
+}
+
 double median(const std::vector<Run>& runs, double Run::*field = &Run::msPerStep)
 {
     std::vector<double> values;
@@ -348,6 +377,19 @@ int compare(const std::string& self, int runs)
         bare.push_back(bareRun(playerFolder));
         failed = !drawn.back().ok || !peer.back().ok || !unit.back().ok || !stepOnly.back().ok || !bare.back().ok;
     }
+    // One run of each under callgrind: the engine's frame update against the
+    // bare library's step.
+    double brixInstructions = 0, bareInstructions = 0;
+    const bool counting = !failed && std::system("command -v valgrind >/dev/null 2>&1") == 0;
+    if (counting)
+    {
+        brixInstructions =
+            instructionsOf("env XDG_DATA_HOME=" + quoted(playerFolder) + " " + fair + " STEP_ONLY=1 " + quoted(self) +
+                               " --scene " + quoted(PHYSICS_CONTENT "/config-undrawn.lua"),
+                           "GameLua::update(float)", playerFolder);
+        bareInstructions =
+            instructionsOf("env " + fair + " " + quoted(PHYSICS_BOX2D), "b2World::Step(float, int, int)", playerFolder);
+    }
     std::system(("rm -rf " + quoted(playerFolder)).c_str());
     if (failed)
     {
@@ -390,6 +432,18 @@ int compare(const std::string& self, int runs)
     }
     std::printf("limit physics-step: brix %.3f ms, box2d %.3f ms, ratio %.3f\n", median(stepOnly), median(bare),
                 median(stepOnly) / median(bare));
+    if (!counting)
+    {
+        std::printf("instructions physics-step: FAILED (valgrind is not installed)\n");
+        return 1;
+    }
+    if (brixInstructions <= 0 || bareInstructions <= 0)
+    {
+        std::printf("instructions physics-step: FAILED (a run under callgrind gave no count)\n");
+        return 1;
+    }
+    std::printf("instructions physics-step: brix %.1f M, box2d %.1f M, ratio %.3f\n", brixInstructions / 1e6,
+                bareInstructions / 1e6, brixInstructions / bareInstructions);
     return 0;
 }
 

@@ -2,8 +2,8 @@
 # Runs every benchmark of a build folder once, one after another on the
 # display it is given (`make bench` starts it under xvfb-run, so the peer
 # engine and ours share one X server), and ends with every peer comparison
-# and every limit comparison (ours against a bare anchor of the same run) in
-# one block, each line as its benchmark printed it followed by its goal and
+# every limit comparison (ours against a bare anchor of the same run) and the
+# instruction counts under callgrind (the same pair, counted) in one block, each line as its benchmark printed it followed by its goal and
 # whether it was met. Exits 1 when a benchmark failed or a comparison the run
 # must give is missing or has no figure to compare with.
 # Usage: bench/run-all.sh <build folder>
@@ -20,10 +20,13 @@ sprites 0.8
 startup 1.0"
 # The same for the limit lines (brix / the bare anchor).
 limit_goals="mp3-two-cursors 1.5
-physics-step 1.05
+physics-step 1.03
 sprites 1.1"
 required="physics sprites startup"
 required_limits="mp3-two-cursors physics-step sprites-gl2 sprites-gl1"
+# The same for the instruction counts under callgrind (brix / the bare anchor).
+instruction_goals="physics-step 1.03"
+required_instructions="physics-step"
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -44,6 +47,7 @@ done
 goal_of() {
   local scene=$1 table=$goals name limit
   [ "${2:-peer}" = limit ] && table=$limit_goals
+  [ "${2:-peer}" = instructions ] && table=$instruction_goals
   while read -r name limit; do
     case $scene in "$name" | "$name"-*) [ "$limit" = - ] || echo "$limit"; return ;; esac
   done <<<"$table"
@@ -85,6 +89,12 @@ echo "== limit comparisons (ratio = brix / the bare anchor; lower is faster)"
 compare limit
 for scene in $required_limits; do
   grep -aEq "^limit $scene: " "$log" || failed+=("$scene (no limit line)")
+done
+
+echo "== instruction counts under callgrind (ratio = brix / the bare anchor; lower is faster)"
+compare instructions
+for scene in $required_instructions; do
+  grep -aEq "^instructions $scene: " "$log" || failed+=("$scene (no instructions line)")
 done
 
 echo "== all benchmarks: $(($(date +%s) - start)) s"

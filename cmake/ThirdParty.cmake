@@ -33,6 +33,28 @@ target_include_directories(box2d SYSTEM PUBLIC ${BRIX_THIRD_PARTY}/box2d/include
 target_include_directories(box2d PRIVATE ${BRIX_THIRD_PARTY}/box2d/src)
 target_compile_definitions(box2d PRIVATE NDEBUG)
 target_compile_options(box2d PRIVATE -w)
+# Box2D's step is most of a physics frame, so the builds a game ships are
+# made as a release is: -O3, and link-time optimisation across Box2D's own
+# files in the programs that call brix_release_link() (the game, the physics
+# benchmarks). Neither changes a result: no fast-math, no other instruction
+# set, and the physics tests and reference pictures are the same. The
+# objects keep their ordinary code too (fat objects), so the tests link them
+# without the slow link-time step. The sanitizer, thread and fuzz builds keep
+# their own flags.
+set(BRIX_RELEASE_BOX2D OFF)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND NOT BRIX_SANITIZE AND NOT BRIX_TSAN AND NOT BRIX_FUZZ)
+  target_compile_options(box2d PRIVATE -O3)
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(BRIX_RELEASE_BOX2D ON)
+    target_compile_options(box2d PRIVATE -flto=auto -ffat-lto-objects)
+  endif()
+endif()
+function(brix_release_link target)
+  if(BRIX_RELEASE_BOX2D)
+    target_link_options(${target} PRIVATE -O3 -flto=auto)
+  endif()
+endfunction()
 
 if(WIN32)
   # SDL's sdl2.pc for Windows makes every program a GUI program entered

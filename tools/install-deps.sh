@@ -11,8 +11,9 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev
   lame libx11-dev libxi-dev libxtst-dev x11-xkb-utils
   pulseaudio pulseaudio-utils # sound through a real sound server is tested against a private daemon
   fluxbox openbox) # the window's life is tested under these two ordinary window managers
-# The benchmarks' peer engine, only for `make bench` (tools/install-deps.sh --bench).
-if [ "${1:-}" = --bench ]; then packages+=(love); fi
+# The benchmarks' peer engine and the instruction counter, only for `make bench`
+# (tools/install-deps.sh --bench).
+if [ "${1:-}" = --bench ]; then packages+=(love valgrind); fi
 # The Windows cross-build and its test run under Wine, only for `make windows`
 # and `make test-windows` (tools/install-deps.sh --windows). Only the posix
 # thread model of the cross-compiler gives std::thread and std::mutex.

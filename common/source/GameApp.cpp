@@ -46,6 +46,7 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
     GameLua::Environment environment;
     environment.os = getOS();
     environment.dataPath = config.dataPath;
+    environment.gameFolder = getDataFilePath("");
     m_gameLua.reset(new GameLua(m_luaState.get(), environment, &resources, m_context));
     m_gameLua->resetTimer();
 
@@ -110,7 +111,7 @@ void GameApp::loadEffects()
         }
         catch (const lang::Throwable& e)
         {
-            throw GameLua::effectFailure(e, m_context);
+            throw GameLua::effectFailure(e, m_context, getDataFilePath(""));
         }
     }
 }

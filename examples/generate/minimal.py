@@ -4,8 +4,8 @@
 Usage: minimal.py GAME_DIR
 
 Writes GAME_DIR/data/images/crates.png with its sheet crates.spr (the
-sprites GROUND, 800 x 40 pixels, and CRATE, 40 x 40, each with its pivot in
-its middle) and GAME_DIR/data/sounds/drop.wav (a short thud, 16-bit mono).
+sprites GROUND, 800 x 40 pixels, CRATE, 40 x 40, and SHOT, a disc 20 x 20,
+each with its pivot in its middle) and GAME_DIR/data/sounds/drop.wav (a short thud, 16-bit mono).
 The files in examples/minimal/ were made by it; run it again after a change.
 """
 
@@ -37,7 +37,11 @@ def picture():
     draw.rectangle((x, y, x + 39, y + 39), outline=(110, 72, 36, 255), width=4)
     draw.line((x + 4, y + 4, x + 35, y + 35), fill=(110, 72, 36, 255), width=4)
     draw.line((x + 4, y + 35, x + 35, y + 4), fill=(110, 72, 36, 255), width=4)
-    sprites = [("GROUND", 0, 0, 800, 40, 400, 20), ("CRATE", x, y, 40, 40, 20, 20)]
+    # The shot: a disc, its texels either opaque or fully transparent.
+    sx, sy = 41, 41
+    draw.ellipse((sx, sy, sx + 19, sy + 19), fill=(60, 60, 70, 255))
+    sprites = [("GROUND", 0, 0, 800, 40, 400, 20), ("CRATE", x, y, 40, 40, 20, 20),
+               ("SHOT", sx, sy, 20, 20, 10, 10)]
     return sheet, chunks.sprite_sheet("crates.png", sprites)
 
 

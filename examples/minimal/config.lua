@@ -29,8 +29,8 @@ scriptPath = "data/scripts"
 commonScriptPath = "data/scripts"
 shaderPath = "data/shaders"
 
--- A script global too; this game's own switch: "test" drops one crate,
--- waits until it lies on the ground, plays the sound and quits.
+-- A script global too; this game's own switch: "test" shoots at the level's
+-- crate once it lies on the ground, then changes the window's size and quits.
 deviceModel = ""
 
 -- The keys of the encrypted scripts (resourceFileKey) and of the player's

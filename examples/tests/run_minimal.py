@@ -6,10 +6,13 @@ Usage:
   run_minimal.py recipe SOURCE_DIR BUILD_DIR
 
 game: the staged game on one device ("gl2", "gl1"), in its test mode
-(deviceModel "test": it drops one crate and quits once the crate lies on the
-ground, plays its sound and quits), its sound going to SDL's disk driver.
-Checked: exit code 0, no error box, the crate fell from the top onto the
-ground, the sound reached the driver (not silence), and the player's
+(deviceModel "test": its level's crate falls onto the ground, a shot is
+fired at it once it lies still, the window is resized after the hit, and the
+game quits), its sound going to SDL's disk driver. Checked: exit code 0, no
+error box and no line of the log that reads as a fault, the crate fell from
+the top onto the ground, every function the game defines for the engine to
+call was called (the contacts through the level, the resize, the play time
+at exit), the sound reached the driver (not silence), and the player's
 settings were saved at exit.
 recipe: the indented block after the line "<!-- recipe -->" in SOURCE_DIR's
 README.md, line by line with bash, in a scratch copy of the tree whose
@@ -53,11 +56,30 @@ def environment(data_home):
     return env
 
 
+# Lines of the engine's log that tell of a fault: a failure it only logged
+# (a callback that failed at exit, a level that did not load, a save that
+# failed) would otherwise pass unseen.
+FAULT = re.compile(r"failed|error|unable|exception|missing", re.IGNORECASE)
+# What the game prints from each function the engine calls in a test run.
+CALLBACKS = (
+    ("updateValues", re.compile(r"crates: start 1\n")),
+    ("blockCollision, crate on the ground", re.compile(r"crates: (crate1 and ground|ground and crate1) met\n")),
+    ("projectileCollision, the shot on the crate", re.compile(r"crates: shot1 hit crate1, damage [0-9.]+")),
+    ("resolutionChanged", re.compile(r"crates: window 640x480\n")),
+    ("calculatePlaytime at exit", re.compile(r"crates: played [0-9.]+ s\n")),
+)
+
+
+def check_no_faults(log, what):
+    for line in log.splitlines():
+        check(not FAULT.search(line), "%s logged a fault: %r" % (what, line))
+
+
 def check_played(log, what):
     for title in ERROR_BOXES:
         check(title not in log, "%s showed the box %r:\n%s" % (what, title, log))
+    check_no_faults(log, what)
     check("crates: start 1" in log, "%s did not run updateValues:\n%s" % (what, log))
-    check("crates: crate1 dropped" in log, "%s dropped no crate:\n%s" % (what, log))
     landed = LANDED.search(log)
     if check(landed is not None, "%s: no crate came to rest:\n%s" % (what, log)):
         y = float(landed.group(1))
@@ -88,6 +110,8 @@ def game(program, staged, device):
             sys.exit(SKIP)
         check(result.returncode == 0, "the game exited with %d" % result.returncode)
         check_played(log, "the game")
+        for name, printed in CALLBACKS:
+            check(printed.search(log) is not None, "the game's %s was not called" % name)
         check(os.path.exists(os.path.join(data_home, "brix", "crates", "settings.lua")),
               "the settings were not saved at exit")
         check("crates: playing without sound" not in log, "the game had no sound output")

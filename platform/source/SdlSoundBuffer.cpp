@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace platform
 {
@@ -41,6 +42,9 @@ public:
 private:
     bool m_set;
 };
+
+// How often a device thread that finds the ring short looks again.
+const long WRITER_POLL_NS = 250000;
 
 } // namespace
 
@@ -110,9 +114,28 @@ void SdlSoundBuffer::callback(void* self, uint8_t* stream, int length)
     if (length <= 0)
         return;
     if (buffer->m_capture)
+    {
         buffer->record(stream, static_cast<unsigned>(length));
-    else
-        buffer->play(stream, static_cast<unsigned>(length));
+        return;
+    }
+    buffer->waitForWriter(static_cast<unsigned>(length));
+    buffer->play(stream, static_cast<unsigned>(length));
+}
+
+void SdlSoundBuffer::waitForWriter(unsigned bytes)
+{
+    // A sound server that has fallen behind asks for its whole queue at once,
+    // more than the ring holds ahead: a burst of blocks within a millisecond.
+    // The mixer, which wakes every millisecond, refills the ring by then;
+    // waiting for it, up to one block's time, keeps the server fed with
+    // sound instead of silence, and the server still has what the burst gave.
+    const long blockNs = static_cast<long>(1000000000LL * (bytes / static_cast<unsigned>(format().frameBytes())) /
+                                           static_cast<unsigned>(format().samplesPerSecond));
+    for (long waited = 0; aheadBytes() <= bytes && waited < blockNs; waited += WRITER_POLL_NS)
+    {
+        timespec pause{0, WRITER_POLL_NS};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 } // namespace platform

@@ -19,7 +19,7 @@ const unsigned BLOCK_FRAMES = 256;
 
 SoundBuffer::SoundBuffer(const SoundFormat& format, unsigned bytes) :
     m_format(format), m_blockFrames(BLOCK_FRAMES), m_ring(bytes, 0), m_cursor(0), m_ahead(bytes), m_underruns(0),
-    m_volume(0), m_gain(1.0f)
+    m_lateUnderruns(0), m_startUpTaken(0), m_volume(0), m_gain(1.0f)
 {
     // At low rates a 256-frame block would be more than an eighth of the
     // ring, and the writer, which waits for an eighth, would fall behind.
@@ -91,6 +91,10 @@ void SoundBuffer::play(void* destination, unsigned bytes)
     const unsigned ringSize = size();
     // Acquire: the writer's regions up to its last unlock are complete.
     unsigned ahead = m_ahead.load(std::memory_order_acquire);
+    const unsigned startUp = static_cast<unsigned>(std::max(0, m_format.samplesPerSecond * m_format.frameBytes()));
+    const bool startingUp = m_startUpTaken < startUp;
+    if (startingUp)
+        m_startUpTaken += std::min(bytes, startUp - m_startUpTaken);
     // An underrun plays silence and holds the cursor until the writer has
     // caught up: reading on would replay old bytes while the writer refills
     // them, and a cursor that laps the writer leaves its sound out of order
@@ -100,6 +104,8 @@ void SoundBuffer::play(void* destination, unsigned bytes)
     if (ahead <= bytes || ringSize == 0)
     {
         m_underruns.fetch_add(1, std::memory_order_relaxed);
+        if (!startingUp)
+            m_lateUnderruns.fetch_add(1, std::memory_order_relaxed);
         std::memset(out, m_format.bitsPerSample == 8 ? 0x80 : 0, bytes);
         return;
     }

@@ -4,6 +4,7 @@
 #include "AudioFixtures.h"
 #include "support/DebugCapture.h"
 #include "support/InstalledSoundDevice.h"
+#include "support/WithoutPriorityRights.h"
 
 #include <audio/common/AudioClip.h>
 #include <audio/common/AudioOutput.h>
@@ -13,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <sched.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -138,15 +143,41 @@ TEST(AudioOutput, WhatPlaysIsTheRingsSilenceThenTheClipWithoutGaps)
     EXPECT_EQ(slice(heard, 38820, heard.size()), Bytes(heard.size() - 38820, 0));
     EXPECT_EQ(ring.underruns(), 0u);
     EXPECT_FALSE(output->getMixer().isClipPlaying(clip.get()));
+}
 
-    // Playing past what was mixed is an underrun, which the next mixing pass
-    // logs, and only the first of them.
+TEST(AudioOutput, UnderrunsAreLoggedOnceAndOnlyAfterTheStartUp)
+{
+    test::InstalledSoundDevice device;
+    lang::Ptr<audio::AudioOutputImpl> output = new audio::AudioOutputImpl(STEREO16);
+    platform::FakeSoundBuffer& ring = *device.output();
+    output->startWithoutThread();
+    const unsigned oneSecond = 44100 * 4;
+    const auto playUnmixed = [&]
+    {
+        for (int block = 0; block < 10; ++block)
+            ring.playBytes(ring.blockBytes());
+    };
     DebugCapture log;
+
+    // A server that takes its whole queue at once as the stream opens empties
+    // the ring before the mixer's first pass: not a mixer that falls behind.
+    playUnmixed();
+    const unsigned atStartUp = ring.underruns();
+    EXPECT_GT(atStartUp, 0u);
     output->mixStep();
-    EXPECT_EQ(log.calls(), 0) << log.text();
-    for (int block = 0; block < 10; ++block)
+    unsigned taken = 10 * ring.blockBytes();
+    for (; taken < oneSecond; taken += ring.blockBytes())
+    {
         ring.playBytes(ring.blockBytes());
-    EXPECT_GT(ring.underruns(), 0u);
+        output->mixStep();
+    }
+    EXPECT_EQ(ring.underruns(), atStartUp) << "the mixer kept up after the start-up";
+    EXPECT_EQ(log.calls(), 0) << log.text();
+
+    // Playing past what was mixed after that is an underrun, which the next
+    // mixing pass logs, and only the first of them.
+    playUnmixed();
+    EXPECT_GT(ring.underrunsAfterStartUp(), 0u);
     output->mixStep();
     EXPECT_EQ(log.text(), "AudioOutput: underrun: the device played silence before the mixer had refilled the ring "
                           "(logged once)\n");
@@ -156,6 +187,58 @@ TEST(AudioOutput, WhatPlaysIsTheRingsSilenceThenTheClipWithoutGaps)
         output->mixStep();
     }
     EXPECT_EQ(log.calls(), 1);
+}
+
+// Threads of this process that run in real time.
+int realTimeThreads()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        const int policy = sched_getscheduler(std::stoi(task.path().filename().string()));
+        count += policy >= 0 && (policy & ~SCHED_RESET_ON_FORK) == SCHED_RR ? 1 : 0;
+    }
+    return count;
+}
+
+struct PriorityRun
+{
+    std::string log;
+    int realTimeWhileRunning;
+};
+
+// What the starts of one output log about the mixing thread's priority.
+PriorityRun startThreeTimes()
+{
+    test::InstalledSoundDevice device;
+    lang::Ptr<audio::AudioOutputImpl> output = new audio::AudioOutputImpl(STEREO16);
+    DebugCapture log;
+    PriorityRun run{"", 0};
+    for (int start = 0; start < 3; ++start)
+    {
+        EXPECT_TRUE(output->start());
+        run.realTimeWhileRunning = realTimeThreads();
+        output->stop();
+    }
+    run.log = log.text();
+    return run;
+}
+
+TEST(AudioOutput, AMixingThreadRefusedThePriorityOfSoundIsSaidOnce)
+{
+    PriorityRun ordinary{"", 0};
+    ASSERT_TRUE(test::withoutPriorityRights([&] { ordinary = startThreeTimes(); }));
+    EXPECT_EQ(ordinary.realTimeWhileRunning, 0);
+    EXPECT_EQ(ordinary.log,
+              "AudioOutput: the system did not give the mixing thread the priority of sound (the user may not "
+              "raise it); on a busy machine the sound may break up (logged once)\n");
+    if (geteuid() == 0)
+    {
+        // Root may: the mixing thread runs in real time, and nothing is said.
+        const PriorityRun privileged = startThreeTimes();
+        EXPECT_EQ(privileged.log, "");
+        EXPECT_EQ(privileged.realTimeWhileRunning, 1);
+    }
 }
 
 TEST(AudioOutput, StopKeepsChannelsAndStartGoesOn)

@@ -101,7 +101,7 @@ TEST_F(ContentMistakesTest, AMissingSideTableSaysWhatItIsAndWhereItWasLookedFor)
     }
 }
 
-TEST_F(ContentMistakesTest, MissingEffectFilesSayThatEveryGameNeedsThem)
+TEST_F(ContentMistakesTest, MissingEffectFilesSayThatEveryGameNeedsThemAndHowAFolderIsStaged)
 {
     EffectReadingDevice reading;
     framework::gameConfig().shaderPath = "shaders";
@@ -111,7 +111,9 @@ TEST_F(ContentMistakesTest, MissingEffectFilesSayThatEveryGameNeedsThem)
                   "2d-sprite-alpha-masked.fx): every game needs them in the folder " +
                   dir.path() +
                   "/shaders/GL2, that is the folder that the configuration key shaderPath names with GL2 after it (a "
-                  "copy of the engine's shaders/GL2 folder)",
+                  "copy of the engine's shaders/GL2 folder)\n" +
+                  dir.path() + " is not staged: run tools/stage-game.py " + dir.path() +
+                  " (it encrypts the scripts and adds the effect files) and start the staged copy it names",
               outcome.failure);
 }
 
@@ -177,6 +179,17 @@ TEST_F(ContentMistakesTest, AFailedGameLogicIsShownOnceAndItsKnockOnIsNoSecondBo
     EXPECT_EQ("The engine calls the script function createStartUpAssets, which the game's scripts do not define "
               "(attempt to call a nil value); the game logic script failed before, so the game ends here",
               outcome.failure);
+}
+
+TEST_F(ContentMistakesTest, AnEntrysFailureInTheStartUpScriptNamesTheScript)
+{
+    gamelogic = std::string(DEFAULT_GAMELOGIC) + "function updateValues() setTheme('nosuch') end\n";
+    const Outcome outcome = startWith();
+    EXPECT_EQ(1, count(outcome.boxes, "[message box]")) << outcome.boxes;
+    EXPECT_NE(std::string::npos,
+              outcome.boxes.find("from table, but type was NIL instead of TABLE, while the start-up script " +
+                                 dir.path() + "/common/gamelogic.lua ran (its top level or updateValues())"))
+        << outcome.boxes;
 }
 
 TEST_F(ContentMistakesTest, AnUnknownBodyOrSpriteNameIsLoggedOncePerName)

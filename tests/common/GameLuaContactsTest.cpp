@@ -7,6 +7,9 @@
 
 #include <lua/LuaException.h>
 
+#include <cstring>
+#include <string>
+
 namespace test
 {
 namespace
@@ -195,21 +198,35 @@ TEST_F(GameLuaContactsTest, WhatCollides)
     }
 }
 
-TEST_F(GameLuaContactsTest, MissingTablesFailTheFrameAndLeaveTheWorldUsable)
+TEST_F(GameLuaContactsTest, MissingTablesFailTheFrameNamingTheContactAndThePathAndLeaveTheWorldUsable)
 {
     struct Case
     {
         const char* what;
         const char* level;
         bool projectile;
+        const char* failure;
     };
+#define NIL_TABLE(key) "Tried to get value " key " from table, but type was NIL instead of TABLE"
     const Case cases[] = {
-        {"no damage factors", "blockTable = {}", true},
-        {"no factor entry for the projectile", "blockTable = {damageFactors = {}}", true},
-        {"no multipliers in the entry", "blockTable = {damageFactors = {stone = {}}}", true},
-        {"no score table", "scoreTable = nil", false},
-        {"no blocks in the score table", "scoreTable = {}", false},
+        {"no damage factors", "blockTable = {}", true,
+         NIL_TABLE("damageFactors") ", in the contact of p and k: blockTable.damageFactors must be a table"},
+        {"no factor entry for the projectile", "blockTable = {damageFactors = {}}", true,
+         NIL_TABLE("stone") ", in the contact of p and k: blockTable.damageFactors[\"stone\"] must be a table"},
+        {"no factor key on the projectile", "objects.world.p.damageFactors = nil", true,
+         NIL_TABLE("") ", in the contact of p and k: blockTable.damageFactors[\"\"] must be a table"},
+        {"no damage multipliers in the entry", "blockTable = {damageFactors = {stone = {}}}", true,
+         NIL_TABLE("damageMultiplier") ", in the contact of p and k: "
+                                       "blockTable.damageFactors[\"stone\"].damageMultiplier must be a table"},
+        {"no speed multipliers in the entry", "blockTable = {damageFactors = {stone = {damageMultiplier = {}}}}", true,
+         NIL_TABLE("velocityMultiplier") ", in the contact of p and k: "
+                                         "blockTable.damageFactors[\"stone\"].velocityMultiplier must be a table"},
+        {"no score table", "scoreTable = nil", false,
+         NIL_TABLE("scoreTable") ", in the contact of b and a: scoreTable.blocks must be a table"},
+        {"no blocks in the score table", "scoreTable = {}", false,
+         NIL_TABLE("blocks") ", in the contact of b and a: scoreTable.blocks must be a table"},
     };
+#undef NIL_TABLE
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -224,12 +241,27 @@ TEST_F(GameLuaContactsTest, MissingTablesFailTheFrameAndLeaveTheWorldUsable)
             bindLevel(c.level);
             blocks("{}", "{}");
         }
-        EXPECT_THROW(steps(1), lua::LuaException);
+        std::string failure = "no failure";
+        try
+        {
+            steps(1);
+        }
+        catch (const lua::LuaException& e)
+        {
+            failure = e.getMessage().toString().c_str();
+        }
+        // Which of two blocks the world names first is its own affair.
+        const size_t swapped = failure.find("contact of a and b");
+        if (swapped != std::string::npos)
+            failure.replace(swapped, std::strlen("contact of a and b"), "contact of b and a");
+        EXPECT_EQ(c.failure, failure);
         EXPECT_FALSE(host->getScene().getWorld()->IsLocked());
         eval("for _, name in ipairs({'a', 'b', 'p', 'k'}) do removeObject(name) end "
              "createBox('c', '', 0, 0, 1, 1, 1, 0, 0, true, false, 0) setVelocity('c', 3, 0)");
         steps(5);
         EXPECT_NEAR(0.5f, body("c")->GetPosition().x, 1e-5);
+        // Out of the way of the next case's contact.
+        eval("removeObject('c')");
     }
 }
 

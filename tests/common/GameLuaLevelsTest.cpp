@@ -181,13 +181,37 @@ TEST_F(LevelsTest, TheSceneClearInsideAStepWaitsForTheStepsEnd)
     EXPECT_EQ(eval("return calls"), "2");
 }
 
-TEST_F(LevelsTest, WithoutTheWorldTableNothingIsCleared)
+TEST_F(LevelsTest, WithoutATableItBindsNothingIsClearedAndTheTableAndTheLevelAreNamed)
 {
+    struct Case
+    {
+        const char* unset;
+        const char* key;
+        const char* binding;
+    };
+    const Case cases[] = {
+        {"objects.world = nil", "world", "objects.world"},
+        {"deadBlocks = nil", "deadBlocks", "deadBlocks"},
+    };
     writeShipped("levels/level1.lua", "filename = 'level1.lua'");
-    addBody("old", 1, 1);
-    eval("objects.world = nil");
-    EXPECT_EQ(load("levels/level1"), "kept");
-    EXPECT_NE(host->findObject("old"), nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.unset);
+        eval("objects.world = {} deadBlocks = {}");
+        addBody("old", 1, 1);
+        eval(c.unset);
+        DebugCapture log;
+        EXPECT_EQ(load("levels/level1"), "kept");
+        EXPECT_NE(host->findObject("old"), nullptr);
+        EXPECT_NE(log.text().find(std::string("Unable to load level.\nTried to get value ") + c.key +
+                                  " from table, but type was NIL instead of TABLE: a level's contacts are scored "
+                                  "through " +
+                                  c.binding + ", which must be a table, while loading the level " +
+                                  dir.file("levels/level1.lua") + "\n"),
+                  std::string::npos)
+            << log.text();
+        host->getScene().removeAll();
+    }
 }
 
 TEST_F(LevelsTest, SaveLevelWritesTheTypedKeysAndTheWorldEntries)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,6 +80,42 @@ TEST(CompoSprite, BoundsEnclosePartsAroundTheOrigin)
     // "wide" is 40 x 20 with pivot (10, 5) at offset (3, 4).
     EXPECT_EQ(std::vector<int>({single->getWidth(), single->getHeight(), single->getPivotX(), single->getPivotY()}),
               std::vector<int>({40, 20, 7, 1}));
+}
+
+// The box kept as parts are added is the box over all parts so far, whichever
+// part holds each edge and in whichever order the edges move.
+TEST(CompoSprite, BoundsAfterEachPartAreTheBoxOverAllParts)
+{
+    Parts parts;
+    // cparta 10 x 10 pivot (5, 5); cpartb 20 x 10 pivot (0, 0); wide 40 x 20 pivot (10, 5).
+    struct Placed
+    {
+        const char* sprite;
+        int x, y;
+    };
+    const Placed placed[] = {{"cpartb", 7, 3},   {"cparta", 0, 0},  {"wide", -30, 2},   {"cparta", 2, -40},
+                             {"cpartb", 50, 1},  {"wide", 0, 60},   {"cparta", -3, -3}, {"cpartb", -100, -100},
+                             {"wide", 200, 200}, {"cparta", 10, 10}};
+    CompoSprite combo;
+    for (size_t count = 1; count <= sizeof(placed) / sizeof(placed[0]); ++count)
+    {
+        const Placed& part = placed[count - 1];
+        combo.addPart(part.sprite, parts.sheet->getSprite(part.sprite), part.x, part.y);
+        int minLeft = 0, minTop = 0, maxRight = 0, maxBottom = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const Sprite* sprite = parts.sheet->getSprite(placed[i].sprite);
+            const int left = placed[i].x - sprite->getPivotX();
+            const int top = placed[i].y - sprite->getPivotY();
+            minLeft = i == 0 ? left : std::min(minLeft, left);
+            minTop = i == 0 ? top : std::min(minTop, top);
+            maxRight = i == 0 ? left + sprite->getWidth() : std::max(maxRight, left + sprite->getWidth());
+            maxBottom = i == 0 ? top + sprite->getHeight() : std::max(maxBottom, top + sprite->getHeight());
+        }
+        EXPECT_EQ(std::vector<int>({combo.getWidth(), combo.getHeight(), combo.getPivotX(), combo.getPivotY()}),
+                  std::vector<int>({maxRight - minLeft, maxBottom - minTop, -minLeft, -minTop}))
+            << "after " << count << " parts";
+    }
 }
 
 TEST(CompoSprite, AnchorsPlaceTheBox)

@@ -239,6 +239,15 @@ TEST_F(ProgramTest, AMissingContentFolderEndsWithTheBoxAndCodeOne)
     EXPECT_NE(std::string::npos, child.err().find("[message box] Error!\n"));
 }
 
+TEST_F(ProgramTest, VersionPrintsTheProgramAndItsVersionAndEndsWithZero)
+{
+    Child child("--version", dir.file("run"), dataHome, title);
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(0, child.exitCode());
+    EXPECT_EQ("quillstorm " BRIX_VERSION "\n", child.out());
+    EXPECT_EQ("", child.err());
+}
+
 TEST_F(ProgramTest, ASingletonRefusesASecondCopyUnderAnySpellingOfItsContent)
 {
     writeConfig("singleton = true\n");

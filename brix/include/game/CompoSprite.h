@@ -42,7 +42,7 @@ public:
     ~CompoSprite() override;
 
     // Appends a part whose sprite's pivot lies at (x, y) from the origin and
-    // recomputes the bounds.
+    // widens the bounds to take it in.
     void addPart(const lang::String& spriteName, Sprite* sprite, int x, int y);
 
     const lang::Array<Part>& getParts() const { return m_parts; }
@@ -65,8 +65,10 @@ private:
     int m_height;
     int m_pivotX;
     int m_pivotY;
+    // Whether a part with a sprite has set the box yet.
+    bool m_bounded;
 
-    void computeBounds();
+    void growBounds(const Part& part);
 };
 
 } // namespace game

@@ -32,11 +32,13 @@ public:
     Thread(const Func& body, bool joinOnDestroy);
     ~Thread() override;
 
-    // The priority last set (normal until then).
+    // The priority last granted in full (normal until then).
     int getPriority() const;
-    // Asks the system for the priority; a refusal (raising needs privileges
-    // here) is ignored and leaves the priority as it was.
-    void setPriority(int priority);
+    // Asks the system for the priority; true when it was granted in full.
+    // Raising needs privileges here: what the user may not have is cut to
+    // the user's limits (platform/ThreadPriority.h), and getPriority stays
+    // as it was.
+    bool setPriority(int priority);
 
     // Sleeps the calling thread.
     static void sleep(int milliseconds);

@@ -19,7 +19,8 @@ namespace audio
 {
 
 AudioOutputImpl::AudioOutputImpl(const AudioFormat& format) :
-    m_format(format), m_writePosition(0), m_bufferSize(0), m_running(false), m_underrunLogged(false)
+    m_format(format), m_writePosition(0), m_bufferSize(0), m_running(false), m_underrunLogged(false),
+    m_priorityRefusalLogged(false)
 {
     checkDeviceFormat(format, "AudioOutput");
     m_bufferSize = ringBytes(format);
@@ -69,7 +70,15 @@ bool AudioOutputImpl::start()
     if (!beginPlayback())
         return false;
     m_thread = new lang::Thread(lang::makeFunc(this, &AudioOutputImpl::run), true);
-    m_thread->setPriority(m_thread->getPriority() + 1);
+    // A step above normal is not enough where the game shares the processor:
+    // every other program's thread at the normal level delays the mixer by
+    // its slice, and a few such delays in a row outlast the 50 ms ring.
+    if (!m_thread->setPriority(lang::Thread::PRIORITY_TIME_CRITICAL) && !m_priorityRefusalLogged)
+    {
+        m_priorityRefusalLogged = true;
+        lang::debugPrint("AudioOutput: the system did not give the mixing thread the priority of sound (the user "
+                         "may not raise it); on a busy machine the sound may break up (logged once)\n");
+    }
     return true;
 }
 
@@ -115,7 +124,7 @@ void AudioOutputImpl::run()
 
 void AudioOutputImpl::mixStep()
 {
-    if (!m_underrunLogged && m_buffer->underruns() > 0)
+    if (!m_underrunLogged && m_buffer->underrunsAfterStartUp() > 0)
     {
         m_underrunLogged = true;
         lang::debugPrint("AudioOutput: underrun: the device played silence before the mixer had refilled the ring "

@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-CompoSprite::CompoSprite() : m_width(0), m_height(0), m_pivotX(0), m_pivotY(0)
+CompoSprite::CompoSprite() : m_width(0), m_height(0), m_pivotX(0), m_pivotY(0), m_bounded(false)
 {
 }
 
@@ -52,30 +52,32 @@ void CompoSprite::addPart(const lang::String& spriteName, Sprite* sprite, int x,
     part.y = static_cast<float>(y);
     part.m_reference = sprite;
     m_parts.add(part);
-    computeBounds();
+    growBounds(m_parts[m_parts.size() - 1]);
 }
 
-void CompoSprite::computeBounds()
+// The box only ever grows by a part, so widening it by the new part gives
+// the box over all parts without walking them again: a set of many parts
+// loads in time that grows with its part count.
+void CompoSprite::growBounds(const Part& part)
 {
-    int minLeft = 0;
-    int minTop = 0;
-    int maxRight = 0;
-    int maxBottom = 0;
-    bool first = true;
-    for (const Part& part : m_parts)
+    if (!part.sprite)
+        return;
+    const int left = static_cast<int>(part.x) - part.sprite->getPivotX();
+    const int top = static_cast<int>(part.y) - part.sprite->getPivotY();
+    const int right = left + part.sprite->getWidth();
+    const int bottom = top + part.sprite->getHeight();
+    int minLeft = left;
+    int minTop = top;
+    int maxRight = right;
+    int maxBottom = bottom;
+    if (m_bounded)
     {
-        if (!part.sprite)
-            continue;
-        const int left = static_cast<int>(part.x) - part.sprite->getPivotX();
-        const int top = static_cast<int>(part.y) - part.sprite->getPivotY();
-        const int right = left + part.sprite->getWidth();
-        const int bottom = top + part.sprite->getHeight();
-        minLeft = first ? left : std::min(minLeft, left);
-        minTop = first ? top : std::min(minTop, top);
-        maxRight = first ? right : std::max(maxRight, right);
-        maxBottom = first ? bottom : std::max(maxBottom, bottom);
-        first = false;
+        minLeft = std::min(minLeft, -m_pivotX);
+        minTop = std::min(minTop, -m_pivotY);
+        maxRight = std::max(maxRight, m_width - m_pivotX);
+        maxBottom = std::max(maxBottom, m_height - m_pivotY);
     }
+    m_bounded = true;
     m_width = maxRight - minLeft;
     m_height = maxBottom - minTop;
     m_pivotX = -minLeft;

@@ -7,15 +7,16 @@
 #include <lang/ThreadInterruptedException.h>
 #include <lang/debugPrint.h>
 
+#include <platform/ThreadPriority.h>
+
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <ctime>
 #include <cxxabi.h>
 #include <exception>
 #include <mutex>
 #include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace lang
 {
@@ -25,7 +26,7 @@ struct Thread::State
     std::mutex lock;
     std::condition_variable startedSignal;
     FuncBase* body = nullptr;
-    pid_t tid = 0;
+    std::uint64_t id = 0;
     bool started = false;
     bool finished = false;
     int priority = PRIORITY_NORMAL;
@@ -46,16 +47,6 @@ struct Thread::State
 
 namespace
 {
-
-// One engine priority step is five nice levels.
-int niceFor(int priority)
-{
-    if (priority > 4)
-        return -20;
-    if (priority < -3)
-        return 19;
-    return -5 * priority;
-}
 
 void logBodyException(const char* message)
 {
@@ -123,7 +114,7 @@ void* Thread::entry(void* state)
     State* s = static_cast<State*>(state);
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        s->tid = gettid();
+        s->id = platform::currentThreadId();
         s->started = true;
     }
     s->startedSignal.notify_all();
@@ -182,17 +173,19 @@ int Thread::getPriority() const
     return m_state->priority;
 }
 
-void Thread::setPriority(int priority)
+bool Thread::setPriority(int priority)
 {
     std::lock_guard<std::mutex> guard(m_state->lock);
     if (m_state->finished)
     {
         m_state->priority = priority;
-        return;
+        return true;
     }
     // Under the lock the thread cannot finish, so its id cannot be reused meanwhile.
-    if (setpriority(PRIO_PROCESS, static_cast<id_t>(m_state->tid), niceFor(priority)) == 0)
-        m_state->priority = priority;
+    if (platform::setThreadPriority(m_state->id, priority) != platform::PriorityGrant::FULL)
+        return false;
+    m_state->priority = priority;
+    return true;
 }
 
 void Thread::sleep(int milliseconds)

@@ -35,6 +35,8 @@
 #include <lua/LuaState.h>
 #include <pf/DeviceID.h>
 
+#include <string>
+
 namespace
 {
 
@@ -235,7 +237,7 @@ void GameLua::createParts(const Environment& environment)
     }
     catch (const lang::Throwable& e)
     {
-        throw effectFailure(e, m_context);
+        throw effectFailure(e, m_context, environment.gameFolder);
     }
     m_luaParticles.reset(new LuaParticles(this, m_resources, &m_view));
     m_particles = &m_luaParticles->getParticles();
@@ -590,14 +592,23 @@ GameLua::RenderObjectData* GameLua::findObject(const lang::String& name)
     return static_cast<RenderObjectData*>(m_scene->findBody(name));
 }
 
-lang::Exception GameLua::effectFailure(const lang::Throwable& failure, gr::Context* device)
+lang::Exception GameLua::effectFailure(const lang::Throwable& failure, gr::Context* device,
+                                       const lang::String& gameFolder)
 {
     const char* folder = device->getRendererType() == gr::Context::RENDERER_OPENGL_ES_2_0 ? "GLES2" : "GL2";
+    std::string game = gameFolder.c_str();
+    if (game.size() > 1 && game.back() == '/')
+        game.pop_back();
+    // The likeliest cause is a game folder started as written (its scripts
+    // still plain) or left half done by a refused staging.
     return lang::Exception(lang::Format("{0}\nThe engine draws with the renderer's effect files (such as "
                                         "2d-sprite.fx and 2d-sprite-alpha-masked.fx): every game needs them in the "
                                         "folder {1}, that is the folder that the configuration key shaderPath "
-                                        "names with {2} after it (a copy of the engine's shaders/{2} folder)",
-                                        failure.getMessage().toString(), device->getShaderPath(), folder));
+                                        "names with {2} after it (a copy of the engine's shaders/{2} folder)\n"
+                                        "{3} is not staged: run tools/stage-game.py {3} (it encrypts the scripts "
+                                        "and adds the effect files) and start the staged copy it names",
+                                        failure.getMessage().toString(), device->getShaderPath(), folder,
+                                        game.c_str()));
 }
 
 GameLua::RenderObjectData* GameLua::namedObject(const lang::String& name)

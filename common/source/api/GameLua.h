@@ -90,6 +90,8 @@ public:
         framework::OSInterface* os = nullptr;
         // The application's data path, below the OS's base folder.
         lang::String dataPath;
+        // The game's folder as the player named it, for messages.
+        lang::String gameFolder;
     };
 
     // Makes its parts, registers the API (gameLuaApi(), in its order) and
@@ -192,8 +194,9 @@ public:
     RenderObjectData* findObject(const lang::String& name);
     // The failure of loading one of the renderer's effect files from the
     // device's shader folder, told together with what those files are and
-    // where every game keeps them.
-    static lang::Exception effectFailure(const lang::Throwable& failure, gr::Context* device);
+    // where every game keeps them and how gameFolder is staged to get them.
+    static lang::Exception effectFailure(const lang::Throwable& failure, gr::Context* device,
+                                         const lang::String& gameFolder);
     // findObject for a name a script gave an entry: a missing one is logged once.
     RenderObjectData* namedObject(const lang::String& name);
     // Binds the handles that contact scoring writes through to the fields

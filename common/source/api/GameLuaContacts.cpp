@@ -8,7 +8,11 @@
 #include "RenderObjectData.h"
 #include "physics/PhysicsScene.h"
 
+#include <lua/LuaException.h>
+
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -36,6 +40,46 @@ float factorFor(const lua::LuaTable& factors, const char* kind, const lang::Stri
     return table.isNumber(material) ? table.getNumber(material) : 1.0f;
 }
 
+// The table's own error names only the last key, and inside a physics step
+// nothing else tells which bodies met: the contact and the whole path follow it.
+[[noreturn]] void throwInContact(const lua::LuaException& e, const lang::String& a, const lang::String& b,
+                                 const std::string& path)
+{
+    throw lua::LuaException(lang::Format("{0}, in the contact of {1} and {2}: {3} must be a table",
+                                         e.getMessage().toString(), a, b, path.c_str()));
+}
+
+struct ProjectileFactors
+{
+    float damageMultiplier;
+    float velocityMultiplier;
+};
+
+// blockTable.damageFactors[<the projectile's damageFactors>], its damage and
+// speed factors for the material.
+ProjectileFactors factorsOf(const lua::LuaTable& blockTable, const lua::LuaTable& projectileTable,
+                            const lang::String& material, const lang::String& projectile, const lang::String& block)
+{
+    const lang::String key = projectileTable.getString("damageFactors");
+    std::string path = "blockTable.damageFactors";
+    try
+    {
+        lua::LuaTable all = blockTable.getTable("damageFactors");
+        path += std::string("[\"") + key.c_str() + "\"]";
+        lua::LuaTable factors = all.getTable(key);
+        ProjectileFactors out;
+        path += ".damageMultiplier";
+        out.damageMultiplier = factorFor(factors, "damageMultiplier", material);
+        path.replace(path.size() - std::strlen("damageMultiplier"), std::string::npos, "velocityMultiplier");
+        out.velocityMultiplier = factorFor(factors, "velocityMultiplier", material);
+        return out;
+    }
+    catch (const lua::LuaException& e)
+    {
+        throwInContact(e, projectile, block, path);
+    }
+}
+
 } // namespace
 
 bool GameLua::isImmovable(const PhysicsBody& body)
@@ -56,7 +100,15 @@ void GameLua::projectilesMet(PhysicsBody& a, PhysicsBody& b, float impact)
 
 void GameLua::blocksMet(PhysicsBody& a, PhysicsBody& b, float damage)
 {
-    lua::LuaTable blocks = getTable("scoreTable").getTable("blocks");
+    lua::LuaTable blocks;
+    try
+    {
+        blocks = getTable("scoreTable").getTable("blocks");
+    }
+    catch (const lua::LuaException& e)
+    {
+        throwInContact(e, a.name, b.name, "scoreTable.blocks");
+    }
     float score = blocks.getNumber("score");
     float total = 0;
     bool hit = false;
@@ -83,10 +135,9 @@ void GameLua::projectileHitBlock(ProjectileContact& contact)
     lua::LuaTable projectileTable = m_worldTable.getTable(projectile);
     lua::LuaTable blockTable = m_worldTable.getTable(block);
     lang::String material = blockTable.getString("materialName");
-    lua::LuaTable factors =
-        m_blockTableCopy.getTable("damageFactors").getTable(projectileTable.getString("damageFactors"));
-    float damageMultiplier = factorFor(factors, "damageMultiplier", material);
-    float velocityMultiplier = factorFor(factors, "velocityMultiplier", material);
+    const ProjectileFactors factors = factorsOf(m_blockTableCopy, projectileTable, material, projectile, block);
+    const float damageMultiplier = factors.damageMultiplier;
+    const float velocityMultiplier = factors.velocityMultiplier;
     bool legacy =
         projectileTable.isBoolean("useLegacyCollisionPath") && projectileTable.getBoolean("useLegacyCollisionPath");
 

@@ -14,6 +14,7 @@
 #include <lua/LuaException.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -38,7 +39,15 @@ void GameLua::runScriptFile(const lang::String& path)
     }
     catch (const lang::Exception& e)
     {
-        lang::Throwable::showMessageBox(e);
+        // A script's own error names its file and line; an entry's failure
+        // (a table it did not find) names neither.
+        const std::string message = e.getMessage().toString().c_str();
+        if (message.find(path.c_str()) != std::string::npos)
+            lang::Throwable::showMessageBox(e);
+        else
+            lang::Throwable::showMessageBox(
+                lang::Exception(lang::Format("{0}, while the start-up script {1} ran (its top level or updateValues())",
+                                             e.getMessage().toString(), path)));
     }
 }
 

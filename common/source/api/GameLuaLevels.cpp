@@ -13,6 +13,7 @@
 #include <io/PathName.h>
 #include <lang/catchFailures.h>
 #include <lang/debugPrint.h>
+#include <lua/LuaException.h>
 #include <lua/LuaState.h>
 #include <lua/StackGuard.h>
 
@@ -56,6 +57,7 @@ void GameLua::loadLevel(const lang::String& name)
     m_elapsedTime = 0;
     m_levelLoading = true;
     lang::debugPrint("Loading blocks...\n");
+    const lang::String path = m_osServices->dataFilePath(name + ".lua");
     const auto load = [&]
     {
         loadSideTable("blocks.lua", "blockTable");
@@ -67,17 +69,16 @@ void GameLua::loadLevel(const lang::String& name)
         clearScene();
 
         lang::debugPrint("Loading level from file...\n");
-        const lang::String path = m_osServices->dataFilePath(name + ".lua");
         lang::Array<char> cipherText = LevelFile::readCipherText(path);
         lua::LuaTable level = readLevel(getState(), cipherText, framework::gameConfig().resourceFileKey,
                                         io::PathName(path).getFileName());
         setTable("loadedObjects", &level);
     };
     lang::catchFailures(load,
-                        [](const char* message)
+                        [&path](const char* message)
                         {
                             lang::debugPrint("Unable to load level.\n");
-                            lang::debugPrint("%s\n", message);
+                            lang::debugPrint("%s, while loading the level %s\n", message, path.c_str());
                         });
     m_levelLoading = false;
 }
@@ -85,9 +86,21 @@ void GameLua::loadLevel(const lang::String& name)
 void GameLua::bindLevelTables()
 {
     // The field "objects" as it is now: the scripts may have replaced the host's table.
-    m_worldTable = getTable("objects").getTable("world");
-    m_deadBlocksTable = getTable("deadBlocks");
-    m_blockTableCopy = getTable("blockTable");
+    const char* binding = "objects.world";
+    try
+    {
+        m_worldTable = getTable("objects").getTable("world");
+        binding = "deadBlocks";
+        m_deadBlocksTable = getTable("deadBlocks");
+        binding = "blockTable";
+        m_blockTableCopy = getTable("blockTable");
+    }
+    catch (const lua::LuaException& e)
+    {
+        // The table's own error names only the last key.
+        throw lua::LuaException(lang::Format("{0}: a level's contacts are scored through {1}, which must be a table",
+                                             e.getMessage().toString(), binding));
+    }
 }
 
 void GameLua::saveLevel(const lang::String& name)

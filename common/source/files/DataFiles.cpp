@@ -36,7 +36,8 @@ lang::Array<char> DataFiles::decryptShipped(const lang::Array<char>& cipherText,
     const char* hint = util::FileCipher::readsAsPlainText(cipherText)
                            ? "; it is plain text, and the game reads its scripts and levels "
                              "encrypted with its resource key (contentcrypt encrypt makes "
-                             "such a file)"
+                             "such a file): the game's folder is not staged; run "
+                             "tools/stage-game.py <folder> and start the staged copy it names"
                            : "";
     if (result == util::FileCipher::Decrypted::NOT_CIPHER_TEXT)
     {

@@ -31,6 +31,11 @@ bool writtenWithKey(const lang::Array<char>& cipherText, const lang::Array<char>
 PlayerFiles::Read PlayerFiles::read(const lang::String& name) const
 {
     Read result;
+    const lang::String root = io::AppDataInputStream::root();
+    // Missing is a first start: asked first, so that an ordinary first start
+    // logs no failed open.
+    if (!DataFiles::pathExists(root.isEmpty() ? name : root + "/" + name))
+        return result;
     lang::Array<char> cipherText;
     try
     {
@@ -39,9 +44,8 @@ PlayerFiles::Read PlayerFiles::read(const lang::String& name) const
     }
     catch (const lang::Exception&)
     {
-        // Missing is a first start; present but unreadable must survive the next save.
-        if (DataFiles::pathExists(io::AppDataInputStream::root() + "/" + name))
-            result.found = DAMAGED;
+        // Present but unreadable must survive the next save.
+        result.found = DAMAGED;
         return result;
     }
 

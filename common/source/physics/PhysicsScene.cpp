@@ -262,6 +262,7 @@ void PhysicsScene::fileRecord(const lang::String& name, PhysicsBody* record)
     }
     record->name = name;
     m_bodies[name] = record;
+    m_visitOrderStale = true;
     if (record->isProjectile && record->isCircle)
         m_projectiles.add(record);
 }
@@ -337,6 +338,18 @@ b2Body* PhysicsScene::bodyOf(const lang::String& name) const
     return record ? record->body : nullptr;
 }
 
+const std::vector<PhysicsBody*>& PhysicsScene::visitOrder()
+{
+    if (m_visitOrderStale)
+    {
+        m_visitOrder.clear();
+        for (lang::Hashtable<lang::String, PhysicsBody*>::Iterator it(m_bodies); it.next();)
+            m_visitOrder.push_back(it.value());
+        m_visitOrderStale = false;
+    }
+    return m_visitOrder;
+}
+
 void PhysicsScene::destroyRecord(PhysicsBody* record)
 {
     int index = m_projectiles.indexOf(record);
@@ -356,6 +369,7 @@ void PhysicsScene::removeBody(const lang::String& name)
     {
         destroyRecord(record);
         m_bodies.remove(name);
+        m_visitOrderStale = true;
     }
     breakTimedLinksOf(name);
     removeJointsOf(name);
@@ -412,6 +426,7 @@ void PhysicsScene::removeAll()
     m_joints.clear();
     m_timedLinks.clear();
     m_bodies.clear();
+    m_visitOrderStale = true;
     m_projectiles.clear();
 }
 
@@ -539,9 +554,8 @@ void PhysicsScene::applyPendingVelocities()
 void PhysicsScene::takeSnapshots()
 {
     m_snapshotIndex = 1 - m_snapshotIndex;
-    for (lang::Hashtable<lang::String, PhysicsBody*>::Iterator it(m_bodies); it.next();)
+    for (PhysicsBody* record : visitOrder())
     {
-        PhysicsBody* record = it.value();
         b2Body* body = record->body;
         if (!body->IsAwake())
             continue;
@@ -558,9 +572,8 @@ void PhysicsScene::takeSnapshots()
 void PhysicsScene::interpolate(float dt)
 {
     float alpha = m_stepAccumulator / STEP;
-    for (lang::Hashtable<lang::String, PhysicsBody*>::Iterator it(m_bodies); it.next();)
+    for (PhysicsBody* record : visitOrder())
     {
-        PhysicsBody* record = it.value();
         if (record->body->IsAwake())
         {
             const PhysicsBody::Snapshot& older = record->snapshots[1 - m_snapshotIndex];

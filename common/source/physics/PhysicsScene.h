@@ -208,6 +208,11 @@ private:
     ContactScorer* m_scorer;
     // Owned records by name.
     lang::Hashtable<lang::String, PhysicsBody*> m_bodies;
+    // The records in the map's own order, for the loops that run every step
+    // and frame: walking the map's chains there costs as much as the work
+    // done per body. Made again from the map after any body came or went.
+    std::vector<PhysicsBody*> m_visitOrder;
+    bool m_visitOrderStale = true;
     lang::Array<PhysicsBody*> m_projectiles;
     lang::Array<PhysicsJoint> m_joints;
     lang::Array<PhysicsJoint> m_timedLinks;
@@ -233,6 +238,8 @@ private:
     // The caller takes it out of the map.
     void destroyRecord(PhysicsBody* record);
     b2Body* bodyOf(const lang::String& name) const;
+    // The records in the order the map visits them.
+    const std::vector<PhysicsBody*>& visitOrder();
 
     void breakTimedLinksOf(const lang::String& name);
     void removeJointsOf(const lang::String& name);

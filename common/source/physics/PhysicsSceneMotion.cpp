@@ -112,9 +112,9 @@ void PhysicsScene::setMaxTranslation(float distance)
 FrameMotion PhysicsScene::reportMotion(const std::function<void(PhysicsBody&, const BodyMotion&)>& visit)
 {
     FrameMotion scene;
-    for (lang::Hashtable<lang::String, PhysicsBody*>::Iterator it(m_bodies); it.next();)
+    for (PhysicsBody* visited : visitOrder())
     {
-        PhysicsBody& record = *it.value();
+        PhysicsBody& record = *visited;
         const b2Body* body = record.body;
         BodyMotion motion;
         motion.awake = body->IsAwake();

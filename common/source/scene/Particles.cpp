@@ -32,7 +32,9 @@ Particles::Particles(ParticleDefinitions* definitions, game::Resources* resource
 
 Particles::~Particles()
 {
-    lang::debugPrint("Missing particle sprites:\n");
+    // An ordinary exit with every sprite found says nothing.
+    if (m_missingSprites.size() > 0)
+        lang::debugPrint("Missing particle sprites:\n");
     for (lang::Hashtable<lang::String, bool>::Iterator it(m_missingSprites); it.next();)
         lang::debugPrint("%s\n", it.key().c_str());
 }

@@ -28,6 +28,7 @@ private:
     SdlSoundBuffer(const SoundFormat& format, unsigned bytes, bool capture);
 
     static void callback(void* self, uint8_t* stream, int length);
+    void waitForWriter(unsigned bytes);
 
     bool m_capture;
     uint32_t m_device;

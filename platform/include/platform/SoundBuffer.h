@@ -58,6 +58,12 @@ public:
 
     // Output blocks the device took before the writer had refilled them.
     unsigned underruns() const { return m_underruns.load(std::memory_order_relaxed); }
+    // The same, leaving out the device's first second of sound. A sound
+    // server takes its whole queue at once when the stream opens, more than
+    // the ring holds, and the writer's first pass comes while the game is
+    // still loading: the ring running dry then is the start-up's, not a
+    // writer that falls behind.
+    unsigned underrunsAfterStartUp() const { return m_lateUnderruns.load(std::memory_order_relaxed); }
 
 protected:
     SoundBuffer(const SoundFormat& format, unsigned bytes);
@@ -66,6 +72,8 @@ protected:
     // applied) and moves the cursor past it; a capture stores a block there.
     void play(void* destination, unsigned bytes);
     void record(const void* source, unsigned bytes);
+    // Output: written bytes the device has not taken yet.
+    unsigned aheadBytes() const { return m_ahead.load(std::memory_order_acquire); }
 
 private:
     SoundFormat m_format;
@@ -76,6 +84,10 @@ private:
     // Capture: only a release point for what the reader has taken.
     std::atomic<unsigned> m_ahead;
     std::atomic<unsigned> m_underruns;
+    std::atomic<unsigned> m_lateUnderruns;
+    // Output bytes the device has taken, silence included, up to the end of
+    // the start-up; touched by the device's side only.
+    unsigned m_startUpTaken;
     std::atomic<int> m_volume;
     std::atomic<float> m_gain;
 

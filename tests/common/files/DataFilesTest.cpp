@@ -14,7 +14,8 @@ namespace
 
 #define PLAIN_TEXT                                                                                                     \
     "; it is plain text, and the game reads its scripts and levels encrypted with its resource key (contentcrypt "     \
-    "encrypt makes such a file)"
+    "encrypt makes such a file): the game's folder is not staged; run tools/stage-game.py <folder> and start the "     \
+    "staged copy it names"
 
 using DataFilesTest = FilesTest;
 

@@ -3,6 +3,7 @@
 #include "FilesFixture.h"
 
 #include "files/PlayerFiles.h"
+#include "support/DebugCapture.h"
 
 #include <io/IOException.h>
 
@@ -43,6 +44,13 @@ TEST_F(PlayerFilesTest, AReadTellsWhatItFound)
         // A read alone marks nothing.
         EXPECT_FALSE(files.isDamaged("settings.lua"));
     }
+}
+
+TEST_F(PlayerFilesTest, AFirstStartsMissingFileLogsNoFailure)
+{
+    DebugCapture log;
+    EXPECT_EQ(PlayerFiles::ABSENT, PlayerFiles(key).read("settings.lua").found);
+    EXPECT_EQ("", log.text());
 }
 
 TEST_F(PlayerFilesTest, AWriteIsEncryptedUnderTheKeyAndReadsBack)

@@ -353,6 +353,15 @@ TEST_F(ParticlesTest, MissingSpritesAreLoggedOnceAndListedAtTheEnd)
     EXPECT_EQ(log.text(), "Missing particle sprites:\nnosuch\n");
 }
 
+TEST_F(ParticlesTest, AnEndWithEverySpriteFoundSaysNothing)
+{
+    DebugCapture log;
+    add("dust", 3, 0, -10);
+    particles.draw(parts.screen.get(), false);
+    made.reset();
+    EXPECT_EQ(log.text(), "");
+}
+
 TEST_F(ParticlesTest, ClearEmptiesOnlyTheListNamedExactly)
 {
     fill(particles.getIngame(), 2);

@@ -1,6 +1,8 @@
 // The sound output behind audio::AudioOutput: a 50 ms ring on the sound
 // device, the mixer that fills it, and the mixing thread that wakes every
-// millisecond and mixes whenever an eighth of the ring has played.
+// millisecond and mixes whenever an eighth of the ring has played. The thread
+// asks for the priority of sound; when the system refuses (raising needs
+// privileges), one line says so, once an output.
 //
 // Construction throws lang::Exception "Unsupported count of channels while
 // creating AudioOutput", "Unsupported bits per sample while creating
@@ -57,7 +59,7 @@ public:
     // hand with mixStep.
     bool startWithoutThread();
     // One pass of the mixing thread's loop, without its sleep. The first
-    // underrun that it finds the device has had is logged, once.
+    // underrun after the device's start-up that it finds is logged, once.
     void mixStep();
 
 private:
@@ -74,6 +76,8 @@ private:
     std::atomic<bool> m_running;
     // Touched by mixStep only.
     bool m_underrunLogged;
+    // Touched by start only: the thread of every start meets the same limits.
+    bool m_priorityRefusalLogged;
 
     bool beginPlayback();
     void run();

@@ -13,6 +13,7 @@
 #include <platform/SdlWindow.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -23,6 +24,14 @@ int runProgram(int argc, char* argv[], const std::function<App*(gr::Context* dev
 {
     // Whoever reads the scripts' output through a pipe sees each line as it is printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    // Asked before anything opens, so that it answers without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    {
+        const char* slash = std::strrchr(argv[0], '/');
+        std::printf("%s %s\n", slash ? slash + 1 : argv[0], BRIX_VERSION);
+        return 0;
+    }
 
     lang::Array<lang::String> arguments;
     for (int i = 0; i < argc; ++i)

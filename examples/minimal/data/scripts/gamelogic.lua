@@ -1,5 +1,6 @@
--- The smallest complete game: crates fall onto a ground; a click drops one
--- more where the pointer is, and a sound plays when it lands.
+-- The smallest complete game: a level of a ground and a crate; a click drops
+-- one more crate where the pointer is, and a sound plays when it lands; a
+-- right click shoots at the pointer.
 --
 -- The engine runs this file once at start with its host table as the
 -- globals: every global defined here is a field of that table, and the
@@ -17,14 +18,17 @@ WORLD_TO_PIXELS = 20
 -- The ground's top in world units (y grows downward).
 GROUND_TOP = 27
 
--- Tables the engine itself writes into: it lists the blocks whose strength
--- ran out in deadBlocks (during a physics step; see removeBlocks), and adds
--- to scoreTable.blocks.score when two blocks damage each other. Both must be
--- there before the first body that can collide.
+-- The world reports contacts only between bodies whose tables it holds in
+-- objects.world, and only once a level has been loaded: loadLevel() binds
+-- objects.world, deadBlocks and blockTable for the contact scoring (each must
+-- be a table then). Blocks whose strength runs out are listed in deadBlocks
+-- during the physics step (see removeBlocks); two blocks that damage each
+-- other add to scoreTable.blocks.score.
+objects.world = {}
 deadBlocks = {}
 scoreTable = { blocks = { score = 0 } }
 
-game = { time = 0, crates = 0, sound = false, landed = {} }
+game = { time = 0, crates = 0, shots = 0, sound = false, landed = {}, met = {} }
 
 -- Called once, right after this file has run: the first values the game
 -- keeps. The per-user tables settings, highscores and bi_data are already
@@ -34,8 +38,8 @@ function updateValues()
     print(string.format("crates: start %d\n", settings.starts))
 end
 
--- Called once after blocks.lua is read: load pictures and sounds, build the
--- world. Paths come from config.lua (imagePath, audioPath).
+-- Called once after blocks.lua is read: load pictures and sounds, then the
+-- level. Paths come from config.lua (imagePath, audioPath, levelPath).
 function createStartUpAssets()
     res.createSpriteSheet(imagePath .. "/crates.spr")
     -- Sound is optional: a machine without an audio device plays silently.
@@ -48,19 +52,51 @@ function createStartUpAssets()
         print("crates: playing without sound: " .. tostring(message) .. "\n")
     end
     setPhysicsSimulationScale(WORLD_TO_PIXELS)
-    -- createBox(name, sprite, x, y, width, height, density, friction,
-    -- restitution, collides, projectile, z order); density 0 makes the
-    -- ground a static body.
-    createBox("ground", "GROUND", 20, GROUND_TOP + 1, 40, 2, 0, 0.8, 0, true, false, 0)
-    dropCrate(20, 2)
+    -- loadLevel removes every body, reads blocks.lua again and puts the
+    -- level file's table into loadedObjects; a level that fails to load
+    -- leaves loadedObjects as it was and says why in the log.
+    loadedObjects = nil
+    loadLevel(levelPath .. "/level1")
+    if not loadedObjects then
+        error("crates: level1 did not load")
+    end
+    for name, body in pairs(loadedObjects.world) do
+        createBlock(name, body.definition, body.x, body.y)
+    end
+    game.crates = 1
     setPhysicsEnabled(true)
+end
+
+-- A body of a definition of blocks.lua. createBox(name, sprite, x, y, width,
+-- height, density, friction, restitution, collides, projectile, z order)
+-- makes its table objects.world[name]; density 0 makes a static body.
+function createBlock(name, definition, x, y)
+    local d = blockTable[definition]
+    createBox(name, d.sprite, x, y, d.width, d.height, d.density, d.friction, d.restitution, true, false, d.z)
+    objects.world[name].strength = d.strength
+    objects.world[name].materialName = d.materialName
 end
 
 function dropCrate(x, y)
     game.crates = game.crates + 1
     local name = "crate" .. game.crates
-    createBox(name, "CRATE", x, y, 2, 2, 1, 0.6, 0.2, true, false, 1)
+    createBlock(name, "crate", x, y)
     print(string.format("crates: %s dropped at %.1f\n", name, x))
+end
+
+-- A projectile from the left edge towards (x, y). createCircle(name, sprite,
+-- x, y, radius, density, friction, restitution, projectile, z order); its
+-- table's damageFactors names its entry in blockTable.damageFactors.
+function shoot(x, y)
+    game.shots = game.shots + 1
+    local name = "shot" .. game.shots
+    local fromX, fromY = 1, y - 4
+    createCircle(name, "SHOT", fromX, fromY, 0.5, 4, 0.5, 0.1, true, 2)
+    objects.world[name].damageFactors = "shot"
+    local dx, dy = x - fromX, y - fromY
+    local length = math.sqrt(dx * dx + dy * dy)
+    setVelocity(name, 30 * dx / length, 30 * dy / length)
+    print(string.format("crates: %s shot\n", name))
 end
 
 -- Called every frame with the frame's time step (twice the same number).
@@ -71,12 +107,15 @@ function update(dt)
     if keyPressed.LBUTTON then
         dropCrate(cursor.x / WORLD_TO_PIXELS, 2)
     end
+    if keyPressed.RBUTTON then
+        shoot(cursor.x / WORLD_TO_PIXELS, cursor.y / WORLD_TO_PIXELS)
+    end
     if keyPressed.ESCAPE then
         requestExit()
     end
     for name, crate in pairs(objects.world) do
         -- The engine writes x, y, angle and sleeping into objects.world[name].
-        if name ~= "ground" and not game.landed[name] and crate.sleeping then
+        if name:sub(1, 5) == "crate" and not game.landed[name] and crate.sleeping then
             game.landed[name] = true
             print(string.format("crates: %s landed at y %.1f\n", name, crate.y))
             if game.sound and settings.audioEnabled ~= false then
@@ -84,9 +123,9 @@ function update(dt)
                 pcall(res.startAudioOutput)
                 pcall(res.playAudio, "drop", 1.0, false, 0)
             end
-            -- The test run ends once the sound has had time to play.
-            if deviceModel == "test" and not game.quitAt then
-                game.quitAt = game.time + 0.5
+            -- The test run shoots at the first crate once it lies still.
+            if deviceModel == "test" and game.shots == 0 then
+                shoot(crate.x, crate.y)
             end
         end
     end
@@ -115,12 +154,28 @@ end
 function clearLuaForceFunctions()
 end
 
--- Called when a contact begins: between two blocks (every body made without
--- the projectile flag), and between a projectile and anything.
+-- Called when a contact begins, inside the physics step, between two bodies
+-- whose tables objects.world holds: between two blocks (bodies made without
+-- the projectile flag) with the damage they did each other and whether
+-- either gave way, and between a projectile and anything, with the damage
+-- and what the block lost. Bodies cannot be made or removed here.
 function blockCollision(first, second, damage, hit)
+    local pair = first < second and first .. " " .. second or second .. " " .. first
+    if not game.met[pair] then
+        game.met[pair] = true
+        print(string.format("crates: %s and %s met\n", first, second))
+    end
 end
 
 function projectileCollision(projectile, other, damage, result)
+    print(string.format("crates: %s hit %s, damage %.1f, strength left %s\n", projectile, other, damage,
+        tostring(objects.world[other] and objects.world[other].strength)))
+    -- The test run changes the window's size once the shot has hit, and ends
+    -- once the sound has had time to play.
+    if deviceModel == "test" and not game.resized then
+        game.resized = true
+        setResolution(640, 480)
+    end
 end
 
 -- Called when the window loses or gets the focus, and when it changes size.
@@ -131,9 +186,14 @@ function gameResumed()
 end
 
 function resolutionChanged(width, height)
+    print(string.format("crates: window %dx%d\n", width, height))
+    if deviceModel == "test" and game.resized and not game.quitAt then
+        game.quitAt = game.time + 0.5
+    end
 end
 
 -- Called once at exit, before the settings table is saved.
 function calculatePlaytime()
     settings.playTime = (type(settings.playTime) == "number" and settings.playTime or 0) + game.time
+    print(string.format("crates: played %.1f s\n", game.time))
 end
