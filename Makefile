@@ -91,8 +91,9 @@ windows: windows-deps build
 
 # The Windows build's tests under Wine on Xvfb (tools/wine-tests.py: which
 # tests are left out, and why).
+# Its screenshot comparison needs Pillow: Debian's Python, as the fixtures do.
 test-windows: windows
-	$(XVFB) python3 tools/wine-tests.py $(WINDOWS_BUILD) --jobs $(JOBS)
+	$(XVFB) $(or $(BRIX_PYTHON),/usr/bin/python3) tools/wine-tests.py $(WINDOWS_BUILD) --jobs $(JOBS)
 
 # The game on the sample content, as the build stages it from examples/; with no
 # display, the sample's scripted demo headless instead.

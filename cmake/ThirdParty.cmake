@@ -71,6 +71,12 @@ else()
 endif()
 pkg_check_modules(CJSON REQUIRED IMPORTED_TARGET libcjson)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+if(WIN32)
+  # The Windows libmpg123 is built with a 64-bit off_t and exports its seeking
+  # calls only under their _64 names, which its header picks for a caller
+  # built the same way.
+  set_property(TARGET PkgConfig::MPG123 APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS _FILE_OFFSET_BITS=64)
+endif()
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -115,6 +115,10 @@ def start_wine(build, env):
         code, out = run(["wineboot", "--init"], env, SETUP_TIMEOUT)
         if code != 0:
             sys.exit("wineboot --init failed (%s):\n%s" % (code, out))
+    # A server left by an interrupted run of this prefix would refuse a second
+    # persistent one (exit 2): the prefix is the build's own, so it goes.
+    run(["wineserver", "-k"], env, 60)
+    run(["wineserver", "-w"], env, 60)
     code, out = run(["wineserver", "-p"], env, SETUP_TIMEOUT)
     if code != 0:
         sys.exit("wineserver -p failed (%s):\n%s" % (code, out))
