@@ -28,6 +28,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -91,17 +92,23 @@ def wine_environment(build):
 
 
 def run(command, env, timeout, log=None, cwd=None):
-    """(exit code or None on time-out, output) of command, killed with its children on time-out."""
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               env=env, cwd=cwd, start_new_session=True)
-    try:
-        out, _ = process.communicate(timeout=timeout)
-        code = process.returncode
-    except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
-        out, _ = process.communicate()
-        code = None
-    text = out.decode("utf-8", "replace")
+    """(exit code or None on time-out, output) of command, killed with its children on time-out.
+
+    The output goes to a file, not a pipe: the Windows services Wine starts
+    for a program outlive it with what it had, so a pipe's end would come only
+    with the server's.
+    """
+    with tempfile.TemporaryFile() as out:
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, env=env,
+                                   cwd=cwd, start_new_session=True)
+        try:
+            code = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            code = None
+        out.seek(0)
+        text = out.read().decode("utf-8", "replace")
     if log:
         with open(log, "w", encoding="utf-8") as f:
             f.write(text)
