@@ -18,7 +18,8 @@ SystemVersion SystemVersion::parse(const std::string& release)
         {
             break;
         }
-        long value = 0;
+        // Wide enough on every system for a limit times ten.
+        long long value = 0;
         while (i < release.size() && std::isdigit(static_cast<unsigned char>(release[i])))
         {
             value = value * 10 + (release[i] - '0');
