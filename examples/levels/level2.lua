@@ -1,4 +1,5 @@
--- Level 2: a stone-footed house of two floors and a small ice tower.
+-- Level 2: a stone-footed house of two floors and a small tower of stone
+-- and ice.
 -- Every block carries a skin of 0.1 units: a block stands 0.15 above what
 -- it rests on (a round target 0.05), where the world holds it still;
 -- placed edge to edge the blocks would start inside each other and push.
@@ -17,7 +18,7 @@ world = {
     target_room = { name = "target_room", definition = "TARGET", x = 28, y = -3.65, angle = 0 },
     roof = { name = "roof", definition = "STONE_PLANK", x = 28, y = -6.35, angle = 0 },
     target_roof = { name = "target_roof", definition = "TARGET", x = 28, y = -7.45, angle = 0 },
-    ice_base = { name = "ice_base", definition = "ICE_SQUARE", x = 35, y = -1.15, angle = 0 },
+    ice_base = { name = "ice_base", definition = "STONE_SQUARE", x = 35, y = -1.15, angle = 0 },
     ice_cap = { name = "ice_cap", definition = "ICE_SMALL", x = 35, y = -2.8, angle = 0 },
     target_ice = { name = "target_ice", definition = "TARGET", x = 35, y = -4.15, angle = 0 },
 }

@@ -74,6 +74,11 @@ ROLLING_STOP = 0.3
 -- A projectile rolls on the grass for about a second: held back at a
 -- quarter of its weight it rolled on for seconds after its last hit.
 PROJECTILE_ROLLING_RESISTANCE = 0.6
+-- The level's sides in world units: the 40 units every window shows. A
+-- target knocked past one is out, as if broken: it went off the screen and
+-- could not be hit again, and the level could not be cleared.
+LEVEL_LEFT = 0
+LEVEL_RIGHT = 40
 -- The player's volume steps, shown as 0% to 100%: 3 dB apart down from
 -- full, and 0% is silence. The master volume's scale loses 10 dB for each
 -- tenth below 1, so steps of a tenth left nothing to hear from 60% down.
@@ -431,6 +436,7 @@ function updatePlay(dt)
     level.time = level.time + dt
     level.frame = level.frame + 1
     g_sling_scope_animation = level.time
+    knockOutTargetsPastTheSides()
     -- The last target gone, the level ends after a beat, whatever moves.
     if level.targetsLeft == 0 then
         level.clearedTime = level.clearedTime or level.time
@@ -458,6 +464,17 @@ function updatePlay(dt)
         if level.targetsLeft > 0 and (level.stillTime > SHOT_SETTLE or quietTime() > SHOT_QUIET or
                                       level.settleTime > 6) then
             finishLevel(false)
+        end
+    end
+end
+
+-- Targets whose centre has passed a side of the level, in name order.
+function knockOutTargetsPastTheSides()
+    local level = game.level
+    for _, name in ipairs(level.targets) do
+        local body = objects.world[name]
+        if body and (body.x < LEVEL_LEFT or body.x > LEVEL_RIGHT) then
+            breakBlock(name, body)
         end
     end
 end
@@ -697,8 +714,9 @@ function finishLevel(cleared)
     highscores.last = { level = level.name, score = score, stars = level.stars, cleared = cleared,
                         blocksBroken = level.blocksBroken }
     savePlayerFile("highscores.lua", "highscores")
-    print(string.format("sample: %s %s, score %d, %d stars, %d blocks broken, %d targets left\n", level.name,
-                        cleared and "cleared" or "failed", score, level.stars, level.blocksBroken, level.targetsLeft))
+    print(string.format("sample: %s %s, score %d, %d stars, %d blocks broken, %d targets left, %d of %d shots\n",
+                        level.name, cleared and "cleared" or "failed", score, level.stars, level.blocksBroken,
+                        level.targetsLeft, #level.shots - level.shotsLeft, #level.shots))
     playSound(cleared and "fanfare" or "click", 0.9)
     showScreen("result")
 end

@@ -624,40 +624,77 @@ local function plateBlock(entries, x, y, w, horizontal)
     return top
 end
 
+-- Below this height the window is low: before the first shot the goal
+-- stands in the place of the next shot's lines (the shot is in the pouch
+-- for all to see, and a click in flight is hinted in flight). Stacked, the
+-- two blocks covered the top half of a 400 x 300 window, down to the
+-- level's highest targets.
+LOW_SCREEN_HEIGHT = 480
+
+-- The font of the head-up display's lines: the first of the fonts in which
+-- each of them fits its room (the longest text each may show), so that the
+-- score, the next shot, the shots' label, the targets left and the scripted
+-- player's sign take one size in every window. The line of what a click in
+-- flight does stays in the small font below them.
+local function hudFonts(half, wide, footW)
+    local rooms = { { ui.textOf("HUD_SCORE") .. " 0000000", half }, { ui.textOf("HUD_TARGETS") .. " 00", footW },
+                    { ui.textOf("DEMO"), half } }
+    for _, other in pairs(blockTable.projectiles) do
+        if other.text then
+            table.insert(rooms, { ui.textOf("HUD_NEXT") .. " " .. ui.textOf(other.text), wide })
+        end
+    end
+    for i, font in ipairs(TEXT_FONTS) do
+        res.useFont(font)
+        local all = true
+        for _, room in ipairs(rooms) do
+            all = all and res.getStringWidth(room[1]) <= room[2]
+        end
+        if all then
+            res.useFont("FONT_BASIC")
+            return { unpack(TEXT_FONTS, i) }
+        end
+    end
+    res.useFont("FONT_BASIC")
+    return { TEXT_FONTS[#TEXT_FONTS] }
+end
+
 -- Top left: the score, and while aiming the shot in the pouch and what a
 -- click in flight will do with it. Top right: the shots still to come.
 -- Below them the hints. Each block on a dark plate, as the sky behind may
--- be white cloud. Each kind of line takes one size, chosen from the longest
--- text it may show, so that it keeps its size whatever it shows.
+-- be white cloud. At the foot the targets still standing, and the scripted
+-- player's sign while it plays.
 local function drawHud(level)
     local m = ui.metrics()
     local half = math.floor(screenWidth / 2) - 16
     local top = 12
-    local scoreFonts = ui.sharedFonts({ ui.textOf("HUD_SCORE") .. " 0000000" }, half, TEXT_FONTS)
-    local scoreText = ui.textOf("HUD_SCORE") .. " " .. string.format("%d", math.floor(scoreTable.blocks.score))
-    local below = plateBlock({ { "HUD_SCORE", scoreText, scoreFonts } }, 16, top, half, "LEFT")
     -- Below the row of the score and the shots there is room across most of
-    -- the screen.
-    local block = {}
+    -- the screen; at the foot the sign of the scripted player takes its
+    -- room (measured in the larger font) from the targets'.
     local wide = screenWidth - 32
-    local kind = level.state == "aim" and currentShotKind()
+    local footW = screenWidth - 32
+    local demo = demoPlayer and demoPlayer.active
+    if demo then
+        res.useFont("FONT_BASIC")
+        footW = footW - res.getStringWidth(ui.textOf("DEMO")) - 24
+    end
+    local fonts = hudFonts(half, wide, footW)
+    local scoreText = ui.textOf("HUD_SCORE") .. " " .. string.format("%d", math.floor(scoreTable.blocks.score))
+    local below = plateBlock({ { "HUD_SCORE", scoreText, fonts } }, 16, top, half, "LEFT")
+    local firstShot = level.state == "aim" and level.shotsLeft == #level.shots
+    local low = screenHeight < LOW_SCREEN_HEIGHT
+    local block = {}
+    local kind = level.state == "aim" and not (low and firstShot) and currentShotKind()
     if kind then
         local def = blockTable.projectiles[kind]
-        local all = {}
-        for _, other in pairs(blockTable.projectiles) do
-            if other.text then
-                table.insert(all, ui.textOf("HUD_NEXT") .. " " .. ui.textOf(other.text))
-            end
-        end
-        -- No bigger than the score.
-        table.insert(block, { "HUD_NEXT " .. def.text, ui.textOf("HUD_NEXT") .. " " .. ui.textOf(def.text),
-                              ui.sharedFonts(all, wide, scoreFonts), lines = 2 })
+        table.insert(block, { "HUD_NEXT " .. def.text, ui.textOf("HUD_NEXT") .. " " .. ui.textOf(def.text), fonts,
+                              lines = 2 })
         local special = SPECIAL_TEXTS[def.special] or "SHOT_ACTION_NONE"
         table.insert(block, { special, ui.textOf(special), { "FONT_SMALL" }, lines = 2 })
     end
     below = plateBlock(block, 16, below + 10, wide, "LEFT")
     -- The shots still to come, next one first, right of their label.
-    local rowH = ui.lineHeight(scoreFonts[1])
+    local rowH = ui.lineHeight(fonts[1])
     -- The label and the plate keep their place for the level's whole row.
     local count = level.shotsLeft
     local iconsLeft = screenWidth - 24 - (math.max(1, #level.shots) - 1) * 28 - 14
@@ -665,9 +702,9 @@ local function drawHud(level)
     local shotsW = iconsLeft - 8 - shotsX
     -- In a narrow window the label gives way to the score: the row of
     -- shots tells what it is by itself.
-    local shotsFonts = ui.sharedFonts({ ui.textOf("HUD_SHOTS") }, shotsW, TEXT_FONTS)
-    res.useFont(shotsFonts[1])
+    res.useFont(fonts[1])
     local labelW = res.getStringWidth(ui.textOf("HUD_SHOTS"))
+    res.useFont("FONT_BASIC")
     -- With no shot left there is nothing to label: no plate, no label.
     local labelled = labelW <= shotsW and count > 0
     local plateLeft = labelled and iconsLeft - 8 - labelW or iconsLeft
@@ -683,7 +720,7 @@ local function drawHud(level)
         x = x - 28
     end
     if labelled then
-        ui.fitText("HUD_SHOTS", shotsX, top, shotsW, rowH, shotsFonts, "RIGHT", "TOP")
+        ui.fitText("HUD_SHOTS", shotsX, top, shotsW, rowH, { fonts[1] }, "RIGHT", "TOP")
     end
     -- The hints in one size across the screen: before the first shot the
     -- goal (and in level 1 how to shoot), in flight what a click does.
@@ -695,7 +732,7 @@ local function drawHud(level)
     local hintFonts = ui.sharedFonts(hints, screenWidth - 32, TEXT_FONTS)
     local hintY = math.max(below + 14, math.floor(screenHeight * 0.17))
     local shown = {}
-    if level.state == "aim" and level.shotsLeft == #level.shots then
+    if firstShot then
         table.insert(shown, "GOAL")
         if level.index == 1 then
             table.insert(shown, "HINT_AIM")
@@ -712,26 +749,22 @@ local function drawHud(level)
     if level.slingSign and level.time - level.slingSignTime < SLING_SIGN_SHOWN then
         local sx, sy = worldToScreen(slingRest())
         local w = math.min(360, screenWidth - 32)
-        -- Both signs in one size.
-        local fonts = ui.sharedFonts({ ui.textOf("HINT_NOT_READY"), ui.textOf("HINT_PULL_FURTHER") }, w, TEXT_FONTS)
+        -- Both signs in one size, no larger than the display's lines.
+        local signFonts = ui.sharedFonts({ ui.textOf("HINT_NOT_READY"), ui.textOf("HINT_PULL_FURTHER") }, w, fonts)
         -- Under the hints, where a low window brings the sling up to them.
         local y = math.max(math.floor(sy - 90), #shown > 0 and hintsBottom + 10 or 0)
-        plateBlock({ { level.slingSign, ui.textOf(level.slingSign), fonts, lines = 2 } },
+        plateBlock({ { level.slingSign, ui.textOf(level.slingSign), signFonts, lines = 2 } },
                    clamp(math.floor(sx - 60), 16, screenWidth - 16 - w), y, w, "LEFT")
     end
     -- At the foot: that the scripted player is at the sling, on the left,
     -- and the targets still standing in the rest of the width.
-    local footW = screenWidth - 32
-    if demoPlayer and demoPlayer.active then
-        local lineH = ui.lineHeight("FONT_BASIC")
-        res.useFont("FONT_BASIC")
-        footW = footW - res.getStringWidth(ui.textOf("DEMO")) - 24
-        plateBlock({ { "DEMO", ui.textOf("DEMO"), TEXT_FONTS } }, 16, screenHeight - m.margin - lineH, half, "LEFT")
+    local lineH = ui.lineHeight(fonts[1])
+    if demo then
+        plateBlock({ { "DEMO", ui.textOf("DEMO"), fonts } }, 16, screenHeight - m.margin - lineH, half, "LEFT")
     end
     local targetsText = ui.textOf("HUD_TARGETS") .. " " .. string.format("%d", level.targetsLeft)
-    local targetFonts = ui.sharedFonts({ ui.textOf("HUD_TARGETS") .. " 00" }, footW, TEXT_FONTS)
-    plateBlock({ { "HUD_TARGETS", targetsText, targetFonts } }, screenWidth - 16 - footW,
-               screenHeight - m.margin - ui.lineHeight(targetFonts[1]), footW, "RIGHT")
+    plateBlock({ { "HUD_TARGETS", targetsText, fonts } }, screenWidth - 16 - footW, screenHeight - m.margin - lineH,
+               footW, "RIGHT")
 end
 
 local function drawPlay()

@@ -357,6 +357,38 @@ TEST_F(SampleRunTest, AKnockedTargetRollsToRestOnTheGround)
     }
 }
 
+// A target knocked past a side of the level (the 40 units every window
+// shows) is out, with a target's points, as if broken: knocked targets came
+// to rest beyond the screen's right edge, where no shot could reach them
+// and the level could not be cleared. One that stays inside stands.
+TEST_F(SampleRunTest, ATargetKnockedPastASideOfTheLevelIsOut)
+{
+    configure(BRIX_SAMPLE_DIR "/config.lua");
+    QuillstormVanta app(device.get(), &os);
+    GameLua* host = app.getGameLua();
+    struct Case
+    {
+        float x, speed; // units, units a second
+        bool out;
+    };
+    const Case cases[] = {{38.5f, 12, true}, {1.5f, -12, true}, {37.5f, 0, false}, {2.5f, 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.speed << " units a second");
+        host->call("startLevel", 1.0f);
+        runInHost(app, "createBlock('rolling', { definition = 'TARGET', x = " + std::to_string(c.x) + ", y = -0.85 })");
+        for (int frame = 0; frame < 30; ++frame)
+            app.update(1.0f / 60, device.get(), 0);
+        const float targets = numberInHost(app, "return game.level.targetsLeft");
+        runInHost(app, "setVelocity('rolling', " + std::to_string(c.speed) + ", 0)");
+        for (int frame = 0; frame < 60 * 2; ++frame)
+            app.update(1.0f / 60, device.get(), 0);
+        EXPECT_EQ(c.out ? "gone" : "standing", runInHost(app, "return objects.world.rolling and 'standing' or 'gone'"));
+        EXPECT_EQ(c.out ? targets - 1 : targets, numberInHost(app, "return game.level.targetsLeft"));
+        EXPECT_EQ(c.out ? 5000 : 0, numberInHost(app, "return scoreTable.blocks.score"));
+    }
+}
+
 // A shot is over once what still moves cannot matter, and a cleared level a
 // beat after its last target went. A ball landing short of the first tower
 // rolls to rest on the grass within about a second (it rolled on for
@@ -415,6 +447,33 @@ TEST_F(SampleRunTest, AShotEndsOnceWhatMovesCannotMatterAndALevelABeatAfterItsLa
             EXPECT_GT(24, farthest) << "rolled on to the first tower";
         }
     }
+}
+
+// The levels get harder in order for the scripted player (it aims flat
+// shots at the nearest target left): a level's cost is the shots it used,
+// and when it lost, its shots and the targets still standing. Level 3, the
+// last, was the easiest: a player cleared it with 2 of its 4 shots, where
+// level 2 was lost in 2 of 4 tries.
+TEST_F(SampleRunTest, TheLevelsGetHarderInOrderForTheScriptedPlayer)
+{
+    configure(BRIX_SAMPLE_DIR "/config.lua");
+    QuillstormVanta app(device.get(), &os);
+    std::string played;
+    int costs[3] = {};
+    for (int level = 1; level <= 3; ++level)
+    {
+        runInHost(app, "demoPlayer.active = true demoPlayer.profile = { levels = { " + std::to_string(level) +
+                           " }, secondsPerLevel = 120 } demoPlayer.profileName = 'judged' "
+                           "demoPlayer.folder = '.' demoPlayer.levelIndex = 0 demoPlayer.results = {} "
+                           "demoPlayer.nextLevel()");
+        playOut(app, 60 * 130);
+        played += runInHost(app, "local l = game.level return string.format('%s: %d of %d shots, %d targets left\\n', "
+                                 "l.name, #l.shots - l.shotsLeft, #l.shots, l.targetsLeft)");
+        costs[level - 1] = static_cast<int>(numberInHost(
+            app, "local l = game.level return #l.shots - l.shotsLeft + (l.cleared and 0 or l.targetsLeft)"));
+    }
+    EXPECT_LT(costs[0], costs[1]) << played;
+    EXPECT_LT(costs[1], costs[2]) << played;
 }
 
 // Every text of the language file in each of its languages, drawn on the

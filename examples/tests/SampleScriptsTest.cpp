@@ -51,6 +51,15 @@ protected:
     }
 
     void play(const std::string& call) { ASSERT_EQ("nil", eval("host = " + call)); }
+
+    // Draws one frame in a window of a size ("400, 300") in a language after
+    // the setup code, with what it draws listed; "nil", or the error.
+    std::string frameIn(const std::string& size, const std::string& language, const std::string& setup)
+    {
+        return eval("host.screenWidth, host.screenHeight = " + size + " host.resolutionChanged(" + size +
+                    ") host.setLanguage('" + language + "') " + setup +
+                    " host.mockScreen = {} host.ui.drawn = {} host.update(1 / 60, 1 / 60)");
+    }
 };
 
 TEST_F(SampleScriptsTest, TheTestRunPlaysLevelOneCapturesAFrameSavesAndQuits)
@@ -466,6 +475,82 @@ TEST_F(SampleScriptsTest, TheShotsPlateGoesWithTheLastShot)
                                 "return plates .. ' plate, ' .. labels .. ' label'"))
             << c.size << ", " << c.shotsLeft << " left";
     }
+}
+
+// The head-up display's lines take one size in every window and language:
+// the score, the next shot, the shots' label, the targets left, the
+// scripted player's sign and the sling's signs. At 400 x 300 the targets'
+// line and the sling's signs took the larger font their wider room had
+// room for, and the scripted player's sign the basic font always.
+TEST_F(SampleScriptsTest, TheHeadUpDisplaysLinesTakeOneFont)
+{
+    play("run('demo', 1)");
+    const char* const states[] = {
+        "host.startLevel(1)",
+        "host.startLevel(2) host.game.level.shotsLeft = 3",
+        "host.startLevel(3) host.game.level.shotsLeft = 3",
+        "host.startLevel(2) host.showSlingSign('HINT_PULL_FURTHER')",
+        "host.startLevel(3) host.launch(4, -4) host.showSlingSign('HINT_NOT_READY')",
+    };
+    for (const char* size : {"800, 600", "640, 480", "400, 300"})
+        for (const char* language : {"en_EN", "de_DE"})
+            for (const char* demo : {"true", "false"})
+                for (const char* state : states)
+                {
+                    ASSERT_EQ("nil",
+                              frameIn(size, language, std::string("host.demoPlayer.active = ") + demo + " " + state))
+                        << size << " " << language << ": " << state;
+                    EXPECT_EQ("one font",
+                              eval("local fonts, seen = {}, {} for _, line in ipairs(host.ui.drawn) do "
+                                   "local id = line.id:match('^HUD_%u+') or line.id:match('^DEMO$') or "
+                                   "line.id:match('^HINT_NOT_READY$') or line.id:match('^HINT_PULL_FURTHER$') "
+                                   "if id and not seen[line.font .. id] then seen[line.font .. id] = true "
+                                   "table.insert(fonts, id .. ' ' .. line.font) end end "
+                                   "table.sort(fonts) local first = fonts[1] and fonts[1]:match('%S+$') "
+                                   "for _, f in ipairs(fonts) do if f:match('%S+$') ~= first then "
+                                   "return table.concat(fonts, ', ') end end "
+                                   "return #fonts >= 2 and 'one font' or table.concat(fonts, ', ')"))
+                        << size << " " << language << ", scripted player " << demo << ": " << state;
+                }
+}
+
+// The plates at the top of the play screen leave a band of sky of at least
+// 40 pixels above the level (its highest block or target, and the sling's
+// tips) before the first shot, while aiming the next one and in flight, in
+// every window and language. At 400 x 300 the next shot's lines and the
+// goal below them came within 9 pixels of level 2's roof.
+TEST_F(SampleScriptsTest, TheHeadUpDisplaysPlatesStandClearOfTheLevel)
+{
+    play("run(nil, 1)");
+    const char* const states[] = {
+        "",
+        "host.game.level.shotsLeft = #host.game.level.shots - 1",
+        "host.launch(4, -4)",
+        "host.game.level.shotsLeft = #host.game.level.shots - 1 host.launch(4, -4)",
+    };
+    for (const char* size : {"800, 600", "640, 480", "400, 300"})
+        for (const char* language : {"en_EN", "de_DE"})
+            for (const char* level : {"1", "2", "3"})
+                for (const char* state : states)
+                {
+                    const std::string where = std::string(size) + " " + language + ", level " + level + ": " + state;
+                    ASSERT_EQ("nil", frameIn(size, language, std::string("host.startLevel(") + level + ") " + state))
+                        << where;
+                    EXPECT_EQ("clear",
+                              eval("local sling = host.game.level.sling "
+                                   "local _, top = host.worldToScreen(sling.x, sling.y + "
+                                   "host.SLING_TIPS.back.y) "
+                                   "for _, b in pairs(host.objects.world) do "
+                                   "if type(b) == 'table' and b.definition then "
+                                   "local _, y = host.worldToScreen(b.x, b.y - (b.height or 2 * b.radius) / 2) "
+                                   "top = math.min(top, y) end end "
+                                   "for _, r in ipairs(host.mockScreen) do "
+                                   "if r.name == 'PLATE' and r.y < host.screenHeight / 2 and "
+                                   "r.y + r.h > top - 40 then "
+                                   "return string.format('a plate ends at %d, the level starts at %d', "
+                                   "r.y + r.h, top) end end return 'clear'"))
+                        << where;
+                }
 }
 
 TEST_F(SampleScriptsTest, AWindowSmallerThanTheMenusAreLaidOutForIsMadeBigEnough)

@@ -8,6 +8,7 @@ Usage:
   run_sample.py sound PROGRAM ENTRIES CONFIG
   run_sample.py title-music PROGRAM ENTRIES CONFIG
   run_sample.py ground PROGRAM ENTRIES CONFIG
+  run_sample.py small PROGRAM ENTRIES CONFIG FOLDER REFERENCE
 
 play: the scripted player's test run (the configuration names the device),
 twice. Checked: exit code 0 and no error box; the score and the broken
@@ -24,6 +25,11 @@ is heard within the first 2 s the disk driver wrote; the run is then ended.
 ground: the scripted level 1 in a 1280 x 1024 window (the configuration
 names the device): the soil under the grass is one colour down to the
 screen's foot, with no lighter row where the grass strip ends.
+small: the scripted level 1 in a 400 x 300 window (the configuration names
+the device), its picture written into FOLDER: its plates of one line in the
+small font, lower than their corners, are one shade of their background
+from top to foot, with no darker band where the corners overlapped; and
+the picture matches REFERENCE.
 
 Exits 77 (skipped) while the program lacks a Lua entry the sample calls
 (ENTRIES is the program listing the registered names) or a device. With
@@ -386,6 +392,37 @@ def title_music(program, config):
         shutil.rmtree(data_home, ignore_errors=True)
 
 
+def still_in_window(program, config, size, folder, work):
+    """The scripted level 1 at rest in a window of a size (the configuration
+    names the device), its picture written into folder: the picture, or
+    None when the run failed or the device is missing."""
+    from PIL import Image
+
+    os.makedirs(folder, exist_ok=True)
+    shot = os.path.join(folder, "level1-still.png")
+    if os.path.exists(shot):
+        os.remove(shot)
+    with open(config, encoding="utf-8") as f:
+        text = f.read()
+    start = os.path.join(work, "config.lua")
+    with open(start, "w", encoding="utf-8") as f:
+        f.write(text + "\nwidth = %d\nheight = %d\ndeviceModel = \"test %s\"\n" % (size + (folder,)))
+    code, log = run(program, start, os.path.join(work, "player"))
+    print(log)
+    refused = re.search(r"([A-Za-z][\w .]*?) renderer not supported!", log)
+    if refused:
+        gaps.append("the program has no %s device yet" % refused.group(1))
+        return None
+    check(code == 0, "the run exited with %d" % code)
+    no_error_box(log, "the run")
+    if not check(os.path.exists(shot), "the run wrote no screenshot %s" % shot):
+        return None
+    picture = Image.open(shot).convert("RGB")
+    if not check(picture.size == size, "the screenshot is %s, not %s" % (picture.size, size)):
+        return None
+    return picture
+
+
 # The window of the ground check, where the world is drawn 1.6 times its
 # size; the ground line lies a sixth of the height above the foot, the
 # grass strip's soil starts 6 of its texels below it.
@@ -399,27 +436,10 @@ SOIL_TOLERANCE = 6
 
 
 def ground(program, config):
-    from PIL import Image
-
     work = tempfile.mkdtemp(prefix="sample-ground-")
     try:
-        with open(config, encoding="utf-8") as f:
-            text = f.read()
-        start = os.path.join(work, "config.lua")
-        with open(start, "w", encoding="utf-8") as f:
-            f.write(text + "\nwidth = %d\nheight = %d\ndeviceModel = \"test %s\"\n" % (GROUND_WINDOW + (work,)))
-        code, log = run(program, start, os.path.join(work, "player"))
-        print(log)
-        refused = re.search(r"([A-Za-z][\w .]*?) renderer not supported!", log)
-        if refused:
-            gaps.append("the program has no %s device yet" % refused.group(1))
-            return
-        check(code == 0, "the run exited with %d" % code)
-        shot = os.path.join(work, "level1-still.png")
-        if not check(os.path.exists(shot), "the run wrote no screenshot"):
-            return
-        picture = Image.open(shot).convert("RGB")
-        if not check(picture.size == GROUND_WINDOW, "the screenshot is %s, not %s" % (picture.size, GROUND_WINDOW)):
+        picture = still_in_window(program, config, GROUND_WINDOW, work, work)
+        if picture is None:
             return
         pixels = picture.load()
         rows = {}
@@ -433,8 +453,37 @@ def ground(program, config):
         shutil.rmtree(work, ignore_errors=True)
 
 
+# The smallest window the menus are laid out for, and two plates of one
+# line in the small font there (24 high, 8 lower than their two corners):
+# the score's at the top left, the targets' at the foot on the soil. Their
+# rows are checked down columns inside the plates' edges, beside the text.
+SMALL_WINDOW = (400, 300)
+SMALL_PLATES = (("the score's plate", range(12, 15), range(15, 30)),
+                ("the targets' plate", range(386, 389), range(274, 289)))
+SHADE_TOLERANCE = 6
+
+
+def small(program, config, folder, reference):
+    work = tempfile.mkdtemp(prefix="sample-small-")
+    try:
+        picture = still_in_window(program, config, SMALL_WINDOW, folder, work)
+        if picture is None:
+            return
+        pixels = picture.load()
+        for what, columns, rows in SMALL_PLATES:
+            for x in columns:
+                shades = [pixels[x, y] for y in rows]
+                spread = max(max(c) - min(c) for c in zip(*shades))
+                check(spread <= SHADE_TOLERANCE, "%s is not one shade down column %d (rows %d to %d): %s" %
+                      (what, x, rows[0], rows[-1], ", ".join("%d %s" % (y, pixels[x, y]) for y in rows)))
+        compare_pictures(os.path.join(folder, "level1-still.png"), reference)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
-    if len(sys.argv) < 2 or sys.argv[1] not in ("play", "bad", "saves", "sound", "title-music", "ground"):
+    modes = ("play", "bad", "saves", "sound", "title-music", "ground", "small")
+    if len(sys.argv) < 2 or sys.argv[1] not in modes:
         sys.exit(__doc__)
     if sys.argv[1] == "play" and len(sys.argv) == 8:
         program, contentcrypt, entries, config, shot, reference = sys.argv[2:]
@@ -460,6 +509,10 @@ def main():
         program, entries, config = sys.argv[2:]
         skip_unless_entries(entries)
         ground(program, config)
+    elif sys.argv[1] == "small" and len(sys.argv) == 7:
+        program, entries, config, folder, reference = sys.argv[2:]
+        skip_unless_entries(entries)
+        small(program, config, folder, reference)
     else:
         sys.exit(__doc__)
     for failure in failures:

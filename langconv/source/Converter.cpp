@@ -77,7 +77,9 @@ int RunConverter(int argc, const char* const argv[], std::ostream& out, std::ost
         if (command == "EXP")
             exported = ExportLanguage(argv[2], argv[3], argv[4], &why);
         else if (command == "IMP")
-            imported = ImportLanguage(argv[2], argv[3], argv[4], out, &why);
+            // What the import skipped goes with the other reports, not into the
+            // console text translators' scripts compare.
+            imported = ImportLanguage(argv[2], argv[3], argv[4], err, &why);
         else
             why = std::string("the switch is EXP or IMP, not ") + argv[1];
     }

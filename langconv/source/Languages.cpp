@@ -95,7 +95,7 @@ bool ExportLanguage(const std::string& datFile, const std::string& textFile, con
 }
 
 bool ImportLanguage(const std::string& datFile, const std::string& textFile, const std::string& langID,
-                    std::ostream& console, std::string* why)
+                    std::ostream& report, std::string* why)
 {
     Quillstorm_DAT_Type dat;
     if (!readLanguageFile(datFile, dat, why))
@@ -116,11 +116,11 @@ bool ImportLanguage(const std::string& datFile, const std::string& textFile, con
     if (!ReadFileToBytes(textFile, text))
         return refuse(why, textFile + ": the text file cannot be read");
 
-    ImportReport report;
-    ApplyLanguageText(dat.ids, dat.blocks[static_cast<std::size_t>(language)], text, report);
-    for (const std::string& id : report.refusedIds)
-        console << " Text too long (32000 bytes or more), old text kept for id: " << id << "\n";
-    reportSkipped(console, textFile, report.skipped);
+    ImportReport applied;
+    ApplyLanguageText(dat.ids, dat.blocks[static_cast<std::size_t>(language)], text, applied);
+    for (const std::string& id : applied.refusedIds)
+        report << " Text too long (32000 bytes or more), old text kept for id: " << id << "\n";
+    reportSkipped(report, textFile, applied.skipped);
 
     TArrayOfByte bytes = BuildLanguageDat(dat);
     Quillstorm_DAT_Type check;

@@ -1,5 +1,6 @@
 // The main window on SDL2 with its X11 driver.
 #include <platform/SdlWindow.h>
+#include <platform/WindowSizeError.h>
 
 #include <platform/SdlGLContext.h>
 
@@ -98,9 +99,12 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
     }
     if (!m_window)
     {
-        std::string reason = SDL_GetError();
+        const std::string message = std::string("Could not create the window: ") + SDL_GetError();
+        const Rect display = primaryDisplayBounds();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("Could not create the window: " + reason);
+        if (display.width > 0 && (rect.width > display.width || rect.height > display.height))
+            throw WindowSizeError(message, display);
+        throw std::runtime_error(message);
     }
     // Making a window for OpenGL has loaded the driver.
     pinLoadedGLDrivers();

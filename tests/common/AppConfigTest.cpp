@@ -278,6 +278,56 @@ TEST_F(AppConfigTest, AKeyALetterOrTwoFromOneTheEngineReadsGetsOneLogLine)
     }
 }
 
+TEST_F(AppConfigTest, AKeyOfTheWrongTypeIsIgnoredWithOneLogLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* log; // after the file's name; "" for none
+    };
+    const Case cases[] = {
+        {"width = 'wide'", ": width = \"wide\" (a string) is not a number, so it is ignored: it stays 800\n"},
+        {"singleton = 'yes'",
+         ": singleton = \"yes\" (a string) is not true or false, so it is ignored: it stays false\n"},
+        {"showCursor = 0", ": showCursor = 0 (a number) is not true or false, so it is ignored: it stays true\n"},
+        {"framerate = {}", ": framerate = a table is not a number, so it is ignored: it stays 0\n"},
+        {"name = true", ": name = true is not a string, so it is ignored: it stays \"\"\n"},
+        {"orientation = function() end", ": orientation = a function is not a number, so it is ignored: it stays 0\n"},
+        {"isHDVersion = 'no'", ": isHDVersion = \"no\" (a string) is not true or false, so it is ignored: it is taken "
+                               "as false\n"},
+        {"renderer = 'gl2'", ": renderer = \"gl2\" (a string) is not a table of renderer names, so it is ignored: "
+                             "OpenGL 2.0, then OpenGL 1.x, are tried\n"},
+        {"saveFileKey = true",
+         ": saveFileKey = true is not a string of 64 hexadecimal digits, so it is ignored: the built-in key is used\n"},
+        // The lenient types are the right ones, and an absent key is no mistake.
+        {"height = '700' name = 5 singleton = false renderer = {} imagePath = 7", ""},
+        {"width = nil", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        framework::gameConfig() = GameConfig();
+        DebugCapture log;
+        const AppConfig config = read(c.text);
+        EXPECT_EQ(*c.log ? dir.file("config.lua") + c.log : "", log.text());
+        EXPECT_EQ(800, config.width);
+        EXPECT_FALSE(config.singleton);
+        EXPECT_TRUE(config.showCursor);
+        EXPECT_FALSE(framework::gameConfig().isHDVersion);
+    }
+}
+
+TEST_F(AppConfigTest, ADataPathTooLongForAPathNameIsRefusedByItsKey)
+{
+    const std::string path(100000, 'd');
+    const std::string message = failure("datapath = '" + path + "'");
+    EXPECT_EQ("Too long path name: \"" + path + "\"\n" + dir.file("config.lua") +
+                  ": the key datapath holds 100000 bytes, more than a path name takes",
+              message);
+    read("datapath = '" + std::string(200, 'd') + "'");
+    EXPECT_EQ(std::string(200, 'd'), framework::gameConfig().dataPath.c_str());
+}
+
 TEST_F(AppConfigTest, AMissingFileIsAnIOException)
 {
     AppConfig config = entryDefaults();

@@ -76,14 +76,19 @@ TEST_F(ContentMistakesTest, AMissingSideTableSaysWhatItIsAndWhereItWasLookedFor)
     {
         const char* file;
         const char* shown;
+        const char* failure; // what ends the start after the box, "" when it goes on
     };
     const Case cases[] = {
-        {"scripts/starLimits.lua", "starLimits.lua is the star limits, which the engine loads at start into the "
-                                   "table starTable; every game has one, in the folder that the configuration key "
-                                   "scriptPath names (scriptPath is \"scripts\")"},
-        {"scripts/blocks.lua", "blocks.lua is the block definitions, which the engine loads at start and with every "
-                               "level into the table blockTable; every game has one, in the folder that the "
-                               "configuration key scriptPath names (scriptPath is \"scripts\")"},
+        {"scripts/starLimits.lua",
+         "starLimits.lua is the star limits, which the engine loads at start into the table starTable; every game "
+         "has one, in the folder that the configuration key scriptPath names (scriptPath is \"scripts\")",
+         ""},
+        // No level can be played without the block definitions.
+        {"scripts/blocks.lua",
+         "blocks.lua is the block definitions, which the engine loads at start and with every level into the table "
+         "blockTable; every game has one, in the folder that the configuration key scriptPath names (scriptPath is "
+         "\"scripts\")",
+         "Tried to get value blockTable from table, but type was NIL instead of TABLE"},
     };
     for (const Case& c : cases)
     {
@@ -92,7 +97,11 @@ TEST_F(ContentMistakesTest, AMissingSideTableSaysWhatItIsAndWhereItWasLookedFor)
         SetUp();
         std::filesystem::remove(dir.file(c.file));
         const Outcome outcome = startWith();
-        EXPECT_EQ("", outcome.failure);
+        EXPECT_EQ(c.failure, outcome.failure.substr(0, std::string(c.failure).size()));
+        if (!*c.failure)
+        {
+            EXPECT_EQ("", outcome.failure);
+        }
         // The stream's own text first, then what the file is.
         EXPECT_NE(std::string::npos,
                   outcome.boxes.find("Failed to open " + dir.path() + "/" + c.file + " with errno 2\n" + c.shown))
@@ -127,15 +136,16 @@ TEST_F(ContentMistakesTest, AMissingScriptFunctionIsNamed)
         const char* failure;
     };
     const Case cases[] = {
+        // Lua's own text and the call stack first, then the name.
         {"createStartUpAssets not defined", "function updateValues() end", true,
-         "The engine calls the script function createStartUpAssets, which the game's scripts do not define "
-         "(attempt to call a nil value)"},
+         "attempt to call a nil value (call stack not available)\nThe engine calls the script function "
+         "createStartUpAssets, which the game's scripts do not define"},
         {"update made a number", std::string(DEFAULT_GAMELOGIC) + "update = 3", false,
-         "The engine calls the script function update, but the game's scripts made it a number value (attempt to "
-         "call a number value)"},
+         "attempt to call a number value (call stack not available)\nThe engine calls the script function update, "
+         "but the game's scripts made it a number value"},
         {"update not defined", std::string(DEFAULT_GAMELOGIC) + "update = nil", false,
-         "The engine calls the script function update, which the game's scripts do not define (attempt to call a nil "
-         "value)"},
+         "attempt to call a nil value (call stack not available)\nThe engine calls the script function update, which "
+         "the game's scripts do not define"},
     };
     for (const Case& c : cases)
     {
@@ -176,8 +186,9 @@ TEST_F(ContentMistakesTest, AFailedGameLogicIsShownOnceAndItsKnockOnIsNoSecondBo
     EXPECT_NE(std::string::npos, outcome.boxes.find("gamelogic.lua\"]:2:")) << outcome.boxes;
     // The entry logs this one and ends the program as after a failure, without a box.
     EXPECT_TRUE(outcome.reported);
-    EXPECT_EQ("The engine calls the script function createStartUpAssets, which the game's scripts do not define "
-              "(attempt to call a nil value); the game logic script failed before, so the game ends here",
+    EXPECT_EQ("attempt to call a nil value (call stack not available)\nThe engine calls the script function "
+              "createStartUpAssets, which the game's scripts do not define; the game logic script failed before, so "
+              "the game ends here",
               outcome.failure);
 }
 

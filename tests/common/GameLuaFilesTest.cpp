@@ -213,6 +213,57 @@ TEST_F(GameLuaFilesTest, LoaderFailuresAreReportedAndTheScriptGoesOn)
     EXPECT_NE(std::string::npos, shown.find("fifteen.lua is not an encrypted file")) << shown;
 }
 
+TEST_F(GameLuaFilesTest, ShippedFilesWithRandomPaddingLoadAndRun)
+{
+    // Another writer pads with random bytes, only the last holding the count.
+    randomPadding = true;
+    writeShipped("scripts/starLimits.lua", "level1 = 3");
+    writeShipped("scripts/blocks.lua", "stone = {mass = 2}");
+    writeShipped("scripts/into.lua", "loadedValue = 42");
+    testing::internal::CaptureStdout();
+    start();
+    std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string::npos, shown.find("EXCEPTION:")) << shown;
+    EXPECT_TRUE(host->isScriptsReady());
+    EXPECT_EQ("updateValues createStartUpAssets ", eval("return trace"));
+    EXPECT_EQ("3 2 42", eval("loadLuaFile('scripts/into.lua', 't') return starTable.level1 .. ' ' .. "
+                             "blockTable.stone.mass .. ' ' .. t.loadedValue"));
+}
+
+TEST_F(GameLuaFilesTest, AFileOfAnotherKeyFailsWithItsOwnMessageAndAWordOnTheKey)
+{
+    const lang::Array<char> otherKey(32, 7);
+    dir.write("scripts/other.lua", encrypt("loadedValue = 42", otherKey));
+    writeShipped("scripts/broken.lua", "x = = 1");
+    dir.write("scripts/plain.lua", "loadedValue = 1 -- a plain file\n");
+    start();
+    struct Case
+    {
+        const char* what;
+        const char* code;
+        bool aboutTheKey;
+    };
+    const Case cases[] = {
+        {"another key", "loadLuaFile('scripts/other.lua', 't')", true},
+        {"another key, into an object", "loadLuaFileToObject('scripts/other.lua', {}, 'o')", true},
+        {"a plain file of a cipher text's length", "loadLuaFile('scripts/plain.lua', 't')", true},
+        {"a syntax error under the right key", "loadLuaFile('scripts/broken.lua', 't')", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        eval(c.code);
+        std::string shown = testing::internal::GetCapturedStdout();
+        // Lua's own message stays: the compile error.
+        EXPECT_NE(std::string::npos, shown.find("EXCEPTION: Error while compiling Lua: [string \"\"]:1:")) << shown;
+        EXPECT_EQ(c.aboutTheKey,
+                  shown.find("may have been encrypted with another key, or not encrypted at all") != std::string::npos)
+            << shown;
+    }
+    EXPECT_EQ("nil", eval("return t"));
+}
+
 TEST_F(GameLuaFilesTest, LoaderArgumentsAreTypeChecked)
 {
     start();

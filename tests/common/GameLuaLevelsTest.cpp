@@ -73,7 +73,9 @@ protected:
 
 TEST_F(LevelsTest, ALevelIsReadIntoLoadedObjectsAfterTheSceneIsCleared)
 {
-    writeShipped("levels/level1.lua", "filename = 'level1.lua' world = {stone = {x = 4}}");
+    // Padded as another writer may pad it.
+    dir.write("levels/level1.lua",
+              test::encrypt("filename = 'level1.lua' world = {stone = {x = 4}}", resourceKey(), true));
     addBody("old", 1, 1, 0.5f, true);
     Particles* particles = host->getParticles();
     eval("particles.setSoftLimit(2, 1) particles.setHardLimit(3) addToTrajectory(0, 1, 1)");
@@ -103,6 +105,8 @@ TEST_F(LevelsTest, AFailedLoadKeepsTheOldTableAndLogsWhy)
         {"unnamed", test::encrypt("filename = 12", resourceKey()), "unnamed.lua does not set its filename"},
         {"broken", test::encrypt("filename = 'broken.lua' +", resourceKey()), "unexpected symbol"},
         {"damaged", test::encrypt("filename = 'damaged.lua'", resourceKey()).substr(0, 20), "not an encrypted file"},
+        {"otherkey", test::encrypt("filename = 'otherkey.lua'", lang::Array<char>(32, 7)),
+         "otherkey.lua does not decrypt to Lua text with the configured key"},
         {"binary", test::encrypt(precompiled("filename = 'binary.lua'"), resourceKey()), "precompiled chunk"},
         {"missing", "", "Failed to open"},
     };

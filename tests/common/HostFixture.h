@@ -59,10 +59,11 @@ inline lang::Array<char> toArray(const std::string& bytes)
     return array;
 }
 
-inline std::string encrypt(const std::string& text, const lang::Array<char>& key)
+// randomPadding as another writer may pad: only the last byte is the count.
+inline std::string encrypt(const std::string& text, const lang::Array<char>& key, bool randomPadding = false)
 {
     lang::Array<char> out;
-    util::FileCipher cipher;
+    util::FileCipher cipher(randomPadding);
     util::FileCipher::encrypt(out, cipher, key, toArray(text));
     return std::string(out.data(), static_cast<size_t>(out.size()));
 }
@@ -105,6 +106,8 @@ protected:
     std::unique_ptr<GameApp> app;
     GameLua* host = nullptr;
     std::string gamelogic = DEFAULT_GAMELOGIC;
+    // How writeShipped pads; the engine reads either.
+    bool randomPadding = false;
 
     void SetUp() override
     {
@@ -131,7 +134,7 @@ protected:
 
     void writeShipped(const std::string& name, const std::string& text)
     {
-        dir.write(name, encrypt(text, resourceKey()));
+        dir.write(name, encrypt(text, resourceKey(), randomPadding));
     }
     void writePlayer(const std::string& name, const std::string& bytes) { dir.write("appdata/" + name, bytes); }
     std::string readPlayer(const std::string& name) { return dir.readBack("appdata/" + name); }

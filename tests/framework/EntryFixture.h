@@ -49,8 +49,9 @@ class ScriptedEvents : public platform::EventSource
 {
 public:
     std::string* trace = nullptr;
-    // Runs before each poll.
+    // Runs before each poll, and before each wait.
     std::function<void()> onPoll;
+    std::function<void()> onWait;
 
     void push(platform::EventKind kind, bool active = false)
     {
@@ -85,6 +86,8 @@ public:
     bool wait(platform::Event& event) override
     {
         note("w");
+        if (onWait)
+            onWait();
         if (take(event))
             return true;
         event = platform::Event();
@@ -155,6 +158,21 @@ public:
             log += "unclip ";
         FakeWindow::releaseCursorClip();
     }
+    // Runs inside a full-screen switch and a refit, as the window manager's
+    // answer is waited for there.
+    std::function<void()> onModeChange;
+    bool setFullscreen(bool on) override
+    {
+        if (onModeChange)
+            onModeChange();
+        return FakeWindow::setFullscreen(on);
+    }
+    void refitFullscreen() override
+    {
+        if (onModeChange)
+            onModeChange();
+        FakeWindow::refitFullscreen();
+    }
 };
 
 class LoggingDevice : public RecordingContext
@@ -192,8 +210,23 @@ public:
     std::vector<float>* drawOnlyDts = nullptr;
     std::vector<float>* drawOnlyDeviceTimes = nullptr;
     std::function<void(LoopApp&)> onFrame;
+    // Runs inside a resize and an activation change, the application's share
+    // of what the window manager waits for.
+    std::function<void()> onWindowChange;
 
     LoopApp(framework::OSInterface* os, std::string& shared) : App(os), log(shared) {}
+    void resolutionChanged() override
+    {
+        if (onWindowChange)
+            onWindowChange();
+        App::resolutionChanged();
+    }
+    void activate(bool active) override
+    {
+        if (onWindowChange)
+            onWindowChange();
+        App::activate(active);
+    }
     ~LoopApp() override { log += "app "; }
 
     void update(float dt, gr::Context* context, int mode) override
@@ -228,6 +261,8 @@ protected:
     std::function<void(framework::AppConfig&)> configure;
     std::function<void(LoopApp&)> onFrame;
     std::function<void(LoopApp&)> onStart;
+    // Runs wherever handling a window change waits (window and application).
+    std::function<void()> windowChangeWaits;
     LoggingWindow* window = nullptr;
     LoggingDevice* device = nullptr;
     LoopApp* app = nullptr;
@@ -256,6 +291,11 @@ protected:
             made->fullscreen = settings.fullscreen;
             if (settings.fullscreen)
                 made->client = made->display;
+            made->onModeChange = [this]
+            {
+                if (windowChangeWaits)
+                    windowChangeWaits();
+            };
             window = made.get();
             return std::unique_ptr<platform::Window>(std::move(made));
         };
@@ -270,6 +310,11 @@ protected:
             app->trace = &trace;
             app->drawOnlyDts = &drawOnlyDts;
             app->drawOnlyDeviceTimes = &drawOnlyDeviceTimes;
+            app->onWindowChange = [this]
+            {
+                if (windowChangeWaits)
+                    windowChangeWaits();
+            };
             app->onFrame = [this](LoopApp& a)
             {
                 lastDeviceTime = device->time;

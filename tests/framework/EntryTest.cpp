@@ -18,6 +18,7 @@
 #include <lang/Exception.h>
 #include <lang/Ptr.h>
 #include <platform/VirtualKey.h>
+#include <platform/WindowSizeError.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -241,49 +242,82 @@ TEST_F(EntryTest, AFrameAfterALongPauseAdvancesAtMostATenthOfASecond)
 
 // A switch to or from full screen, a resize or an activation change may keep
 // the loop from its frames for a long while (the window manager's answer is
-// waited for); the world does not make that time up in one step afterwards.
-TEST_F(EntryTest, TheFrameAfterAWindowChangeDoesNotCountTheTimeTheChangeTook)
+// waited for): the world does not make that wait up in one step afterwards,
+// and every other step stays the time since the last frame, so the frame cap
+// holds across the change.
+TEST_F(EntryTest, TheFrameAfterAWindowChangeLeavesOutOnlyTheTimeTheChangeWaited)
 {
     const struct
     {
         const char* change;
         std::function<void()> push;
-    } cases[] = {
+    } changes[] = {
         {"a resize", [this] { events.pushSize(640, 480); }},
+        {"a drag through three sizes",
+         [this]
+         {
+             events.pushSize(640, 480);
+             events.pushSize(700, 500);
+             events.pushSize(760, 520);
+         }},
         {"the full-screen switch", [this] { events.pushSysKey(platform::VK_RETURN); }},
+        {"a display change in full screen",
+         [this]
+         {
+             events.pushSysKey(platform::VK_RETURN);
+             events.push(platform::EventKind::DisplayChange);
+         }},
         {"leaving and coming back",
          [this]
          {
              events.push(platform::EventKind::Activate, false);
              events.push(platform::EventKind::Activate, true);
          }},
-        {"a display change", [this] { events.push(platform::EventKind::DisplayChange); }},
     };
-    for (const auto& c : cases)
+    // Each frame works 20 ms; with a cap of 20 a frame starts every 50 ms.
+    const struct
     {
-        SCOPED_TRACE(c.change);
-        activateFirst();
-        onFrame = [&](LoopApp& a)
+        int framerate;
+        float step;
+    } caps[] = {{20, 0.05f}, {0, 0.02f}};
+    for (const auto& cap : caps)
+    {
+        for (const auto& c : changes)
         {
-            clock.now += 20000;
-            if (a.frames() == 2)
+            SCOPED_TRACE(std::string(c.change) + ", framerate " + std::to_string(cap.framerate));
+            clock.now = 1000000;
+            dts.clear();
+            configure = [&](framework::AppConfig& config) { config.framerate = cap.framerate; };
+            activateFirst();
+            // The window shows 70 ms after the loop starts; its activation
+            // then comes at once.
+            events.onWait = [this]
             {
-                c.push();
-                // The change keeps the loop away for three seconds.
-                events.onPoll = [this]
+                clock.now += 70000;
+                events.onWait = nullptr;
+            };
+            windowChangeWaits = nullptr;
+            onFrame = [&](LoopApp& a)
+            {
+                clock.now += 20000;
+                if (a.frames() == 2)
                 {
-                    clock.now += 3000000;
-                    events.onPoll = nullptr;
-                };
-            }
-            if (a.frames() == 4)
-                a.requestQuit();
-        };
-        EXPECT_EQ(0, run());
-        ASSERT_EQ(4u, dts.size());
-        EXPECT_FLOAT_EQ(0.02f, dts[1]);
-        EXPECT_FLOAT_EQ(0.0f, dts[2]);
-        EXPECT_FLOAT_EQ(0.02f, dts[3]);
+                    c.push();
+                    // Each part of the change waits three seconds.
+                    windowChangeWaits = [this] { clock.now += 3000000; };
+                }
+                if (a.frames() == 3)
+                    windowChangeWaits = nullptr;
+                if (a.frames() == 4)
+                    a.requestQuit();
+            };
+            EXPECT_EQ(0, run());
+            ASSERT_EQ(4u, dts.size());
+            EXPECT_FLOAT_EQ(0.07f, dts[0]);
+            EXPECT_FLOAT_EQ(cap.step, dts[1]);
+            EXPECT_FLOAT_EQ(cap.step, dts[2]);
+            EXPECT_FLOAT_EQ(cap.step, dts[3]);
+        }
     }
 }
 
@@ -506,6 +540,24 @@ TEST_F(EntryTest, NoWindowEndsWithTheBoxAndCodeOne)
     EXPECT_EQ(1, run());
     EXPECT_NE(std::string::npos,
               testing::internal::GetCapturedStderr().find("[message box] Error\nFailed to create main window\n"));
+}
+
+TEST_F(EntryTest, AWindowLargerThanTheDisplayNamesTheKeysAndTheDisplaysSize)
+{
+    configure = [](framework::AppConfig& config) { config.width = 1000000000; };
+    parts.createWindow = [](const platform::WindowSettings&) -> std::unique_ptr<platform::Window> {
+        throw platform::WindowSizeError("Could not create the window: too large", platform::Rect{0, 0, 1280, 1024});
+    };
+    DebugCapture debug;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run());
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos,
+              shown.find("[message box] Error\nFailed to create main window\nThe window of 1000000000x600 "
+                         "pixels that width and height in config.lua ask for is larger than the display, "
+                         "1280x1024.\n"))
+        << shown;
+    EXPECT_NE(std::string::npos, debug.text().find("Could not create the window: too large\n"));
 }
 
 TEST_F(EntryTest, TheArgumentNamesTheContentFolderOrItsConfigurationFile)

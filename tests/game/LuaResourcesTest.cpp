@@ -3,6 +3,7 @@
 // argument type errors, the registry's failures as seen through pcall, and
 // sound on the dummy driver.
 #include "AssetFixtures.h"
+#include "support/DebugCapture.h"
 #include "support/RecordingContext.h"
 #include "support/RecordingLauncher.h"
 
@@ -305,4 +306,34 @@ TEST(LuaResources, SoundThroughTheScripts)
         EXPECT_EQ(error.substr(0, std::string(c.second).size()), c.second) << c.first << " gave " << error;
     }
     EXPECT_EQ(r.getAudioClip("x"), nullptr);
+}
+
+TEST(LuaResources, AnUnknownSpriteOrClipNameIsLoggedOncePerName)
+{
+    const std::string sprite =
+        "No sprite sheet or composite sprite set holds a sprite named \"{0}\": res.drawSprite draws nothing for it\n";
+    const std::string clip = "No audio clip is named \"{0}\": res.playAudio plays nothing for it\n";
+    auto line = [](std::string text, const std::string& name) { return text.replace(text.find("{0}"), 3, name); };
+    struct Case
+    {
+        const char* calls;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"res.drawSprite('buton', 1, 2) res:drawSprite('buton', 1, 2) res.drawCompoSprite('buton', 1, 2, 'TOP')",
+         line(sprite, "buton")},
+        {"res.drawSprite('shot', 1, 2, 'LEFT', 'TOP', 4, 4) res.drawSprite('block', 1, 2)",
+         line(sprite, "shot") + line(sprite, "block")},
+        {"res.drawSprite('button', 1, 2) res.drawCompoSprite('combo', 1, 2) res:drawSprite('5', 1, 2)", ""},
+        {"res.playAudio('sling') res.playAudio('sling', 0.5) res.playAudio('ramp') res.playAudio('')",
+         line(clip, "sling") + line(clip, "")},
+    };
+    for (const Case& c : cases)
+    {
+        Script s;
+        s.run("res.createAudioOutput(2, 16, 44100) res.createAudio('sound/ramp.wav', 'ramp', true)");
+        DebugCapture debug;
+        EXPECT_EQ(s.pcallError(c.calls), "") << c.calls;
+        EXPECT_EQ(debug.text(), c.log) << c.calls;
+    }
 }

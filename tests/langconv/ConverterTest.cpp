@@ -151,13 +151,14 @@ TEST(Converter, ImportNamesTheLinesItSkippedAndStillSucceeds)
     dir.write("in.txt", toBytes("MENU_PLAY=Go\r\nMENU_PLAI=Go\r\n\r\nQuit\r\nSCORE=1\r\n"));
     const ConsoleRun result = run({"langconv", "IMP", dir.file("TEXTS_BASIC.dat"), dir.file("in.txt"), "en_EN"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.console, BANNER + " Skipped 3 line(s) of " + dir.file("in.txt") +
-                                  ": 2 with an id the language file lacks, 1 not of the form id=text\n"
-                                  "   line 2: unknown id MENU_PLAI\n"
-                                  "   line 4: not id=text\n"
-                                  "   line 5: unknown id SCORE\n"
-                                  " O.K. Successfully Imported!\n");
-    EXPECT_EQ(result.errors, "");
+    // The console is the converter's own text, byte for byte; the report is
+    // beside it.
+    EXPECT_EQ(result.console, BANNER + " O.K. Successfully Imported!\n");
+    EXPECT_EQ(result.errors, " Skipped 3 line(s) of " + dir.file("in.txt") +
+                                 ": 2 with an id the language file lacks, 1 not of the form id=text\n"
+                                 "   line 2: unknown id MENU_PLAI\n"
+                                 "   line 4: not id=text\n"
+                                 "   line 5: unknown id SCORE\n");
 }
 
 TEST(Converter, ProgramNameIsThePathAfterTheLastSeparator)
@@ -198,8 +199,8 @@ TEST(Converter, ImportNamesTooLongTextsAndStillSucceeds)
     dir.write("in.txt", toBytes("HELP=" + std::string(32000, 'x') + "\r\n"));
     const ConsoleRun result = run({"langconv", "IMP", dir.file("TEXTS_BASIC.dat"), dir.file("in.txt"), "hu_HU"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.console, BANNER + " Text too long (32000 bytes or more), old text kept for id: HELP\n"
-                                       " O.K. Successfully Imported!\n");
+    EXPECT_EQ(result.console, BANNER + " O.K. Successfully Imported!\n");
+    EXPECT_EQ(result.errors, " Text too long (32000 bytes or more), old text kept for id: HELP\n");
     EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), fixtureFile());
 }
 

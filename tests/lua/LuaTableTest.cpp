@@ -235,8 +235,8 @@ TEST_F(TableTest, CallsPassTheirArguments)
     }
     catch (const lua::LuaException& e)
     {
-        EXPECT_EQ("The engine calls the script function missing, which the game's scripts do not define (attempt to "
-                  "call a nil value)",
+        EXPECT_EQ("attempt to call a nil value (call stack not available)\nThe engine calls the script function "
+                  "missing, which the game's scripts do not define",
                   messageOf(e));
     }
     lua::LuaTable empty;

@@ -10,6 +10,7 @@
 #include <platform/SdlEventAdapter.h>
 #include <platform/SdlWindow.h>
 #include <platform/VirtualKey.h>
+#include <platform/WindowSizeError.h>
 
 #include <SDL.h>
 
@@ -178,6 +179,26 @@ TEST_F(SdlWindowTest, TheDriverAWindowLoadedStaysAfterTheDisplayClosesWithoutACo
     GTEST_FLAG_SET(death_test_style, style);
 }
 #endif
+
+TEST_F(SdlWindowTest, AWindowTooLargeToMakeTellsTheDisplaysSize)
+{
+    SDL_Rect primary;
+    ASSERT_EQ(0, SDL_GetDisplayBounds(0, &primary));
+    for (const auto& size : {std::make_pair(1000000000, 240), std::make_pair(320, 2147483647)})
+    {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        try
+        {
+            open(size.first, size.second);
+            ADD_FAILURE() << "a window was made";
+        }
+        catch (const WindowSizeError& e)
+        {
+            EXPECT_EQ((Rect{primary.x, primary.y, primary.w, primary.h}), e.display());
+            EXPECT_EQ(0, std::string(e.what()).rfind("Could not create the window: ", 0)) << e.what();
+        }
+    }
+}
 
 TEST_F(SdlWindowTest, ResizesAndSwitchesFullScreenAndBack)
 {

@@ -67,8 +67,9 @@ class Child
 {
 public:
     // title is the window's, which the child is given the focus of while the test waits.
+    // With realBoxes the child's message boxes wait for a person, as on a desktop.
     Child(const std::string& argument, const std::string& outputs, const std::string& dataHome,
-          const std::string& title) :
+          const std::string& title, bool realBoxes = false) :
         m_out(outputs + ".out"),
         m_err(outputs + ".err"), m_title(title)
     {
@@ -79,8 +80,9 @@ public:
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e)
         {
-            if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0)
-                environment.push_back(*e);
+            const std::string entry = *e;
+            if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && !(realBoxes && entry.rfind("BRIX_MSGBOX=", 0) == 0))
+                environment.push_back(entry);
         }
         environment.push_back("XDG_DATA_HOME=" + dataHome);
         std::vector<char*> envp;
@@ -104,6 +106,7 @@ public:
     }
 
     bool started() const { return m_started; }
+    pid_t pid() const { return m_pid; }
     std::string out() const { return readFile(m_out); }
     std::string err() const { return readFile(m_err); }
     bool printed(const std::string& text) const { return out().find(text) != std::string::npos; }
@@ -408,6 +411,163 @@ TEST_P(ManagedProgramTest, AltEnterCoversTheDisplayAndComesBackToTheSamePlace)
 INSTANTIATE_TEST_SUITE_P(UnderEachManager, ManagedProgramTest,
                          ::testing::Values(test::WindowManager::NoManager, test::WindowManager::Fluxbox,
                                            test::WindowManager::Openbox),
+                         [](const ::testing::TestParamInfo<test::WindowManager>& info)
+                         { return std::string(test::nameOf(info.param)); });
+
+// A script error in a running game under a desktop's window manager, with the
+// real "Error!" box a person answers: the program then ends with code 1 by its
+// ordinary quit path, the settings saved, whatever the box did on the display.
+class ErrorBoxProgramTest : public ManagedProgramTest
+{
+protected:
+    static constexpr const char* BOX_TITLE = "Error!";
+
+    void SetUp() override
+    {
+        ManagedProgramTest::SetUp();
+        // Well into play: the window has been shown and activated.
+        writeShipped("common/gamelogic.lua", GAMELOGIC + "failAt = 40\n");
+    }
+
+    void writeShipped(const std::string& name, const std::string& text)
+    {
+        test::writeShippedScript(content + "/" + name, text);
+    }
+
+    std::string settingsFile() const { return dataHome + "/brix-tests/managed/settings.lua"; }
+
+    // The box once the manager shows it with the focus (a person would click
+    // it first otherwise), or 0.
+    unsigned long shownBox(Child& child)
+    {
+        unsigned long box = 0;
+        waitUntil(
+            [&]
+            {
+                box = display->findClient(BOX_TITLE);
+                if (box && display->isViewable(box) && display->focusWindow() != box)
+                    display->requestActivation(box);
+                int status = 0;
+                return (box && display->isViewable(box) && display->focusWindow() == box) ||
+                       waitpid(child.pid(), &status, WNOHANG) != 0;
+            },
+            20);
+        m_boxState = "box " + std::to_string(box) + (box && display->isViewable(box) ? " viewable" : "") +
+                     ", focus on " + std::to_string(display->focusWindow()) + "\n";
+        return box && display->isViewable(box) && display->focusWindow() == box ? box : 0;
+    }
+
+    // What shownBox last saw, for a failure's message.
+    std::string m_boxState;
+
+    void pressReturn() const
+    {
+        Display* x = XOpenDisplay(display->name().c_str());
+        ASSERT_NE(nullptr, x);
+        const KeyCode enter = XKeysymToKeycode(x, XK_Return);
+        XTestFakeKeyEvent(x, enter, True, 0);
+        XTestFakeKeyEvent(x, enter, False, 0);
+        XCloseDisplay(x);
+    }
+
+    // What must never be in the program's output: an X error it logged, or
+    // Xlib's or the C library's last words before an abort.
+    static void expectNoXErrorOrAbort(const std::string& log)
+    {
+        for (const char* line : {"X error", "[xcb]", "Assertion", "Aborting"})
+            EXPECT_EQ(std::string::npos, log.find(line)) << line << " in: " << log;
+    }
+};
+
+TEST_P(ErrorBoxProgramTest, AnsweredByAPersonItEndsWithCodeOneAndSavesTheSettings)
+{
+    for (int run = 0; run < 10; ++run)
+    {
+        SCOPED_TRACE(run);
+        std::filesystem::remove(settingsFile());
+        Child child(content, dir.file("run" + std::to_string(run)), dataHome, title, true);
+        ASSERT_TRUE(child.started());
+        ASSERT_NE(0u, shownBox(child)) << m_boxState << child.err();
+        pressReturn();
+        EXPECT_EQ(1, child.exitCode(20)) << child.err();
+        const std::string log = child.err();
+        EXPECT_NE(std::string::npos, log.find("framework: Window \"" + title + "\" activated\n")) << log;
+        EXPECT_NE(std::string::npos, log.find("theLevelScriptBroke")) << log;
+        // The box was a person's, not answered on standard error.
+        EXPECT_EQ(std::string::npos, log.find("[message box]")) << log;
+        expectNoXErrorOrAbort(log);
+        EXPECT_TRUE(std::filesystem::exists(settingsFile()));
+    }
+}
+
+// How soon a signalled program must be gone. A sanitizer build's leak check at
+// exit alone takes seconds of its own on a loaded machine.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long END_AFTER_SIGNAL_MS = 10000;
+#else
+constexpr long END_AFTER_SIGNAL_MS = 2000;
+#endif
+
+TEST_P(ErrorBoxProgramTest, AnEndSignalWhileTheBoxWaitsEndsItSoonAndSavesTheSettings)
+{
+    int run = 0;
+    for (int number : {SIGTERM, SIGINT})
+    {
+        for (int round = 0; round < 5; ++round, ++run)
+        {
+            SCOPED_TRACE(std::string(strsignal(number)) + " round " + std::to_string(round));
+            std::filesystem::remove(settingsFile());
+            Child child(content, dir.file("run" + std::to_string(run)), dataHome, title, true);
+            ASSERT_TRUE(child.started());
+            ASSERT_NE(0u, shownBox(child)) << m_boxState << child.err();
+            kill(child.pid(), number);
+            const auto signalled = std::chrono::steady_clock::now();
+            const int code = child.exitCode(20);
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+            EXPECT_NE(-1, code) << "still running 20 s after the signal: " << child.err();
+            EXPECT_LE(took.count(), END_AFTER_SIGNAL_MS) << "ms from the signal to the end";
+            EXPECT_LT(code, 128) << "ended by a signal, not by its quit path: " << child.err();
+            expectNoXErrorOrAbort(child.err());
+            EXPECT_TRUE(std::filesystem::exists(settingsFile()));
+            // The box went with it.
+            EXPECT_TRUE(waitUntil([&] { return !display->findClient(BOX_TITLE); }, 5));
+        }
+    }
+}
+
+// The longest text the engine shows a player, the hint after a missing effect
+// file with a long shader path, in a box that fits the display: every word of
+// it can be read.
+TEST_P(ErrorBoxProgramTest, TheEffectFileHintWithALongPathFitsTheDisplay)
+{
+    const std::string shaders = "shaders-of-a-game-kept/in/a/folder/with/a/rather/long/name/below/another/"
+                                "long/one/and/then/some/more/of/them/before/the/effects";
+    test::writeMinimalGame(content,
+                           "name = \"" + name +
+                               "\"\nwidth = 320\nheight = 240\npublisher = \"brix-tests\"\nproduct = \"managed\"\n"
+                               "datapath = \".\"\nscriptPath = \"scripts\"\ncommonScriptPath = \"common\"\n"
+                               "shaderPath = \"" +
+                               shaders + "\"\n",
+                           GAMELOGIC);
+    Child child(content, dir.file("run"), dataHome, title, true);
+    ASSERT_TRUE(child.started());
+    const unsigned long box = shownBox(child);
+    ASSERT_NE(0u, box) << m_boxState << child.err();
+    const platform::Rect area = display->clientRect(box);
+    EXPECT_GE(area.x, 0) << area.width;
+    EXPECT_GE(area.y, 0) << area.height;
+    EXPECT_LE(area.x + area.width, test::ManagedDisplay::WIDTH) << area.width;
+    EXPECT_LE(area.y + area.height, test::ManagedDisplay::HEIGHT) << area.height;
+    pressReturn();
+    EXPECT_EQ(1, child.exitCode(20)) << child.err();
+    // It was the hint, as the program's log of the failure says.
+    const std::string log = child.err();
+    EXPECT_NE(std::string::npos, log.find("The engine draws with the renderer's effect files")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderEachManager, ErrorBoxProgramTest,
+                         ::testing::Values(test::WindowManager::Fluxbox, test::WindowManager::Openbox),
                          [](const ::testing::TestParamInfo<test::WindowManager>& info)
                          { return std::string(test::nameOf(info.param)); });
 

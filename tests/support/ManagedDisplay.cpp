@@ -211,14 +211,17 @@ void sendToManager(Display* display, Window window, const char* message, long a,
     XFlush(display);
 }
 
+// WM_NAME as its bytes: a STRING, or the UTF8_STRING that SDL's message box
+// sets (which XFetchName does not return).
 std::string titleOf(Display* display, Window window)
 {
     std::string title;
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name)
+    XTextProperty name;
+    if (XGetWMName(display, window, &name) && name.value)
     {
-        title = name;
-        XFree(name);
+        if (name.format == 8)
+            title.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+        XFree(name.value);
     }
     return title;
 }

@@ -177,53 +177,71 @@ TEST(FileCipher, LastByteDecidesHowMuchIsRemoved)
     }
 }
 
-TEST(FileCipher, TheCheckedDecryptionTellsPaddingThatEncryptCannotHaveWritten)
+TEST(FileCipher, TextIsToldFromWhatAnotherKeyGives)
 {
-    // Whole blocks ending in the given padding bytes (the last one is the count).
-    const lang::Array<char> key = testKey();
     struct Case
     {
         const char* what;
-        std::vector<int> padding;
-        bool randomPadding;
-        util::FileCipher::Decrypted expected;
+        std::string bytes;
+        bool text;
     };
     const Case cases[] = {
-        {"one byte of padding", {1}, false, util::FileCipher::Decrypted::OK},
-        {"three equal bytes", {3, 3, 3}, false, util::FileCipher::Decrypted::OK},
-        {"a whole block", std::vector<int>(16, 16), false, util::FileCipher::Decrypted::OK},
-        {"a last byte of 0", {0}, false, util::FileCipher::Decrypted::BAD_PADDING},
-        {"a last byte of 17", {17}, false, util::FileCipher::Decrypted::BAD_PADDING},
-        {"a last byte of 200", {200}, false, util::FileCipher::Decrypted::BAD_PADDING},
-        {"padding bytes that differ from the count", {9, 3, 3}, false, util::FileCipher::Decrypted::BAD_PADDING},
-        {"the same with random padding", {9, 3, 3}, true, util::FileCipher::Decrypted::OK},
+        {"a script", "blocks = {stone = {mass = 2}}\n", true},
+        {"nothing", "", true},
+        {"tabs and line ends", "\t\r\n\t-- x\r\n", true},
+        {"German in UTF-8",
+         "-- Zi\xc3\xa4l f\xc3\xbc"
+         "r \xc3\x9c",
+         true},
+        {"a sequence cut by the block's end", "-- abcdefghijkl\xe2\x82\xac", true},
+        {"a zero byte", std::string("x = 1\0 -- more text", 20), false},
+        {"a zero byte past the first block", std::string("-- sixteen bytes\0", 17), true},
+        {"mostly control bytes", "\x01\x02\x03\x04\x05x = 1\x06\x07\x08\x0b", false},
+        {"two bytes of sixteen not text",
+         "\x01\x02"
+         "cdefghijklmnop",
+         true},
+        {"three bytes of sixteen not text",
+         "\x01\x02\x03"
+         "defghijklmnop",
+         false},
+        {"one byte of four not text",
+         "\x01"
+         "bcd",
+         false},
+        {"bytes above 127 that are no UTF-8",
+         "\xff\xfe\xc3\x28\x80\x81"
+         "abcdefghij",
+         false},
     };
     for (const Case& c : cases)
     {
-        lang::Array<char> plain = bytesOf(32, 5);
-        for (size_t i = 0; i < c.padding.size(); ++i)
-            plain[32 - static_cast<int>(c.padding.size()) + static_cast<int>(i)] = static_cast<char>(c.padding[i]);
-        lang::Array<char> checked, plainly;
-        util::FileCipher dec(c.randomPadding), again;
-        EXPECT_EQ(c.expected, util::FileCipher::decryptChecked(rawEncrypt(plain, key), checked, dec, key)) << c.what;
-        // What is removed stays decrypt's rule.
-        ASSERT_TRUE(util::FileCipher::decrypt(rawEncrypt(plain, key), plainly, again, key));
-        EXPECT_EQ(toHex(plainly), toHex(checked)) << c.what;
+        lang::Array<char> bytes;
+        for (char b : c.bytes)
+            bytes.add(b);
+        EXPECT_EQ(c.text, util::FileCipher::startsAsText(bytes)) << c.what;
     }
 
-    lang::Array<char> out = bytesOf(5, 9);
-    util::FileCipher dec;
-    EXPECT_EQ(util::FileCipher::Decrypted::NOT_CIPHER_TEXT,
-              util::FileCipher::decryptChecked(bytesOf(17, 1), out, dec, key));
-    EXPECT_EQ(toHex(bytesOf(5, 9)), toHex(out));
-
-    // What encrypt wrote fits; read with another key it does not.
-    lang::Array<char> cipherText;
-    util::FileCipher enc, right, wrong;
-    util::FileCipher::encrypt(cipherText, enc, key, bytesOf(40, 2));
-    EXPECT_EQ(util::FileCipher::Decrypted::OK, util::FileCipher::decryptChecked(cipherText, out, right, key));
-    EXPECT_EQ(util::FileCipher::Decrypted::BAD_PADDING,
-              util::FileCipher::decryptChecked(cipherText, out, wrong, bytesOf(32, 77)));
+    // What encrypt wrote reads back as the text; read with another key, it
+    // practically never does (one in many thousand keys would pass).
+    const lang::Array<char> key = testKey();
+    lang::Array<char> script;
+    for (char b : std::string("level = {width = 20, height = 10}\n"))
+        script.add(b);
+    lang::Array<char> cipherText, back;
+    util::FileCipher enc, dec;
+    util::FileCipher::encrypt(cipherText, enc, key, script);
+    ASSERT_TRUE(util::FileCipher::decrypt(cipherText, back, dec, key));
+    EXPECT_TRUE(util::FileCipher::startsAsText(back));
+    int passed = 0;
+    for (int seed = 0; seed < 200; ++seed)
+    {
+        lang::Array<char> wrong;
+        util::FileCipher other;
+        ASSERT_TRUE(util::FileCipher::decrypt(cipherText, wrong, other, bytesOf(32, seed)));
+        passed += util::FileCipher::startsAsText(wrong) ? 1 : 0;
+    }
+    EXPECT_EQ(0, passed);
 }
 
 TEST(FileCipher, RefusesShortKeysAndUsesTheFirst32Bytes)

@@ -185,20 +185,23 @@ std::string decryptContent(const std::string& cipherText, const lang::Array<char
     util::FileCipher cipher;
     lang::Array<char> in = toArray(cipherText);
     lang::Array<char> out;
-    const util::FileCipher::Decrypted result = util::FileCipher::decryptChecked(in, out, cipher, key);
-    if (result == util::FileCipher::Decrypted::OK)
-        return toString(out);
-    const char* plain = util::FileCipher::readsAsPlainText(in) ? "; it is plain text, not an encrypted file" : "";
-    if (result == util::FileCipher::Decrypted::NOT_CIPHER_TEXT)
+    if (!util::FileCipher::decrypt(in, out, cipher, key))
     {
+        const char* plain = util::FileCipher::startsAsText(in) ? "; it is plain text, not an encrypted file" : "";
         throw lang::Exception(lang::Format("{0} bytes cannot be an encrypted file: the length must be a positive "
                                            "multiple of 16{1}",
                                            static_cast<int>(cipherText.size()), plain));
     }
-    if (plain[0])
-        throw lang::Exception(lang::Format("The file is plain text, not an encrypted file"));
-    throw lang::Exception(lang::Format("The file cannot be decrypted with this key (bad padding): it was encrypted "
-                                       "with another key, or is damaged"));
+    // The cipher takes any key; content is Lua text or a precompiled chunk,
+    // and what another key (or no encryption) gives is neither.
+    if (!out.isEmpty() && out[0] != LUA_SIGNATURE[0] && !util::FileCipher::startsAsText(out))
+    {
+        if (util::FileCipher::startsAsText(in))
+            throw lang::Exception(lang::Format("The file is plain text, not an encrypted file"));
+        throw lang::Exception(lang::Format("The file does not decrypt to text with this key: it was encrypted "
+                                           "with another key, or is damaged"));
+    }
+    return toString(out);
 }
 
 void checkLuaText(const std::string& text, const std::string& fileName)

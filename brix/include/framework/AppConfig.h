@@ -100,8 +100,11 @@ GameConfig& gameConfig();
 // gameConfig(): "config.lua", or the first of the program's arguments when
 // there is one (relative to that folder). Throws io::IOException when the file
 // cannot be read, lua::LuaException on a Lua failure, and lang::Exception for
-// a width or height below 1 or a key that is not 64 hexadecimal digits (the
-// message names the key, never its value). The file's messages and its chunk
+// a width or height below 1, a key that is not 64 hexadecimal digits (the
+// message names the key, never its value) or a datapath too long for a path
+// name ("Too long path name: ..." and a line naming the file and the key). A
+// key of a type the reader does not take is ignored with one log line naming
+// the file, the key, its value and what the setting is instead. The file's messages and its chunk
 // name say shownName when it is not empty (the file as the user named it),
 // else the name it is opened by.
 void readAppConfig(OSInterface* os, AppConfig* config, const lang::Array<lang::String>& arguments,

@@ -4,6 +4,7 @@
 #define GAME_LUARESOURCES_H
 
 #include <game/Resources.h>
+#include <lang/ReportOnce.h>
 #include <lua/LuaObject.h>
 
 namespace gr
@@ -25,7 +26,9 @@ namespace game
 // exactly; a wrong type fails the call with the type error, and the
 // registry's own failures and "Invalid anchor: {0}" reach the script as
 // errors of the call. Anchor names: "TOP", "VCENTER", "BOTTOM", "BASELINE",
-// "VPIVOT", "LEFT", "HCENTER", "RIGHT", "HPIVOT".
+// "VPIVOT", "LEFT", "HCENTER", "RIGHT", "HPIVOT". A sprite or clip name that
+// nothing registered makes "drawSprite" or "playAudio" do nothing; the first
+// call with each such name logs one line saying so.
 class LuaResources : public lua::LuaObject
 {
 public:
@@ -38,6 +41,10 @@ public:
 
 private:
     Resources m_resources;
+    // Names the scripts drew or played that nothing holds, each logged once.
+    lang::ReportOnce m_unknownSprites{
+        "No sprite sheet or composite sprite set holds a sprite named \"{0}\": res.drawSprite draws nothing for it"};
+    lang::ReportOnce m_unknownClips{"No audio clip is named \"{0}\": res.playAudio plays nothing for it"};
 
     int createSpriteSheet(lua::LuaState* state);
     int createCompoSpriteSet(lua::LuaState* state);

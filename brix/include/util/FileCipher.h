@@ -40,25 +40,12 @@ public:
     static bool decrypt(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
                         const lang::Array<char>& key);
 
-    enum class Decrypted
-    {
-        OK,
-        // The length of in is not a positive multiple of 16; out is untouched.
-        NOT_CIPHER_TEXT,
-        // The padding is none that encrypt writes: a last byte outside 1 to 16
-        // or, unless state.randomPadding, padding bytes that differ from it.
-        // A wrong key or a file that was never encrypted nearly always gives
-        // this; out holds what decrypt gives.
-        BAD_PADDING
-    };
-    // decrypt, telling a padding that encrypt cannot have written.
-    static Decrypted decryptChecked(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
-                                    const lang::Array<char>& key);
-
-    // Whether bytes read as text a person wrote (no control bytes but tab,
-    // line feed and carriage return): a file that was never encrypted. Cipher
-    // text of a block or more practically never does.
-    static bool readsAsPlainText(const lang::Array<char>& bytes);
+    // Whether the first block of bytes (all of them when fewer) reads as text a
+    // person wrote: no zero byte, and at least seven eighths of it printable
+    // ASCII, tab, line feed, carriage return or whole UTF-8 sequences. What a
+    // wrong key decrypts to, and what a file that was never encrypted decrypts
+    // to, practically never does; a plain file itself does.
+    static bool startsAsText(const lang::Array<char>& bytes);
 };
 
 } // namespace util

@@ -4,6 +4,7 @@
 #include <framework/OSInterface.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/FileInputStream.h>
+#include <io/IOException.h>
 #include <io/PathName.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -31,41 +32,123 @@ namespace framework
 namespace
 {
 
-void readString(const lua::LuaTable& table, const char* key, lang::String& field)
+// What a key of the wrong type holds, as the line about it shows it.
+std::string shownValue(const lua::LuaTable& table, const char* key)
 {
-    if (table.isString(key))
-        field = table.getString(key);
+    lua_State* lua = table.getState()->getLua();
+    lua::StackGuard guard(lua);
+    table.pushField(key);
+    switch (lua_type(lua, -1))
+    {
+    case LUA_TSTRING:
+        return std::string("\"") + lua_tostring(lua, -1) + "\" (a string)";
+    case LUA_TBOOLEAN:
+        return lua_toboolean(lua, -1) ? "true" : "false";
+    case LUA_TNUMBER:
+        return lang::Format("{0}", static_cast<float>(lua_tonumber(lua, -1))).toString().c_str() +
+               std::string(" (a number)");
+    default:
+        return std::string("a ") + lua_typename(lua, lua_type(lua, -1));
+    }
 }
 
-void readInteger(const lua::LuaTable& table, const char* key, int32_t& field)
+// The keys of one configuration file. A key that is there with a type the
+// engine cannot read is ignored, as a missing one is; one log line says so,
+// or the setting would keep its default without a word.
+class KeyReader
 {
-    if (table.isNumber(key))
-        field = lua::LuaObject::toInteger(table.getNumber(key));
-}
+public:
+    KeyReader(const lua::LuaTable& table, const lang::String& fileName) : m_table(table), m_fileName(fileName) {}
 
-void readSize(const lua::LuaTable& table, const char* key, int32_t& field)
-{
-    if (!table.isNumber(key))
-        return;
-    int32_t value = lua::LuaObject::toInteger(table.getNumber(key));
-    if (value < 1)
-        throw lang::Exception(lang::Format("Configuration key \"{0}\" must be at least 1", key));
-    field = value;
-}
+    const lua::LuaTable& table() const { return m_table; }
 
-void readBoolean(const lua::LuaTable& table, const char* key, bool& field)
-{
-    if (table.isBoolean(key))
-        field = table.getBoolean(key);
-}
+    // False, and the line logged, when key is there but not of the type;
+    // usedText says what the setting is instead.
+    bool present(const char* key, bool (lua::LuaTable::*isType)(const char*) const, const char* expected,
+                 const std::string& usedText) const
+    {
+        if ((m_table.*isType)(key))
+            return true;
+        if (!isAbsent(key))
+            lang::debugPrint("%s: %s = %s is not %s, so it is ignored: %s\n", m_fileName.c_str(), key,
+                             shownValue(m_table, key).c_str(), expected, usedText.c_str());
+        return false;
+    }
 
-// The key's text is never part of a message: it is a secret.
-void readKey(const lua::LuaTable& table, const char* key, lang::Array<char>& field)
+    void readString(const char* key, lang::String& field) const
+    {
+        if (present(key, &lua::LuaTable::isString, "a string", "it stays \"" + std::string(field.c_str()) + "\""))
+            field = m_table.getString(key);
+    }
+
+    void readInteger(const char* key, int32_t& field) const
+    {
+        if (present(key, &lua::LuaTable::isNumber, "a number", "it stays " + std::to_string(field)))
+            field = lua::LuaObject::toInteger(m_table.getNumber(key));
+    }
+
+    void readSize(const char* key, int32_t& field) const
+    {
+        if (!present(key, &lua::LuaTable::isNumber, "a number", "it stays " + std::to_string(field)))
+            return;
+        int32_t value = lua::LuaObject::toInteger(m_table.getNumber(key));
+        if (value < 1)
+            throw lang::Exception(lang::Format("Configuration key \"{0}\" must be at least 1", key));
+        field = value;
+    }
+
+    void readBoolean(const char* key, bool& field) const
+    {
+        if (present(key, &lua::LuaTable::isBoolean, "true or false", field ? "it stays true" : "it stays false"))
+            field = m_table.getBoolean(key);
+    }
+
+    // An edition flag: false unless the key holds a boolean.
+    bool isBoolean(const char* key) const
+    {
+        return present(key, &lua::LuaTable::isBoolean, "true or false", "it is taken as false");
+    }
+
+    // The key's text is never part of a message: it is a secret. (A value
+    // of the wrong type is none: numbers are taken as text.)
+    void readKey(const char* key, lang::Array<char>& field) const
+    {
+        if (!present(key, &lua::LuaTable::isString, "a string of 64 hexadecimal digits", "the built-in key is used"))
+            return;
+        if (!parseKey(m_table.getString(key), field))
+            throw lang::Exception(lang::Format("Configuration key \"{0}\" must be 64 hexadecimal digits", key));
+    }
+
+private:
+    const lua::LuaTable& m_table;
+    lang::String m_fileName;
+
+    bool isAbsent(const char* key) const
+    {
+        lua_State* lua = m_table.getState()->getLua();
+        lua::StackGuard guard(lua);
+        m_table.pushField(key);
+        return lua_isnil(lua, -1);
+    }
+};
+
+// The data folder as the game will open it. One too long for a path name
+// fails here, where its key is known, rather than at the game's start with
+// its bytes alone.
+lang::String joinedDataPath(const lang::String& basePath, const lang::String& value, const lang::String& fileName)
 {
-    if (!table.isString(key))
-        return;
-    if (!parseKey(table.getString(key), field))
-        throw lang::Exception(lang::Format("Configuration key \"{0}\" must be 64 hexadecimal digits", key));
+    lang::String path = basePath;
+    path += value;
+    try
+    {
+        io::PathName checked(path);
+    }
+    catch (const io::IOException& e)
+    {
+        throw lang::Exception(lang::Format("{0}\n{1}: the key datapath holds {2} bytes, more than a path name takes",
+                                           e.getMessage().toString(), fileName, value.length()));
+    }
+    return path;
 }
 
 int orientationCode(int32_t degrees)
@@ -83,11 +166,12 @@ int orientationCode(int32_t degrees)
     }
 }
 
-void readRenderers(const lua::LuaTable& table, lang::Array<int32_t>& renderers)
+void readRenderers(const KeyReader& keys, lang::Array<int32_t>& renderers)
 {
-    if (!table.isTable("renderer"))
+    if (!keys.present("renderer", &lua::LuaTable::isTable, "a table of renderer names",
+                      "OpenGL 2.0, then OpenGL 1.x, are tried"))
         return;
-    lua::LuaTable list = table.getTable("renderer");
+    lua::LuaTable list = keys.table().getTable("renderer");
     for (int i = 1; list.isString(i); ++i)
     {
         lang::String name = list.getString(i);
@@ -102,42 +186,42 @@ void readRenderers(const lua::LuaTable& table, lang::Array<int32_t>& renderers)
     }
 }
 
-void applyKeys(const lua::LuaTable& table, const lang::String& basePath, AppConfig* config)
+void applyKeys(const lua::LuaTable& table, const lang::String& basePath, AppConfig* config,
+               const lang::String& fileName)
 {
+    const KeyReader keys(table, fileName);
     GameConfig& game = gameConfig();
-    if (table.isString("datapath"))
-    {
-        game.dataPath = basePath;
-        game.dataPath += table.getString("datapath");
-    }
-    readString(table, "name", config->name);
-    readSize(table, "width", config->width);
-    readSize(table, "height", config->height);
-    readInteger(table, "framerate", config->framerate);
+    if (keys.present("datapath", &lua::LuaTable::isString, "a string", "it stays \"\""))
+        game.dataPath = joinedDataPath(basePath, table.getString("datapath"), fileName);
+    keys.readString("name", config->name);
+    keys.readSize("width", config->width);
+    keys.readSize("height", config->height);
+    keys.readInteger("framerate", config->framerate);
     config->fullscreen = false;
-    readBoolean(table, "showCursor", config->showCursor);
-    if (table.isNumber("orientation"))
+    keys.readBoolean("showCursor", config->showCursor);
+    if (keys.present("orientation", &lua::LuaTable::isNumber, "a number",
+                     "it stays " + std::to_string(config->orientation)))
         config->orientation = orientationCode(lua::LuaObject::toInteger(table.getNumber("orientation")));
-    readString(table, "imagePath", game.imagePath);
-    readString(table, "fontPath", game.fontPath);
-    readString(table, "audioPath", game.audioPath);
-    readString(table, "localizationPath", game.localizationPath);
-    readString(table, "levelPath", game.levelPath);
-    readString(table, "commonScriptPath", game.commonScriptPath);
-    readString(table, "scriptPath", game.scriptPath);
-    readString(table, "shaderPath", game.shaderPath);
-    readString(table, "deviceModel", game.deviceModel);
-    readString(table, "product", config->product);
-    readString(table, "publisher", config->publisher);
-    readBoolean(table, "singleton", config->singleton);
-    game.isLiteVersion = table.isBoolean("isLiteVersion") && table.getBoolean("isLiteVersion");
+    keys.readString("imagePath", game.imagePath);
+    keys.readString("fontPath", game.fontPath);
+    keys.readString("audioPath", game.audioPath);
+    keys.readString("localizationPath", game.localizationPath);
+    keys.readString("levelPath", game.levelPath);
+    keys.readString("commonScriptPath", game.commonScriptPath);
+    keys.readString("scriptPath", game.scriptPath);
+    keys.readString("shaderPath", game.shaderPath);
+    keys.readString("deviceModel", game.deviceModel);
+    keys.readString("product", config->product);
+    keys.readString("publisher", config->publisher);
+    keys.readBoolean("singleton", config->singleton);
+    game.isLiteVersion = keys.isBoolean("isLiteVersion") && table.getBoolean("isLiteVersion");
     // Any boolean marks the HD edition, false included: shipped configurations rely on it.
-    game.isHDVersion = table.isBoolean("isHDVersion");
-    game.isBetaVersion = table.isBoolean("isBetaVersion") && table.getBoolean("isBetaVersion");
-    readInteger(table, "icon", config->icon);
-    readRenderers(table, config->renderers);
-    readKey(table, "resourceFileKey", game.resourceFileKey);
-    readKey(table, "saveFileKey", game.saveFileKey);
+    game.isHDVersion = keys.isBoolean("isHDVersion");
+    game.isBetaVersion = keys.isBoolean("isBetaVersion") && table.getBoolean("isBetaVersion");
+    keys.readInteger("icon", config->icon);
+    readRenderers(keys, config->renderers);
+    keys.readKey("resourceFileKey", game.resourceFileKey);
+    keys.readKey("saveFileKey", game.saveFileKey);
 }
 
 // Every key that applyKeys reads; the file's other globals are the scripts' own.
@@ -246,7 +330,7 @@ void readAppConfigStream(lua::LuaState& state, io::InputStream& in, const lang::
     io::ByteArrayInputStream content(in);
     lua::LuaTable table(&state);
     runLuaText(state, &table, content.data(), content.size(), in.toString());
-    applyKeys(table, basePath, config);
+    applyKeys(table, basePath, config, in.toString());
     reportNearKeys(state, table, in.toString());
 }
 

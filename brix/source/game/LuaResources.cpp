@@ -188,6 +188,8 @@ int LuaResources::drawSprite(lua::LuaState* state)
         parseAnchor(state->toString(at + 3), vertical, horizontal);
     if (top >= at + 4)
         parseAnchor(state->toString(at + 4), vertical, horizontal);
+    if (m_resources.getSpriteEntry(name).kind == Resources::SpriteEntry::KIND_NONE)
+        m_unknownSprites.report(name);
     if (top >= at + 6)
     {
         const float width = state->toNumber(at + 5);
@@ -231,6 +233,8 @@ int LuaResources::playAudio(lua::LuaState* state)
     const bool loop = top >= 3 ? state->toBoolean(3) : false;
     const int track = top >= 4 ? toInteger(state->toNumber(4)) : 0;
     const int channel = m_resources.playAudio(name, volume, loop, track);
+    if (!m_resources.getAudioClip(name))
+        m_unknownClips.report(name);
     pushNumbers(state->getLua(), {channel});
     return 1;
 }

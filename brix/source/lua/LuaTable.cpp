@@ -510,20 +510,25 @@ void LuaTable::prepareCall(lua_State* thread, const char* name, int argumentCoun
 {
     pushField(name);
     // Said here, by the name the engine calls: Lua would only say that it
-    // cannot call a nil value, with no call stack to name what was missing.
+    // cannot call a nil value, often with no call stack to name what was
+    // missing. Lua's own text and the call stack come first, as any failed
+    // call reports them.
     const int type = lua_type(thread, -1);
     LuaState::ensureStack(thread, 2);
     if (type != LUA_TFUNCTION && !luaL_getmetafield(thread, -1, "__call"))
     {
+        char stack[2000] = "";
+        LuaState::getCallStack(stack, sizeof stack, thread);
+        const lang::String own =
+            lang::Format("attempt to call a {0} value{1}", lua_typename(thread, type), stack).toString();
         if (type == LUA_TNIL)
         {
-            throw MissingFunctionException(lang::Format("The engine calls the script function {0}, which the game's "
-                                                        "scripts do not define (attempt to call a nil value)",
-                                                        name));
+            throw MissingFunctionException(lang::Format(
+                "{0}\nThe engine calls the script function {1}, which the game's scripts do not define", own, name));
         }
-        throw MissingFunctionException(lang::Format("The engine calls the script function {0}, but the game's "
-                                                    "scripts made it a {1} value (attempt to call a {1} value)",
-                                                    name, lua_typename(thread, type)));
+        throw MissingFunctionException(
+            lang::Format("{0}\nThe engine calls the script function {1}, but the game's scripts made it a {2} value",
+                         own, name, lua_typename(thread, type)));
     }
     if (type != LUA_TFUNCTION)
         lua_pop(thread, 1);

@@ -72,16 +72,10 @@ void FileCipher::encrypt(lang::Array<char>& out, FileCipher& state, const lang::
 bool FileCipher::decrypt(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
                          const lang::Array<char>& key)
 {
-    return decryptChecked(in, out, state, key) != Decrypted::NOT_CIPHER_TEXT;
-}
-
-FileCipher::Decrypted FileCipher::decryptChecked(const lang::Array<char>& in, lang::Array<char>& out, FileCipher& state,
-                                                 const lang::Array<char>& key)
-{
     checkKey(key);
     const int length = in.size();
     if (length <= 0 || length % 16 != 0)
-        return Decrypted::NOT_CIPHER_TEXT;
+        return false;
 
     if (state.scheduleState == 0)
     {
@@ -93,27 +87,62 @@ FileCipher::Decrypted FileCipher::decryptChecked(const lang::Array<char>& in, la
     out.resize(length);
     AES::decryptCBC(state.aes, bytes(in), bytes(out), length / 16);
 
-    // Only the last byte decides what is removed: stored files rely on any
-    // value working, 0 removing nothing and anything above 16 removing a
-    // whole block. The other padding bytes only tell whether it fits.
-    const uint8_t* plain = bytes(out);
-    const int last = plain[length - 1];
-    bool fits = last >= 1 && last <= 16;
-    for (int i = length - 2; fits && !state.randomPadding && i >= length - last; --i)
-        fits = plain[i] == last;
+    // Only the last byte decides what is removed, and any value is taken:
+    // files padded with random bytes carry only the count, 0 removes nothing
+    // and anything above 16 a whole block.
+    const int last = bytes(out)[length - 1];
     out.resize(length - (last < 16 ? last : 16));
-    return fits ? Decrypted::OK : Decrypted::BAD_PADDING;
+    return true;
 }
 
-bool FileCipher::readsAsPlainText(const lang::Array<char>& bytes)
+namespace
 {
-    for (char c : bytes)
+
+// The length of the UTF-8 sequence that lead starts, 0 when it starts none.
+int sequenceLength(uint8_t lead)
+{
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return 2;
+    if (lead >= 0xe0 && lead <= 0xef)
+        return 3;
+    if (lead >= 0xf0 && lead <= 0xf4)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+bool FileCipher::startsAsText(const lang::Array<char>& text)
+{
+    const int n = text.size() < 16 ? text.size() : 16;
+    const uint8_t* p = bytes(text);
+    int textBytes = 0;
+    for (int i = 0; i < n;)
     {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7f)
+        const uint8_t b = p[i];
+        if (b == 0)
             return false;
+        if ((b >= 0x20 && b < 0x7f) || b == '\t' || b == '\n' || b == '\r')
+        {
+            ++textBytes;
+            ++i;
+            continue;
+        }
+        // A sequence that the block's end cuts counts by its bytes inside.
+        int length = sequenceLength(b);
+        int j = 1;
+        while (length > 0 && j < length && i + j < text.size() && (p[i + j] & 0xc0) == 0x80)
+            ++j;
+        if (length == 0 || (j < length && i + j < text.size()))
+        {
+            ++i;
+            continue;
+        }
+        const int inside = i + j < n ? j : n - i;
+        textBytes += inside;
+        i += inside;
     }
-    return true;
+    return textBytes * 8 >= n * 7;
 }
 
 } // namespace util

@@ -12,7 +12,6 @@
 #define COMMON_GAMELUA_H
 
 #include "DynamicHandler.h"
-#include "data/ReportOnce.h"
 #include "files/DataFiles.h"
 #include "files/PlayerFiles.h"
 #include "physics/ContactScorer.h"
@@ -24,6 +23,7 @@
 #include <lang/Exception.h>
 #include <lang/Hashtable.h>
 #include <lang/Ptr.h>
+#include <lang/ReportOnce.h>
 #include <lang/String.h>
 #include <lua/LuaObject.h>
 #include <lua/LuaTable.h>
@@ -490,7 +490,7 @@ private:
     // Where sprites are looked up by name: the resources unless a test
     // replaced them (not owned).
     game::SpriteProvider* m_spriteProvider = nullptr;
-    ReportOnce m_unknownSprites{"No sprite sheet has a sprite named \"{0}\": the bodies given it are not drawn"};
+    lang::ReportOnce m_unknownSprites{"No sprite sheet has a sprite named \"{0}\": the bodies given it are not drawn"};
 };
 
 #endif

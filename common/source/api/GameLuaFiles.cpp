@@ -3,10 +3,11 @@
 // text is Lua run into or serialised from a table.
 #include "GameLua.h"
 
+#include "LevelReader.h"
+
 #include "services/OSServices.h"
 
 #include <framework/AppConfig.h>
-#include <io/ByteArrayInputStream.h>
 #include <io/ByteArrayOutputStream.h>
 #include <lang/Exception.h>
 #include <lang/Throwable.h>
@@ -16,24 +17,12 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
-
-void runShipped(lua::LuaState* state, lua::LuaTable* environment, const lang::Array<char>& text,
-                const lang::String& chunkName)
-{
-    io::ByteArrayInputStream in(text.data(), text.size());
-    state->runChunk(environment, &in, text.size(), chunkName);
-}
-
-} // namespace
-
 void GameLua::runScriptFile(const lang::String& path)
 {
     try
     {
         lang::Array<char> text = m_dataFiles.read(path);
-        runShipped(getState(), this, text, path);
+        runShippedChunk(getState(), this, text, path, path);
         call("updateValues");
         m_scriptsReady = true;
     }
@@ -82,10 +71,9 @@ lua::LuaTable GameLua::loadAppDataTable(const lang::String& name)
 void GameLua::loadStartUpAssets()
 {
     loadSideTable("blocks.lua", "blockTable");
-    // A block file that failed was shown: the copy stays the empty table it
-    // was, rather than failing again on the missing one.
-    if (isTable("blockTable"))
-        m_blockTableCopy = getTable("blockTable");
+    // Without its block definitions no level can be played: a block file that
+    // failed ends the start here, with the table's own error.
+    m_blockTableCopy = getTable("blockTable");
     call("createStartUpAssets");
     limitAudioTracks();
 }
@@ -127,11 +115,11 @@ void GameLua::loadShipped(const lang::String& file, const lang::String& tableNam
         lang::Array<char> text = m_dataFiles.read(m_osServices->dataFilePath(file));
         if (tableName.isEmpty())
         {
-            runShipped(getState(), this, text, "");
+            runShippedChunk(getState(), this, text, "", file);
             return;
         }
         lua::LuaTable table(getState());
-        runShipped(getState(), &table, text, "");
+        runShippedChunk(getState(), &table, text, "", file);
         setTable(tableName, &table);
     }
     catch (const lang::Exception& e)
@@ -157,13 +145,13 @@ int GameLua::loadLuaFileToObject(lua::LuaState* state)
         lang::Array<char> text = m_dataFiles.read(m_osServices->dataFilePath(file));
         if (fieldName.isEmpty())
         {
-            runShipped(state, &target, text, "");
+            runShippedChunk(state, &target, text, "", file);
             return 0;
         }
         // A script object without native functions: the native side lives only for this call.
         lua::LuaObject object(state);
         object.setTable("gamelua", this);
-        runShipped(state, &object, text, "");
+        runShippedChunk(state, &object, text, "", file);
         target.setTable(fieldName, &object);
     }
     catch (const lang::Exception& e)

@@ -21,4 +21,11 @@ class LuaState;
 lua::LuaTable readLevel(lua::LuaState* state, const lang::Array<char>& cipherText, const lang::Array<char>& key,
                         const lang::String& fileName);
 
+// Runs text, what the shipped file fileName decrypted to, with environment
+// (null for the globals) under chunkName. A Lua error arrives as
+// lua::LuaException with its own message, and a line added when text does not
+// read as Lua (files/DataFiles::wrongKeyLine).
+void runShippedChunk(lua::LuaState* state, lua::LuaTable* environment, const lang::Array<char>& text,
+                     const lang::String& chunkName, const lang::String& fileName);
+
 #endif

@@ -29,27 +29,28 @@ lang::Array<char> DataFiles::decryptShipped(const lang::Array<char>& cipherText,
     if (cipherText.isEmpty())
         return plainText;
     util::FileCipher cipher;
-    const util::FileCipher::Decrypted result = util::FileCipher::decryptChecked(cipherText, plainText, cipher, key);
-    if (result == util::FileCipher::Decrypted::OK)
+    if (util::FileCipher::decrypt(cipherText, plainText, cipher, key))
         return plainText;
-    // A plain file where an encrypted one belongs is the likeliest cause of both.
-    const char* hint = util::FileCipher::readsAsPlainText(cipherText)
+    // Run as the empty chunk it decrypts to, the file would silently be a
+    // script that does nothing; a plain file is the likeliest cause.
+    const char* hint = util::FileCipher::startsAsText(cipherText)
                            ? "; it is plain text, and the game reads its scripts and levels "
                              "encrypted with its resource key (contentcrypt encrypt makes "
                              "such a file): the game's folder is not staged; run "
                              "tools/stage-game.py <folder> and start the staged copy it names"
                            : "";
-    if (result == util::FileCipher::Decrypted::NOT_CIPHER_TEXT)
-    {
-        throw lang::Exception(
-            lang::Format("{0} is not an encrypted file: its length is not a multiple of 16{1}", name, hint));
-    }
-    if (hint[0])
-        throw lang::Exception(lang::Format("{0} is not an encrypted file{1}", name, hint));
-    throw lang::Exception(lang::Format("{0} cannot be decrypted with the configured key (bad padding): it was "
-                                       "encrypted with another key (the configuration's resourceFileKey) or is "
-                                       "damaged",
-                                       name));
+    throw lang::Exception(
+        lang::Format("{0} is not an encrypted file: its length is not a multiple of 16{1}", name, hint));
+}
+
+lang::String DataFiles::wrongKeyLine(const lang::Array<char>& plainText, const lang::String& name)
+{
+    if (plainText.isEmpty() || plainText[0] == PRECOMPILED_MARK || util::FileCipher::startsAsText(plainText))
+        return lang::String();
+    return lang::Format("{0} does not decrypt to Lua text with the configured key (the configuration's "
+                        "resourceFileKey): it may have been encrypted with another key, or not encrypted at all",
+                        name)
+        .toString();
 }
 
 lang::Array<char> DataFiles::read(const lang::String& path) const

@@ -17,11 +17,17 @@ public:
     // stream's failure as it comes; else the failures of decryptShipped.
     lang::Array<char> read(const lang::String& path) const;
     // cipherText of the file name decrypted with key; an empty file is an
-    // empty text. lang::Exception naming the file when it is not encrypted
-    // (plain text, or a length that is not a multiple of 16) or when key does
-    // not fit it (its padding is none that encryption writes).
+    // empty text. lang::Exception naming the file when its length is not a
+    // multiple of 16 (with a word when it is plain text). A wrong key is not
+    // detected here: see wrongKeyLine.
     static lang::Array<char> decryptShipped(const lang::Array<char>& cipherText, const lang::Array<char>& key,
                                             const lang::String& name);
+    // The line added to the failure of running plainText, what the file name
+    // decrypted to: empty when it reads as Lua source or a precompiled chunk,
+    // else a word that the key may not be the file's.
+    static lang::String wrongKeyLine(const lang::Array<char>& plainText, const lang::String& name);
+    // The first byte of a precompiled Lua chunk (the interpreter's signature).
+    static const char PRECOMPILED_MARK = '\033';
     // Whether the file at path opens for reading.
     static bool exists(const lang::String& path);
     // The plain bytes at path, replacing the old file only with a complete

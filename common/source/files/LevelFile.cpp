@@ -10,19 +10,11 @@
 
 #include <cstring>
 
-namespace
-{
-
-// The first byte of a precompiled Lua chunk (the interpreter's signature).
-const char PRECOMPILED_MARK = '\033';
-
-} // namespace
-
 LevelFile::LevelFile(const lang::Array<char>& cipherText, const lang::Array<char>& key, const lang::String& fileName) :
     m_fileName(fileName)
 {
     m_source = DataFiles::decryptShipped(cipherText, key, fileName);
-    if (!m_source.isEmpty() && m_source[0] == PRECOMPILED_MARK)
+    if (!m_source.isEmpty() && m_source[0] == DataFiles::PRECOMPILED_MARK)
         throw lang::Exception(lang::Format("{0} is a precompiled chunk, not Lua source", fileName));
 }
 

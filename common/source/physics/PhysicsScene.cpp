@@ -130,7 +130,7 @@ void checkNumbers(const BodyDefinition& definition)
     check.atLeast("density", definition.density, 0)
         .atLeast("friction", definition.friction, 0)
         .finite("restitution", definition.restitution)
-        .finite("z_order", definition.zOrder);
+        .finite("zOrder", definition.zOrder);
 }
 
 // A dynamic body's mass and inertia must be floats: a large body of some

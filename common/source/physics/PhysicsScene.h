@@ -18,10 +18,10 @@
 #include "PhysicsJoint.h"
 #include "PhysicsSceneListener.h"
 #include "ProjectileContact.h"
-#include "data/ReportOnce.h"
 
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
+#include <lang/ReportOnce.h>
 #include <lang/String.h>
 #include <math/float2.h>
 
@@ -140,7 +140,7 @@ public:
     // on one body, an unknown kind or coordinate type, a lower limit above
     // the upper one while the limit is on, a number that is not finite or a
     // damping ratio below 0, named by the key of the scripts' table as
-    // ArgumentCheck.h words it, the world anchors as '6' to '9')
+    // ArgumentCheck.h words it, the world anchors by their names in the guide)
     // throw lang::Exception and change nothing. The answer is the record.
     const PhysicsJoint& createJoint(const JointDefinition& definition);
     // Every joint record of the name is checked before any is changed: a
@@ -225,8 +225,8 @@ private:
     std::vector<std::function<void()>> m_afterStep;
     // The first failure of a scorer call inside the step.
     std::exception_ptr m_callbackError;
-    mutable ReportOnce m_unknownBodies{"No body is named \"{0}\": setPosition and the other body entries do "
-                                       "nothing for that name"};
+    mutable lang::ReportOnce m_unknownBodies{"No body is named \"{0}\": setPosition and the other body entries do "
+                                             "nothing for that name"};
 
     bool deferWhileStepping(std::function<void()> change);
     void runAfterStepChanges();

@@ -154,15 +154,15 @@ bool limitAfter(const JointChange& change, const J* joint)
 }
 
 // The numbers of a definition, by the keys of the scripts' table (the world
-// anchors of a distance joint are its arguments 6 to 9): all finite, the
+// anchors of a distance joint, its arguments 6 to 9, by their names in the guide): all finite, the
 // spring's damping ratio not below 0 (a negative one feeds the spring).
 void checkNumbers(const JointDefinition& definition)
 {
     ArgumentCheck check("createJoint");
     check.finite("x1", "y1", definition.point1)
         .finite("x2", "y2", definition.point2)
-        .finite("6", "7", definition.worldPoint1)
-        .finite("8", "9", definition.worldPoint2)
+        .finite("worldX1", "worldY1", definition.worldPoint1)
+        .finite("worldX2", "worldY2", definition.worldPoint2)
         .finite("frequency", definition.frequency)
         .atLeast("dampingRatio", definition.dampingRatio, 0)
         .finite("motorSpeed", definition.motor.speed)

@@ -34,14 +34,14 @@ void PhysicsScene::setVelocity(const lang::String& name, const math::float2& vel
 
 void PhysicsScene::setAngularVelocity(const lang::String& name, float velocity)
 {
-    ArgumentCheck("setAngularVelocity").finite("w", velocity);
+    ArgumentCheck("setAngularVelocity").finite("velocity", velocity);
     if (b2Body* body = bodyOf(name))
         body->SetAngularVelocity(velocity);
 }
 
 bool PhysicsScene::setLinearDamping(const lang::String& name, float damping)
 {
-    ArgumentCheck("setLinearDamping").finite("d", damping);
+    ArgumentCheck("setLinearDamping").finite("damping", damping);
     b2Body* body = bodyOf(name);
     if (!body)
         return false;
@@ -57,14 +57,14 @@ void PhysicsScene::setSleeping(const lang::String& name, bool sleeping)
 
 void PhysicsScene::applyImpulse(const lang::String& name, const math::float2& impulse)
 {
-    ArgumentCheck("applyImpulse").finite("ix", "iy", impulse);
+    ArgumentCheck("applyImpulse").finite("x", "y", impulse);
     if (b2Body* body = bodyOf(name))
         body->ApplyLinearImpulse(toVector(impulse), body->GetPosition(), true);
 }
 
 void PhysicsScene::applyImpulse(const lang::String& name, const math::float2& impulse, const math::float2& point)
 {
-    ArgumentCheck("applyImpulse").finite("ix", "iy", impulse).finite("px", "py", point);
+    ArgumentCheck("applyImpulse").finite("x", "y", impulse).finite("pointX", "pointY", point);
     if (b2Body* body = bodyOf(name))
         body->ApplyLinearImpulse(toVector(impulse), toVector(point), true);
 }
@@ -78,14 +78,14 @@ void PhysicsScene::applyForce(const lang::String& name, const math::float2& forc
 
 math::float2 PhysicsScene::worldPoint(const lang::String& name, const math::float2& local) const
 {
-    ArgumentCheck("getWorldPoint").finite("lx", "ly", local);
+    ArgumentCheck("getWorldPoint").finite("x", "y", local);
     b2Body* body = bodyOf(name);
     return body ? toPoint(body->GetWorldPoint(toVector(local))) : math::float2();
 }
 
 math::float2 PhysicsScene::localPoint(const lang::String& name, const math::float2& world) const
 {
-    ArgumentCheck("getLocalPoint").finite("wx", "wy", world);
+    ArgumentCheck("getLocalPoint").finite("x", "y", world);
     b2Body* body = bodyOf(name);
     return body ? toPoint(body->GetLocalPoint(toVector(world))) : math::float2();
 }
@@ -105,7 +105,7 @@ void PhysicsScene::setGravity(float x, float y)
 
 void PhysicsScene::setMaxTranslation(float distance)
 {
-    ArgumentCheck("setMaxTranslation").atLeast("d", distance, 0);
+    ArgumentCheck("setMaxTranslation").atLeast("distance", distance, 0);
     m_maxTranslation = distance;
 }
 

@@ -63,7 +63,11 @@ public:
     // Draws the box unrotated at scale 1 from the screen's corner (the render
     // state's translation, scale and rotation are set so); a box wholly
     // below or above the screen draws nothing. A fill is drawn under the
-    // default render state.
+    // default render state. A rectangle of negative size (a box smaller than
+    // its edges) keeps the box's outer size: it closes to a seam with no
+    // centre, and the edges and corners on either side shrink to share what
+    // is left by their sizes, so that no piece is drawn over another; with
+    // nothing left the box draws nothing.
     void draw(const Pieces& pieces, const Frame& frame, const Fill& fill) const;
 
 private:

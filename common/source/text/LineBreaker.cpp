@@ -53,10 +53,27 @@ lang::String textOf(const std::vector<uint16_t>& units, int begin, int end)
     return lang::String::fromUTF16(piece.data());
 }
 
-// The index after the character at i (a surrogate pair is one character).
-int nextCharacter(const std::vector<uint16_t>& units, int i)
+// The text's units, every read of one counted.
+class CountedUnits
 {
-    const int n = static_cast<int>(units.size());
+public:
+    CountedUnits(const std::vector<uint16_t>& units, std::size_t& reads) : m_units(units), m_reads(reads) {}
+    uint16_t operator[](int i) const
+    {
+        ++m_reads;
+        return m_units[static_cast<size_t>(i)];
+    }
+    int size() const { return static_cast<int>(m_units.size()); }
+
+private:
+    const std::vector<uint16_t>& m_units;
+    std::size_t& m_reads;
+};
+
+// The index after the character at i (a surrogate pair is one character).
+int nextCharacter(const CountedUnits& units, int i)
+{
+    const int n = units.size();
     if (i + 1 < n && units[i] >= 0xD800 && units[i] < 0xDC00 && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
         return i + 2;
     return i + 1;
@@ -66,8 +83,9 @@ int nextCharacter(const std::vector<uint16_t>& units, int i)
 
 LineBreaker::Lines LineBreaker::breakText(const lang::String& text) const
 {
-    const std::vector<uint16_t> units = unitsOf(text);
-    const int n = static_cast<int>(units.size());
+    const std::vector<uint16_t> stored = unitsOf(text);
+    const CountedUnits units(stored, m_unitsRead);
+    const int n = units.size();
     // The widths of the units before each index, and from each index the next
     // break at or after it (n for none): any range is measured and any word
     // found in constant time.
@@ -123,7 +141,7 @@ LineBreaker::Lines LineBreaker::breakText(const lang::String& text) const
         const long long lineWidth = width(start, end);
         if (lineWidth > widest)
             widest = lineWidth;
-        result.lines.add(textOf(units, start, end));
+        result.lines.add(textOf(stored, start, end));
 
         int next = end;
         while (next < n && isGap(units[next]))

@@ -7,6 +7,7 @@
 #include <lang/Array.h>
 #include <lang/String.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -42,9 +43,14 @@ public:
     // surrogate pair is one character.
     Lines breakText(const lang::String& text) const;
 
+    // How many times the breaks so far read a unit of their texts: the work a
+    // layout does, which must grow with the text's length, not its square.
+    std::size_t unitsRead() const { return m_unitsRead; }
+
 private:
     Measure m_measure;
     float m_maxWidth;
+    mutable std::size_t m_unitsRead = 0;
 };
 
 #endif

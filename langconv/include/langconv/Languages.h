@@ -25,11 +25,11 @@ bool ExportLanguage(const std::string& datFile, const std::string& textFile, con
 
 // Reads textFile into the texts of langID in datFile, adding the language when
 // the file lacks it, and writes datFile back only when the result parses again.
-// Each id whose new text is too long to store is named on console; its old
+// Each id whose new text is too long to store is named on report; its old
 // text stays. The lines that changed nothing (ids the file lacks, lines that
-// are no id=text) are counted and named on console too. why as for export.
+// are no id=text) are counted and named on report too. why as for export.
 bool ImportLanguage(const std::string& datFile, const std::string& textFile, const std::string& langID,
-                    std::ostream& console, std::string* why = nullptr);
+                    std::ostream& report, std::string* why = nullptr);
 
 } // namespace langconv
 

@@ -21,7 +21,8 @@ namespace platform
 class SdlWindow : public Window
 {
 public:
-    // Throws std::runtime_error with the reason when no window can be made.
+    // Throws std::runtime_error with the reason when no window can be made,
+    // platform::WindowSizeError when that window was larger than the display.
     explicit SdlWindow(const WindowSettings& settings);
     ~SdlWindow() override;
 

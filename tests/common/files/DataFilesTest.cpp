@@ -19,40 +19,51 @@ namespace
 
 using DataFilesTest = FilesTest;
 
+#define WRONG_KEY                                                                                                      \
+    " does not decrypt to Lua text with the configured key (the configuration's resourceFileKey): it may have been "   \
+    "encrypted with another key, or not encrypted at all"
+
 TEST_F(DataFilesTest, AShippedFileIsReadDecryptedOrRefused)
 {
+    // Only a length that cannot be cipher text is refused; what another key or
+    // no encryption gives is read, and the line for its failed run says so.
     struct Case
     {
         const char* what;
         std::string bytes;
-        const char* text;  // the decrypted text
-        const char* error; // the failure after the path
+        const char* text;     // the decrypted text, null for what is not told
+        const char* error;    // the failure after the path
+        const char* wrongKey; // the line for a failed run after the path
     };
     const Case cases[] = {
-        {"encrypted", encrypt("blocks = {}", key), "blocks = {}", ""},
-        {"empty", "", "", ""},
+        {"encrypted", encrypt("blocks = {}", key), "blocks = {}", "", ""},
+        {"encrypted with random padding", encrypt("blocks = {stone = 1}", key, true), "blocks = {stone = 1}", "", ""},
+        {"empty", "", "", "", ""},
+        {"precompiled", encrypt(std::string("\x1bLua\x51\x00\x01", 7), key), nullptr, "", ""},
         {"not of a cipher text's length", std::string(15, '\x01'), "",
-         " is not an encrypted file: its length is not a multiple of 16"},
+         " is not an encrypted file: its length is not a multiple of 16", ""},
         {"plain text not of a cipher text's length", "fifteen bytes!!", "",
-         " is not an encrypted file: its length is not a multiple of 16" PLAIN_TEXT},
-        {"plain text of a cipher text's length", "blocks = {stone = {mass = 2}}\n\n\n", "",
-         " is not an encrypted file" PLAIN_TEXT},
-        {"encrypted with another key", encrypt("blocks = {}", otherKey), "",
-         " cannot be decrypted with the configured key (bad padding): it was encrypted with another key (the "
-         "configuration's resourceFileKey) or is damaged"},
+         " is not an encrypted file: its length is not a multiple of 16" PLAIN_TEXT, ""},
+        {"plain text of a cipher text's length", "blocks = {stone = {mass = 2}}\n\n\n", nullptr, "", WRONG_KEY},
+        // Longer than a block: garbage loses at most 16 bytes.
+        {"encrypted with another key", encrypt("blocks = {stone = {mass = 2}}", otherKey), nullptr, "", WRONG_KEY},
     };
     DataFiles files(key);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const std::string path = dir.write("blocks.lua", c.bytes);
-        std::string text;
-        std::string failure = failureOf([&] { text = textOf(files.read(path.c_str())); });
+        lang::Array<char> text;
+        std::string failure = failureOf([&] { text = files.read(path.c_str()); });
+        EXPECT_EQ(*c.error ? path + c.error : "", failure);
+        if (c.text)
+        {
+            EXPECT_EQ(c.text, textOf(text));
+        }
         if (!*c.error)
         {
-            EXPECT_EQ(c.text, text);
+            EXPECT_EQ(*c.wrongKey ? path + c.wrongKey : "", DataFiles::wrongKeyLine(text, path.c_str()).c_str());
         }
-        EXPECT_EQ(*c.error ? path + c.error : "", failure);
     }
     EXPECT_NE("", failureOf([&] { files.read(dir.file("missing.lua").c_str()); }));
     // Refused when opened, before a folder's bogus size is taken for its length.
@@ -107,11 +118,10 @@ TEST_F(DataFilesTest, ALevelFileIsSourceTextOrRefusedBeforeItRuns)
     const Case cases[] = {
         {"encrypted source", encrypt("filename = 'level1.lua'", key), "filename = 'level1.lua'", ""},
         {"an empty file is an empty source", "", "", ""},
+        {"encrypted source with random padding", encrypt("filename = 'level1.lua'", key, true),
+         "filename = 'level1.lua'", ""},
         {"not of a cipher text's length", "fifteen bytes!!", "",
          "level1.lua is not an encrypted file: its length is not a multiple of 16" PLAIN_TEXT},
-        {"encrypted with another key", encrypt("filename = 'level1.lua'", otherKey), "",
-         "level1.lua cannot be decrypted with the configured key (bad padding): it was encrypted with another key "
-         "(the configuration's resourceFileKey) or is damaged"},
         {"a precompiled chunk", encrypt(std::string("\x1bLua\x51\x00", 6), key), "",
          "level1.lua is a precompiled chunk, not Lua source"},
     };

@@ -47,10 +47,11 @@ protected:
 
     static std::string textOf(const lang::Array<char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-    static std::string encrypt(const std::string& text, const lang::Array<char>& key)
+    // randomPadding as another writer may pad: only the last byte is the count.
+    static std::string encrypt(const std::string& text, const lang::Array<char>& key, bool randomPadding = false)
     {
         lang::Array<char> out;
-        util::FileCipher cipher;
+        util::FileCipher cipher(randomPadding);
         util::FileCipher::encrypt(out, cipher, key, bytesOf(text));
         return textOf(out);
     }

@@ -1,6 +1,7 @@
 // The nine-part box without a host: where each anchor puts the box, the
 // order and sizes of its pieces, the fill in place of the centre, pieces
-// left out, and boxes past the screen's top or bottom edge.
+// left out, boxes past the screen's top or bottom edge, and boxes smaller
+// than their edges.
 #include "scene/NinePartBox.h"
 
 #include "SceneParts.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -175,6 +178,66 @@ TEST_F(NinePartBoxTest, ABoxWhollyBelowOrAboveTheScreenDrawsNothing)
         box.draw(all, frame(10, c.y, 20, 20), NinePartBox::Fill());
         EXPECT_EQ(c.drawn, !parts.screen->calls.empty());
     }
+}
+
+// A box smaller than its edges (a plate lower than its two corners) covers
+// its outer rectangle with every pixel drawn once: the edges and corners of
+// each side shrink to share it. Drawn over each other, a translucent box
+// showed a dark band; an inner size below 0 was passed on as it was.
+TEST_F(NinePartBoxTest, ABoxSmallerThanItsEdgesCoversItsOuterRectangleOnce)
+{
+    struct Case
+    {
+        float w, h;         // inside the 4-pixel edges, from (100, 100)
+        int outerW, outerH; // what the box covers from (96, 96); 0 for nothing
+    };
+    const Case cases[] = {
+        {20, 10, 28, 18}, {0, 0, 8, 8},   {20, -2, 28, 6}, {20, -5, 28, 3}, {20, -7, 28, 1},
+        {-6, 10, 2, 18},  {-3, -7, 5, 1}, {20, -8, 0, 0},  {20, -20, 0, 0}, {-8, 10, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        parts.screen->clearCalls();
+        box.draw(all, frame(100, 100, c.w, c.h), NinePartBox::Fill());
+        std::map<std::pair<int, int>, int> drawn;
+        for (const test::DrawCall& call : parts.screen->imageDraws())
+        {
+            ASSERT_GE(call.width, 0) << placed();
+            ASSERT_GE(call.height, 0) << placed();
+            for (int y = static_cast<int>(call.y); y < static_cast<int>(call.y + call.height); ++y)
+                for (int x = static_cast<int>(call.x); x < static_cast<int>(call.x + call.width); ++x)
+                    ++drawn[{x, y}];
+        }
+        int twice = 0;
+        int outside = 0;
+        for (const auto& [at, times] : drawn)
+        {
+            twice += times > 1;
+            outside += at.first < 96 || at.first >= 96 + c.outerW || at.second < 96 || at.second >= 96 + c.outerH;
+        }
+        EXPECT_EQ(0, twice) << placed();
+        EXPECT_EQ(0, outside) << placed();
+        EXPECT_EQ(static_cast<size_t>(c.outerW * c.outerH), drawn.size()) << placed();
+    }
+}
+
+// Squeezed, each side keeps its share by its edge's size, whole pixels, and
+// a side whose edge is left out gets none; the corners shrink with their
+// edge and sit where it does.
+TEST_F(NinePartBoxTest, ASqueezedBoxSharesItsOuterSizeBetweenItsEdges)
+{
+    box.draw(all, frame(100, 100, 20, -5), NinePartBox::Fill());
+    // Top edge, bottom edge, the four corners; no side edges, no centre.
+    EXPECT_EQ("100,96 20x2 100,98 20x1 96,96 4x2 120,96 4x2 96,98 4x1 120,98 4x1", placed());
+
+    NinePartBox::Pieces noBottom = all;
+    noBottom.bottomMiddle = "";
+    parts.screen->clearCalls();
+    box.draw(noBottom, frame(100, 100, 20, -1), NinePartBox::Fill());
+    // The bottom corners sit below the seam at their own size, as a
+    // corner does without its edge.
+    EXPECT_EQ("100,96 20x3 96,96 4x3 120,96 4x3 96,99 4x4 120,99 4x4", placed());
 }
 
 } // namespace

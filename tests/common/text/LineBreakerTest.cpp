@@ -139,45 +139,53 @@ TEST(LineBreaker, MeasuresGlyphsAndTrackingAndPassesOnTheFontsFailure)
     }
 }
 
-// A megabyte of text measures each unit once, whether it is one word cut
-// into many lines, many short words or long runs of spaces; the lines are
-// those of the short texts.
+// A megabyte of text measures each unit once and reads its units a few times
+// each, whether it is one word cut into many lines, many short words or long
+// runs of spaces; the lines are those of the short texts. A smaller text goes
+// first, so that a layout whose work grows with the square of the length
+// fails there at once.
 TEST(LineBreaker, AMegabyteOfTextMeasuresEachUnitOnce)
 {
-    const size_t megabyte = 1 << 20;
     struct Case
     {
         const char* what;
         std::string text;
         size_t lines;
     };
-    std::string words;
-    while (words.size() < megabyte)
-        words += "ab cd-ef\n";
-    const Case cases[] = {
-        {"one word", std::string(megabyte, 'W'), (megabyte + 8) / 9},
-        {"short words", words, words.size() / 9},
-        {"a word, spaces, a word", "ab" + std::string(megabyte, ' ') + "cd", 2},
-    };
-    for (const Case& c : cases)
+    for (const size_t size : {size_t(1) << 16, size_t(1) << 20})
     {
-        SCOPED_TRACE(c.what);
-        // A breaker that measures more than this fails at once rather than
-        // running for the square of the length.
-        const size_t bound = c.text.size();
-        size_t measured = 0;
-        LineBreaker::Measure counting;
-        counting.unitWidth = [&measured, bound](uint16_t)
-        {
-            if (++measured > bound)
-                throw lang::Exception(lang::Format("measured more units than the text holds"));
-            return 10;
+        std::string words;
+        while (words.size() < size)
+            words += "ab cd-ef\n";
+        const Case cases[] = {
+            {"one word", std::string(size, 'W'), (size + 8) / 9},
+            {"short words", words, words.size() / 9},
+            {"a word, spaces, a word", "ab" + std::string(size, ' ') + "cd", 2},
         };
-        // Nine units to a line.
-        LineBreaker breaker(counting, 95);
-        LineBreaker::Lines broken;
-        EXPECT_NO_THROW(broken = breaker.breakText(c.text.c_str()));
-        EXPECT_EQ(c.lines, static_cast<size_t>(broken.lines.size()));
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size) + " bytes");
+            // A breaker that measures more than this fails at once rather than
+            // running for the square of the length.
+            const size_t bound = c.text.size();
+            size_t measured = 0;
+            LineBreaker::Measure counting;
+            counting.unitWidth = [&measured, bound](uint16_t)
+            {
+                if (++measured > bound)
+                    throw lang::Exception(lang::Format("measured more units than the text holds"));
+                return 10;
+            };
+            // Nine units to a line.
+            LineBreaker breaker(counting, 95);
+            LineBreaker::Lines broken;
+            EXPECT_NO_THROW(broken = breaker.breakText(c.text.c_str()));
+            EXPECT_EQ(c.lines, static_cast<size_t>(broken.lines.size()));
+            // Each unit is read by the measuring, the search for breaks, the
+            // line's end and the gaps after it: a few times, never once for
+            // every line before it.
+            ASSERT_LE(breaker.unitsRead(), 8 * c.text.size());
+        }
     }
 }
 

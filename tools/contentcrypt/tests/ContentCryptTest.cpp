@@ -146,11 +146,13 @@ TEST_F(ContentCryptTest, BadInputFailsWithItsReason)
         {"empty cipher text", [&] { contentcrypt::decryptContent("", k); }, "0 bytes cannot be an encrypted file"},
         {"plain text of a cut length", [&] { contentcrypt::decryptContent("x = 1\n", k); },
          "6 bytes cannot be an encrypted file: the length must be a positive multiple of 16; it is plain text"},
-        {"plain text of a block's length", [&] { contentcrypt::decryptContent("level = {x = 1}\n", k); },
+        // Longer than a block, so that what decryption gives keeps at least one.
+        {"plain text of two blocks' length",
+         [&] { contentcrypt::decryptContent("level = {x = 1, y = 2, z = 33}\n\n", k); },
          "The file is plain text, not an encrypted file"},
         {"cipher text of another key",
-         [&] { contentcrypt::decryptContent(contentcrypt::encryptContent("x = 1", key(KEY_B)), k); },
-         "The file cannot be decrypted with this key (bad padding)"},
+         [&] { contentcrypt::decryptContent(contentcrypt::encryptContent("level = {x = 1, y = 2}", key(KEY_B)), k); },
+         "The file does not decrypt to text with this key: it was encrypted with another key"},
         {"a configuration key that is no key",
          [&] { contentcrypt::loadKey(path("badkey.lua"), contentcrypt::KeyKind::SAVE); },
          "\"saveFileKey\" must be 64 hexadecimal digits"},
@@ -198,8 +200,31 @@ TEST_F(ContentCryptTest, AFileDecryptedWithTheOtherKeyIsRefusedAsLua)
 
     // Without the Lua check too: no garbage written, and a failure to see.
     EXPECT_EQ(1, runProgram("decrypt --key save " + config + " " + path("level.enc") + " " + path("wrong.lua"), err));
-    EXPECT_NE(std::string::npos, err.find("level.enc: The file cannot be decrypted with this key")) << err;
+    EXPECT_NE(std::string::npos, err.find("level.enc: The file does not decrypt to text with this key")) << err;
     EXPECT_FALSE(fs::exists(path("wrong.lua")));
+}
+
+TEST_F(ContentCryptTest, AFileWithRandomPaddingDecryptsWithItsKey)
+{
+    // Another writer may fill the padding with random bytes and leave only the
+    // count in the last one; every length of padding, so every count, is tried.
+    write("keys.lua", std::string("resourceFileKey = \"") + KEY_A + "\"\n");
+    std::string source = "filename = \"level.lua\"\n";
+    for (int extra = 0; extra < 16; ++extra, source += " ")
+    {
+        SCOPED_TRACE(extra);
+        lang::Array<char> plain(static_cast<int>(source.size()), 0), cipherText;
+        std::copy(source.begin(), source.end(), plain.begin());
+        util::FileCipher cipher(true);
+        util::FileCipher::encrypt(cipherText, cipher, key(KEY_A), plain);
+        write("level.enc", std::string(cipherText.begin(), cipherText.end()));
+        std::string err;
+        ASSERT_EQ(0, runProgram("decrypt --lua --config " + path("keys.lua") + " " + path("level.enc") + " " +
+                                    path("back.lua"),
+                                err))
+            << err;
+        EXPECT_EQ(source, read("back.lua"));
+    }
 }
 
 TEST_F(ContentCryptTest, TheProgramKeepsAnExistingOutputWhenItFails)

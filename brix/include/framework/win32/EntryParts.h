@@ -42,7 +42,8 @@ struct EntryParts
     // The application on the device; it becomes the application singleton.
     std::function<App*(gr::Context* device, OSInterface* os)> createApp;
 
-    // The main window; throws std::runtime_error when none can be made.
+    // The main window; throws std::runtime_error when none can be made
+    // (platform::WindowSizeError when it was larger than the display).
     std::function<std::unique_ptr<platform::Window>(const platform::WindowSettings& settings)> createWindow;
     // Where the loop takes its events from (not owned; outlives the run).
     platform::EventSource* events = nullptr;

@@ -39,8 +39,9 @@ private:
     WindowProcedure& m_procedure;
     int m_framerate;
 
-    // Hands the event to the window procedure; restarts frameClock (the
-    // start of the next frame's time) after one that changes the window.
+    // Hands the event to the window procedure; moves frameClock (the start of
+    // the next frame's time) on by the time the handling took when the event
+    // changes the window.
     void dispatch(const platform::Event& event, long long& frameClock);
     void capFrame(long long frameStart);
 };

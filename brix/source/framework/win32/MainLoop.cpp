@@ -19,12 +19,12 @@ namespace
 
 const float MAX_FRAME_STEP = 0.1f;
 
-// Events after which the next frame is timed afresh: a resize, an activation
-// change, a display change, or a full-screen switch (Alt+Enter) may keep the
-// loop away from its frames a long while (the window manager's answer is
-// waited for), and the world must not make up that time in one long step
-// right after the picture has changed.
-bool restartsTheClock(const platform::Event& event, bool fullscreenBefore, bool fullscreenAfter)
+// Events whose handling may wait a long while for the window manager (a
+// resize, an activation change, a display change, a full-screen switch by
+// Alt+Enter): the world must not make up that wait in one long step right
+// after the picture has changed. Only the handling's own time is left out;
+// the frames keep their steps otherwise, so the frame cap still holds.
+bool waitsForTheWindow(const platform::Event& event, bool fullscreenBefore, bool fullscreenAfter)
 {
     switch (event.kind)
     {
@@ -82,9 +82,10 @@ int MainLoop::run()
 void MainLoop::dispatch(const platform::Event& event, long long& frameClock)
 {
     const bool fullscreen = m_state.fullscreen;
+    const long long before = lang::currentTimeMicros();
     m_procedure.dispatch(event);
-    if (restartsTheClock(event, fullscreen, m_state.fullscreen))
-        frameClock = lang::currentTimeMicros();
+    if (waitsForTheWindow(event, fullscreen, m_state.fullscreen))
+        frameClock += lang::currentTimeMicros() - before;
 }
 
 void MainLoop::capFrame(long long frameStart)

@@ -31,6 +31,7 @@
 #include <platform/SingleInstance.h>
 #include <platform/Window.h>
 #include <platform/WindowSettings.h>
+#include <platform/WindowSizeError.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -262,7 +263,7 @@ private:
         m_state.mouseCaptureMode = config.mouseCaptureAtStart;
         m_state.fullscreen = config.fullscreen;
 
-        if (!openWindow(config))
+        if (!openWindow(config, content.shownName.isEmpty() ? content.configName : content.shownName))
         {
             code = 1;
             return false;
@@ -327,16 +328,27 @@ private:
         io::AppDataInputStream::setRoot(folder.c_str());
     }
 
-    bool openWindow(const AppConfig& config)
+    // configName is the configuration file as the messages name it.
+    bool openWindow(const AppConfig& config, const lang::String& configName)
     {
         platform::WindowSettings settings;
         settings.title = "Loading...";
         settings.width = config.width;
         settings.height = config.height;
         settings.fullscreen = config.fullscreen;
+        std::string text = "Failed to create main window";
         try
         {
             m_window = m_parts.createWindow(settings);
+        }
+        catch (const platform::WindowSizeError& e)
+        {
+            lang::debugPrint("%s\n", e.what());
+            // The size is the user's own setting: say which one, and what fits.
+            const platform::Rect& display = e.display();
+            text += "\nThe window of " + std::to_string(config.width) + "x" + std::to_string(config.height) +
+                    " pixels that width and height in " + configName.c_str() + " ask for is larger than the display, " +
+                    std::to_string(display.width) + "x" + std::to_string(display.height) + ".";
         }
         catch (const std::exception& e)
         {
@@ -344,7 +356,7 @@ private:
         }
         if (!m_window)
         {
-            platform::showMessageBox(nullptr, "Error", "Failed to create main window", platform::MessageBoxButtons::Ok,
+            platform::showMessageBox(nullptr, "Error", text.c_str(), platform::MessageBoxButtons::Ok,
                                      platform::MessageBoxIcon::Error);
             return false;
         }

@@ -1,12 +1,15 @@
 // One log line per name that a script used and nothing has: a misspelt body
 // or sprite name otherwise makes its entry do nothing, silently.
-#ifndef COMMON_DATA_REPORTONCE_H
-#define COMMON_DATA_REPORTONCE_H
+#ifndef LANG_REPORTONCE_H
+#define LANG_REPORTONCE_H
 
 #include <lang/String.h>
 
 #include <set>
 #include <string>
+
+namespace lang
+{
 
 class ReportOnce
 {
@@ -22,5 +25,7 @@ private:
     const char* m_text;
     std::set<std::string> m_reported;
 };
+
+} // namespace lang
 
 #endif

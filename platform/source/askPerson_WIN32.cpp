@@ -2,9 +2,8 @@
 // request from the console (Ctrl+C, Ctrl+Break, its window closed) while a
 // box is up closes the box unanswered and then goes where it goes otherwise,
 // so that the program ends by its ordinary quit path.
-#include <platform/MessageBox.h>
+#include "askPerson.h"
 
-#include "MessageBoxText.h"
 #include "WideText_WIN32.h"
 
 #include <SDL.h>
@@ -99,50 +98,40 @@ MessageBoxAnswer answerFor(int pressed, MessageBoxButtons buttons)
     case IDOK:
         return MessageBoxAnswer::Ok;
     default:
-        return safeMessageBoxAnswer(buttons);
+        return safeAnswer(buttons);
     }
 }
 
 } // namespace
 
-MessageBoxAnswer showMessageBox(SDL_Window* owner, const char* title, const char* text, MessageBoxButtons buttons,
-                                MessageBoxIcon icon)
+bool askPerson(SDL_Window* owner, const char* title, const char* text, MessageBoxButtons buttons, MessageBoxIcon icon,
+               MessageBoxAnswer* answer)
 {
-    MessageBoxAnswer answer;
-    if (automaticMessageBoxAnswer(buttons, &answer))
-    {
-        writeMessageBoxToStandardError(title, text, answer);
-        return answer;
-    }
-
     const UINT kind = buttons == MessageBoxButtons::Ok ? MB_OK : MB_ABORTRETRYIGNORE | MB_DEFBUTTON2;
     g_closingButton = buttons == MessageBoxButtons::Ok ? IDOK : IDIGNORE;
     g_endRequest = NO_END_REQUEST;
     g_boxThread = GetCurrentThreadId();
     g_boxUp = true;
     SetConsoleCtrlHandler(endRequested, TRUE);
-    const int pressed = MessageBoxW(windowHandle(owner), toWide(text ? text : "", Narrow::Utf8).c_str(),
-                                    toWide(title ? title : "", Narrow::Utf8).c_str(),
-                                    kind | iconFlags(icon) | MB_SETFOREGROUND | MB_TASKMODAL);
+    const int pressed =
+        MessageBoxW(windowHandle(owner), toWide(text, Narrow::Utf8).c_str(), toWide(title, Narrow::Utf8).c_str(),
+                    kind | iconFlags(icon) | MB_SETFOREGROUND | MB_TASKMODAL);
     g_boxUp = false;
     SetConsoleCtrlHandler(endRequested, FALSE);
 
     if (pressed == 0)
-    {
-        // The box could not be shown after all: nobody can answer.
-        answer = safeMessageBoxAnswer(buttons);
-        writeMessageBoxToStandardError(title, text, answer);
-        return answer;
-    }
+        return false;
     const DWORD request = g_endRequest;
     if (request != NO_END_REQUEST)
     {
         // Ended unanswered, as a box closed without choosing; the request
         // then reaches the program's own handler (SDL makes it a quit).
         std::raise(request == CTRL_BREAK_EVENT ? SIGBREAK : SIGINT);
-        return safeMessageBoxAnswer(buttons);
+        *answer = safeAnswer(buttons);
+        return true;
     }
-    return answerFor(pressed, buttons);
+    *answer = answerFor(pressed, buttons);
+    return true;
 }
 
 } // namespace platform

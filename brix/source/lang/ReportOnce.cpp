@@ -1,8 +1,10 @@
 // The report-once log lines.
-#include "ReportOnce.h"
-
 #include <lang/Format.h>
+#include <lang/ReportOnce.h>
 #include <lang/debugPrint.h>
+
+namespace lang
+{
 
 void ReportOnce::report(const lang::String& name)
 {
@@ -10,3 +12,5 @@ void ReportOnce::report(const lang::String& name)
         return;
     lang::debugPrint("%s\n", lang::Format(m_text, name).toString().c_str());
 }
+
+} // namespace lang
