@@ -1,11 +1,20 @@
 # Set-up, build, tests and the sample game. Every target installs what is missing first.
-.PHONY: all deps build build-asan test check-format check-layering test-normal test-asan run demo fuzz tsan bench clean
+.PHONY: all deps build build-asan test check-format check-layering test-normal test-asan run demo fuzz tsan bench clean \
+  windows-deps windows test-windows
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
+WINDOWS_BUILD ?= build-windows
+# 1: make test also cross-builds for Windows and runs the tests under Wine.
+# Off until the whole Wine run is green: `make test-windows` runs it alone.
+WINDOWS_TESTS ?= 0
+# Where the cross-built libraries are kept, outside the clone, for every clone
+# on the machine; tools/build-windows-deps.sh names the folder inside.
+BRIX_WINDEPS_CACHE ?= /var/cache/brix/windows-deps
+export BRIX_WINDEPS_CACHE
 FUZZ_RUNS ?= 100000
 # fuzz_script_api runs a whole game layer per input, about a hundred a second
 # on a free core and some tens on a busy machine: FUZZ_RUNS of them would take
@@ -59,8 +68,33 @@ check-format: deps
 check-layering: deps
 	@python3 tools/check-layering.py
 
-# Runs the checks, then every test headless, in the normal and in the sanitizer build.
-test: check-format check-layering test-normal test-asan
+# Runs the checks, then every test headless, in the normal and in the sanitizer
+# build, and (WINDOWS_TESTS=1) in the Windows build under Wine.
+test: check-format check-layering test-normal test-asan $(if $(filter 1,$(WINDOWS_TESTS)),test-windows)
+
+# The Windows build: the cross-compiler and Wine, then the libraries
+# cross-built once per machine (tools/build-windows-deps.sh).
+windows-deps: deps
+	@bash tools/install-deps.sh --windows
+
+# The engine, the tools, the game and the tests cross-built into
+# $(WINDOWS_BUILD)/, and the folder a Windows player unpacks:
+# $(WINDOWS_BUILD)/package/quillstorm/ and its zip. The sample is staged by the
+# Linux build's langconv and contentcrypt, which write the same files as the
+# Windows ones and need no Wine while building.
+windows: windows-deps build
+	@prefix=$$(JOBS=$(JOBS) bash tools/build-windows-deps.sh | tail -n 1) && \
+	  $(CONFIGURE) -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DBRIX_WINDEPS_PREFIX=$$prefix \
+	    -DBRIX_HOST_BUILD=$(CURDIR)/$(BUILD) -DBRIX_BENCH=OFF >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@bash tools/package-windows.sh $(WINDOWS_BUILD)
+
+# The Windows build's tests under Wine on Xvfb (tools/wine-tests.py: which
+# tests are left out, and why).
+# Its screenshot comparison needs Pillow: Debian's Python, as the fixtures do.
+test-windows: windows
+	$(XVFB) $(or $(BRIX_PYTHON),/usr/bin/python3) tools/wine-tests.py $(WINDOWS_BUILD) --jobs $(JOBS)
 
 # The game on the sample content, as the build stages it from examples/; with no
 # display, the sample's scripted demo headless instead.
@@ -116,4 +150,4 @@ bench: build
 	@$(XVFB) bash bench/run-all.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(WINDOWS_BUILD)

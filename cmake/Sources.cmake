@@ -16,6 +16,15 @@ function(brix_sources target)
   endforeach()
 endfunction()
 
+# brix_other_system_sources(<files>...): records the forms written for the
+# system the build is not for as listed, without building them.
+function(brix_other_system_sources)
+  foreach(f ${ARGN})
+    get_filename_component(path ${f} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY BRIX_LISTED_SOURCES ${path})
+  endforeach()
+endfunction()
+
 # brix_check_sources(<folder>...): fails the configure when a .cpp file under
 # one of the folders is on no list, or when a folder there holds no source at
 # all: either would be code that the build silently leaves out.

@@ -17,7 +17,9 @@ endforeach()
 set_source_files_properties(${LUA_SOURCES} PROPERTIES LANGUAGE CXX)
 add_library(lua51 STATIC ${LUA_SOURCES})
 target_include_directories(lua51 SYSTEM PUBLIC ${LUA_DIR})
-target_compile_definitions(lua51 PRIVATE LUA_USE_POSIX)
+if(NOT WIN32)
+  target_compile_definitions(lua51 PRIVATE LUA_USE_POSIX)
+endif()
 if(BRIX_LUA_APICHECK)
   target_compile_definitions(lua51 PUBLIC LUA_USE_APICHECK)
 endif()
@@ -57,11 +59,27 @@ function(brix_release_link target)
   endif()
 endfunction()
 
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-# What SDL does not tell about the X display: the keyboard layout and touch input.
-pkg_check_modules(XLIB REQUIRED IMPORTED_TARGET x11 xi)
+if(WIN32)
+  # SDL's sdl2.pc for Windows makes every program a GUI program entered
+  # through SDL_main; the engine has its own entry, and the console tools and
+  # tests stay console programs, so SDL is linked alone.
+  find_package(SDL2 REQUIRED CONFIG)
+  add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+  target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2)
+  target_compile_definitions(PkgConfig::SDL2 INTERFACE SDL_MAIN_HANDLED)
+else()
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  # What SDL does not tell about the X display: the keyboard layout and touch input.
+  pkg_check_modules(XLIB REQUIRED IMPORTED_TARGET x11 xi)
+endif()
 pkg_check_modules(CJSON REQUIRED IMPORTED_TARGET libcjson)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+if(WIN32)
+  # The Windows libmpg123 is built with a 64-bit off_t and exports its seeking
+  # calls only under their _64 names, which its header picks for a caller
+  # built the same way.
+  set_property(TARGET PkgConfig::MPG123 APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS _FILE_OFFSET_BITS=64)
+endif()
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -14,6 +14,12 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev
 # The benchmarks' peer engine and the instruction counter, only for `make bench`
 # (tools/install-deps.sh --bench).
 if [ "${1:-}" = --bench ]; then packages+=(love valgrind); fi
+# The Windows cross-build and its test run under Wine, only for `make windows`
+# and `make test-windows` (tools/install-deps.sh --windows). Only the posix
+# thread model of the cross-compiler gives std::thread and std::mutex.
+if [ "${1:-}" = --windows ]; then
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 nasm zip)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi

@@ -31,15 +31,4 @@ std::string executablePath()
     }
 }
 
-std::string executableFolder()
-{
-    std::string path = executablePath();
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-    {
-        return std::string();
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 } // namespace platform

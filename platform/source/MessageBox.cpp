@@ -27,13 +27,6 @@ MessageBoxAnswer answerFromName(const char* name, MessageBoxButtons buttons)
     return MessageBoxAnswer::Ignore;
 }
 
-bool displayAvailable()
-{
-    const char* x11 = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
 const char* answerName(MessageBoxAnswer answer)
 {
     switch (answer)

@@ -3,6 +3,8 @@
 
 #include <platform/PosixProcess.h>
 
+#include "SystemLauncher.h"
+
 #include <signal.h>
 #include <spawn.h>
 
@@ -78,6 +80,11 @@ PosixProcessLauncher& PosixProcessLauncher::instance()
 {
     static PosixProcessLauncher launcher;
     return launcher;
+}
+
+ProcessLauncher& systemLauncher()
+{
+    return PosixProcessLauncher::instance();
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // The launcher in force and its replacement by tests.
 #include <platform/ProcessLauncher.h>
 
-#include <platform/PosixProcessLauncher.h>
+#include "SystemLauncher.h"
 
 #include <atomic>
 
@@ -18,7 +18,7 @@ ProcessLauncher::~ProcessLauncher() = default;
 ProcessLauncher& ProcessLauncher::current()
 {
     ProcessLauncher* launcher = installed.load(std::memory_order_acquire);
-    return launcher ? *launcher : PosixProcessLauncher::instance();
+    return launcher ? *launcher : systemLauncher();
 }
 
 ProcessLauncher* ProcessLauncher::install(ProcessLauncher* launcher)

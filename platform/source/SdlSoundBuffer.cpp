@@ -26,6 +26,12 @@ const char* const SERVER_LATENCY_MSEC = "60";
 class ServerLatencyHint
 {
 public:
+#ifdef _WIN32
+    // No sound server there: the system's own audio takes what SDL gives.
+    ServerLatencyHint() : m_set(false)
+    {
+    }
+#else
     ServerLatencyHint() : m_set(std::getenv("PULSE_LATENCY_MSEC") == nullptr)
     {
         if (m_set)
@@ -36,6 +42,7 @@ public:
         if (m_set)
             unsetenv("PULSE_LATENCY_MSEC");
     }
+#endif
     ServerLatencyHint(const ServerLatencyHint&) = delete;
     ServerLatencyHint& operator=(const ServerLatencyHint&) = delete;
 

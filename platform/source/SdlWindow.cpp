@@ -62,7 +62,11 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
     static_assert(sizeof(SYSTEM_CURSORS) / sizeof(SYSTEM_CURSORS[0]) == CURSOR_KINDS,
                   "one system cursor per cursor kind");
     // Normal priority: an SDL_VIDEODRIVER set in the environment still wins.
+#ifdef _WIN32
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
+#else
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
     // Closing the window is a close request the application answers; it must
     // not turn into a quit on its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

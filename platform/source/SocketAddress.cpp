@@ -1,10 +1,21 @@
 // The printable form of a resolved address.
 #include <platform/SocketAddress.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <netdb.h>
+#endif
 
 namespace platform
 {
+
+#ifdef _WIN32
+static_assert(sizeof(SocketAddressBytes) >= sizeof(sockaddr_storage) &&
+                  alignof(SocketAddressBytes) >= alignof(sockaddr_storage),
+              "the address bytes hold any socket address");
+#endif
 
 std::string SocketAddress::text() const
 {

@@ -3,6 +3,8 @@
 
 #include <platform/MonotonicClock.h>
 
+#include "SocketStart.h"
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -32,60 +34,9 @@ timeval toTimeval(int ms)
 
 } // namespace
 
-TcpSocket::~TcpSocket()
+int startSockets()
 {
-    close();
-}
-
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept : m_fd(other.m_fd)
-{
-    other.m_fd = -1;
-}
-
-TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
-{
-    if (this != &other)
-    {
-        close();
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-int TcpSocket::resolve(const std::string& host, const std::string& service, std::vector<SocketAddress>& out)
-{
-    out.clear();
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    int r = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
-    if (r != 0)
-    {
-        return r;
-    }
-    for (addrinfo* a = list; a; a = a->ai_next)
-    {
-        if (a->ai_addrlen > sizeof(sockaddr_storage))
-        {
-            continue;
-        }
-        SocketAddress address;
-        address.family = a->ai_family;
-        address.socketType = a->ai_socktype;
-        address.protocol = a->ai_protocol;
-        std::memcpy(&address.storage, a->ai_addr, a->ai_addrlen);
-        address.length = a->ai_addrlen;
-        out.push_back(address);
-    }
-    freeaddrinfo(list);
-    return out.empty() ? EAI_NONAME : 0;
-}
-
-std::string TcpSocket::resolveErrorText(int code)
-{
-    return gai_strerror(code);
+    return 0;
 }
 
 int TcpSocket::connect(const SocketAddress& address, int timeoutMs)

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -182,6 +183,13 @@ bool waitForHelper(pid_t helper, int output, const std::string& text, int* statu
 }
 
 } // namespace
+
+bool displayAvailable()
+{
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
 
 bool askPerson(SDL_Window*, const char* title, const char* text, MessageBoxButtons buttons, MessageBoxIcon icon,
                MessageBoxAnswer* answer)

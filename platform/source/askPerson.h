@@ -13,6 +13,9 @@ namespace platform
 // Abort/Retry/Ignore box.
 MessageBoxAnswer safeAnswer(MessageBoxButtons buttons);
 
+// Whether a box shown now would reach someone.
+bool displayAvailable();
+
 // Shows the box and waits for the answer. A box closed without choosing, or
 // ended by SIGTERM or SIGINT (which then go where they would have gone),
 // gives the safe answer. false when no box could be shown.

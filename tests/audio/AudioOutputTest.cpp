@@ -4,7 +4,6 @@
 #include "AudioFixtures.h"
 #include "support/DebugCapture.h"
 #include "support/InstalledSoundDevice.h"
-#include "support/WithoutPriorityRights.h"
 
 #include <audio/common/AudioClip.h>
 #include <audio/common/AudioOutput.h>
@@ -15,10 +14,15 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sched.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#ifndef _WIN32
+#include "support/WithoutPriorityRights.h"
+
+#include <sched.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -189,6 +193,8 @@ TEST(AudioOutput, UnderrunsAreLoggedOnceAndOnlyAfterTheStartUp)
     EXPECT_EQ(log.calls(), 1);
 }
 
+// Real-time scheduling and the right to it as Linux has them.
+#ifndef _WIN32
 // Threads of this process that run in real time.
 int realTimeThreads()
 {
@@ -240,6 +246,7 @@ TEST(AudioOutput, AMixingThreadRefusedThePriorityOfSoundIsSaidOnce)
         EXPECT_EQ(privileged.realTimeWhileRunning, 1);
     }
 }
+#endif
 
 TEST(AudioOutput, StopKeepsChannelsAndStartGoesOn)
 {

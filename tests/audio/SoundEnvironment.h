@@ -4,6 +4,8 @@
 #ifndef TESTS_AUDIO_SOUNDENVIRONMENT_H
 #define TESTS_AUDIO_SOUNDENVIRONMENT_H
 
+#include "support/Environment.h"
+
 #include <lang/Thread.h>
 
 #include <cstdlib>
@@ -16,17 +18,17 @@ public:
     // driver: "disk" or "dummy"; empty file names are left unset.
     SoundEnvironment(const std::string& driver, const std::string& outputFile, const std::string& inputFile)
     {
-        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+        test::setEnv("SDL_AUDIODRIVER", driver.c_str());
         if (!outputFile.empty())
-            setenv("SDL_DISKAUDIOFILE", outputFile.c_str(), 1);
+            test::setEnv("SDL_DISKAUDIOFILE", outputFile.c_str());
         if (!inputFile.empty())
-            setenv("SDL_DISKAUDIOFILEIN", inputFile.c_str(), 1);
+            test::setEnv("SDL_DISKAUDIOFILEIN", inputFile.c_str());
     }
     ~SoundEnvironment()
     {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-        unsetenv("SDL_DISKAUDIOFILEIN");
+        test::setEnv("SDL_AUDIODRIVER", "dummy");
+        test::unsetEnv("SDL_DISKAUDIOFILE");
+        test::unsetEnv("SDL_DISKAUDIOFILEIN");
     }
     SoundEnvironment(const SoundEnvironment&) = delete;
     SoundEnvironment& operator=(const SoundEnvironment&) = delete;

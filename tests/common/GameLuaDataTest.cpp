@@ -90,8 +90,8 @@ TEST_F(GameLuaDataTest, TheCurrentTimeIsLocal)
     for (int i = 0; i < 2; ++i)
     {
         std::time_t at = i == 0 ? before : after;
-        std::tm local{};
-        localtime_r(&at, &local);
+        // No other thread reads the clock meanwhile.
+        const std::tm local = *std::localtime(&at);
         std::strftime(expected[i], sizeof expected[i], "%Y-%m-%d %H:%M:%S", &local);
     }
     EXPECT_TRUE(now == expected[0] || now == expected[1]) << now;

@@ -6,6 +6,7 @@
 
 #include "framework/EntryFixture.h"
 #include "support/DebugCapture.h"
+#include "support/Environment.h"
 #include "support/TempDir.h"
 
 #include <framework/AppConfig.h>
@@ -19,10 +20,7 @@
 #include <platform/VirtualKey.h>
 #include <platform/WindowSizeError.h>
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -408,12 +406,14 @@ TEST_F(EntryTest, InCaptureModeEachFrameCentresThePointer)
     EXPECT_EQ(300, y);
 }
 
+// The folder as the XDG rules place it; the Windows form has its own test.
+#ifndef _WIN32
 TEST_F(EntryTest, ThePlayersFilesGoToTheDataFolderOnlyWithPublisherAndProduct)
 {
     TempDir home;
     const char* before = std::getenv("XDG_DATA_HOME");
     const std::string previous = before ? before : "";
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    test::setEnv("XDG_DATA_HOME", home.path().c_str());
     struct RootCase
     {
         const char* publisher;
@@ -446,10 +446,11 @@ TEST_F(EntryTest, ThePlayersFilesGoToTheDataFolderOnlyWithPublisherAndProduct)
         EXPECT_TRUE(io::AppDataOutputStream::root().isEmpty());
     }
     if (before)
-        setenv("XDG_DATA_HOME", previous.c_str(), 1);
+        test::setEnv("XDG_DATA_HOME", previous.c_str());
     else
-        unsetenv("XDG_DATA_HOME");
+        test::unsetEnv("XDG_DATA_HOME");
 }
+#endif
 
 struct FailureCase
 {
@@ -561,9 +562,8 @@ TEST_F(EntryTest, AWindowLargerThanTheDisplayNamesTheKeysAndTheDisplaysSize)
 
 TEST_F(EntryTest, TheArgumentNamesTheContentFolderOrItsConfigurationFile)
 {
-    char buffer[PATH_MAX];
-    ASSERT_TRUE(getcwd(buffer, sizeof(buffer)));
-    const std::string start = buffer;
+    // The entry names folders with forward slashes on every system.
+    const std::string start = std::filesystem::current_path().generic_string();
     struct ContentCase
     {
         std::vector<std::string> arguments;
@@ -604,9 +604,8 @@ TEST_F(EntryTest, TheArgumentNamesTheContentFolderOrItsConfigurationFile)
 
 TEST_F(EntryTest, AMissingConfigurationFileIsNamedAsTheArgumentNamesIt)
 {
-    char buffer[PATH_MAX];
-    ASSERT_TRUE(getcwd(buffer, sizeof(buffer)));
-    const std::string start = buffer;
+    // The entry names folders with forward slashes on every system.
+    const std::string start = std::filesystem::current_path().generic_string();
     TempDir dir;
     std::filesystem::create_directories(dir.file("data"));
     std::filesystem::create_directories(dir.file("empty"));
@@ -633,7 +632,7 @@ TEST_F(EntryTest, AMissingConfigurationFileIsNamedAsTheArgumentNamesIt)
     for (const MissingCase& c : cases)
     {
         SCOPED_TRACE(c.argument);
-        ASSERT_EQ(0, chdir(dir.path().c_str()));
+        std::filesystem::current_path(dir.path());
         DebugCapture debug;
         testing::internal::CaptureStderr();
         EXPECT_EQ(1, run({"/opt/game/quillstorm", c.argument}));
@@ -646,7 +645,7 @@ TEST_F(EntryTest, AMissingConfigurationFileIsNamedAsTheArgumentNamesIt)
                            c.argument + "\" is neither\n"))
             << box;
     }
-    ASSERT_EQ(0, chdir(start.c_str()));
+    std::filesystem::current_path(start);
 
     // Without an argument the file is the program's own config.lua.
     DebugCapture debug;

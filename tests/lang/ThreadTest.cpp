@@ -18,8 +18,12 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using lang::Func;
 using lang::makeFunc;
@@ -175,6 +179,25 @@ TEST(Thread, AnEmptyCallEndsAtOnce)
     EXPECT_EQ(Thread::PRIORITY_NORMAL, t.getPriority());
 }
 
+#ifdef _WIN32
+// The calling thread's priority as the system has it, and what the engine's
+// below and above normal are there.
+int systemPriority()
+{
+    return GetThreadPriority(GetCurrentThread());
+}
+const int SYSTEM_BELOW_NORMAL = THREAD_PRIORITY_BELOW_NORMAL;
+const int SYSTEM_ABOVE_NORMAL = THREAD_PRIORITY_ABOVE_NORMAL;
+#else
+// The calling thread's nice value.
+int systemPriority()
+{
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+const int SYSTEM_BELOW_NORMAL = 5;
+const int SYSTEM_ABOVE_NORMAL = -5;
+#endif
+
 TEST(Thread, PriorityReachesTheThreadOrIsRefused)
 {
     struct Probe
@@ -190,7 +213,7 @@ TEST(Thread, PriorityReachesTheThreadOrIsRefused)
             {
                 if (!ask[i].wait())
                     return;
-                nice[i] = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+                nice[i] = systemPriority();
                 answered[i].open();
             }
             quit.wait();
@@ -205,7 +228,7 @@ TEST(Thread, PriorityReachesTheThreadOrIsRefused)
     EXPECT_EQ(Thread::PRIORITY_BELOW_NORMAL, t.getPriority());
     probe.ask[0].open();
     ASSERT_TRUE(probe.answered[0].wait());
-    EXPECT_EQ(5, probe.nice[0]);
+    EXPECT_EQ(SYSTEM_BELOW_NORMAL, probe.nice[0]);
 
     // Raising needs privileges: either it takes effect or nothing changes.
     t.setPriority(Thread::PRIORITY_ABOVE_NORMAL);
@@ -213,12 +236,12 @@ TEST(Thread, PriorityReachesTheThreadOrIsRefused)
     ASSERT_TRUE(probe.answered[1].wait());
     if (t.getPriority() == Thread::PRIORITY_ABOVE_NORMAL)
     {
-        EXPECT_EQ(-5, probe.nice[1]);
+        EXPECT_EQ(SYSTEM_ABOVE_NORMAL, probe.nice[1]);
     }
     else
     {
         EXPECT_EQ(Thread::PRIORITY_BELOW_NORMAL, t.getPriority());
-        EXPECT_EQ(5, probe.nice[1]);
+        EXPECT_EQ(SYSTEM_BELOW_NORMAL, probe.nice[1]);
     }
     probe.quit.open();
 }

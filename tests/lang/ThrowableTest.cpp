@@ -12,6 +12,7 @@
 #include <lua/LuaException.h>
 
 #include "support/DebugCapture.h"
+#include "support/Environment.h"
 
 #include <cstdlib>
 #include <string>
@@ -38,14 +39,14 @@ public:
         m_had = old != nullptr;
         if (old)
             m_old = old;
-        setenv("BRIX_MSGBOX", answer, 1);
+        test::setEnv("BRIX_MSGBOX", answer);
     }
     ~ScopedMessageBoxAnswer()
     {
         if (m_had)
-            setenv("BRIX_MSGBOX", m_old.c_str(), 1);
+            test::setEnv("BRIX_MSGBOX", m_old.c_str());
         else
-            unsetenv("BRIX_MSGBOX");
+            test::unsetEnv("BRIX_MSGBOX");
     }
 
 private:
@@ -157,7 +158,7 @@ TEST(ThrowableDeathTest, ShowMessageBoxAbortEndsTheProcessWithMinusOne)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            setenv("BRIX_MSGBOX", "abort", 1);
+            test::setEnv("BRIX_MSGBOX", "abort");
             lang::setDebugSink(nullptr, nullptr);
             Throwable::showMessageBox(lang::Exception(Format("fatal {0}", 1)));
             exit(0);

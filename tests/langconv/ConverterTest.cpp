@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <sstream>
@@ -17,7 +19,9 @@
 using namespace langconv;
 using namespace langconv_test;
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace
 {
@@ -200,7 +204,7 @@ TEST(Converter, ImportNamesTooLongTextsAndStillSucceeds)
     EXPECT_EQ(dir.read("TEXTS_BASIC.dat"), fixtureFile());
 }
 
-#ifdef LANGCONV_EXECUTABLE
+#if defined(LANGCONV_EXECUTABLE) && !defined(_WIN32)
 namespace
 {
 

@@ -298,16 +298,16 @@ TEST_F(Http, SilentServerMakesTheReadFail)
 TEST_F(Http, RefusedConnection)
 {
     // Bound but not listening: the port is held and refuses.
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = nettest::openTcpSocket();
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
+    ASSERT_EQ(0, bind(nettest::handle(fd), reinterpret_cast<sockaddr*>(&a), sizeof a));
     socklen_t length = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    getsockname(nettest::handle(fd), reinterpret_cast<sockaddr*>(&a), &length);
     EXPECT_EQ("Could not connect to host 127.0.0.1",
               failureOf([&] { net::HttpFileInputStream stream("http://127.0.0.1/x", "", ntohs(a.sin_port), 5000); }));
-    close(fd);
+    nettest::closeSocket(fd);
 }
 
 TEST_F(Http, UnresolvableHost)

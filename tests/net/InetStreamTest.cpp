@@ -66,14 +66,14 @@ TEST_F(Inet, ConnectGivesUpAfterItsTimeOut)
 {
     // A listener that never accepts drops handshakes once its queue is full,
     // as an unreachable host would.
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int listener = nettest::openTcpSocket();
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
-    ASSERT_EQ(0, listen(listener, 0));
+    ASSERT_EQ(0, bind(nettest::handle(listener), reinterpret_cast<sockaddr*>(&a), sizeof a));
+    ASSERT_EQ(0, listen(nettest::handle(listener), 0));
     socklen_t length = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+    getsockname(nettest::handle(listener), reinterpret_cast<sockaddr*>(&a), &length);
     std::vector<lang::Ptr<net::InetStream>> queued;
     std::string failure;
     for (int attempt = 0; attempt < 16 && failure.empty(); ++attempt)
@@ -84,7 +84,7 @@ TEST_F(Inet, ConnectGivesUpAfterItsTimeOut)
             queued.push_back(s);
     }
     EXPECT_EQ("Could not connect to host 127.0.0.1", failure);
-    close(listener);
+    nettest::closeSocket(listener);
 }
 
 TEST_F(Inet, SendingToAGonePeerIsAnErrorNotASignal)
@@ -99,7 +99,7 @@ TEST_F(Inet, SendingToAGonePeerIsAnErrorNotASignal)
             for (int i = 0; i < 500 && !connected; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             linger reset{1, 0}; // close with a reset
-            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            setsockopt(nettest::handle(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset), sizeof reset);
         });
     net::InetStream stream;
     // Said as a failure, not an unknown exception, should the connect itself fail.
@@ -129,7 +129,7 @@ TEST_F(Inet, StalledSendIsAnError)
         [&](int)
         {
             for (int i = 0; i < 1000 && !done; ++i)
-                usleep(10000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         });
     net::InetStream stream;
     stream.connect("127.0.0.1", server.port(), 300);

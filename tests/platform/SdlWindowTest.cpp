@@ -18,9 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <link.h>
 #include <memory>
 #include <string>
+
+#ifndef _WIN32
+#include <link.h>
+#endif
 
 using namespace platform;
 
@@ -29,6 +32,7 @@ namespace
 
 using test::eventually;
 
+#ifndef _WIN32
 // Whether a GL driver (the library the GL stack picks for the display) is
 // mapped into the process now.
 bool aGLDriverIsMapped()
@@ -46,6 +50,7 @@ bool aGLDriverIsMapped()
         &found);
     return found;
 }
+#endif
 
 class SdlWindowTest : public ::testing::Test
 {
@@ -138,6 +143,7 @@ TEST_F(SdlWindowTest, OpensWithAnOpenGLContextAndIsActivated)
     gl.reset();
 }
 
+#ifndef _WIN32
 // A window made for OpenGL loads the driver (SDL asks it for its extensions)
 // before any context of ours exists; closing the display unloads it again
 // unless it is kept, and with it goes what it holds for the process's life
@@ -172,6 +178,7 @@ TEST_F(SdlWindowTest, TheDriverAWindowLoadedStaysAfterTheDisplayClosesWithoutACo
         ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
+#endif
 
 TEST_F(SdlWindowTest, AWindowTooLargeToMakeTellsTheDisplaysSize)
 {

@@ -6,6 +6,7 @@
 #ifndef TESTS_SUPPORT_DRIVERREFUSAL_H
 #define TESTS_SUPPORT_DRIVERREFUSAL_H
 
+#include "support/Environment.h"
 #include "support/GLTestWindow.h"
 
 #include <gr/GraphicsException.h>
@@ -23,11 +24,11 @@
 [[noreturn]] inline void openDeviceUnder(const char* glVersion, const char* glslVersion,
                                          const std::function<void(platform::SdlWindow&)>& openDevice)
 {
-    setenv("MESA_GL_VERSION_OVERRIDE", glVersion, 1);
+    test::setEnv("MESA_GL_VERSION_OVERRIDE", glVersion);
     if (glslVersion)
-        setenv("MESA_GLSL_VERSION_OVERRIDE", glslVersion, 1);
+        test::setEnv("MESA_GLSL_VERSION_OVERRIDE", glslVersion);
     else
-        unsetenv("MESA_GLSL_VERSION_OVERRIDE");
+        test::unsetEnv("MESA_GLSL_VERSION_OVERRIDE");
     std::string whyNot;
     platform::SdlWindow* window = GLTestWindow::get(whyNot);
     if (!window)

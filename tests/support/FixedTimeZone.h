@@ -3,6 +3,8 @@
 #ifndef TESTS_SUPPORT_FIXEDTIMEZONE_H
 #define TESTS_SUPPORT_FIXEDTIMEZONE_H
 
+#include "support/Environment.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -22,15 +24,15 @@ public:
         m_had = old != nullptr;
         if (old)
             m_old = old;
-        setenv("TZ", "XYZ-3", 1);
+        test::setEnv("TZ", "XYZ-3");
         tzset();
     }
     ~FixedTimeZone()
     {
         if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
+            test::setEnv("TZ", m_old.c_str());
         else
-            unsetenv("TZ");
+            test::unsetEnv("TZ");
         tzset();
     }
     FixedTimeZone(const FixedTimeZone&) = delete;

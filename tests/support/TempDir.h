@@ -3,15 +3,34 @@
 #ifndef TESTS_SUPPORT_TEMPDIR_H
 #define TESTS_SUPPORT_TEMPDIR_H
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 class TempDir
 {
 public:
+#ifdef _WIN32
+    // Windows has no mkdtemp: a random name, taken once the folder could be
+    // made, written with forward slashes as the engine writes its paths.
+    TempDir()
+    {
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt)
+        {
+            char name[32];
+            std::snprintf(name, sizeof name, "brix-test-%08x", static_cast<unsigned>(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(base / name, error))
+                m_path = (base / name).generic_string();
+        }
+    }
+#else
     TempDir()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "brix-test-XXXXXX").string();
@@ -19,6 +38,7 @@ public:
         if (made)
             m_path = made;
     }
+#endif
 
     ~TempDir()
     {
@@ -30,8 +50,14 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& path() const
+    {
+        return m_path;
+    }
+    std::string file(const std::string& name) const
+    {
+        return m_path + "/" + name;
+    }
 
     // Writes content to name in the folder (replacing it) and returns its path.
     std::string write(const std::string& name, const std::string& content) const

@@ -21,8 +21,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <vector>
 
 // Every engine exception logs a line when it is made; the tests keep it.
@@ -95,9 +97,16 @@ inline std::vector<std::string> canonicalByPython(const std::vector<std::string>
         for (const std::string& d : documents)
             in << d << '\0';
     }
+#ifdef _WIN32
+    // cmd.exe quotes with double quotes, and its std::system gives the exit code itself.
+    const std::string command = "python3 \"" + script + "\" \"" + input + "\" \"" + output + "\" 2>&1";
+    int status = std::system(command.c_str());
+    available = status == 0;
+#else
     const std::string command = "python3 '" + script + "' '" + input + "' '" + output + "' 2>&1";
     int status = std::system(command.c_str());
     available = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
     std::vector<std::string> lines;
     std::ifstream result(output);
     for (std::string line; std::getline(result, line);)

@@ -5,6 +5,8 @@
 
 #include <framework/AppConfig.h>
 #include <io/FileInputStream.h>
+#include <io/IOException.h>
+#include <io/replaceFile.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lua/LuaState.h>
@@ -74,7 +76,11 @@ void writeFileWhole(const std::string& name, const std::string& bytes)
             throw lang::Exception(lang::Format("Cannot write {0}", part.c_str()));
         }
     }
-    if (std::rename(part.c_str(), name.c_str()) != 0)
+    try
+    {
+        io::moveFile(part.c_str(), name.c_str());
+    }
+    catch (const io::IOException&)
     {
         std::remove(part.c_str());
         throw lang::Exception(lang::Format("Cannot replace {0}", name.c_str()));

@@ -1,16 +1,16 @@
 // PNG writing through libpng: encoding into memory in a guarded frame that
-// the library's longjmp may leave, then the bytes to a temporary file that a
-// rename makes the picture.
+// the library's longjmp may leave, then the bytes written whole over the
+// picture (io::replaceFile).
 #include <img/PNGWriter.h>
 
 #include <io/FileOutputStream.h>
 #include <io/IOException.h>
+#include <io/replaceFile.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -22,7 +22,6 @@ namespace img
 namespace
 {
 
-const char TEMP_SUFFIX[] = ".tmp";
 // Beyond any drawable, and small enough that the encoded bytes fit one write.
 const int MAX_SIDE = 16384;
 
@@ -101,24 +100,12 @@ void encode(Encoding& encoding, const lang::String& fileName, const uint8_t* pix
 
 void writeWhole(const lang::String& fileName, const std::vector<uint8_t>& bytes)
 {
-    lang::String tempName = fileName;
-    tempName += TEMP_SUFFIX;
-    try
-    {
-        io::FileOutputStream out(tempName);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
-    }
-    catch (...)
-    {
-        std::remove(tempName.c_str());
-        throw;
-    }
-    if (std::rename(tempName.c_str(), fileName.c_str()) != 0)
-    {
-        const int error = errno;
-        std::remove(tempName.c_str());
-        throw io::IOException(lang::Format("Failed to rename {0} to {1}, with errno {2}", tempName, fileName, error));
-    }
+    lang::Array<char> whole(static_cast<int>(bytes.size()), 0);
+    if (!bytes.empty())
+        std::memcpy(whole.data(), bytes.data(), bytes.size());
+    io::replaceFile(fileName, whole,
+                    [](const lang::String& name)
+                    { return lang::Ptr<io::OutputStream>(new io::FileOutputStream(name)); });
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <io/InputStream.h>
 #include <io/PathName.h>
 
+#include <platform/FileReplace.h>
+
 #include <climits>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -26,14 +28,20 @@ lang::String shortenedName(const lang::String& name)
 FILE* openForReading(const lang::String& path, const lang::String& name)
 {
     FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return nullptr;
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode))
+    // Some systems open a folder for reading, others refuse it before anyone
+    // could look: either way it is named as a folder.
+    bool folder = false;
+    if (file)
     {
-        fclose(file);
-        throw IOException(lang::Format("Failed to open {0}, it is a folder", shortenedName(name)));
+        struct stat info;
+        folder = fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+        if (folder)
+            fclose(file);
     }
+    else
+        folder = platform::isFolder(path.c_str());
+    if (folder)
+        throw IOException(lang::Format("Failed to open {0}, it is a folder", shortenedName(name)));
     return file;
 }
 

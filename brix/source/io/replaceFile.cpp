@@ -3,11 +3,9 @@
 #include <io/replaceFile.h>
 #include <lang/Format.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <platform/FileReplace.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace io
 {
@@ -22,26 +20,16 @@ const int TEMP_SUFFIX_LENGTH = sizeof(TEMP_SUFFIX) - 1;
 // the rename makes them the file.
 void syncToDisk(const lang::String& path)
 {
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0 || fsync(fd) != 0)
-    {
-        int error = errno;
-        if (fd >= 0)
-            close(fd);
+    if (int error = platform::syncFileToDisk(path.c_str()))
         throw IOException(lang::Format("Failed to flush {0} to disk, with errno {1}", path, error));
-    }
-    close(fd);
 }
 
 } // namespace
 
 void moveFile(const lang::String& from, const lang::String& to)
 {
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-    {
-        int error = errno;
+    if (int error = platform::renameReplacing(from.c_str(), to.c_str()))
         throw IOException(lang::Format("Failed to rename {0} to {1}, with errno {2}", from, to, error));
-    }
 }
 
 void replaceFile(const lang::String& name, const lang::Array<char>& bytes, const OpenOutput& open)

@@ -27,7 +27,9 @@ bool isCreationError(int error)
     case ENOMEM:
     case EAFNOSUPPORT:
     case EPROTONOSUPPORT:
+#ifdef ESOCKTNOSUPPORT
     case ESOCKTNOSUPPORT:
+#endif
         return true;
     default:
         return false;

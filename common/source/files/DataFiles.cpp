@@ -81,7 +81,12 @@ void DataFiles::write(const lang::String& path, const lang::Array<char>& bytes)
 
 void DataFiles::createFolder(const lang::String& path)
 {
+#ifdef _WIN32
+    // Windows folders carry no permission bits.
+    (void)mkdir(path.c_str());
+#else
     (void)mkdir(path.c_str(), 0777);
+#endif
 }
 
 bool DataFiles::pathExists(const lang::String& path)

@@ -1,4 +1,5 @@
-// Where the running program's executable lies (from /proc/self/exe).
+// Where the running program's executable lies (from /proc/self/exe, or the
+// module's file name on Windows, with "/" for its backslashes).
 #ifndef PLATFORM_EXECUTABLEPATH_H
 #define PLATFORM_EXECUTABLEPATH_H
 

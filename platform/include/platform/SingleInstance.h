@@ -6,10 +6,14 @@
 // the first copy takes pokes only from its own user, a later copy counts
 // only a listener of its own user as the first copy, and when another user
 // holds the name the first copy runs on alone without pokes.
+// On Windows the lock is a named mutex and the poke a named event in the
+// user's session, which other users' sessions do not see.
 #ifndef PLATFORM_SINGLEINSTANCE_H
 #define PLATFORM_SINGLEINSTANCE_H
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <functional>
 #include <string>
@@ -47,23 +51,33 @@ public:
     // (and without pokes); empty while it holds the lock.
     const std::string& unlockedReason() const { return m_unlockedReason; }
 
-    // Empty when the user has no folder of their own for it.
+    // Empty when the user has no folder of their own for it. On Windows the
+    // mutex's name.
     const std::string& lockPath() const { return m_lockPath; }
-    // The socket's abstract name, without its leading zero byte.
+    // The socket's abstract name, without its leading zero byte. On Windows
+    // the poke event's name.
     const std::string& socketName() const { return m_socketName; }
 
 private:
     void listen();
 
     std::function<void()> m_onPoke;
-    uid_t m_user;
     std::string m_lockPath;
     std::string m_noPokesReason;
     std::string m_unlockedReason;
     std::string m_socketName;
+#ifdef _WIN32
+    // The system's handles, kept as what they are to the compiler.
+    void* m_mutex = nullptr;
+    void* m_pokeEvent = nullptr;
+    void* m_stopEvent = nullptr;
+    bool m_first = false;
+#else
+    uid_t m_user;
     int m_lockFd = -1;
     int m_listenFd = -1;
     int m_wakeFds[2] = {-1, -1};
+#endif
     std::thread m_listener;
 };
 

@@ -1,5 +1,5 @@
 // The version of the running system as three numbers (major, minor, build),
-// read from the kernel's release text.
+// read from the kernel's release text (on Windows, the kernel's version).
 #ifndef PLATFORM_SYSTEMVERSION_H
 #define PLATFORM_SYSTEMVERSION_H
 
@@ -14,7 +14,7 @@ struct SystemVersion
     int minor = 0;
     int build = 0;
 
-    // The running system's version (uname's release).
+    // The running system's version (uname's release; RtlGetVersion).
     static SystemVersion query();
     // The leading numbers of a release text such as "6.1.0-13-amd64"; numbers
     // that are missing count as 0.

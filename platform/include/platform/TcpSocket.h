@@ -1,6 +1,7 @@
-// A TCP stream socket on POSIX: name resolution, a connect that gives up
-// after a time-out, send and receive time-outs, sends that never raise
-// SIGPIPE. Failures answer errno codes (getaddrinfo's for resolving).
+// A TCP stream socket on POSIX or Winsock: name resolution, a connect that
+// gives up after a time-out, send and receive time-outs, sends that never
+// raise SIGPIPE. Failures answer errno codes (getaddrinfo's for resolving);
+// on Windows the Winsock codes that have no errno named below pass as they are.
 #ifndef PLATFORM_TCPSOCKET_H
 #define PLATFORM_TCPSOCKET_H
 
@@ -48,6 +49,8 @@ public:
     int fd() const { return m_fd; }
 
 private:
+    // On Windows the socket's handle: the system keeps such handles within
+    // 32 bits.
     int m_fd = -1;
 };
 

@@ -37,6 +37,23 @@ TEST_F(CalendarDateTest, ADateIsLocalTime)
     EXPECT_EQ(-test::FixedTimeZone::OFFSET, date(1970, 1, 1).toTime());
 }
 
+TEST_F(CalendarDateTest, DatesBefore1970CountBackwards)
+{
+    // 1969-12-31 is a day before the epoch; 1900-01-01 00:00 UTC is -2208988800.
+    EXPECT_EQ(-86400 - test::FixedTimeZone::OFFSET, date(1969, 12, 31).toTime());
+    EXPECT_EQ(-2208988800 - test::FixedTimeZone::OFFSET, date(1900, 1, 1).toTime());
+    EXPECT_EQ(-1 - test::FixedTimeZone::OFFSET, date(1970, 1, 1, 0, 0, -1).toTime());
+
+    CalendarDate local = CalendarDate::local(-2208988800);
+    EXPECT_EQ(1900.0f, local.year);
+    EXPECT_EQ(1.0f, local.month);
+    EXPECT_EQ(1.0f, local.day);
+    EXPECT_EQ(3.0f, local.hour);
+    EXPECT_EQ(0.0f, local.minutes);
+    EXPECT_EQ(0.0f, local.seconds);
+    EXPECT_EQ(-2208988800, local.toTime());
+}
+
 TEST_F(CalendarDateTest, Differences)
 {
     struct Case

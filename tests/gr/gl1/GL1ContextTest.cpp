@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <map>
 
@@ -32,6 +34,7 @@ std::map<GLenum, int>& enableCalls()
 
 } // namespace
 
+#ifndef _WIN32
 extern "C" void GLAPIENTRY glEnable(GLenum capability)
 {
     using Enable = void(GLAPIENTRY*)(GLenum);
@@ -39,6 +42,7 @@ extern "C" void GLAPIENTRY glEnable(GLenum capability)
     ++enableCalls()[capability];
     real(capability);
 }
+#endif
 
 TEST(GL1DriverRefusal, TheDriverRefusesTheDevice)
 {

@@ -14,8 +14,11 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
+
+#include "support/TempDir.h"
 
 namespace
 {
@@ -28,15 +31,14 @@ const char KEY_B[] = "f0e0d0c0b0a090807060504030201000f1e1d1c1b1a191817161514131
 class ContentCryptTest : public ::testing::Test
 {
 protected:
+    TempDir temp;
     fs::path dir;
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/contentcrypt-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
@@ -56,10 +58,20 @@ protected:
     // Runs the built program; its standard error lands in err.
     int runProgram(const std::string& arguments, std::string& err) const
     {
+#ifdef _WIN32
+        // cmd.exe takes a leading slash for an option: the program in its own
+        // separators. Its std::system gives the exit code itself.
+        std::string program = fs::path(CONTENTCRYPT_EXECUTABLE).make_preferred().string();
+        std::string command = program + " " + arguments + " 2>" + path("stderr.txt");
+        int status = std::system(command.c_str());
+        err = read("stderr.txt");
+        return status;
+#else
         std::string command = std::string(CONTENTCRYPT_EXECUTABLE) + " " + arguments + " 2>" + path("stderr.txt");
         int status = std::system(command.c_str());
         err = read("stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     }
 
     static lang::Array<char> key(const char* hex)

@@ -77,7 +77,26 @@ lang::String pathText(const std::string& directory, const std::string& name)
 std::string currentFolder()
 {
     char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof(buffer)) ? std::string(buffer) : std::string();
+    std::string folder = getcwd(buffer, sizeof(buffer)) ? std::string(buffer) : std::string();
+#ifdef _WIN32
+    // The system's separators, as the engine builds paths.
+    for (char& c : folder)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+#endif
+    return folder;
+}
+
+bool isAbsolute(const std::string& name)
+{
+#ifdef _WIN32
+    // A drive's path ("C:/games") as well as one from the drive's root.
+    if (name.size() >= 2 && name[1] == ':')
+        return true;
+#endif
+    return name[0] == '/';
 }
 
 // Both separators are accepted; paths are built with "/".
@@ -96,7 +115,7 @@ Content resolveContent(const lang::Array<lang::String>& arguments, const std::st
     if (name.empty())
         return content;
     const std::string given = name;
-    if (name[0] != '/')
+    if (!isAbsolute(name))
         name = startFolder + "/" + name;
     struct stat info
     {
@@ -133,11 +152,14 @@ lang::String argumentHint(const lang::Array<lang::String>& arguments)
 std::string instanceName()
 {
     std::string program = platform::executablePath();
+#ifndef _WIN32
+    // On Windows the module's file name is the full path already.
     if (char* resolved = realpath(program.c_str(), nullptr))
     {
         program = resolved;
         std::free(resolved);
     }
+#endif
     return program + "\n" + currentFolder();
 }
 
