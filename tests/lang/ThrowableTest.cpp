@@ -155,6 +155,13 @@ TEST(Throwable, ShowMessageBoxRetryAndIgnoreReturn)
 
 TEST(ThrowableDeathTest, ShowMessageBoxAbortEndsTheProcessWithMinusOne)
 {
+    // The parent sees -1 as the system keeps it: all 32 bits on Windows, the
+    // low 8 (255) in a POSIX wait status.
+#ifdef _WIN32
+    const int minusOneAsSeen = -1;
+#else
+    const int minusOneAsSeen = 255;
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -163,5 +170,5 @@ TEST(ThrowableDeathTest, ShowMessageBoxAbortEndsTheProcessWithMinusOne)
             Throwable::showMessageBox(lang::Exception(Format("fatal {0}", 1)));
             exit(0);
         },
-        testing::ExitedWithCode(255), "C\\+\\+ Exception Generated!");
+        testing::ExitedWithCode(minusOneAsSeen), "C\\+\\+ Exception Generated!");
 }
