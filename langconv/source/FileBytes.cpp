@@ -111,7 +111,12 @@ bool WriteBytesToFile(const std::string& name, const TArrayOfByte& bytes)
         ok = !error;
     }
     if (!ok)
+    {
+        // Windows removes no read-only file, and the temporary may have just
+        // been given the old file's read-only attribute.
+        fs::permissions(temporary, fs::perms::owner_write, fs::perm_options::add, error);
         fs::remove(temporary, error);
+    }
     return ok;
 }
 

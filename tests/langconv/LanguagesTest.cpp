@@ -9,6 +9,10 @@
 
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace langconv;
 using namespace langconv_test;
 
@@ -207,21 +211,71 @@ TEST(FileBytes, WritesThroughATemporaryFileAndKeepsTheOldOneOnFailure)
     EXPECT_FALSE(WriteBytesToFile(dir.file("nowhere/a.dat"), first));
 }
 
-TEST(FileBytes, KeepsPermissionsAndSymbolicLinks)
+#ifdef _WIN32
+// A file another program holds open cannot be replaced on Windows: the write
+// fails, and the old file stays as it was, read-only still if it was, with
+// no temporary left beside it.
+TEST(FileBytes, AFileHeldOpenStaysWholeAndAlone)
+{
+    namespace fs = std::filesystem;
+    for (const bool readOnly : {false, true})
+    {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        ScratchDir dir;
+        dir.write("real.dat", toBytes("old"));
+        const fs::path real = dir.path() / "real.dat";
+        if (readOnly)
+            fs::permissions(real, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        // Held as a reader holds it: sharing reads and writes, not its removal.
+        HANDLE held = CreateFileW(real.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        EXPECT_FALSE(WriteBytesToFile(dir.file("real.dat"), toBytes("new")));
+        CloseHandle(held);
+
+        EXPECT_EQ(dir.read("real.dat"), toBytes("old"));
+        EXPECT_EQ(readOnly, (fs::status(real).permissions() & fs::perms::owner_write) == fs::perms::none);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"real.dat"}));
+        // The scratch folder goes only with its files writable.
+        fs::permissions(real, fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+#else
+TEST(FileBytes, KeepsThePermissionsOfTheReplacedFile)
+{
+    namespace fs = std::filesystem;
+    const fs::perms cases[] = {
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+        // Read-only: the folder's rights decide, as for any replacement.
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+    };
+    for (const fs::perms perms : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(perms));
+        ScratchDir dir;
+        dir.write("real.dat", toBytes("old"));
+        fs::permissions(dir.path() / "real.dat", perms);
+        ASSERT_TRUE(WriteBytesToFile(dir.file("real.dat"), toBytes("new")));
+        EXPECT_EQ(dir.read("real.dat"), toBytes("new"));
+        EXPECT_EQ(fs::status(dir.path() / "real.dat").permissions(), perms);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"real.dat"}));
+    }
+}
+
+TEST(FileBytes, WritesThroughASymbolicLinkAndKeepsTheLink)
 {
     namespace fs = std::filesystem;
     ScratchDir dir;
     dir.write("real.dat", toBytes("old"));
-    fs::permissions(dir.path() / "real.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("real.dat", dir.path() / "link.dat");
 
     ASSERT_TRUE(WriteBytesToFile(dir.file("link.dat"), toBytes("new")));
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.dat"));
     EXPECT_EQ(dir.read("real.dat"), toBytes("new"));
-    EXPECT_EQ(fs::status(dir.path() / "real.dat").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"link.dat", "real.dat"}));
 }
+#endif
 
 TEST(FileBytes, ReadsWholeFilesAndRefusesWhatIsNoFile)
 {
