@@ -167,9 +167,9 @@ long TcpSocket::send(const void* data, std::size_t n, int& error)
     const int r = ::send(handleOf(m_fd), static_cast<const char*>(data), chunk, 0);
     if (r == SOCKET_ERROR)
     {
-        const int code = WSAGetLastError();
-        // A peer that has gone is what EPIPE says on POSIX.
-        error = (code == WSAECONNRESET || code == WSAECONNABORTED || code == WSAESHUTDOWN) ? EPIPE : errnoFor(code);
+        // The system's own code, as a person on Windows looks it up (a peer
+        // gone: WSAECONNRESET; the time-out: WSAETIMEDOUT).
+        error = WSAGetLastError();
         return -1;
     }
     error = 0;
@@ -187,9 +187,7 @@ long TcpSocket::receive(void* data, std::size_t n, int& error)
     const int r = ::recv(handleOf(m_fd), static_cast<char*>(data), chunk, 0);
     if (r == SOCKET_ERROR)
     {
-        const int code = WSAGetLastError();
-        // The receive time-out passing is EAGAIN, as on POSIX.
-        error = code == WSAETIMEDOUT ? EAGAIN : errnoFor(code);
+        error = WSAGetLastError();
         return -1;
     }
     error = 0;

@@ -291,7 +291,7 @@ TEST_F(Http, SilentServerMakesTheReadFail)
             nettest::readRequest(fd);
             nettest::waitForClientToClose(fd);
         });
-    EXPECT_EQ("Receive failed, error: " + std::to_string(EAGAIN),
+    EXPECT_EQ("Receive failed, error: " + std::to_string(nettest::TIMED_OUT),
               failureOf([&] { open(server, server.url("/quiet"), "", SHORT_TIMEOUT); }));
 }
 

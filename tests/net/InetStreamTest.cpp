@@ -106,7 +106,8 @@ TEST_F(Inet, SendingToAGonePeerIsAnErrorNotASignal)
     ASSERT_EQ("", failureOf([&] { stream.connect("127.0.0.1", server.port(), 5000); }));
     connected = true;
     char byte;
-    EXPECT_EQ("Receive failed, error: " + std::to_string(ECONNRESET), failureOf([&] { stream.read(&byte, 1); }));
+    EXPECT_EQ("Receive failed, error: " + std::to_string(nettest::CONNECTION_RESET),
+              failureOf([&] { stream.read(&byte, 1); }));
     // SIGPIPE would end the test program here instead.
     std::string failure = failureOf(
         [&]
@@ -115,8 +116,8 @@ TEST_F(Inet, SendingToAGonePeerIsAnErrorNotASignal)
             for (int i = 0; i < 100; ++i)
                 stream.write(block.data(), static_cast<int>(block.size()));
         });
-    EXPECT_TRUE(failure == "Send failed, error: " + std::to_string(EPIPE) ||
-                failure == "Send failed, error: " + std::to_string(ECONNRESET))
+    EXPECT_TRUE(failure == "Send failed, error: " + std::to_string(nettest::PEER_GONE[0]) ||
+                failure == "Send failed, error: " + std::to_string(nettest::PEER_GONE[1]))
         << failure;
 }
 
@@ -134,7 +135,7 @@ TEST_F(Inet, StalledSendIsAnError)
     net::InetStream stream;
     stream.connect("127.0.0.1", server.port(), 300);
     std::vector<char> block(64 * 1024 * 1024, 'x');
-    EXPECT_EQ("Send failed, error: " + std::to_string(EAGAIN),
+    EXPECT_EQ("Send failed, error: " + std::to_string(nettest::TIMED_OUT),
               failureOf([&] { stream.write(block.data(), static_cast<int>(block.size())); }));
     done = true;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <thread>
@@ -46,6 +47,12 @@ inline void closeSocket(int fd)
 // Winsock raises no signal for a gone peer.
 const int SEND_FLAGS = 0;
 
+// The socket error codes the system itself gives, which the failures name.
+const int TIMED_OUT = WSAETIMEDOUT;
+const int CONNECTION_RESET = WSAECONNRESET;
+// A send to a peer that has gone: reset, or aborted once the reset was seen.
+const int PEER_GONE[] = {WSAECONNRESET, WSAECONNABORTED};
+
 inline bool waitReadable(int fd, int timeoutMs)
 {
     WSAPOLLFD p{handle(fd), POLLIN, 0};
@@ -68,6 +75,10 @@ inline void closeSocket(int fd)
 }
 
 const int SEND_FLAGS = MSG_NOSIGNAL;
+
+const int TIMED_OUT = EAGAIN;
+const int CONNECTION_RESET = ECONNRESET;
+const int PEER_GONE[] = {EPIPE, ECONNRESET};
 
 // Waits at most timeoutMs for fd to become readable.
 inline bool waitReadable(int fd, int timeoutMs)

@@ -1,7 +1,7 @@
 // TCP over Winsock: a connection to a listener on the loopback address
 // carries bytes both ways, a closed port is refused with ECONNREFUSED, a
-// silent peer makes the receive time-out EAGAIN, and a peer that closed
-// reads as the end.
+// silent peer makes the receive time out with the system's WSAETIMEDOUT, and
+// a peer that closed reads as the end.
 #include <gtest/gtest.h>
 
 #include <platform/TcpSocket.h>
@@ -90,7 +90,7 @@ TEST(TcpSocketWindowsTest, BytesGoBothWaysAndAClosedPeerIsTheEnd)
 
     ASSERT_EQ(0, socket.setTimeouts(200, 200));
     EXPECT_EQ(-1, socket.receive(back, sizeof back, error)) << "nothing sent: the time-out passes";
-    EXPECT_EQ(EAGAIN, error);
+    EXPECT_EQ(WSAETIMEDOUT, error);
 
     closesocket(peer);
     EXPECT_EQ(0, socket.receive(back, sizeof back, error));

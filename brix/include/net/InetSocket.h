@@ -31,11 +31,13 @@ public:
     void connect(const lang::String& host, int port, int timeoutMillis = TIMEOUT_MILLIS);
 
     // One send of up to n bytes; the count sent. Throws "Trying to send to
-    // unconnected socket" or "Send failed, error: {0}" with the errno code.
+    // unconnected socket" or "Send failed, error: {0}" with the system's
+    // socket error code (errno, or the Winsock code on Windows).
     int send(const char* data, int n);
     // One receive of up to n bytes; the count received, 0 when the peer has
     // closed. Throws "Trying to recv from unconnected socket" or "Receive
-    // failed, error: {0}" with the errno code (EAGAIN when the time-out passed).
+    // failed, error: {0}" with the system's socket error code (EAGAIN, or
+    // WSAETIMEDOUT on Windows, when the time-out passed).
     int recv(char* buffer, int n);
 
     void close();

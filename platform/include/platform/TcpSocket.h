@@ -1,7 +1,8 @@
 // A TCP stream socket on POSIX or Winsock: name resolution, a connect that
 // gives up after a time-out, send and receive time-outs, sends that never
 // raise SIGPIPE. Failures answer errno codes (getaddrinfo's for resolving);
-// on Windows the Winsock codes that have no errno named below pass as they are.
+// on Windows the Winsock codes that have no errno named below pass as they
+// are, and sends and receives answer the Winsock code itself.
 #ifndef PLATFORM_TCPSOCKET_H
 #define PLATFORM_TCPSOCKET_H
 
@@ -36,12 +37,14 @@ public:
     // Time-outs of later receives and sends, in milliseconds; 0 or errno.
     int setTimeouts(int receiveMs, int sendMs);
 
-    // One send of at most n bytes: the bytes sent, or -1 with errno in
-    // error (EPIPE when the peer has gone, never the signal).
+    // One send of at most n bytes: the bytes sent, or -1 with the system's
+    // code in error (errno: EPIPE or ECONNRESET when the peer has gone,
+    // never the signal, EAGAIN when the send time-out passed; Winsock:
+    // WSAECONNRESET or WSAECONNABORTED, WSAETIMEDOUT).
     long send(const void* data, std::size_t n, int& error);
     // One receive of at most n bytes: the bytes received (0 when the peer
-    // closed the connection), or -1 with errno in error (EAGAIN when the
-    // receive time-out passed).
+    // closed the connection), or -1 with the system's code in error (errno:
+    // EAGAIN when the receive time-out passed; Winsock: WSAETIMEDOUT).
     long receive(void* data, std::size_t n, int& error);
 
     void close();
