@@ -1,8 +1,6 @@
 // Test support of a device the driver refuses: the device is opened in a
-// fresh process (a death test's child) under Mesa's version overrides, which
-// the child is started with, as Mesa reads them once per process and, where
-// it lives outside the process's own environment (Wine's GL is a Unix
-// library), only from the environment the process started with. The child
+// fresh process (a death test's child) under Mesa's version overrides, set
+// before its first context as Mesa reads them once per process. The child
 // reports on stderr what the device said and whether the window still makes
 // a context current, which the next renderer needs.
 #ifndef TESTS_SUPPORT_DRIVERREFUSAL_H
@@ -17,44 +15,20 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-// Sets an environment variable (or removes it, for a null value) until it
-// goes, then gives it back what it had.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            test::setEnv(name, value);
-        else
-            test::unsetEnv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            test::setEnv(m_name.c_str(), m_old->c_str());
-        else
-            test::unsetEnv(m_name.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
 // Runs in the child: "refusal: <message or none>; window reusable: <yes|no>"
 // on stderr, then ends the process with 0 without its destructors (2 when no
-// window opens).
-[[noreturn]] inline void reportDevice(const std::function<void(platform::SdlWindow&)>& openDevice)
+// window opens). glslVersion may be null for no GLSL override.
+[[noreturn]] inline void openDeviceUnder(const char* glVersion, const char* glslVersion,
+                                         const std::function<void(platform::SdlWindow&)>& openDevice)
 {
+    test::setEnv("MESA_GL_VERSION_OVERRIDE", glVersion);
+    if (glslVersion)
+        test::setEnv("MESA_GLSL_VERSION_OVERRIDE", glslVersion);
+    else
+        test::unsetEnv("MESA_GLSL_VERSION_OVERRIDE");
     std::string whyNot;
     platform::SdlWindow* window = GLTestWindow::get(whyNot);
     if (!window)
@@ -86,7 +60,8 @@ struct RefusalCase
 };
 
 // Each case in its own child, whatever the test run's own overrides are.
-inline void expectReports(const std::vector<RefusalCase>& cases, const std::function<void(platform::SdlWindow&)>& open)
+inline void expectReports(const std::vector<RefusalCase>& cases,
+                          const std::function<void(platform::SdlWindow&)>& openDevice)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display; run under xvfb-run";
@@ -96,9 +71,7 @@ inline void expectReports(const std::vector<RefusalCase>& cases, const std::func
     for (const RefusalCase& c : cases)
     {
         SCOPED_TRACE(std::string("MESA_GL_VERSION_OVERRIDE=") + c.glVersion);
-        ScopedEnv glVersion("MESA_GL_VERSION_OVERRIDE", c.glVersion);
-        ScopedEnv glslVersion("MESA_GLSL_VERSION_OVERRIDE", c.glslVersion);
-        EXPECT_EXIT(reportDevice(open), ::testing::ExitedWithCode(0), c.report);
+        EXPECT_EXIT(openDeviceUnder(c.glVersion, c.glslVersion, openDevice), ::testing::ExitedWithCode(0), c.report);
     }
 }
 

@@ -1,6 +1,6 @@
 // A device refused by the driver: each case runs in a fresh process (a death
-// test's child) started under Mesa's version overrides, as Mesa reads them
-// once per process. The refused device must leave the
+// test's child) that sets Mesa's version overrides before its first context,
+// as Mesa reads them once per process. The refused device must leave the
 // window usable for the next renderer.
 #include "support/DriverRefusal.h"
 
