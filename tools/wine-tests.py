@@ -15,7 +15,8 @@ is a singleton plays, must bring the first to the front and end.
 Wine gets a prefix of the build's own (BUILD/wine-prefix). One wineserver is
 started for the whole run and kept (-p), and a first program run warms it:
 without both, each program's start costs about 3 s and the first starts of a
-fresh prefix can outlast a test's time limit. Every run has a time limit and
+fresh prefix can outlast a test's time limit. The windows are Wine's own,
+not a window manager's: the display has none. Every run has a time limit and
 is killed with everything it started when it overruns; the logs are in
 BUILD/wine-tests/.
 """
@@ -130,8 +131,12 @@ def start_wine(build, env):
     code, out = run(["wineserver", "-p"], env, SETUP_TIMEOUT)
     if code != 0:
         sys.exit("wineserver -p failed (%s):\n%s" % (code, out))
-    # The warm-up: the first program of a session loads Wine's own DLLs.
-    code, out = run(["wine", "cmd", "/c", "exit"], env, SETUP_TIMEOUT)
+    # The warm-up: the first program of a session loads Wine's own DLLs. It
+    # also leaves the windows to Wine rather than to a window manager, which
+    # Xvfb has none of: Wine would wait 2 s for one at every window's close
+    # (each message box, each window a test or the game opens).
+    code, out = run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
+                    env, SETUP_TIMEOUT)
     if code != 0:
         sys.exit("the warm-up run failed (%s):\n%s" % (code, out))
 

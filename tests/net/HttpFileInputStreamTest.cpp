@@ -11,7 +11,6 @@
 #include <io/IOException.h>
 #include <lang/debugPrint.h>
 
-#include <cerrno>
 #include <functional>
 #include <memory>
 #include <ostream>

@@ -12,7 +12,6 @@
 #include <lang/debugPrint.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <string>
