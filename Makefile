@@ -8,9 +8,9 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
 WINDOWS_BUILD ?= build-windows
-# 1: make test also cross-builds for Windows and runs the tests under Wine.
-# Off until the whole Wine run is green: `make test-windows` runs it alone.
-WINDOWS_TESTS ?= 0
+# 1: make test also cross-builds for Windows and runs the tests under Wine
+# (0 leaves the Windows build out; `make test-windows` runs it alone).
+WINDOWS_TESTS ?= 1
 # Where the cross-built libraries are kept, outside the clone, for every clone
 # on the machine; tools/build-windows-deps.sh names the folder inside.
 BRIX_WINDEPS_CACHE ?= /var/cache/brix/windows-deps

@@ -35,3 +35,14 @@ function(brix_discover_tests target prefix)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
+
+# brix_quick_test_code(<target>): a test program's own code is compiled for a
+# quick build rather than for speed (the tests spend their time in the engine,
+# whose libraries keep the build's optimisation). About a third less compile
+# time for the test files in the optimised builds; the sanitizer build has no
+# optimisation anyway.
+function(brix_quick_test_code target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()

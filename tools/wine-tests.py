@@ -169,8 +169,14 @@ def run_program(job, env, logs):
     run_env.update(extra_env)
     started = time.monotonic()
     # The programs find their fixtures by the source folder's path, as on Linux.
-    code, out = run(command, run_env, PROGRAM_TIMEOUT, os.path.join(logs, name + ".log"),
-                    cwd=os.path.dirname(path))
+    log = os.path.join(logs, name + ".log")
+    code, out = run(command, run_env, PROGRAM_TIMEOUT, log, cwd=os.path.dirname(path))
+    if code not in (0, None) and not out.strip():
+        # A program that failed before it printed anything never reached its
+        # tests: Wine, seldom, fails a process at its start. It starts once
+        # more, and the run says so; a program that fails that way twice fails.
+        print("%-40s ended with %s before printing anything: started again" % (name, code), flush=True)
+        code, out = run(command, run_env, PROGRAM_TIMEOUT, log, cwd=os.path.dirname(path))
     return name, code, out, time.monotonic() - started
 
 
