@@ -27,8 +27,13 @@ CTEST = ctest --output-on-failure -j $(JOBS)
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 # The demo plays without a person: message boxes answer themselves and sound goes nowhere.
 HEADLESS_ENV = BRIX_MSGBOX=ignore SDL_AUDIODRIVER=dummy
-# A compiler cache, when the machine has one, makes rebuilds after a rebase cheap; nothing needs it.
-CCACHE := $(shell command -v ccache 2>/dev/null)
+# A compiler cache (tools/install-deps.sh installs one) makes rebuilds and a
+# second clone's first build cheap; nothing needs it. Looked for when a build is
+# configured, after deps may have installed it. Paths are hashed relative to the
+# clone and its folder is left out, so that every clone on the machine shares it.
+CCACHE = $(shell command -v ccache 2>/dev/null)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 CMAKE_LAUNCHER = $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
 # The builds that make test runs treat a warning in our own code as an error.
 CONFIGURE = cmake -S . -G Ninja -DBRIX_WERROR=ON $(CMAKE_LAUNCHER)

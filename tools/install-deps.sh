@@ -10,7 +10,8 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev
   xvfb xauth libgl1-mesa-dri xdg-utils python3 python3-pil libjpeg-turbo-progs clang clang-format
   lame libx11-dev libxi-dev libxtst-dev x11-xkb-utils
   pulseaudio pulseaudio-utils # sound through a real sound server is tested against a private daemon
-  fluxbox openbox) # the window's life is tested under these two ordinary window managers
+  fluxbox openbox # the window's life is tested under these two ordinary window managers
+  ccache) # a second build of the same sources, in any clone, is taken from the cache
 # The benchmarks' peer engine and the instruction counter, only for `make bench`
 # (tools/install-deps.sh --bench).
 if [ "${1:-}" = --bench ]; then packages+=(love valgrind); fi

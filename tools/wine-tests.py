@@ -9,7 +9,8 @@ sources it names are not built for Windows at all); the device programs run
 again under the older OpenGL versions they are also tested on. Then the
 sample's scripted player plays level 1 on each device twice: the first run's
 screenshot must match the reference picture, the second must read what the
-first saved.
+first saved. Last, a second copy of the game, started while a first one that
+is a singleton plays, must bring the first to the front and end.
 
 Wine gets a prefix of the build's own (BUILD/wine-prefix). One wineserver is
 started for the whole run and kept (-p), and a first program run warms it:
@@ -206,6 +207,59 @@ def play_sample(build, env, logs, device):
     return failures
 
 
+def second_copy(build, env, logs):
+    """Failures of a second start of the game while a first one, a singleton, plays."""
+    game = os.path.join(build, "quillstorm", "quillstorm.exe")
+    with open(os.path.join(build, "sample", "config-test-gl2.lua"), encoding="utf-8") as f:
+        text = f.read()
+    if "singleton = false" not in text:
+        return ["the sample's test configuration has no 'singleton = false' line to turn"]
+    config = os.path.join(logs, "config-singleton.lua")
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(text.replace("singleton = false", "singleton = true"))
+    failures = []
+    # Both copies start from one folder: the program and its folder name a copy.
+    cwd = os.path.dirname(game)
+    with open(os.path.join(logs, "quillstorm-first-copy.log"), "w+b") as out:
+        first = subprocess.Popen(["wine", game, config], stdin=subprocess.DEVNULL, stdout=out,
+                                 stderr=subprocess.STDOUT, env=env, cwd=cwd, start_new_session=True)
+
+        def first_printed(text):
+            out.flush()
+            with open(out.name, encoding="utf-8", errors="replace") as f:
+                return text in f.read()
+
+        def wait_for(text, seconds):
+            deadline = time.monotonic() + seconds
+            while time.monotonic() < deadline and first.poll() is None:
+                if first_printed(text):
+                    return True
+                time.sleep(0.2)
+            return first_printed(text)
+
+        try:
+            if not wait_for("sample: start", GAME_TIMEOUT):
+                return ["the first copy did not start its game"]
+            code, second = run(["wine", game, config], env, GAME_TIMEOUT,
+                               os.path.join(logs, "quillstorm-second-copy.log"), cwd=cwd)
+            if code != 0:
+                failures.append("the second copy exited with %s" % code)
+            if "sample: start" in second:
+                failures.append("the second copy started a game of its own")
+            if not wait_for("brought to the front", 30):
+                failures.append("the first copy was not brought to the front")
+            code = first.wait(timeout=GAME_TIMEOUT)
+            if code != 0:
+                failures.append("the first copy exited with %s" % code)
+        except subprocess.TimeoutExpired:
+            failures.append("the first copy did not end")
+        finally:
+            if first.poll() is None:
+                os.killpg(first.pid, signal.SIGKILL)
+                first.wait()
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -260,6 +314,12 @@ def main():
                     print("    " + failure)
                 if failures:
                     bad.append("quillstorm on " + device)
+            failures = second_copy(build, env, logs)
+            print("%-40s %s" % ("quillstorm second copy", "ok" if not failures else "FAILED"), flush=True)
+            for failure in failures:
+                print("    " + failure)
+            if failures:
+                bad.append("quillstorm second copy")
     finally:
         stop_wine(env)
     print("Wine run: %d tests in %d programs, %.0f s; logs in %s" %

@@ -84,9 +84,11 @@ protected:
             gl = gr::GL1_createContext(*window, 0);
         else
             gl = gr::GL_createContext(*window);
-        // The application finds its effects below the data folder.
+        // The application finds its effects below the data folder; a copy, as
+        // not every system lets a test make a link.
         framework::gameConfig().shaderPath = "shaders";
-        std::filesystem::create_directory_symlink(BRIX_SOURCE_DIR "/shaders", dir.file("shaders"));
+        std::filesystem::copy(BRIX_SOURCE_DIR "/shaders", dir.file("shaders"),
+                              std::filesystem::copy_options::recursive);
         startOn(gl.get(), &os);
         gl->clear(0xFF000000, true, true, false);
     }

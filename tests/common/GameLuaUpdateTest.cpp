@@ -190,9 +190,14 @@ TEST_F(GameLuaUpdateTest, AScriptErrorInUpdateCarriesChunkLineAndStack)
     }
     catch (const lua::LuaException& e)
     {
-        std::string message = e.getMessage().toString().c_str();
-        EXPECT_NE(std::string::npos, message.find("gamelogic.lua\"]:19: attempt to index local 'x'")) << message;
-        EXPECT_NE(std::string::npos, message.find("Call stack:")) << message;
+        // The chunk is named by its path, which Lua cuts short past a few
+        // dozen characters (temp folders differ in length): the first line
+        // shows its start, the call stack all of it.
+        const std::string message = e.getMessage().toString().c_str();
+        const std::string chunk = dir.file("common/gamelogic.lua");
+        EXPECT_EQ(0u, message.rfind("[string \"" + chunk.substr(0, 20), 0)) << message;
+        EXPECT_NE(std::string::npos, message.find("]:19: attempt to index local 'x'")) << message;
+        EXPECT_NE(std::string::npos, message.find("Call stack:\n" + chunk + "(19)\n")) << message;
     }
 }
 

@@ -14,14 +14,19 @@
 namespace test
 {
 
-// Starts SDL's video subsystem on the x11 driver; false when the display
-// cannot be opened. An X server started without -noreset resets whenever its
+// Starts SDL's video subsystem on the x11 driver (the windows driver in the
+// Windows build, which has no other); false when the display cannot be
+// opened. An X server started without -noreset resets whenever its
 // last client leaves, and a connection made during the reset fails: a few
 // tries ride out a reset that another test program caused, while a DISPLAY
 // naming a server that is gone stays no display.
 inline bool startVideo()
 {
+#ifdef _WIN32
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
+#else
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
     for (int attempt = 0; attempt < 20; ++attempt)
     {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)

@@ -10,6 +10,7 @@
 #include <img/ImageReader.h>
 #include <io/ByteArrayInputStream.h>
 #include <lang/Throwable.h>
+#include <platform/FileReplace.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -54,8 +55,13 @@ int readWholeFile(const lang::String& name, Bytes& bytes)
 {
     errno = 0;
     FILE* file = std::fopen(name.c_str(), "rb");
+    // Some systems refuse to open a folder at all (EACCES), others fail its
+    // first read (EISDIR): either way it is said to be a folder.
     if (!file)
-        return errno != 0 ? errno : ENOENT;
+    {
+        const int code = errno != 0 ? errno : ENOENT;
+        return platform::isFolder(name.c_str()) ? EISDIR : code;
+    }
     int code = 0;
     std::uint8_t buffer[4096];
     for (;;)
