@@ -6,8 +6,11 @@
 // the game's application; only the frame time handed to it is fixed to the
 // step, so that each frame is one step whatever the frame took, as the peer's
 // scene steps once a frame. Each run is a child process, ours and the
-// peer's alternately on the same display; the medians of the time per step
-// and their ratio are printed.
+// peer's alternately on the same display, each pair in turn in the other
+// order. The machine may be shared: other programs only ever add to a run's
+// time, and by different amounts from run to run, so each side's best run is
+// the nearest to its own time, and the ratio is taken between the bests
+// (the medians are printed beside them).
 //
 // The engine's contact tolerances (slop, polygon skin, sleep tolerance) are
 // ten times the peer's, so its boxes of 1 unit start inside each other and
@@ -49,7 +52,7 @@
 namespace
 {
 
-const int DEFAULT_RUNS = 3;
+const int DEFAULT_RUNS = 5;
 // Each child's limit, far above a normal run's few seconds.
 const char* const CHILD_TIMEOUT = "300";
 // Under callgrind a run takes some fifty times as long.
@@ -326,12 +329,24 @@ double instructionsOf(const std::string& environment, const std::string& program
     return total;
 }
 
-double median(const std::vector<Run>& runs, double Run::*field = &Run::msPerStep)
+// The times per step of the runs, fastest first.
+std::vector<double> sortedTimes(const std::vector<Run>& runs)
 {
     std::vector<double> values;
     for (const Run& run : runs)
-        values.push_back(run.*field);
+        values.push_back(run.msPerStep);
     std::sort(values.begin(), values.end());
+    return values;
+}
+
+double best(const std::vector<Run>& runs)
+{
+    return sortedTimes(runs).front();
+}
+
+double median(const std::vector<Run>& runs)
+{
+    const std::vector<double> values = sortedTimes(runs);
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
@@ -374,11 +389,20 @@ int compare(const std::string& self, int runs)
     bool failed = false;
     for (int i = 0; i < runs && !failed; ++i)
     {
+        // Every other round the other side of each pair goes first, so that
+        // neither always follows the same neighbour.
+        const bool oursFirst = i % 2 == 0;
+        if (!oursFirst)
+            peer.push_back(peerRun(playerFolder, peerShot));
         drawn.push_back(brixRun(self, PHYSICS_CONTENT "/config.lua", playerFolder, fair + " SHOT=" + quoted(brixShot)));
-        peer.push_back(peerRun(playerFolder, peerShot));
+        if (oursFirst)
+            peer.push_back(peerRun(playerFolder, peerShot));
         unit.push_back(brixRun(self, PHYSICS_CONTENT "/config.lua", playerFolder, "SHOT=" + quoted(unitShot)));
+        if (!oursFirst)
+            bare.push_back(bareRun(playerFolder));
         stepOnly.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder, fair + " STEP_ONLY=1"));
-        bare.push_back(bareRun(playerFolder));
+        if (oursFirst)
+            bare.push_back(bareRun(playerFolder));
         failed = !drawn.back().ok || !peer.back().ok || !unit.back().ok || !stepOnly.back().ok || !bare.back().ok;
     }
     // One run of each under callgrind: the engine's frame update against the
@@ -399,7 +423,7 @@ int compare(const std::string& self, int runs)
         return 1;
     }
 
-    std::printf("physics: %d boxes, %d steps, each frame one step and every body drawn, 800 x 600, median of %d "
+    std::printf("physics: %d boxes, %d steps, each frame one step and every body drawn, 800 x 600, best of %d "
                 "runs each; the boxes 10 units wide on a pitch of 10.5 (ours) and 1 on 1.05 (love), 10 pixels on "
                 "screen\n",
                 drawn[0].bodies, drawn[0].steps, runs);
@@ -422,18 +446,20 @@ int compare(const std::string& self, int runs)
     std::printf("physics: the engine's step and the bare library's end in %s (digest %s, box2d %s)\n",
                 sameState ? "the same state bit for bit" : "DIFFERENT states", stepOnly[0].state.c_str(),
                 bare[0].state.c_str());
-    const double theirs = median(peer);
-    std::printf("peer physics: brix %.3f ms, love %.3f ms, ratio %.3f\n", median(drawn), theirs,
-                median(drawn) / theirs);
-    std::printf("peer physics-1m: brix %.3f ms, love %.3f ms, ratio %.3f\n", median(unit), theirs,
-                median(unit) / theirs);
+    std::printf("physics: medians: brix %.3f ms, love %.3f ms, ratio %.3f; at 1 unit brix %.3f ms, ratio %.3f; step "
+                "brix %.3f ms, box2d %.3f ms, ratio %.3f\n",
+                median(drawn), median(peer), median(drawn) / median(peer), median(unit), median(unit) / median(peer),
+                median(stepOnly), median(bare), median(stepOnly) / median(bare));
+    const double theirs = best(peer);
+    std::printf("peer physics: brix %.3f ms, love %.3f ms, ratio %.3f\n", best(drawn), theirs, best(drawn) / theirs);
+    std::printf("peer physics-1m: brix %.3f ms, love %.3f ms, ratio %.3f\n", best(unit), theirs, best(unit) / theirs);
     if (!sameState)
     {
         std::printf("limit physics-step: FAILED (the two did not do the same work)\n");
         return 1;
     }
-    std::printf("limit physics-step: brix %.3f ms, box2d %.3f ms, ratio %.3f\n", median(stepOnly), median(bare),
-                median(stepOnly) / median(bare));
+    std::printf("limit physics-step: brix %.3f ms, box2d %.3f ms, ratio %.3f\n", best(stepOnly), best(bare),
+                best(stepOnly) / best(bare));
     if (!counting)
     {
         std::printf("instructions physics-step: FAILED (valgrind is not installed)\n");

@@ -33,29 +33,41 @@ target_include_directories(box2d SYSTEM PUBLIC ${BRIX_THIRD_PARTY}/box2d/include
 target_include_directories(box2d PRIVATE ${BRIX_THIRD_PARTY}/box2d/src)
 target_compile_definitions(box2d PRIVATE NDEBUG)
 target_compile_options(box2d PRIVATE -w)
-# Box2D's step is most of a physics frame, so the builds a game ships are
-# made as a release is: -O3, and link-time optimisation across Box2D's own
-# files in the programs that call brix_release_link() (the game, the physics
-# benchmarks), in one partition, which keeps the library's code closest from
-# program to program (in several partitions the step differed between the
-# game and the bare benchmark by half a percent of its instructions, in one
-# by a third of that). Neither changes a result: no fast-math, no other
-# instruction set, and the physics tests and reference pictures are the same. The
-# objects keep their ordinary code too (fat objects), so the tests link them
-# without the slow link-time step. The sanitizer, thread and fuzz builds keep
-# their own flags.
-set(BRIX_RELEASE_BOX2D OFF)
+# The builds a game ships are made as a release is. Box2D's step is most of
+# a physics frame: -O3, as plain objects, so that every program that steps a
+# world (the game, the physics benchmarks, the tests) runs the same machine
+# code for it. Link-time optimisation of Box2D into the programs made its
+# step run some 4% more instructions than these objects do, and differently
+# from program to program (each inlined the library into its own callers
+# and listeners its own way). Lua is -O3 too, and with the engine libraries
+# that write the scripts' tables every frame (brix_release_objects()) it is
+# optimised across files at the link of the programs that call
+# brix_release_link() (the game and the physics benchmark): the write-back
+# then runs its table writes without the calls between the engine's loop
+# and Lua's table code. Nothing here changes a result: no fast-math, no
+# other instruction set, and the physics tests and reference pictures are
+# the same. The link-time objects keep their ordinary code too (fat
+# objects), so the tests link them without the slow link-time step. The
+# sanitizer, thread and fuzz builds keep their own flags.
+set(BRIX_RELEASE_LTO OFF)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
    AND NOT BRIX_SANITIZE AND NOT BRIX_TSAN AND NOT BRIX_FUZZ)
   target_compile_options(box2d PRIVATE -O3)
+  target_compile_options(lua51 PRIVATE -O3)
   if(NOT CMAKE_CROSSCOMPILING)
-    set(BRIX_RELEASE_BOX2D ON)
-    target_compile_options(box2d PRIVATE -flto=auto -ffat-lto-objects)
+    set(BRIX_RELEASE_LTO ON)
   endif()
 endif()
+# A library whose code the release programs optimise at their link.
+function(brix_release_objects target)
+  if(BRIX_RELEASE_LTO)
+    target_compile_options(${target} PRIVATE -flto=auto -ffat-lto-objects)
+  endif()
+endfunction()
+brix_release_objects(lua51)
 function(brix_release_link target)
-  if(BRIX_RELEASE_BOX2D)
-    target_link_options(${target} PRIVATE -O3 -flto=auto -flto-partition=one)
+  if(BRIX_RELEASE_LTO)
+    target_link_options(${target} PRIVATE -O3 -flto=auto)
   endif()
 endfunction()
 

@@ -195,10 +195,22 @@ public:
     // "setLevelLimits", arguments 'left' and 'right').
     void setLevelLimits(float left, float right);
     // After interpolate(): each body in the scene's order with its motion
-    // (visit), then what the whole scene did. A body awake now or at the
-    // last report is reported as moving on; its awake state is then kept
-    // for the next report.
-    FrameMotion reportMotion(const std::function<void(PhysicsBody&, const BodyMotion&)>& visit);
+    // (visit(PhysicsBody&, const BodyMotion&)), then what the whole scene
+    // did. A body awake now or at the last report is reported as moving on;
+    // its awake state is then kept for the next report. Every frame visits
+    // every body: the visit is a template argument, called directly rather
+    // than through a function object.
+    template <class Visit>
+    FrameMotion reportMotion(Visit&& visit)
+    {
+        FrameMotion scene;
+        for (PhysicsBody* record : visitOrder())
+        {
+            const BodyMotion motion = takeMotion(*record, scene);
+            visit(*record, motion);
+        }
+        return scene;
+    }
 
 private:
     // ---- Data ----
@@ -240,6 +252,9 @@ private:
     b2Body* bodyOf(const lang::String& name) const;
     // The records in the order the map visits them.
     const std::vector<PhysicsBody*>& visitOrder();
+    // One body's motion for reportMotion(), added to what the scene did; the
+    // body's awake state is kept for the next report.
+    BodyMotion takeMotion(PhysicsBody& record, FrameMotion& scene);
 
     void breakTimedLinksOf(const lang::String& name);
     void removeJointsOf(const lang::String& name);

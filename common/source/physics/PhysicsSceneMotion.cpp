@@ -109,38 +109,32 @@ void PhysicsScene::setMaxTranslation(float distance)
     m_maxTranslation = distance;
 }
 
-FrameMotion PhysicsScene::reportMotion(const std::function<void(PhysicsBody&, const BodyMotion&)>& visit)
+BodyMotion PhysicsScene::takeMotion(PhysicsBody& record, FrameMotion& scene)
 {
-    FrameMotion scene;
-    for (PhysicsBody* visited : visitOrder())
+    const b2Body* body = record.body;
+    BodyMotion motion;
+    motion.awake = body->IsAwake();
+    motion.movingOn = motion.awake || record.wasAwake;
+    motion.angle = body->GetAngle();
+    if (motion.movingOn)
     {
-        PhysicsBody& record = *visited;
-        const b2Body* body = record.body;
-        BodyMotion motion;
-        motion.awake = body->IsAwake();
-        motion.movingOn = motion.awake || record.wasAwake;
-        motion.angle = body->GetAngle();
-        if (motion.movingOn)
-        {
-            scene.awakeObjects = true;
-            float mass = body->GetMass();
-            motion.frozen = mass > 0 && (record.y > BodyMotion::FROZEN_DEPTH || record.x < m_levelLimitLeft ||
-                                         record.x > m_levelLimitRight);
-            b2Vec2 v = body->GetLinearVelocity();
-            float w = body->GetAngularVelocity();
-            bool jointless = body->GetJointList() == nullptr;
-            float speedSquared = v.x * v.x + v.y * v.y;
-            if (speedSquared > BodyMotion::DRIFT_SPEED_SQUARED && !record.isProjectile && jointless)
-                scene.movingAboveTolerance = true;
-            if (speedSquared > BodyMotion::MOVING_SPEED_SQUARED || (w > BodyMotion::TURNING_SPEED && jointless))
-                scene.movingObjects = true;
-            motion.velocity = toPoint(v);
-            if (!record.isProjectile)
-                motion.rollingVolume =
-                    std::fmin(1.0f, mass * std::fabs(w) * record.radius / BodyMotion::ROLLING_VOLUME_SCALE);
-        }
-        record.wasAwake = motion.awake;
-        visit(record, motion);
+        scene.awakeObjects = true;
+        float mass = body->GetMass();
+        motion.frozen = mass > 0 && (record.y > BodyMotion::FROZEN_DEPTH || record.x < m_levelLimitLeft ||
+                                     record.x > m_levelLimitRight);
+        b2Vec2 v = body->GetLinearVelocity();
+        float w = body->GetAngularVelocity();
+        bool jointless = body->GetJointList() == nullptr;
+        float speedSquared = v.x * v.x + v.y * v.y;
+        if (speedSquared > BodyMotion::DRIFT_SPEED_SQUARED && !record.isProjectile && jointless)
+            scene.movingAboveTolerance = true;
+        if (speedSquared > BodyMotion::MOVING_SPEED_SQUARED || (w > BodyMotion::TURNING_SPEED && jointless))
+            scene.movingObjects = true;
+        motion.velocity = toPoint(v);
+        if (!record.isProjectile)
+            motion.rollingVolume =
+                std::fmin(1.0f, mass * std::fabs(w) * record.radius / BodyMotion::ROLLING_VOLUME_SCALE);
     }
-    return scene;
+    record.wasAwake = motion.awake;
+    return motion;
 }

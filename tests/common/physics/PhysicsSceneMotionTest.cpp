@@ -141,6 +141,30 @@ TEST_F(PhysicsSceneMotionTest, TheScenesFlagsByTheirThresholds)
     }
 }
 
+// A body that has just gone to sleep still moves on in the report after:
+// its last place and speed are told once more, then no longer.
+TEST_F(PhysicsSceneMotionTest, ABodyGoneToSleepMovesOnForOneReportMore)
+{
+    PhysicsBody* ball = circle("ball", 0, 0);
+    scene.setVelocity("ball", math::float2(3, 0));
+    frame(0.04f);
+    BodyMotion motion;
+    EXPECT_TRUE(report("ball", &motion).awakeObjects);
+    EXPECT_TRUE(motion.awake);
+    EXPECT_TRUE(motion.movingOn);
+
+    ball->body->SetAwake(false);
+    const bool expected[] = {true, false};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i == 0 ? "the first report asleep" : "the second report asleep");
+        FrameMotion flags = report("ball", &motion);
+        EXPECT_FALSE(motion.awake);
+        EXPECT_EQ(expected[i], motion.movingOn);
+        EXPECT_EQ(expected[i], flags.awakeObjects);
+    }
+}
+
 TEST_F(PhysicsSceneMotionTest, ABodyWithMassBelowTheDepthOrBeyondTheLimitsHasLeftTheLevel)
 {
     scene.setLevelLimits(-10.9f, 10.9f);
