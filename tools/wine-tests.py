@@ -148,9 +148,11 @@ def stop_wine(env):
 
 def summary(out):
     """(tests passed, [names failed]) from a GoogleTest program's output."""
-    passed = re.search(r"\[  PASSED  \] (\d+) test", out)
+    # The last count is the program's own: a test's child that runs one case
+    # of the same program writes its own count into the same output first.
+    passed = re.findall(r"^\[  PASSED  \] (\d+) test", out, re.M)
     failed = sorted(set(re.findall(r"^\[  FAILED  \] (\S+\.\S+)(?: \(| \d| *$|,)", out, re.M)))
-    return int(passed.group(1)) if passed else 0, failed
+    return int(passed[-1]) if passed else 0, failed
 
 
 def test_programs(build):

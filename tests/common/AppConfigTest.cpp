@@ -2,6 +2,7 @@
 // where a key is ignored, the file keys and the failures that must name what
 // is wrong.
 #include "support/DebugCapture.h"
+#include "support/Environment.h"
 #include "support/TempDir.h"
 
 #include <framework/AppConfig.h>
@@ -9,18 +10,16 @@
 #include <lang/Exception.h>
 #include <lua/LuaException.h>
 #include <platform/ExecutablePath.h>
+#include <platform/ProcessLauncher.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -356,22 +355,18 @@ TEST_F(AppConfigTest, FilesAreFoundFromTheExecutablesFolder)
         {
             ASSERT_TRUE(std::filesystem::copy_file(self, copy)) << "cannot copy " << self;
         }
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry; ++entry)
-            environment.push_back(*entry);
-        environment.push_back(std::string(IN_OWN_FOLDER) + "=1");
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(&entry[0]);
-        envp.push_back(nullptr);
-        std::string filter = "--gtest_filter=AppConfigTest.FilesAreFoundFromTheExecutablesFolder";
-        char* argv[] = {&copy[0], &filter[0], nullptr};
-        pid_t child = -1;
-        ASSERT_EQ(0, posix_spawn(&child, copy.c_str(), nullptr, nullptr, argv, envp.data()));
-        int status = -1;
-        ASSERT_EQ(child, waitpid(child, &status, 0));
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(0, WEXITSTATUS(status)) << "the checks failed in " << copy;
+        // Only the child sees the variable: it is cleared again once the
+        // child has started.
+        test::setEnv(IN_OWN_FOLDER, "1");
+        std::unique_ptr<platform::Process> child = platform::ProcessLauncher::current().start(
+            copy, {copy, "--gtest_filter=AppConfigTest.FilesAreFoundFromTheExecutablesFolder"}, nullptr);
+        test::unsetEnv(IN_OWN_FOLDER);
+        ASSERT_NE(nullptr, child) << "cannot start " << copy;
+        // Generous: a child under an emulator may take seconds to start.
+        ASSERT_TRUE(child->waitForExit(120000)) << copy << " did not end";
+        int code = -1;
+        ASSERT_TRUE(child->exitCode(code));
+        EXPECT_EQ(0, code) << "the checks failed in " << copy;
         return;
     }
 

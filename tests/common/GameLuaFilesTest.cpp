@@ -8,8 +8,10 @@
 #include <io/IOException.h>
 #include <lua/LuaException.h>
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace test
 {
@@ -89,6 +91,9 @@ TEST_F(GameLuaFilesTest, ExitSaveHappensEvenWhenThePlaytimeScriptFails)
     EXPECT_EQ("3", savedPlaytime());
 }
 
+// The disk is filled by a limit on the size of the files this process
+// writes, which Windows has no form of.
+#ifndef _WIN32
 TEST_F(GameLuaFilesTest, ASaveThatCannotBeWrittenLeavesTheOldFile)
 {
     std::string old = encrypt("playtime = 1", saveKey());
@@ -131,6 +136,7 @@ TEST_F(GameLuaFilesTest, ASaveCutShortLeavesTheOldFile)
         ::testing::KilledBySignal(SIGXFSZ), "");
     EXPECT_EQ(old, readPlayer("settings.lua"));
 }
+#endif
 
 TEST_F(GameLuaFilesTest, PlainSavesGoBesideTheData)
 {

@@ -11,45 +11,30 @@
 
 #ifdef LANGCONV_EXECUTABLE
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <platform/ProcessLauncher.h>
 
+#include <memory>
 #include <string>
-#include <vector>
-
-extern char** environ;
 
 using namespace chunkbytes;
 
 namespace
 {
 
-// Runs langconv with standard input closed and its console thrown away;
-// returns its exit code, or -1 when it did not run to an end.
+// Runs langconv as the engine starts programs; returns its exit code, or -1
+// when it did not start or did not end within a minute (a generous bound: a
+// child under an emulator may take seconds to start). The converter's pauses
+// are timed, so it ends by itself whatever its standard input is.
 int runLangconv(const Strings& args)
 {
-    std::string program = LANGCONV_EXECUTABLE;
-    Strings copies = args;
-    std::vector<char*> argv;
-    argv.push_back(&program[0]);
-    for (std::string& arg : copies)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    Strings arguments = {LANGCONV_EXECUTABLE};
+    arguments.insert(arguments.end(), args.begin(), args.end());
+    std::unique_ptr<platform::Process> child =
+        platform::ProcessLauncher::current().start(LANGCONV_EXECUTABLE, arguments, nullptr);
+    int code = -1;
+    if (!child || !child->waitForExit(60000) || !child->exitCode(code))
         return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return code;
 }
 
 std::string textOf(game::TextGroupSet& set, const char* language, const char* id)
