@@ -53,6 +53,10 @@ namespace
 {
 
 const int DEFAULT_RUNS = 5;
+// The undrawn pair takes a few seconds a run against the drawn runs' many:
+// it runs this many times as often, so that its bests come as near to the
+// machine's quiet times as the drawn runs' do.
+const int LIMIT_RUNS_PER_RUN = 3;
 // Each child's limit, far above a normal run's few seconds.
 const char* const CHILD_TIMEOUT = "300";
 // Under callgrind a run takes some fifty times as long.
@@ -405,6 +409,16 @@ int compare(const std::string& self, int runs)
             bare.push_back(bareRun(playerFolder));
         failed = !drawn.back().ok || !peer.back().ok || !unit.back().ok || !stepOnly.back().ok || !bare.back().ok;
     }
+    for (int i = runs; i < runs * LIMIT_RUNS_PER_RUN && !failed; ++i)
+    {
+        const bool oursFirst = i % 2 == 0;
+        if (!oursFirst)
+            bare.push_back(bareRun(playerFolder));
+        stepOnly.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder, fair + " STEP_ONLY=1"));
+        if (oursFirst)
+            bare.push_back(bareRun(playerFolder));
+        failed = !stepOnly.back().ok || !bare.back().ok;
+    }
     // One run of each under callgrind: the engine's frame update against the
     // bare library's step.
     double brixInstructions = 0, bareInstructions = 0;
@@ -424,9 +438,9 @@ int compare(const std::string& self, int runs)
     }
 
     std::printf("physics: %d boxes, %d steps, each frame one step and every body drawn, 800 x 600, best of %d "
-                "runs each; the boxes 10 units wide on a pitch of 10.5 (ours) and 1 on 1.05 (love), 10 pixels on "
-                "screen\n",
-                drawn[0].bodies, drawn[0].steps, runs);
+                "runs each (the undrawn step %zu); the boxes 10 units wide on a pitch of 10.5 (ours) and 1 on 1.05 "
+                "(love), 10 pixels on screen\n",
+                drawn[0].bodies, drawn[0].steps, runs, stepOnly.size());
     std::printf("physics: per run, touching contacts/islands/awake bodies at steps 60, 300 and %d\n", drawn[0].steps);
     for (int i = 0; i < runs; ++i)
     {
@@ -438,10 +452,13 @@ int compare(const std::string& self, int runs)
                     drawn[i].counts.c_str(), peer[i].counts.c_str(), unit[i].counts.c_str(), stepOnly[i].counts.c_str(),
                     bare[i].counts.c_str());
     }
+    for (size_t i = runs; i < stepOnly.size(); ++i)
+        std::printf("physics step run %zu: brix %.3f ms per step, box2d %.3f\n", i + 1, stepOnly[i].msPerStep,
+                    bare[i].msPerStep);
     std::printf("physics: last frames in %s, %s and %s\n", brixShot.c_str(), peerShot.c_str(), unitShot.c_str());
     // The limit compares the same work only when the trajectories agree.
     bool sameState = true;
-    for (int i = 0; i < runs; ++i)
+    for (size_t i = 0; i < stepOnly.size(); ++i)
         sameState = sameState && !stepOnly[i].state.empty() && stepOnly[i].state == bare[i].state;
     std::printf("physics: the engine's step and the bare library's end in %s (digest %s, box2d %s)\n",
                 sameState ? "the same state bit for bit" : "DIFFERENT states", stepOnly[0].state.c_str(),

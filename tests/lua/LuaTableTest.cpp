@@ -20,18 +20,8 @@
 namespace
 {
 
-struct TableTest : ::testing::Test
+struct TableTest : LuaTableFixture
 {
-    DebugCapture debug;
-    lua::LuaState state;
-    lua_State* L = state.getLua();
-
-    // The global table made by source, e.g. "t = {...}".
-    lua::LuaTable make(const std::string& source, const char* name = "t")
-    {
-        runLua(state, source);
-        return state.getGlobals().getTable(name);
-    }
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // Helpers of the Lua binding tests: running source text, counting the tables
 // the registry holds, exception texts and a quiet debug channel (every engine
-// exception logs a line when it is made).
+// exception logs a line when it is made), and a fixture with a state of its own.
 #ifndef TESTS_LUA_LUATESTSUPPORT_H
 #define TESTS_LUA_LUATESTSUPPORT_H
 
@@ -10,6 +10,8 @@
 
 #include "support/DebugCapture.h"
 #include "support/LangText.h"
+
+#include <gtest/gtest.h>
 
 #include <lua.h>
 
@@ -35,5 +37,20 @@ inline int registryTables(lua_State* L)
     }
     return count;
 }
+
+// A state of its own, quiet, and its global tables by name.
+struct LuaTableFixture : ::testing::Test
+{
+    DebugCapture debug;
+    lua::LuaState state;
+    lua_State* L = state.getLua();
+
+    // The global table made by source, e.g. "t = {...}".
+    lua::LuaTable make(const std::string& source, const char* name = "t")
+    {
+        runLua(state, source);
+        return state.getGlobals().getTable(name);
+    }
+};
 
 #endif

@@ -33,6 +33,7 @@
 #include <lang/debugPrint.h>
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
+#include <lua/RawFieldWriter.h>
 #include <pf/DeviceID.h>
 
 #include <string>
@@ -49,12 +50,11 @@ void pushHeldTable(lua_State* lua, const lua::LuaTable& table)
     lua_rawgeti(lua, LUA_REGISTRYINDEX, table.getReference());
 }
 
-// The fields the frame's write-back sets in the body tables. Their keys are
-// pushed once for the whole write-back and each table once for its fields:
-// per field, a registry look-up and a string look-up cost as much as the
-// write itself. The writes are the table handle's raw writes, in the same
-// order.
-class BodyFieldWriter
+// The fields the frame's write-back sets in the body tables, by name for
+// the raw field writer, which finds each key once for the whole write-back
+// and writes a field the table has in place: per field, a registry look-up,
+// a string look-up and the stack cost several times the write itself.
+class BodyFieldWriter : public lua::RawFieldWriter
 {
 public:
     enum Key
@@ -69,38 +69,10 @@ public:
         KEY_COUNT
     };
 
-    explicit BodyFieldWriter(lua_State* lua) : m_lua(lua), m_guard(lua)
-    {
-        static const char* const KEYS[KEY_COUNT] = {"x", "y", "frozen", "xVel", "yVel", "angle", "sleeping"};
-        lua::LuaState::ensureStack(lua, KEY_COUNT + 3);
-        for (const char* key : KEYS)
-            lua_pushstring(lua, key);
-        m_firstKey = lua_gettop(lua) - KEY_COUNT + 1;
-    }
-
-    // Pushes the table whose fields the next calls set, until close().
-    void open(const lua::LuaTable& table) { pushHeldTable(m_lua, table); }
-
-    void setNumber(Key key, float value)
-    {
-        lua_pushvalue(m_lua, m_firstKey + key);
-        lua_pushnumber(m_lua, value);
-        lua_rawset(m_lua, -3);
-    }
-
-    void setBoolean(Key key, bool value)
-    {
-        lua_pushvalue(m_lua, m_firstKey + key);
-        lua_pushboolean(m_lua, value);
-        lua_rawset(m_lua, -3);
-    }
-
-    void close() { lua_pop(m_lua, 1); }
+    explicit BodyFieldWriter(lua_State* lua) : lua::RawFieldWriter(lua, KEYS, KEY_COUNT) {}
 
 private:
-    lua_State* m_lua;
-    lua::StackGuard m_guard;
-    int m_firstKey = 0;
+    static constexpr const char* KEYS[KEY_COUNT] = {"x", "y", "frozen", "xVel", "yVel", "angle", "sleeping"};
 };
 
 // Rolling sounds play looped on their own track.
