@@ -390,6 +390,16 @@ int compare(const std::string& self, int runs)
     const std::string fair = std::string("SCALE=") + FAIR_SCALE;
 
     std::vector<Run> drawn, peer, unit, stepOnly, bare;
+    // The undrawn pair, in the order given.
+    auto limitPair = [&](bool oursFirst)
+    {
+        if (!oursFirst)
+            bare.push_back(bareRun(playerFolder));
+        stepOnly.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder, fair + " STEP_ONLY=1"));
+        if (oursFirst)
+            bare.push_back(bareRun(playerFolder));
+        return stepOnly.back().ok && bare.back().ok;
+    };
     bool failed = false;
     for (int i = 0; i < runs && !failed; ++i)
     {
@@ -402,23 +412,11 @@ int compare(const std::string& self, int runs)
         if (oursFirst)
             peer.push_back(peerRun(playerFolder, peerShot));
         unit.push_back(brixRun(self, PHYSICS_CONTENT "/config.lua", playerFolder, "SHOT=" + quoted(unitShot)));
-        if (!oursFirst)
-            bare.push_back(bareRun(playerFolder));
-        stepOnly.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder, fair + " STEP_ONLY=1"));
-        if (oursFirst)
-            bare.push_back(bareRun(playerFolder));
-        failed = !drawn.back().ok || !peer.back().ok || !unit.back().ok || !stepOnly.back().ok || !bare.back().ok;
+        const bool pairDone = limitPair(oursFirst);
+        failed = !drawn.back().ok || !peer.back().ok || !unit.back().ok || !pairDone;
     }
     for (int i = runs; i < runs * LIMIT_RUNS_PER_RUN && !failed; ++i)
-    {
-        const bool oursFirst = i % 2 == 0;
-        if (!oursFirst)
-            bare.push_back(bareRun(playerFolder));
-        stepOnly.push_back(brixRun(self, PHYSICS_CONTENT "/config-undrawn.lua", playerFolder, fair + " STEP_ONLY=1"));
-        if (oursFirst)
-            bare.push_back(bareRun(playerFolder));
-        failed = !stepOnly.back().ok || !bare.back().ok;
-    }
+        failed = !limitPair(i % 2 == 0);
     // One run of each under callgrind: the engine's frame update against the
     // bare library's step.
     double brixInstructions = 0, bareInstructions = 0;

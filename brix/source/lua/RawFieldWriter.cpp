@@ -34,15 +34,17 @@ RawFieldWriter::RawFieldWriter(lua_State* lua, const char* const* keys, int coun
 
 void RawFieldWriter::open(const LuaTable& table)
 {
-    if (!table.hasReference())
-        throw LuaException(lang::Format("Table handle holds no table"));
-    lua_rawgeti(m_lua, LUA_REGISTRYINDEX, table.getReference());
-    if (!lua_istable(m_lua, -1))
+    if (table.hasReference())
     {
+        lua_rawgeti(m_lua, LUA_REGISTRYINDEX, table.getReference());
+        if (lua_istable(m_lua, -1))
+        {
+            m_table = hvalue(m_lua->top - 1);
+            return;
+        }
         lua_pop(m_lua, 1);
-        throw LuaException(lang::Format("Table handle holds no table"));
     }
-    m_table = hvalue(m_lua->top - 1);
+    throw LuaException(lang::Format("Table handle holds no table"));
 }
 
 void* RawFieldWriter::existingSlot(int key) const

@@ -52,8 +52,8 @@ void pushHeldTable(lua_State* lua, const lua::LuaTable& table)
 
 // The fields the frame's write-back sets in the body tables, by name for
 // the raw field writer, which finds each key once for the whole write-back
-// and writes a field the table has in place: per field, a registry look-up,
-// a string look-up and the stack cost several times the write itself.
+// and writes a field the table has in place: per field, pushing the key and
+// the value and a raw set's general look-up cost several times the write.
 class BodyFieldWriter : public lua::RawFieldWriter
 {
 public:
